@@ -1,6 +1,8 @@
 // PdLineElement: copying, call handling and the stored versions of a textual line.
 #include "Sysbase/code/PdLineElement.h"
 
+#include "Sysbase/code/PdAddressOperand.h"
+
 #include "Sysbase/symbols/PdGlbTableMap.h"
 #include "Sysbase/code/PdPou.h"
 #include "Sysbase/code/PdProgramHost.h"
@@ -96,10 +98,18 @@ void PdLineElement::Empty()
 
 int PdLineElement::GetSubId() const
 {
-    // A call names its subroutine by a symbol; the symbol's unit address gives the number.
+    // A call names its subroutine by a symbol, whose unit address gives the number, or by
+    // that address itself (an imported line, one built back from code the symbol table did
+    // not name).
     if (GetInstId() != CInstruction::ID_CALL)
         return -1;
-    const auto* pVariable = dynamic_cast<const PdVariableOperand*>(GetOperand(0));
+    const CBaseOperand* pFirst = GetOperand(0);
+    if (const auto* pAddress = dynamic_cast<const PdAddressOperand*>(pFirst))
+    {
+        const Pd_ID unit = PdUnitIdFromAddress(pAddress->GetAddress());
+        return unit.type == PD_IDTYPE_SBR ? unit.offset : -1;
+    }
+    const auto* pVariable = dynamic_cast<const PdVariableOperand*>(pFirst);
     if (pVariable == nullptr)
         return -1;
     const PdSymbolContext context = PdSymbolContext::For(this);

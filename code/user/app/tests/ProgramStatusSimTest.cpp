@@ -1495,9 +1495,8 @@ const ImportedFamily kImportedFamilies[] = {
 class ImportedFamilyStatusSim : public TimerStatusSim, public ::testing::WithParamInterface<ImportedFamily>
 {
 protected:
-    // The family's program imported into the new project, compiled from the statement list,
-    // loaded and run with I0.0 on.
-    void ImportAndRun(const ImportedFamily& c)
+    // A program imported into a new project as the user imports a statement list file.
+    void Import(const char* program)
     {
         InstallCable("Plindora");
         Start();
@@ -1516,7 +1515,7 @@ protected:
                     });
             });
         const std::string path = (m_dir / "family.stl").string();
-        std::ofstream(path) << c.program;
+        std::ofstream(path) << program;
         unsigned short errors = 0;
         ASSERT_EQ(PRJ_Import(path.c_str(), &errors), 0);
         if (errors != 0)
@@ -1526,21 +1525,42 @@ protected:
         }
         PdRefreshEditorTabs(1004, 0);
         Frame().RefreshAll(7);
+    }
+
+    // The output window's lines.
+    std::string Output()
+    {
+        std::string output;
+        for (int i = 0; i < Frame().GetOutputWindow().GetLineCount(); ++i)
+            output += std::string(Frame().GetOutputWindow().GetLine(i).GetString()) + "\n";
+        return output;
+    }
+
+    // The project compiled from the statement list as the user does it, and again as the
+    // download does it: a network that does not compile is told in the output window only,
+    // and the download would leave it out.
+    void CompileFromStl()
+    {
         ChooseMenu(ID_PD_VIEW_STL);
         ChooseMenu(ID_PD_PLC_COMPILE);
         ASSERT_TRUE(m_boxes.empty()) << Texts();
-        // A network that does not compile is told in the output window only, and the download
-        // would leave it out.
         unsigned short compileErrors = 0;
         unsigned short size = 0;
         ASSERT_EQ(POU_CompilePous(compileErrors, size, 0), 0);
         if (compileErrors != 0)
-        {
-            std::string output;
-            for (int i = 0; i < Frame().GetOutputWindow().GetLineCount(); ++i)
-                output += std::string(Frame().GetOutputWindow().GetLine(i).GetString()) + "\n";
-            FAIL() << compileErrors << " compile errors: " << output;
-        }
+            FAIL() << compileErrors << " compile errors: " << Output();
+    }
+
+    // The family's program imported into the new project, compiled from the statement list,
+    // loaded and run with I0.0 on.
+    void ImportAndRun(const ImportedFamily& c)
+    {
+        Import(c.program);
+        if (HasFatalFailure())
+            return;
+        CompileFromStl();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(Download(), 0);
         m_station.Configure(
             [&](CSimController& plc)
@@ -1682,6 +1702,84 @@ protected:
 
     Pd_ID m_chart;
 };
+
+// A subroutine with an input and an output, called with a parameter for each from the main
+// program.
+constexpr const char* kCallWithParameters =
+    "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD SM0.0\nCALL Scale, VW80, VW82\n"
+    "END_ORGANIZATION_BLOCK\nSUBROUTINE_BLOCK Scale:SBR0\nVAR_INPUT\nspeed:INT;\nEND_VAR\n"
+    "VAR_OUTPUT\nresult:INT;\nEND_VAR\nBEGIN\nNetwork 1\nLD SM0.0\nMOVW LW0, LW2\n+I +5, LW2\n"
+    "END_SUBROUTINE_BLOCK\n";
+
+// The statement list of a network of the main program, one line a line, its words one blank
+// apart.
+std::vector<std::string> StlLines(const Pd_ID& unit, unsigned short network)
+{
+    std::vector<std::string> lines;
+    int count = 0;
+    EXPECT_EQ(TXT_GetLineCount(unit, network, count), 0);
+    for (int i = 0; i < count; ++i)
+    {
+        PdClrString line;
+        if (TXT_GetLines(unit, network, i, line) != 0)
+            break;
+        const CString read = line;
+        std::string words;
+        for (const char c : read.Str())
+        {
+            const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+            if (blank && (words.empty() || words.back() == ' '))
+                continue;
+            words += blank ? ' ' : c;
+        }
+        while (!words.empty() && words.back() == ' ')
+            words.pop_back();
+        if (!words.empty())
+            lines.push_back(words);
+    }
+    return lines;
+}
+
+// The imported call drawn in ladder and FBD and built back into the statement list keeps its
+// unit and both parameters, and the program compiles without an error after each switch.
+TEST_F(ImportedFamilyStatusSim, ACallWithParametersKeepsItsOperandsInEveryLanguage)
+{
+    Import(kCallWithParameters);
+    if (HasFatalFailure())
+        return;
+    CompileFromStl();
+    if (HasFatalFailure())
+        return;
+    const std::vector<std::string> imported = StlLines(m_main, 0);
+    ASSERT_EQ(imported.size(), 2u) << ::testing::PrintToString(imported);
+    EXPECT_EQ(imported[1].rfind("CALL ", 0), 0u) << imported[1];
+    EXPECT_NE(imported[1].find(", VW80, VW82"), std::string::npos) << imported[1];
+    for (const auto& [view, name] : {std::pair<UINT, const char*>{ID_PD_VIEW_LADDER, "LAD"},
+                                     {ID_PD_VIEW_STL, "STL"},
+                                     {ID_PD_VIEW_FBD, "FBD"},
+                                     {ID_PD_VIEW_STL, "STL"}})
+    {
+        SCOPED_TRACE(name);
+        LOG_ClearEvents();
+        ChooseMenu(view);
+        ASSERT_TRUE(m_boxes.empty()) << "after the view switch: " << Texts();
+        // A network the language cannot show is told in the event log, with its unit.
+        int count = 0;
+        LOG_GetNumEvents(&count);
+        for (int i = 0; i < count; ++i)
+        {
+            char text[EVENT_TEXT_BUFFER_SIZE + 1] = {};
+            EVENT_PATH_UNION path;
+            LOG_GetEventAt(i, text, &path);
+            const Pd_ID& unit = path.pathType == EVENT_PATH_STL ? path.stl.pouId : path.ladFbd.pouId;
+            ADD_FAILURE() << "unit " << unit.type << "." << unit.offset << ": " << text;
+        }
+        CompileFromStl();
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(StlLines(m_main, 0), imported);
+    }
+}
 
 TEST_P(ImportedFamilyStatusSim, StatusShowsWhatTheControllerHolds)
 {
