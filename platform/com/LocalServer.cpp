@@ -153,10 +153,22 @@ HRESULT ZelListenLocalServer(const std::string& socketPath, int* pListenFd, int*
     const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd < 0)
         return E_ACCESSDENIED;
-    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0)
+    // A server that is ending (its last client gone) stops answering a moment before it lets
+    // the lock go: one started in that moment would end quietly too, and its client would find
+    // no server. So the lock is waited for while nobody answers at the socket; a server that
+    // answers there serves, and this one ends.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (::flock(lockFd, LOCK_EX | LOCK_NB) != 0)
     {
-        ::close(lockFd);
-        return S_FALSE;
+        const int probe = ZelConnectUnixSocket(socketPath);
+        if (probe >= 0)
+            ::close(probe);
+        if (probe >= 0 || std::chrono::steady_clock::now() >= deadline)
+        {
+            ::close(lockFd);
+            return S_FALSE;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     // We own the name now: a socket file left by a server that died goes.
     ::unlink(socketPath.c_str());

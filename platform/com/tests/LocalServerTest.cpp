@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -113,6 +115,44 @@ TEST(LocalServer, ARefusedRuntimeFolderIsNamedWithItsReason)
     EXPECT_EQ(ZelLocalServerFolder(&folder), S_OK);
     EXPECT_EQ(folder, (runtime / "zelkor").string());
     EXPECT_EQ(ZelLocalServerProblem(), "");
+}
+
+} // namespace
+
+namespace
+{
+
+// A server that is ending holds the lock a moment after it stopped answering: the next one
+// waits for the lock and serves, where it used to end quietly and leave its client without a
+// server. A server that answers keeps the name.
+TEST(LocalServer, TheNextServerTakesOverFromOneThatIsEnding)
+{
+    zeltest::TempDir folder;
+    const std::string socket = (folder / "host.sock").string();
+    const int ending = ::open((socket + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(ending, 0);
+    ASSERT_EQ(::flock(ending, LOCK_EX | LOCK_NB), 0);
+    std::atomic<int> result{-1};
+    int listenFd = -1;
+    int lockFd = -1;
+    std::thread next([&] { result = static_cast<int>(ZelListenLocalServer(socket, &listenFd, &lockFd)); });
+    // The ending server lets its lock go a little later, so that the next one meets it held
+    // (it then used to end at once); whenever it meets it, it must end up serving.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::close(ending);
+    next.join();
+    ASSERT_EQ(result.load(), static_cast<int>(S_OK));
+    const int client = ZelConnectUnixSocket(socket);
+    EXPECT_GE(client, 0) << "the next server does not answer";
+    if (client >= 0)
+        ::close(client);
+
+    // Now it serves: a third one started beside it ends quietly.
+    int otherListen = -1;
+    int otherLock = -1;
+    EXPECT_EQ(ZelListenLocalServer(socket, &otherListen, &otherLock), S_FALSE);
+    ::close(listenFd);
+    ::close(lockFd);
 }
 
 } // namespace

@@ -37,7 +37,8 @@ int ZelConnectUnixSocket(const std::string& socketPath);
 
 // A listening socket at `socketPath` for the server side, owned by one server at a time:
 // a lock file beside it decides. *pLockFd keeps the lock (close it at exit). S_FALSE
-// when another server already holds the lock (the caller ends quietly).
+// when another server holds the lock and answers at the socket (the caller ends quietly); a
+// server that holds the lock and no longer answers is ending, and its lock is waited for.
 HRESULT ZelListenLocalServer(const std::string& socketPath, int* pListenFd, int* pLockFd);
 
 // The process id of the peer of a connected Unix socket, from the kernel's credentials
