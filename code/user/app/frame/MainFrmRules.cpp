@@ -654,18 +654,17 @@ void CMainFrame::BindCommandRules()
     // yet stays greyed whatever its rule says.
     for (const PdCommandRule& row : PdCommandRuleTable())
         for (UINT id = row.first; id <= row.last; ++id)
-            OnUpdateCommandUI(id,
-                              [this](CCmdUI* pCmdUI)
-                              {
-                                  const PdCommandState& state = GetCommandState();
-                                  PdApplyCommandRule(pCmdUI->m_nID, state, *pCmdUI);
-                                  PdRule rule{};
-                                  PdFindCommandRule(pCmdUI->m_nID, rule);
-                                  if (rule == PdRule::NoStatusNoPreview && IsCommandBuilt(pCmdUI->m_nID))
-                                      MarkPrintingOffForStatus(pCmdUI->m_nID,
-                                                               state.nProgramStatus || state.nChartStatus);
-                                  if (!IsCommandBuilt(pCmdUI->m_nID) && rule != PdRule::UserTool &&
-                                      rule != PdRule::EditModeText)
-                                      pCmdUI->Enable(FALSE);
-                              });
+            OnUpdateCommandUI(
+                id,
+                [this](CCmdUI* pCmdUI)
+                {
+                    const PdCommandState& state = GetCommandState();
+                    PdApplyCommandRule(pCmdUI->m_nID, state, *pCmdUI);
+                    PdRule rule{};
+                    PdFindCommandRule(pCmdUI->m_nID, rule);
+                    if (rule == PdRule::NoStatusNoPreview && IsCommandBuilt(pCmdUI->m_nID))
+                        MarkPrintingOffForStatus(pCmdUI->m_nID, state.nProgramStatus || state.nChartStatus);
+                    if (!IsCommandBuilt(pCmdUI->m_nID) && rule != PdRule::UserTool && rule != PdRule::EditModeText)
+                        pCmdUI->Enable(FALSE);
+                });
 }

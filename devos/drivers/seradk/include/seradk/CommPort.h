@@ -246,7 +246,7 @@ private:
     std::thread m_writeThread;
 
     std::atomic<bool> m_readStop{false};
-    bool m_lineEnded = false; // the reader found the line hung up and has reported it
+    bool m_lineEnded = false;              // the reader found the line hung up and has reported it
     bool m_readFailing = false;            // the last read failed; the reader retries without tracing
     std::atomic<bool> m_readIssued{false}; // a read is outstanding (issued, not completed)
     std::thread m_readThread;
