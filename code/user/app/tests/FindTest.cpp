@@ -474,7 +474,7 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesOperandsInLadderAndStateme
             }
             ASSERT_EQ(TXT_InsBlock(main, network, 0, 0, endLine, endColumn, CString(texts[network])), 0);
         }
-        ChooseLanguageAfterEdits(c.view);
+        ChooseMenu(c.view);
         QApplication::processEvents();
         view = OpenProgram();
         ASSERT_NE(view, nullptr);
@@ -521,8 +521,7 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesOperandsInLadderAndStateme
         m_answers.clear();
         Sheet().GetWidget()->hide();
 
-        // The replacements are steps to undo: the switch asks before it ends them.
-        ChooseLanguageAfterEdits(ID_PD_VIEW_STL);
+        ChooseMenu(ID_PD_VIEW_STL);
         QApplication::processEvents();
         const std::string program = ProgramText(main);
         EXPECT_NE(program.find("LD I0.3"), std::string::npos) << program;
@@ -567,9 +566,9 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesInFunctionBlockDiagram)
     }
     ASSERT_EQ(POU_SetNetComment(main, 2, "the valve opens"), 0);
     // Drawn in ladder, then shown in function block diagram.
-    ChooseLanguageAfterEdits(ID_PD_VIEW_LADDER);
+    ChooseMenu(ID_PD_VIEW_LADDER);
     QApplication::processEvents();
-    ChooseLanguageAfterEdits(ID_PD_VIEW_FBD);
+    ChooseMenu(ID_PD_VIEW_FBD);
     QApplication::processEvents();
     view = OpenProgram();
     ASSERT_NE(view, nullptr);
@@ -621,7 +620,7 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesInFunctionBlockDiagram)
     CString comment;
     ASSERT_EQ(POU_GetNetComment(main, 2, comment), 0);
     EXPECT_STREQ(comment.GetString(), "the gate opens");
-    ChooseLanguageAfterEdits(ID_PD_VIEW_STL);
+    ChooseMenu(ID_PD_VIEW_STL);
     QApplication::processEvents();
     const std::string program = ProgramText(main);
     EXPECT_NE(program.find("LD T38"), std::string::npos) << program;
