@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -120,7 +122,8 @@ TEST(KeypadImageTest, ColourReductionKeepsTheMainColours)
 TEST(KeypadImageTest, SaveBmpWritesFileHeaderAndBitmap)
 {
     KeypadImage image = Gradient(5, 3);
-    const auto path = std::filesystem::temp_directory_path() / "padwright-image-test.bmp";
+    const auto path =
+        std::filesystem::temp_directory_path() / ("padwright-image-test-" + std::to_string(::getpid()) + ".bmp");
     ASSERT_TRUE(image.SaveBmp(path.string()));
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
@@ -65,8 +67,9 @@ TEST_P(KeypadReaderAgreementTest, TextDisplayWizardOpensWhatTheEditorWrites)
     pw::CPanelDoc doc;
     padsample::FillSample(doc, nFamily);
     const std::vector<std::uint8_t> file = doc.WriteKeypad();
-    m_Path = std::filesystem::temp_directory_path() /
-             ("padwright-agreement-" + std::to_string(nFamily) + pw::GetFamilyInfo(nFamily).pszExtension);
+    m_Path =
+        std::filesystem::temp_directory_path() / ("padwright-agreement-" + std::to_string(::getpid()) + "-" +
+                                                  std::to_string(nFamily) + pw::GetFamilyInfo(nFamily).pszExtension);
     {
         std::ofstream out(m_Path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
@@ -161,8 +164,8 @@ TEST_P(KeypadReaderAgreementTest, TextDisplayModelDrawsThePanelAsTheEditorShowsI
     image.SetResolution(pw::kPixelsPerMetre96Dpi, pw::kPixelsPerMetre96Dpi);
     doc.SetPanelImage(std::make_shared<pw::CPicture>(std::move(image)));
     ASSERT_TRUE(doc.pDisplayCopy);
-    m_Path =
-        std::filesystem::temp_directory_path() / ("padwright-drawn-" + std::to_string(nFamily) + family.pszExtension);
+    m_Path = std::filesystem::temp_directory_path() /
+             ("padwright-drawn-" + std::to_string(::getpid()) + "-" + std::to_string(nFamily) + family.pszExtension);
     {
         const std::vector<std::uint8_t> file = doc.WriteKeypad();
         std::ofstream out(m_Path, std::ios::binary);
@@ -204,7 +207,7 @@ TEST_F(KeypadReaderAgreementTest, TextDisplayConfigurationSurvivesDamagedFiles)
 {
     const std::vector<padsample::Damage> damaged = padsample::DamagedFiles();
     ASSERT_GE(damaged.size(), 300u);
-    m_Path = std::filesystem::temp_directory_path() / "padwright-damaged.tq3";
+    m_Path = std::filesystem::temp_directory_path() / ("padwright-damaged-" + std::to_string(::getpid()) + ".tq3");
     int nRefused = 0;
     for (const padsample::Damage& d : damaged)
     {

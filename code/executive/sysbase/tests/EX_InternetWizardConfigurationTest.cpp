@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -371,7 +373,8 @@ TEST(InternetFileTextTest, FilledFilesReadBack)
 
 TEST(InternetFileTextTest, NamedFilesTakeTheirExtension)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zel-internet-files";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zel-internet-files-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     EX_InternetWizardConfiguration config = InternetSample();
     CString path = (dir / "mail").string().c_str();
@@ -606,7 +609,8 @@ namespace
 // position, and the wizard's copy that is no longer marked as uploaded.
 TEST(InternetConfigTest, ProjectFilesByPositionAndTheUploadMark)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zel-internet-project";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zel-internet-project-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     EX_InternetWizardConfiguration source = InternetSample();
     CString path = (dir / "users").string().c_str();
