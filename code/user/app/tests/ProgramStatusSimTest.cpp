@@ -357,6 +357,23 @@ namespace
 class TimerStatusSim : public ProgramStatusSim
 {
 protected:
+    // Program status started with its status data watched; the question about a project that
+    // differs from the controller is cancelled if it comes. True when it came.
+    bool StartStatusAskedAboutTheProgram()
+    {
+        WatchStatusData();
+        bool asked = false;
+        m_dialogs.push_back(
+            [&](QWidget*)
+            {
+                asked = true;
+                return IDCANCEL;
+            });
+        ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+        m_dialogs.clear();
+        return asked;
+    }
+
     void LoadAndRunTimer(const char* program, UINT view, bool maximize = true, bool executionStatus = false,
                          const char* secondNetwork = nullptr)
     {
@@ -998,17 +1015,8 @@ TEST_P(SwitchedLanguageStatusSim, StatusGoesOnInTheNewLanguage)
     ASSERT_TRUE(Eventually([&] { return QDateTime::currentSecsSinceEpoch() > loaded + 1; }));
     ChooseMenu(view);
     ASSERT_TRUE(m_boxes.empty()) << Texts();
-    WatchStatusData();
-    bool asked = false;
-    m_dialogs.push_back(
-        [&](QWidget*)
-        {
-            asked = true;
-            return IDCANCEL;
-        });
-    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
-    m_dialogs.clear();
-    EXPECT_FALSE(asked) << "the time stamps were asked about after a switch that left the code as it was";
+    EXPECT_FALSE(StartStatusAskedAboutTheProgram())
+        << "the time stamps were asked about after a switch that left the code as it was";
     ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
     if (view == ID_PD_VIEW_STL)
     {
@@ -1806,17 +1814,7 @@ TEST_P(ImportedFamilyStatusSim, StatusShowsWhatTheControllerHolds)
             ASSERT_NE(tabs, nullptr);
             tabs->ActivateObject(unit, 1);
             QApplication::processEvents();
-            WatchStatusData();
-            bool asked = false;
-            m_dialogs.push_back(
-                [&](QWidget*)
-                {
-                    asked = true;
-                    return IDCANCEL;
-                });
-            ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
-            m_dialogs.clear();
-            EXPECT_FALSE(asked) << "the view switch changed the program";
+            EXPECT_FALSE(StartStatusAskedAboutTheProgram()) << "the view switch changed the program";
             ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
             for (const Watched& w : c.watched)
             {
