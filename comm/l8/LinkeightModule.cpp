@@ -2,6 +2,7 @@
 #include "CCommZel.h"
 
 #include <CommZel/CommZelUserInterface.h>
+#include <Linkeight/CCommZelSettings.h>
 #include <Linkeight/CommZelServer.h>
 
 #include <com/ZelServerModule.h>
@@ -27,7 +28,13 @@ ZEL_COM_EXPORT HRESULT DllCanUnloadNow()
 
 ZEL_COM_EXPORT HRESULT DllRegisterServer()
 {
-    return ZelModuleRegisterServer(kClasses);
+    const HRESULT hr = ZelModuleRegisterServer(kClasses);
+    // The declared language names with their defaults, as an installation leaves them, so
+    // that the server's first start finds them there. The server writes any that are missing
+    // again when it starts: the registration stands without them.
+    if (SUCCEEDED(hr))
+        commzelsettings::SaveLanguages();
+    return hr;
 }
 
 ZEL_COM_EXPORT HRESULT DllUnregisterServer()

@@ -124,20 +124,81 @@ LONG RegistryHive::FinishWriteBatch()
         return ERROR_SUCCESS;
     LONG error = ERROR_SUCCESS;
     if (m_batchChanged)
-        error = WriteFile(*m_batch, m_batchSystem.get(), m_batchStamp);
-    if (error == ERROR_SUCCESS)
+    {
+        error = SaveBatch();
+    }
+    else
     {
         m_cache = std::move(m_batch);
         m_cacheStamp = m_batchStamp;
         m_cacheSystemStamp = m_batchSystemStamp;
     }
-    else
-        m_cache.reset();
     m_batch.reset();
+    m_batchBase.reset();
     m_batchSystem.reset();
     m_batchChanged = false;
-    m_batchLock.reset();
     return error;
+}
+
+LONG RegistryHive::SaveBatch()
+{
+    m_cache.reset();
+    if (int error = MakeFolders(m_file.parent_path(), m_fileMode))
+        return ErrorFromErrno(error);
+    ZelLockFile fileLock(m_lockFile.string(), m_fileMode);
+    if (fileLock.Error() != 0)
+        return ErrorFromErrno(fileLock.Error());
+    if (Exists(m_file) && !MayWrite(m_file))
+        return ERROR_ACCESS_DENIED;
+    // What other writers saved since the batch read the file stays: the batch's changes go
+    // over the file as it is now, under the lock.
+    std::unique_ptr<RegistryKey> tree;
+    FileStamp stamp;
+    std::shared_ptr<const RegistryKey> system;
+    FileStamp systemStamp;
+    if (LONG error = LoadMerged(tree, stamp, system, systemStamp))
+        return error;
+    RemoveStaleTemporaries();
+    if (CarryChanges(m_batchBase.get(), *m_batch, *tree))
+        if (LONG error = WriteFile(*tree, system.get(), stamp))
+            return error;
+    m_cache = std::move(tree);
+    m_cacheStamp = stamp;
+    m_cacheSystemStamp = systemStamp;
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryHive::LoadMerged(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp,
+                              std::shared_ptr<const RegistryKey>& system, FileStamp& systemStamp)
+{
+    if (LONG error = LoadSystem(system, systemStamp))
+        return error;
+    std::unique_ptr<RegistryKey> own;
+    if (LONG error = Load(m_file, own, stamp))
+        return error;
+    tree = Merge(system, std::move(own));
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryHive::RefreshBatch()
+{
+    if (m_batch && StampOf(m_file) == m_batchStamp && StampOf(m_systemFile) == m_batchSystemStamp)
+        return ERROR_SUCCESS;
+    std::unique_ptr<RegistryKey> tree;
+    FileStamp stamp;
+    std::shared_ptr<const RegistryKey> system;
+    FileStamp systemStamp;
+    if (LONG error = LoadMerged(tree, stamp, system, systemStamp))
+        return error;
+    std::unique_ptr<RegistryKey> base = CopyTree(*tree);
+    if (m_batch)
+        CarryChanges(m_batchBase.get(), *m_batch, *tree);
+    m_batch = std::move(tree);
+    m_batchBase = std::move(base);
+    m_batchStamp = stamp;
+    m_batchSystem = std::move(system);
+    m_batchSystemStamp = systemStamp;
+    return ERROR_SUCCESS;
 }
 
 std::function<void()> SetBeforeRenameHook(std::function<void()> hook)
@@ -280,7 +341,11 @@ LONG RegistryHive::Read(const std::function<LONG(const RegistryKey&)>& fn)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_batch)
+    {
+        if (LONG error = RefreshBatch())
+            return error;
         return fn(*m_batch);
+    }
     const FileStamp current = StampOf(m_file);
     const FileStamp currentSystem = StampOf(m_systemFile);
     if (!m_cache || !(current == m_cacheStamp) || !(currentSystem == m_cacheSystemStamp))
@@ -307,8 +372,13 @@ LONG RegistryHive::Read(const std::function<LONG(const RegistryKey&)>& fn)
 LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool& changed)>& fn)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_batch)
+    if (m_batch || BatchOpen())
     {
+        // A change of the batch: in memory, saved when the batch ends.
+        if (Exists(m_file) && !MayWrite(m_file))
+            return ERROR_ACCESS_DENIED;
+        if (LONG error = RefreshBatch())
+            return error;
         bool changed = false;
         m_currentSystem = m_batchSystem.get();
         const LONG result = fn(*m_batch, changed);
@@ -319,38 +389,24 @@ LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool& changed)>
     }
     if (int error = MakeFolders(m_file.parent_path(), m_fileMode))
         return ErrorFromErrno(error);
-    auto fileLock = std::make_shared<ZelLockFile>(m_lockFile.string(), m_fileMode);
-    if (fileLock->Error() != 0)
-        return ErrorFromErrno(fileLock->Error());
+    ZelLockFile fileLock(m_lockFile.string(), m_fileMode);
+    if (fileLock.Error() != 0)
+        return ErrorFromErrno(fileLock.Error());
     if (Exists(m_file) && !MayWrite(m_file))
         return ERROR_ACCESS_DENIED;
     // Another process may have changed the file since it was cached: start
     // from what is on disk now, under the lock.
+    std::unique_ptr<RegistryKey> tree;
+    FileStamp stamp;
     std::shared_ptr<const RegistryKey> system;
     FileStamp systemStamp;
-    if (LONG error = LoadSystem(system, systemStamp))
+    if (LONG error = LoadMerged(tree, stamp, system, systemStamp))
         return error;
-    std::unique_ptr<RegistryKey> own;
-    FileStamp stamp;
-    if (LONG error = Load(m_file, own, stamp))
-        return error;
-    std::unique_ptr<RegistryKey> tree = Merge(system, std::move(own));
     RemoveStaleTemporaries();
     bool changed = false;
     m_currentSystem = system.get();
     const LONG result = fn(*tree, changed);
     m_currentSystem = nullptr;
-    if (BatchOpen())
-    {
-        // The first change of a batch: the lock stays taken until the batch is written.
-        m_batch = std::move(tree);
-        m_batchStamp = stamp;
-        m_batchSystem = std::move(system);
-        m_batchSystemStamp = systemStamp;
-        m_batchLock = std::move(fileLock);
-        m_batchChanged = result == ERROR_SUCCESS && changed;
-        return result;
-    }
     if (result == ERROR_SUCCESS && changed)
     {
         if (LONG error = WriteFile(*tree, system.get(), stamp))

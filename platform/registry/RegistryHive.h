@@ -45,9 +45,12 @@ public:
     // Drops the cached tree.
     void Forget();
 
-    // While a write batch is open in this process (BeginWriteBatch, nested), the first change
-    // takes the hive's file lock and the tree from disk; later changes and reads work on that
-    // tree, and FinishWriteBatch writes it once (when anything changed) and lets the lock go.
+    // While a write batch is open in this process (BeginWriteBatch, nested), changes are made
+    // in memory, on the tree as the file held it at the batch's first change, without the
+    // file lock; reads and changes in the batch see them, and see what other writers save
+    // meanwhile (the batch's changes carried over to the file's new content).
+    // FinishWriteBatch then takes the lock, reads the file again, carries the batch's changes
+    // over and writes the file once when that changes it.
     static void BeginWriteBatch();
     // True when the last open batch ended (the hives are then to be finished).
     static bool EndWriteBatch();
@@ -74,6 +77,14 @@ private:
     // Writes the tree's own part (what differs from the system layer).
     LONG WriteFile(const RegistryKey& tree, const RegistryKey* system, FileStamp& stamp) const;
     void RemoveStaleTemporaries() const;
+    // The hive as it is on disk now: the user's file over the system layer, with the stamps.
+    LONG LoadMerged(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp, std::shared_ptr<const RegistryKey>& system,
+                    FileStamp& systemStamp);
+    // The batch's tree, read at its first change and brought over to the file when another
+    // writer changed it since.
+    LONG RefreshBatch();
+    // Writes the batch under the file lock, carried over to the file as it is then.
+    LONG SaveBatch();
 
     std::filesystem::path m_file;
     std::filesystem::path m_lockFile;
@@ -91,12 +102,13 @@ private:
     bool m_systemUnreadableTold = false;
     // The system layer of the change that runs now (under m_mutex).
     const RegistryKey* m_currentSystem = nullptr;
-    // The batch's tree, the file lock held for it, and whether the tree changed.
+    // The batch's tree and the tree as the file held it (both over the system layer), with the
+    // stamps of the files they come from, and whether the batch changed anything.
     std::unique_ptr<RegistryKey> m_batch;
+    std::unique_ptr<RegistryKey> m_batchBase;
     FileStamp m_batchStamp;
     std::shared_ptr<const RegistryKey> m_batchSystem;
     FileStamp m_batchSystemStamp;
-    std::shared_ptr<void> m_batchLock;
     bool m_batchChanged = false;
 };
 

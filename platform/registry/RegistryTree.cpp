@@ -350,6 +350,72 @@ std::unique_ptr<RegistryKey> Subtract(const RegistryKey& merged, const RegistryK
     return rest;
 }
 
+std::unique_ptr<RegistryKey> CopyTree(const RegistryKey& key)
+{
+    auto copy = std::make_unique<RegistryKey>(key.Name());
+    Overlay(*copy, key);
+    return copy;
+}
+
+namespace
+{
+
+bool SameValue(const RegistryValue* a, const RegistryValue& b)
+{
+    return a != nullptr && a->m_type == b.m_type && a->m_data == b.m_data;
+}
+
+bool SameTree(const RegistryKey& a, const RegistryKey& b)
+{
+    if (a.Values().size() != b.Values().size() || a.Subkeys().size() != b.Subkeys().size())
+        return false;
+    for (const RegistryValue& value : a.Values())
+        if (!SameValue(b.FindValue(value.m_name), value))
+            return false;
+    for (const auto& subkey : a.Subkeys())
+    {
+        const RegistryKey* other = b.FindSubkey(subkey->Name());
+        if (other == nullptr || !SameTree(*subkey, *other))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CarryChanges(const RegistryKey* before, const RegistryKey& after, RegistryKey& target)
+{
+    bool changed = false;
+    if (before != nullptr)
+        for (const RegistryValue& value : before->Values())
+            if (after.FindValue(value.m_name) == nullptr)
+                changed = target.RemoveValue(value.m_name) || changed;
+    for (const RegistryValue& value : after.Values())
+        if (before == nullptr || !SameValue(before->FindValue(value.m_name), value))
+            changed = target.SetValue(value.m_name, value.m_type, value.m_data) || changed;
+    if (before != nullptr)
+        for (const auto& subkey : before->Subkeys())
+            if (after.FindSubkey(subkey->Name()) == nullptr)
+                changed = target.RemoveSubkey(subkey->Name()) || changed;
+    for (const auto& subkey : after.Subkeys())
+    {
+        const RegistryKey* was = before == nullptr ? nullptr : before->FindSubkey(subkey->Name());
+        RegistryKey* into = target.FindSubkey(subkey->Name());
+        if (into == nullptr)
+        {
+            // Gone from target: another writer removed it, which stands when the batch left
+            // it as it was; else it comes back with everything the batch holds in it.
+            if (was != nullptr && SameTree(*was, *subkey))
+                continue;
+            CarryChanges(nullptr, *subkey, target.AddSubkey(subkey->Name()));
+            changed = true;
+            continue;
+        }
+        changed = CarryChanges(was, *subkey, *into) || changed;
+    }
+    return changed;
+}
+
 std::string SerializeHive(const RegistryKey& root)
 {
     std::string out = HeaderLine;

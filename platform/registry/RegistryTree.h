@@ -62,6 +62,16 @@ RegistryKey* FindPath(const RegistryKey& root, const std::vector<std::string>& p
 void Overlay(RegistryKey& target, const RegistryKey& layer);
 std::unique_ptr<RegistryKey> Subtract(const RegistryKey& merged, const RegistryKey& base);
 
+// A deep copy of a key with everything below it.
+std::unique_ptr<RegistryKey> CopyTree(const RegistryKey& key);
+// Carries the changes that turned `before` into `after` over to `target`, a tree that other
+// writers may have changed meanwhile: the values after sets or holds otherwise than before
+// are set in target, the values and keys before held and after lacks are removed from it,
+// and what target holds besides stays. A key another writer removed stays removed unless
+// after changed something in it (before null: everything after holds is new). Answers
+// whether target changed.
+bool CarryChanges(const RegistryKey* before, const RegistryKey& after, RegistryKey& target);
+
 // The hive file's text form (described in registry/Registry.h).
 std::string SerializeHive(const RegistryKey& root);
 // Parses a hive file into root (which must be empty; a file of no bytes is an

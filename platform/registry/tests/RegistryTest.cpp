@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -497,8 +498,8 @@ TEST_F(RegistryTest, TwoProcessesWritingKeepEachOthersValues)
 }
 
 // A write batch saves each changed hive once, at its end; inside, the changes read back at
-// once. Another process that writes the hive meanwhile waits for the batch and its value is
-// kept beside the batch's.
+// once. The value of another process that writes the hive meanwhile is kept beside the
+// batch's.
 TEST_F(RegistryTest, AWriteBatchSavesEachHiveOnceAndLosesNoOtherWriter)
 {
     int saves = 0;
@@ -513,7 +514,7 @@ TEST_F(RegistryTest, AWriteBatchSavesEachHiveOnceAndLosesNoOtherWriter)
     ASSERT_GE(pid, 0);
     if (pid == 0)
     {
-        // The other writer: starts when the batch has taken the hive.
+        // The other writer: starts after the batch's first change.
         char go = 0;
         if (read(pipeFds[0], &go, 1) != 1)
             _exit(1);
@@ -568,6 +569,101 @@ TEST_F(RegistryTest, AWriteBatchSavesEachHiveOnceAndLosesNoOtherWriter)
     ZelRegistrySetBeforeRenameHookForTests([&saves] { ++saves; });
     ASSERT_EQ(Set(user, "after", REG_BINARY, "a"), ERROR_SUCCESS);
     EXPECT_EQ(saves, 1);
+    ZelRegistrySetBeforeRenameHookForTests(previous);
+}
+
+// A batch holds no lock while it is open: another process writes the hive meanwhile without
+// waiting for the batch, the batch reads what it wrote, and the batch's one save keeps it. The
+// batch's changes go over the other writer's: its values set and removed, its new key; a key
+// the other writer removed stays removed where the batch left it alone and comes back where
+// the batch changed it. A batch that changes nothing saves nothing.
+TEST_F(RegistryTest, ABatchWaitsForNoOneAndCarriesItsChangesOverOtherWriters)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Carry");
+    ASSERT_EQ(Set(key, "kept", REG_BINARY, "k"), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key, "mine", REG_BINARY, "m0"), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key, "dropped", REG_BINARY, "d"), ERROR_SUCCESS);
+    ASSERT_EQ(Set(Create(HKEY_CURRENT_USER, "Software\\Carry\\Untouched"), "u", REG_BINARY, "u"), ERROR_SUCCESS);
+    HKEY edited = Create(HKEY_CURRENT_USER, "Software\\Carry\\Edited");
+    ASSERT_EQ(Set(edited, "e", REG_BINARY, "e"), ERROR_SUCCESS);
+
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        // The other writer, outside any batch: starts once the batch has made its changes.
+        char go = 0;
+        HKEY other = nullptr;
+        if (read(pipeFds[0], &go, 1) != 1 ||
+            RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Carry", 0, KEY_ALL_ACCESS, &other) != ERROR_SUCCESS)
+            _exit(1);
+        if (RegSetValueExA(other, "theirs", 0, REG_BINARY, reinterpret_cast<const BYTE*>("t"), 1) != ERROR_SUCCESS ||
+            RegSetValueExA(other, "kept", 0, REG_BINARY, reinterpret_cast<const BYTE*>("k2"), 2) != ERROR_SUCCESS ||
+            RegDeleteTreeA(other, "Untouched") != ERROR_SUCCESS || RegDeleteTreeA(other, "Edited") != ERROR_SUCCESS)
+            _exit(2);
+        _exit(0);
+    }
+    close(pipeFds[0]);
+
+    int saves = 0;
+    const auto previous = ZelRegistrySetBeforeRenameHookForTests([&saves] { ++saves; });
+    ZelRegistryBeginWriteBatch();
+    ASSERT_EQ(Set(key, "mine", REG_BINARY, "m1"), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteValueA(key, "dropped"), ERROR_SUCCESS);
+    ASSERT_EQ(Set(Create(HKEY_CURRENT_USER, "Software\\Carry\\New"), "n", REG_BINARY, "n"), ERROR_SUCCESS);
+    ASSERT_EQ(Set(edited, "e2", REG_BINARY, "x"), ERROR_SUCCESS);
+    ASSERT_EQ(write(pipeFds[1], "g", 1), 1);
+    close(pipeFds[1]);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 1800 && ended == 0; ++i)
+    {
+        ended = waitpid(pid, &status, WNOHANG);
+        if (ended == 0)
+            usleep(100'000);
+    }
+    if (ended == 0)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_EQ(ended, pid) << "the other writer waited for the open batch";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Inside the batch: the other writer's values beside the batch's own.
+    EXPECT_EQ(Query(key, "theirs"), "t");
+    EXPECT_EQ(Query(key, "kept"), "k2");
+    EXPECT_EQ(Query(key, "mine"), "m1");
+    EXPECT_EQ(Query(key, "dropped"), "<missing>");
+    ASSERT_EQ(Set(key, "late", REG_BINARY, "l"), ERROR_SUCCESS);
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(ZelRegistryEndWriteBatch(), ERROR_SUCCESS);
+    EXPECT_EQ(saves, 1);
+
+    ZelRegistryResetForTests();
+    HKEY reread = Open(HKEY_CURRENT_USER, "Software\\Carry", KEY_READ);
+    const std::pair<const char*, const char*> expected[] = {
+        {"kept", "k2"}, {"theirs", "t"}, {"mine", "m1"}, {"dropped", nullptr}, {"late", "l"}};
+    for (const auto& [name, data] : expected)
+        EXPECT_EQ(Query(reread, name), data != nullptr ? data : "<missing>") << name;
+    HKEY found = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(reread, "Untouched", 0, KEY_READ, &found), ERROR_FILE_NOT_FOUND);
+    HKEY rereadNew = Open(reread, "New", KEY_READ);
+    EXPECT_EQ(Query(rereadNew, "n"), "n");
+    HKEY rereadEdited = Open(reread, "Edited", KEY_READ);
+    EXPECT_EQ(Query(rereadEdited, "e"), "e");
+    EXPECT_EQ(Query(rereadEdited, "e2"), "x");
+    for (const auto& entry : std::filesystem::directory_iterator(m_registry.Path()))
+        EXPECT_EQ(entry.path().extension(), ".reg") << entry.path();
+
+    // The same values again: nothing to save.
+    saves = 0;
+    ZelRegistryBeginWriteBatch();
+    ASSERT_EQ(Set(key, "mine", REG_BINARY, "m1"), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key, "late", REG_BINARY, "l"), ERROR_SUCCESS);
+    EXPECT_EQ(ZelRegistryEndWriteBatch(), ERROR_SUCCESS);
+    EXPECT_EQ(saves, 0);
     ZelRegistrySetBeforeRenameHookForTests(previous);
 }
 

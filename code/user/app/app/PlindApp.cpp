@@ -66,6 +66,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -454,6 +455,10 @@ BOOL PdPlindoraApp::InitInstance()
     CString accessPoint = PdGetAccessPoint();
     if (accessPoint.IsEmpty())
         accessPoint = m_cmdLine.m_strAccessPoint;
+    // The servers' registration, the version and the access point's first values in one save
+    // of each hive, before the servers start: the connection host reads them at its start.
+    std::optional<ZelRegistryWriteBatch> installBatch;
+    installBatch.emplace();
     RegisterOwnServers();
     // Without a host the connection server runs in this process: it shows its dialogs here.
     {
@@ -472,14 +477,14 @@ BOOL PdPlindoraApp::InitInstance()
         if (password >= 0 && password <= 9999)
             EX_TDQ3WizardConfiguration::SetDefaultPanelPassword(password);
     }
-    {
-        // The version and the access point's first values in one save of the machine hive
-        // (before the servers start: their host writes the same file).
-        const ZelRegistryWriteBatch batch;
-        if (newVersion)
-            m_pMachine->m_Product.m_Version.m_StoredVersion.SetValue(kVersion);
-        InstallDefaultAccessPoint(accessPoint);
-    }
+    if (newVersion)
+        m_pMachine->m_Product.m_Version.m_StoredVersion.SetValue(kVersion);
+    InstallDefaultAccessPoint(accessPoint);
+    installBatch.reset();
+    // What the rest of the start writes (the servers' settings, the editors' first layouts,
+    // the start's own values) in one save of each hive when the start is done. The batch holds
+    // no lock, so the connection host started here writes its own values meanwhile.
+    const ZelRegistryWriteBatch startBatch;
     SYS_SetWindowPoster(&g_AppWindowPoster);
     SYS_CreateCOMServers(accessPoint);
     m_bServersCreated = TRUE;
@@ -659,10 +664,14 @@ BOOL PdPlindoraApp::RunStartup()
     }
     if (m_pMachine)
     {
-        // The start's own values in one save.
+        // The start's own values, and the machine's settings as the start leaves them, so
+        // that an exit that changed nothing since has nothing to save.
         const ZelRegistryWriteBatch batch;
         m_pMachine->m_Product.m_Version.WriteIntValue("StartupStep", 0);
         m_pMachine->m_Product.m_Version.WriteIntValue("LayoutValid", 1);
+        m_pMachine->WriteCache(1);
+        if (CRDCLg_oRegCmnLMach* common = GetCmnLMach())
+            common->WriteCache(1);
     }
     ReportConnectionHost(*m_pFrame);
     return TRUE;

@@ -11,6 +11,7 @@
 #include <Plindora/app/PdPlindoraApp.h>
 
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSys.h>
 #include <Execgate/ExecTab.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
@@ -36,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -393,6 +395,46 @@ TEST_F(HostApp, EditorMenusAreTranslatedTogetherOrNotAtAll)
         EXPECT_EQ(save->text(), ZelQString(PdLoadText(4149)));
     EXPECT_EQ(frame.GetEditorMenu(2), &menus[2]);
     EXPECT_EQ(frame.GetEditorMenu(5), nullptr);
+}
+
+// Every save of a settings file renames a new file over it, in this process or in the
+// connection host's: counted from the folder's events, the machine's file is saved at most
+// twice at a first start and exit, and not at all at a start and exit after it that change
+// nothing. The host started by the program came up with what the start saved for it, and no
+// lock file stays in the folder.
+TEST_F(HostApp, AFirstStartAndExitSaveTheMachineSettingsAtMostTwice)
+{
+    const int events = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(events, 0);
+    ASSERT_GE(inotify_add_watch(events, m_registry.Path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    auto machineSaves = [events]
+    {
+        int saves = 0;
+        alignas(inotify_event) char buffer[16384];
+        for (ssize_t got; (got = read(events, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + got;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && std::strcmp(event->name, "machine.reg") == 0)
+                    ++saves;
+                at += sizeof(inotify_event) + event->len;
+            }
+        return saves;
+    };
+
+    Start();
+    EXPECT_TRUE(SUCCEEDED(SYS_GetComServerStatus().m_hrHost)) << std::hex << SYS_GetComServerStatus().m_hrHost;
+    Stop();
+    const int first = machineSaves();
+    EXPECT_GE(first, 1);
+    EXPECT_LE(first, 2);
+
+    Start();
+    Stop();
+    EXPECT_EQ(machineSaves(), 0);
+    close(events);
+    for (const auto& entry : fs::directory_iterator(m_registry.Path()))
+        EXPECT_NE(entry.path().extension(), ".lock") << entry.path();
 }
 
 // The About box lists the installed options: the edition's description, then each
