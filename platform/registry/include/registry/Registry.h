@@ -23,7 +23,8 @@
 // So writers in several processes keep each other's changes, readers see the
 // old or the new file and never a half-written one, and a crash before the
 // rename leaves the old file (the stray temporary file is removed by the next
-// writer). Reads use a cache that is re-read when the file's inode, size or
+// writer). A change that leaves the file's content as it was does not write it.
+// Reads use a cache that is re-read when the file's inode, size or
 // modification time changes. All functions are thread-safe.
 //
 // File format (text, one record per line, '\n'-terminated):
@@ -244,9 +245,12 @@ inline LONG RegQueryValue(HKEY hKey, LPCSTR subKey, LPSTR data, PLONG cbData)
 // A write batch of this process: between Begin and End (nested pairs count as one), the
 // changes of each hive are made in memory and written at End in one save, so that many
 // settings written in a row (a first start, a library's class registration) do not rewrite
-// the file each. A hive changed in the batch stays locked against other writers until End;
-// readers elsewhere see it as it was before the batch. Do not wait in a batch for another
-// process that writes the registry. End answers the first error of the saves.
+// the file each. The batch holds no lock: other processes write the hive meanwhile, the
+// batch's reads see what they saved, and End takes the lock, reads the file again and writes
+// the batch's changes over what it holds then, so no writer's keys are lost; a batch whose
+// changes leave the file as it was writes nothing. Processes see the batch's changes only
+// after End: end it before starting a process that needs them. End answers the first error
+// of the saves.
 void ZelRegistryBeginWriteBatch();
 LONG ZelRegistryEndWriteBatch();
 
