@@ -322,8 +322,12 @@ NTSTATUS QnL4Close(IRP* irp)
     UserInfo* user = UserOf(irp);
     if (user == nullptr)
         return Complete(irp, STATUS_INVALID_HANDLE);
-    PTFR_TRACE(TRC_INFO, "QnL4Close()", "--- User=0x%p qntHandle=%d", static_cast<void*>(user),
-               static_cast<int>(user->qntHandle));
+    if (g_namedBuild)
+        PTFR_TRACE(TRC_INFO, "QnL4Close()", "--- User=0x%x. qntHandle=%d.", Low32Of(user),
+                   static_cast<int>(user->qntHandle));
+    else
+        PTFR_TRACE(TRC_INFO, "QnL4Close()", "--- User=0x%x qntHandle=%d", Low32Of(user),
+                   static_cast<int>(user->qntHandle));
     user->cur_irp = irp;
     NTSTATUS status = STATUS_SUCCESS;
     EnterLibrary("QnL4Close()");
@@ -556,6 +560,10 @@ namespace
 // Sets up the library and the layer-2 table; 0 or the status.
 NTSTATUS SetUpLibrary()
 {
+    initFreeQueue();
+    PTFR_TRACE(TRC_INFO, "QnL4AddDevice()", "initFreeQueue() complete!");
+    init_apb_queue(0);
+    PTFR_TRACE(TRC_INFO, "QnL4AddDevice()", "init APB-Queues complete!");
     L2DriverTableInit();
     PTFR_TRACE(TRC_INFO, "QnL4AddDevice()", "L2DriverTableInit() complete!");
     if (sulvic_init() != 0)
