@@ -952,6 +952,7 @@ LONG TranSCPSend(UCHAR channelId, BYTE* block, ULONG length)
         return result;
     }
     TranRunRqbs();
+    LibTrace("TranSCPSend()", "TranRunRqbs() returned");
     return result;
 }
 

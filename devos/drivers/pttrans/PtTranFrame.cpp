@@ -396,8 +396,12 @@ NTSTATUS QnL4_StartCompletion(DEVICE_OBJECT*, IRP* irp, PVOID context)
 
 NTSTATUS QnL4_SetIf(LDI* ldi, BOOLEAN enable)
 {
-    const NTSTATUS status = IoSetDeviceInterfaceState(ldi->link_name, enable);
-    return status == static_cast<NTSTATUS>(0x40000000) ? STATUS_SUCCESS : status; // the name exists already
+    NTSTATUS status = IoSetDeviceInterfaceState(ldi->link_name, enable);
+    if (status == static_cast<NTSTATUS>(0x40000000))
+        status = STATUS_SUCCESS; // the name exists already
+    PTFR_TRACE(TRC_DETAIL, "QnL4_SetIf()", "%X,return(0x%08x)", static_cast<unsigned>(enable),
+               static_cast<unsigned>(status));
+    return status;
 }
 
 NTSTATUS QnL4_Create_LL(DEVICE_OBJECT* physicalDevice, const char* classGuid, const char16_t* unit, LDI* ldi)
