@@ -4,6 +4,7 @@
 #include <shelltest/AppDriver.h>
 
 #include <Plindora/frame/MainFrm.h>
+#include <Plindora/frame/PdWindowCommands.h>
 #include <Plindora/app/PdAbout.h>
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/app/PdHelpers.h>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
@@ -423,6 +425,46 @@ TEST(AboutComponents, ListedByNumberUntilOneHasNoName)
         EXPECT_EQ(line.Find(" V5.0"), -1) << line.GetString(); // the list ended at the fourth
     ASSERT_EQ(lines.back(), CString(third) + " V3.0");
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, components.c_str());
+}
+
+// The About box's two links open the pages the settings name, else the maker's home and
+// support pages, each in the user's language.
+TEST(AboutLinks, OpenTheStoredPageOrTheMakersInTheUsersLanguage)
+{
+    zeltest::ScopedRegistry registry;
+    CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+    ASSERT_NE(machine, nullptr);
+    CRegDeclKey* links = machine->m_Product.m_Version.GetChildKey("Links");
+    ASSERT_NE(links, nullptr);
+    links->WriteStringValue("About Help", "https://help.example.com/en/plc/");
+    CRDCLg_oRegCmnCUser* common = GetCmnCUser();
+    ASSERT_NE(common, nullptr);
+    common->m_Common.m_Languages.m_CurrentLangId.SetValue(1031);
+    std::vector<CString> opened;
+    PdWindowCommands::SetWebOpener(
+        [&opened](const CString& address)
+        {
+            opened.push_back(address);
+            return TRUE;
+        });
+    {
+        CAboutDlg about;
+        ASSERT_TRUE(about.Create());
+        for (int id : {1093, 1090})
+        {
+            auto* link = qobject_cast<QLabel*>(about.GetDlgItemWidget(id));
+            ASSERT_NE(link, nullptr) << id;
+            EXPECT_NE(link->text().indexOf(QStringLiteral("<a href=")), -1) << id << ": " << link->text().toStdString();
+            EXPECT_TRUE(link->textInteractionFlags() & Qt::LinksAccessibleByMouse) << id;
+            Q_EMIT link->linkActivated(QString());
+        }
+        about.DestroyWindow();
+    }
+    PdWindowCommands::SetWebOpener(nullptr);
+    common->m_Common.m_Languages.m_CurrentLangId.SetValue(1033);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_STREQ(opened[0].GetString(), "https://help.example.com/de/plc/");
+    EXPECT_STREQ(opened[1].GetString(), "https://www.halvren.example/de/support/");
 }
 
 } // namespace
