@@ -14,6 +14,7 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Regbroker/Regbroker.h>
+#include <Regbroker/CRDCLg_oRegCUser.h>
 #include <Regcommon/Regcommon.h>
 #include <registry/Registry.h>
 #include <testing/TempDir.h>
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -176,6 +178,62 @@ TEST_F(HostApp, AnIntegratedStartUsesTheHostsDialogAndGivesItsSettingsBack)
     m_app->GetMainFrame()->RouteCommand(ID_PD_FILE_OPEN);
     EXPECT_EQ(m_fileDialogs, 0);
     EXPECT_STREQ(m_app->GetProjectPath().GetString(), before.GetString());
+}
+
+// A host tool of version 4.02 or later is announced at an ordinary start; the notice's
+// "Don't show this dialog again" box starts ticked, and as the user leaves it the notice
+// comes again at the next start or not.
+TEST_F(HostApp, AnInstalledHostToolIsAnnouncedUntilTheUserKeepsTheBoxTicked)
+{
+    struct Seen
+    {
+        QString text;
+        bool ticked = false;
+    };
+    std::vector<Seen> notices;
+    bool untick = false;
+    ZelSetModalRunner({[&](QWidget* dialog)
+                       {
+                           Seen seen;
+                           for (QLabel* label : dialog->findChildren<QLabel*>())
+                               if (label->text().contains(QStringLiteral("host engineering tool")))
+                                   seen.text = label->text();
+                           auto* check = dialog->findChild<QCheckBox*>();
+                           if (check == nullptr || seen.text.isEmpty())
+                               return IDCANCEL; // another dialog of the start
+                           seen.ticked = check->isChecked();
+                           if (untick)
+                           {
+                               dialog->show();
+                               QTest::mouseClick(check, Qt::LeftButton, Qt::NoModifier, QPoint(6, check->height() / 2));
+                           }
+                           notices.push_back(seen);
+                           return IDOK;
+                       },
+                       [](const CString& text, const CString&, UINT)
+                       {
+                           ADD_FAILURE() << "unexpected message box: " << text.GetString();
+                           return IDCANCEL;
+                       }});
+    auto shown = [&](const char* version)
+    {
+        SetMachineString(std::string(kProduct) + "\\HostTool", "Version", version);
+        const size_t before = notices.size();
+        Start();
+        Stop();
+        return notices.size() - before;
+    };
+    EXPECT_EQ(shown("4.01"), 0u) << "an older host tool is not announced";
+    ASSERT_EQ(shown("4.1"), 1u);
+    EXPECT_TRUE(notices.back().ticked);
+    EXPECT_EQ(shown("4.1"), 0u) << "the box was left ticked";
+    // Shown again once the value is back; cleared, the notice comes at the next start too.
+    GetCurrentUserRegistryObject()->m_Product.WriteIntValue("VERRICK Installed Notification", 1);
+    untick = true;
+    ASSERT_EQ(shown("4.1"), 1u);
+    untick = false;
+    ASSERT_EQ(shown("4.1"), 1u);
+    EXPECT_EQ(shown("4.1"), 0u);
 }
 
 // The host's dialog program in a folder beyond ASCII names a project in "Anlage Süd" under a
