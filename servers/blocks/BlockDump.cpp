@@ -89,7 +89,7 @@ const char* VersionLabel(LONG blockType, LONG number, LONG version)
             return "Unknown Version";
         }
     }
-    return version == 0 ? " eDEVICEZel_SDB_VERSION_0 (Original SDB)" : "Unknown Version";
+    return version == 0 ? " eBLOCKZel_SDB_VERSION_0 (Original SDB)" : "Unknown Version";
 }
 
 const char* SdbParameterName(LONG id)

@@ -5,6 +5,7 @@
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/HbTrace.h"
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -13,19 +14,38 @@ namespace
 
 namespace fs = std::filesystem;
 
-// The file's last-write time; the file is created empty when it is missing. The operation names
-// the trace line of a failure.
+// One line, so that it can be found as the trace prints it.
+constexpr char kSavedOverChangedFile[] =
+    "%s: CDocumentMgr::SaveMasterCopy: master copy is obsolete, copy saved document instead of read from file\n";
+
+// The file's last-write time; the file is created empty when it is missing. The operation
+// (GetDocument, GetMasterCopy or SaveMasterCopy) names the trace lines of a failure.
 bool TableFileTime(const std::string& path, fs::file_time_type& time, const char* operation)
 {
     std::error_code error;
     if (!fs::exists(path, error))
+    {
         std::ofstream create(path, std::ios::binary | std::ios::app);
+        if (!create && std::strcmp(operation, "GetDocument") == 0)
+            TraceLineAt(kHbTraceTrouble, "%s: CDocumentMgr::GetDocument: hFile == NULL ???\n", kHbModuleName);
+        else if (!create && std::strcmp(operation, "SaveMasterCopy") == 0)
+            TraceLineAt(kHbTraceTrouble, "%s: CDocumentMgr::SaveMasterCopy: hFile == NULL ???\n", kHbModuleName);
+        else if (!create)
+            TraceLineAt(kHbTraceTrouble, "%s: CDocumentMgr::GetMasterCopy: hFile == NULL ???\n", kHbModuleName);
+    }
     time = fs::last_write_time(path, error);
     if (!error)
         return true;
     HbReporter::Instance().ReportWithText(57, path);
-    TraceLineAt(kHbTraceTrouble, "%s: CDocumentMgr::%s: Something wrong( path = %s ) \n", kHbModuleName, operation,
-                path.c_str());
+    if (std::strcmp(operation, "GetDocument") == 0)
+        TraceLineAt(kHbTraceTrouble, "%s: CDocumentMgr::GetDocument: Something wrong( path = %s ) \n", kHbModuleName,
+                    path.c_str());
+    else if (std::strcmp(operation, "SaveMasterCopy") == 0)
+        TraceLineAt(kHbTraceTrouble, "%s: CDocumentMgr::SaveMasterCopy: Something wrong( path = %s ) \n", kHbModuleName,
+                    path.c_str());
+    else
+        TraceLineAt(kHbTraceTrouble, "%s: CDocumentMgr::GetMasterCopy: Something wrong( path = %s ) \n", kHbModuleName,
+                    path.c_str());
     return false;
 }
 
@@ -66,8 +86,19 @@ std::unique_ptr<TableDocument> CDocumentMgr::GetDocument(LONG containerType, LON
                                                          LONG kind)
 {
     fs::file_time_type time{};
-    const bool timed = TableFileTime(path, time, "GetMasterCopy");
     MasterCopy* master = Find(containerType, containerId, path);
+    // The object set's document and the master copy it is built from are one entry here: the
+    // document's steps are traced first, then the master copy's.
+    if (master == nullptr)
+    {
+        TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetDocument: no document found create one\n", kHbModuleName);
+    }
+    else
+    {
+        TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetDocument: document already existing\n", kHbModuleName);
+        TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetDocument: already read once before\n", kHbModuleName);
+    }
+    const bool timed = TableFileTime(path, time, master == nullptr ? "GetMasterCopy" : "GetDocument");
     if (master == nullptr)
     {
         TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetMasterCopy: no master copy found, create one\n",
@@ -78,9 +109,11 @@ std::unique_ptr<TableDocument> CDocumentMgr::GetDocument(LONG containerType, LON
     }
     else
     {
-        TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetMasterCopy: already read once before\n", kHbModuleName);
         if (timed && time != master->time)
         {
+            TraceLineAt(kHbTraceProgress,
+                        "%s: CDocumentMgr::GetDocument: document is obsolete -> reload the document\n", kHbModuleName);
+            TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetMasterCopy: already read once before\n", kHbModuleName);
             TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetMasterCopy: master copy is obsolete, read once again\n",
                         kHbModuleName);
             master->time = time;
@@ -88,8 +121,7 @@ std::unique_ptr<TableDocument> CDocumentMgr::GetDocument(LONG containerType, LON
         }
         else if (timed)
         {
-            TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetMasterCopy: master copy is up to date\n",
-                        kHbModuleName);
+            TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetDocument: document is up to date\n", kHbModuleName);
         }
     }
     master->kind = kind;
@@ -152,10 +184,7 @@ void CDocumentMgr::SaveMasterCopy(LONG containerType, LONG containerId, const st
     fs::file_time_type time{};
     if (TableFileTime(path, time, "SaveMasterCopy") && time != master->time)
     {
-        TraceLineAt(kHbTraceProgress,
-                    "%s: CDocumentMgr::SaveMasterCopy: master copy is obsolete, copy saved document instead of "
-                    "read from file\n",
-                    kHbModuleName);
+        TraceLineAt(kHbTraceProgress, kSavedOverChangedFile, kHbModuleName);
         master->time = time;
     }
     else

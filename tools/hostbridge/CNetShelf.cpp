@@ -670,8 +670,10 @@ LONG CNetShelf::Close()
 
 LONG CNetShelf::Reload()
 {
-    TraceLineAt(kHbTraceProgress, "%s: OMReloadObjectSet, cosMode %s HSTMODE_UPDATE\n", kHbModuleName,
-                m_pSet != nullptr && m_pSet->Mode() == 1 ? "==" : "!=");
+    if (m_pSet != nullptr && m_pSet->Mode() == 1)
+        TraceLineAt(kHbTraceProgress, "%s: OMReloadObjectSet, cosMode == HSTMODE_UPDATE\n", kHbModuleName);
+    else
+        TraceLineAt(kHbTraceProgress, "%s: OMReloadObjectSet, cosMode != HSTMODE_UPDATE\n", kHbModuleName);
     return UpdateDocument();
 }
 

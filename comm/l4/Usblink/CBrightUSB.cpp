@@ -56,6 +56,18 @@ LONG CBrightUSB::DataReceiveTimeout(const BYTE* pdu, int length)
     return static_cast<LONG>(value);
 }
 
+void CBrightUSB::NoteCommandReceive(LONG timeoutMs)
+{
+    char line[96];
+    if (m_bOpenInProgress)
+        std::snprintf(line, sizeof(line), "################## Opening sequence request, dwTimeout = %d",
+                      static_cast<int>(timeoutMs));
+    else
+        std::snprintf(line, sizeof(line), "################## Control message, dwTimeout = %d",
+                      static_cast<int>(timeoutMs));
+    TraceString(line);
+}
+
 HRESULT CBrightUSB::CheckDataAnswer(const std::vector<BYTE>& message)
 {
     if (message.size() < 12 || IsOpeningSequence(message[2]))

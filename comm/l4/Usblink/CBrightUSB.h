@@ -40,6 +40,9 @@ protected:
     // A program invocation waits the USB receive time-out, every other request the setting
     // "USBCommonReadTimeout" (13000 ms when missing).
     LONG DataReceiveTimeout(const BYTE* pdu, int length) override;
+    // A command's wait is traced as the opening sequence's while the device is being opened,
+    // else as a control message's.
+    void NoteCommandReceive(LONG timeoutMs) override;
     // An answer with another PDU reference than the request's counts as lost.
     HRESULT CheckDataAnswer(const std::vector<BYTE>& message) override;
 

@@ -332,7 +332,10 @@ HRESULT CBrightcord::Command(const std::vector<BYTE>& message, LONG timeoutMs, s
     HRESULT hr = Transmit(bright::kCable, bright::kCable, message);
     std::vector<BYTE> received;
     if (SUCCEEDED(hr))
+    {
+        NoteCommandReceive(timeoutMs);
         hr = Receive(timeoutMs, &received);
+    }
     // The PDU inside a data message; another answer stays as it is.
     if (SUCCEEDED(hr) && answer != nullptr)
         hr = bright::UnwrapCableMessage(received, answer);

@@ -61,6 +61,9 @@ protected:
     // (the cable's variants on other lines decide these by the request and the answer).
     virtual LONG DataReceiveTimeout(const BYTE* pdu, int length) { return ReceiveTimeout(); }
     virtual HRESULT CheckDataAnswer(const std::vector<BYTE>& message) { return S_OK; }
+    // Before the answer to a command to the cable is awaited (the variants on other lines
+    // trace which kind of wait it is).
+    virtual void NoteCommandReceive(LONG timeoutMs) {}
     // Opens the port again after it was closed, at the rate it last worked at.
     virtual HRESULT ReopenPort() { return OpenPortAtRate(m_lRate); }
     // Opens the port when it was closed or the cable was lost, and sends the close request and the network

@@ -470,6 +470,8 @@ LONG start_soft_entry(L2Device* device)
 
 void hw_mon_poll(L2Device* device)
 {
+    SBUS_TRACE(TRC_DETAIL, kHw, "hw_mon_poll()", "status = %1d, count = %4d\n",
+               static_cast<int>(device->hwMonitorState), static_cast<int>(device->monitorCount));
     if (card_failed(device))
     {
         error_handler(device, L2_ERR_CARD);
@@ -484,6 +486,7 @@ void hw_mon_poll(L2Device* device)
             continue;
         if (device->hwMonitorState == 1 && MemByte(device, record + 6) >= 3)
         {
+            SBUS_TRACE(TRC_DETAIL, kHw, "hw_mon_poll()", "drv_baud_ok\n");
             drv_baud_end(device);
             return;
         }
@@ -518,6 +521,7 @@ void hw_mon_poll(L2Device* device)
     ArmMonitor(device);
     if (device->monitorCount <= 0 && device->hwMonitorState == 1)
     {
+        SBUS_TRACE(TRC_DETAIL, kHw, "hw_mon_poll()", "drv_baud_next\n");
         NextBaud(device);
         if (device->hwMonitorState == 0)
             return;

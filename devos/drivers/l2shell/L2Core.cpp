@@ -1978,6 +1978,7 @@ BYTE build_lifelist(L2Device* device, bool start)
         // The slave poll is over: one last pass over every address.
         device->liveMode = 1;
         device->liveIndex = 0;
+        SBUS_TRACE(TRC_DETAIL, kDrv, "build_lifelist()", "Slave Poll ends");
     }
     if (device->liveIndex == device->config.ts_adr && device->liveIndex < 127)
         device->liveWork[device->liveIndex++] = 0x30;

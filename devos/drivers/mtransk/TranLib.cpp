@@ -15,10 +15,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -33,6 +36,28 @@ std::deque<BYTE*> g_probeRepeats;
 void scp_fdl_probe_retry();
 
 #define LIB_FATAL(p1, p2) OsFatalError(__FILE__, __LINE__, static_cast<ULONG>(p1), static_cast<ULONG>(p2))
+#define LIB_INFO(function, ...)                                                                                        \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if ((trc_level() & TRC_INFO) != 0)                                                                             \
+            trc_driver_print(function, TRC_INFO, kLibTag, __FILE__, __LINE__, __VA_ARGS__);                            \
+    } while (0)
+
+// The low 32 bits of an address, as the trace lines print it.
+unsigned Low32(const void* pointer)
+{
+    return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(pointer));
+}
+
+void ApbTrace(const char* where, const BYTE* block);
+
+// The device number a connection's trace lines name; -1 for a connection without one.
+int ConnDevId(const TRAN_CONN* conn)
+{
+    if (conn == nullptr || conn->channel == nullptr || conn->channel->device == nullptr)
+        return -1;
+    return static_cast<int>(conn->channel->device->id);
+}
 
 void LibTrace(const char* function, const char* text)
 {
@@ -265,6 +290,10 @@ void TranConnectQnL4(TRAN_REQ* request)
         open->user = conn;
         conn->pendingAwait = request;
         open->cn_id = 0xFFFF;
+        if ((trc_level() & TRC_INFO) != 0)
+            trc_driver_print("TranConnectQnL4()", TRC_INFO, kLibTag, __FILE__, __LINE__,
+                             "AWAIT_CONNECT_TG dev_id=%d handle=%d", static_cast<int>(device->id),
+                             static_cast<int>(device->engine_handle));
     }
     else
     {
@@ -923,6 +952,7 @@ LONG TranSCPSend(UCHAR channelId, BYTE* block, ULONG length)
         return result;
     }
     TranRunRqbs();
+    LibTrace("TranSCPSend()", "TranRunRqbs() returned");
     return result;
 }
 
@@ -963,8 +993,23 @@ void ReturnReq(TRAN_REQ* request)
     TRAN_CHANNEL* channel = request->channel;
     if (request->copy == nullptr)
     {
+        if ((trc_level() & TRC_INFO) != 0)
+            trc_driver_print("ReturnReq()", TRC_INFO, kLibTag, __FILE__, __LINE__, "rb2_ptr == TRAN_NULL");
         tran_free_request(request);
         return;
+    }
+    if ((trc_level() & TRC_INFO) != 0)
+    {
+        const BYTE* copy = request->copy;
+        trc_driver_print("ReturnReq()", TRC_INFO, kLibTag, __FILE__, __LINE__,
+                         "ch=%3d opc=%s resp=%.16s s1=%4d f1=%4d s2=%4d f2=%4d len=%4d", static_cast<int>(channel->id),
+                         TranCodeName(copy[scp_rb::opcode], g_scpOpcodeNames),
+                         TranCodeName(TranWord(copy, scp_rb::response), g_tranResponseNames),
+                         static_cast<int>(TranWord(copy, scp_rb::seg_length_1)),
+                         static_cast<int>(TranWord(copy, scp_rb::fill_length_1)),
+                         static_cast<int>(TranWord(copy, scp_rb::seg_length_2)),
+                         static_cast<int>(TranWord(copy, scp_rb::fill_length_2)),
+                         static_cast<int>(request->returnLength));
     }
     channel->done.push_back(request);
     OsSignalUser(channel->id);
@@ -985,8 +1030,13 @@ void TranRemoveConnection(TRAN_CONN* conn)
 
 void TranCloseConnection(TRAN_CONN* conn, bool deferred)
 {
+    if ((trc_level() & TRC_INFO) != 0)
+        trc_driver_print("TranCloseConnection()", TRC_INFO, kLibTag, __FILE__, __LINE__, "l4_rqb_ptr=0x%08x",
+                         static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(conn->closeBlock)));
     if (conn->pendingAwaitClose != nullptr)
     {
+        if ((trc_level() & TRC_INFO) != 0)
+            trc_driver_print("TranCloseConnection()", TRC_INFO, kLibTag, __FILE__, __LINE__, "return AWAIT_CLOSE");
         SetResponse(conn->pendingAwaitClose, OK_RESP);
         ReturnReq(conn->pendingAwaitClose);
         conn->pendingAwaitClose = nullptr;
@@ -1464,6 +1514,14 @@ LONG scp_tran_ds_write(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
 
 LONG SCPSendTran(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
 {
+    if ((trc_level() & TRC_INFO) != 0)
+        trc_driver_print("SCPSendTran()", TRC_INFO, kLibTag, __FILE__, __LINE__,
+                         "opc=%s            s1=%4d f1=%4d s2=%4d f2=%4d len=%4d",
+                         TranCodeName(block[scp_rb::opcode], g_scpOpcodeNames),
+                         static_cast<int>(TranWord(block, scp_rb::seg_length_1)),
+                         static_cast<int>(TranWord(block, scp_rb::fill_length_1)),
+                         static_cast<int>(TranWord(block, scp_rb::seg_length_2)),
+                         static_cast<int>(TranWord(block, scp_rb::fill_length_2)), static_cast<int>(length));
     switch (block[scp_rb::opcode])
     {
     case OPEN_REQ:
@@ -1508,6 +1566,9 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
         auto* request = static_cast<TRAN_REQ*>(rqb->user);
         request->conn->cnId = rqb->cn_id;
         SetResponse(request, converted);
+        if (rqb->response == L4_RSP_OK && (trc_level() & TRC_INFO) != 0)
+            trc_driver_print("HlpQnl4RequestUpperDone()", TRC_INFO, kLibTag, __FILE__, __LINE__,
+                             "ALLOC_CN dev_id=%2d cn_id=%d", ConnDevId(request->conn), static_cast<int>(rqb->cn_id));
         return;
     }
     case L4_OPC_AWAIT_CONNECT_TG:
@@ -1531,6 +1592,14 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
                 hlp_qnl4_free_rqb(rqb);
                 ReturnReq(request);
                 return;
+            }
+            if ((trc_level() & TRC_INFO) != 0)
+            {
+                const int devId = ConnDevId(conn);
+                trc_driver_print("HlpQnl4RequestUpperDone()", TRC_INFO, kLibTag, __FILE__, __LINE__,
+                                 "ALLOC_CN dev_id=%2d cn_id=%d", devId, static_cast<int>(rqb->cn_id));
+                trc_driver_print("HlpQnl4RequestUpperDone()", TRC_INFO, kLibTag, __FILE__, __LINE__,
+                                 "AWAIT_CONNECT_TG dev_id=%d handle=%d", devId, static_cast<int>(rqb->handle));
             }
         }
         else
@@ -1654,6 +1723,9 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
         TRAN_CONN* conn = wrapper->conn;
         if (wrapper->copy != nullptr && wrapper->copy[scp_rb::opcode] == CLOSE_REQ)
             SetResponse(wrapper, converted);
+        if (rqb->response == L4_RSP_OK && conn != nullptr && (trc_level() & TRC_INFO) != 0)
+            trc_driver_print("HlpQnl4RequestUpperDone()", TRC_INFO, kLibTag, __FILE__, __LINE__,
+                             " FREE_CN dev_id=%2d cn_id=%d", ConnDevId(conn), static_cast<int>(rqb->cn_id));
         hlp_qnl4_free_rqb(rqb);
         wrapper->conn = nullptr;
         if (conn != nullptr)
@@ -1961,6 +2033,7 @@ void scp_fdl_confirm(BYTE* apb)
 
 TRAN_PATH* QnL4_GET_PATH_INFO(BYTE path, BYTE** pathInfo)
 {
+    LIB_INFO("QnL4_GET_PATH_INFO()", "path=0x%x", static_cast<unsigned>(path));
     TRAN_PATH* record = nullptr;
     TRAN_DEVICE* device = nullptr;
     if ((path & 0x80) != 0)
@@ -2075,22 +2148,28 @@ bool LowerMemPut(TRAN_DEVICE* device, BYTE* buffer)
 
 BYTE* QnL4_ALLOC_LOWER_RQB(TRAN_DEVICE* device)
 {
-    return LowerRqbTake(device);
+    BYTE* apb = LowerRqbTake(device);
+    LIB_INFO("QnL4_ALLOC_LOWER_RQB()", "ptr=0x%08x", Low32(apb));
+    return apb;
 }
 
 WORD QnL4_FREE_LOWER_RQB(BYTE* apb, TRAN_DEVICE* device)
 {
+    LIB_INFO("QnL4_FREE_LOWER_RQB()", "lower_rqb_ptr=0x%08x", Low32(apb));
     LowerRqbPut(device, apb);
     return 1;
 }
 
-BYTE* QnL4_ALLOC_LOWER_MEM(ULONG, TRAN_DEVICE* device)
+BYTE* QnL4_ALLOC_LOWER_MEM(ULONG length, TRAN_DEVICE* device)
 {
-    return LowerMemTake(device);
+    BYTE* buffer = LowerMemTake(device);
+    LIB_INFO("QnL4_ALLOC_LOWER_MEM()", "ptr=0x%08x length=0x%08x", Low32(buffer), static_cast<unsigned>(length));
+    return buffer;
 }
 
 WORD QnL4_FREE_LOWER_MEM(BYTE* buffer, TRAN_DEVICE* device)
 {
+    LIB_INFO("QnL4_FREE_LOWER_MEM()", "lower_mem_ptr=0x%08x", Low32(buffer));
     if (!LowerMemPut(device, buffer))
     {
         LIB_FATAL(device->lower_mem_count, 0);
@@ -2336,6 +2415,7 @@ void QnL4_REQUEST_LOWER(BYTE* apb, TRAN_DEVICE* device)
         LIB_FATAL(code, 0);
         return;
     }
+    ApbTrace("L2Req", apb);
     const LONG result = OsL2Request(device->path, apb);
     if (result == 1)
         qnl4_queue_lower_done(apb);
@@ -2363,6 +2443,8 @@ void QnL4_CLOSE_CHANNEL_LOWER(BYTE* apb, TRAN_DEVICE* device)
 
 void QnL4_LAS_CHANGED(BYTE devId, BYTE station, BYTE state)
 {
+    LIB_INFO("QnL4_LAS_CHANGED()", "dev_id=0x%2x, addr=%d, state=%d", static_cast<unsigned>(devId),
+             static_cast<int>(station), static_cast<int>(state));
     TRAN_DEVICE* device = TranGetDevice(devId);
     if (device == nullptr || station >= 127)
         return;
@@ -2389,6 +2471,107 @@ void qnl4_queue_upper_done(L4_RQB* rqb, L4_DONE routine)
         g_tran->upperDone.push_back(rqb);
 }
 
+namespace
+{
+// A code's name from its table, or its decimal digits when the table has none.
+std::string ApbCodeName(BYTE code, std::initializer_list<std::pair<BYTE, const char*>> table)
+{
+    for (const auto& [value, name] : table)
+        if (value == code)
+            return name;
+    return std::to_string(code);
+}
+
+// The link-layer request block on its way down ("L2Req") or back ("RunL2"): a header line and
+// one line by the kind of request.
+void ApbTrace(const char* where, const BYTE* block)
+{
+    if ((trc_level() & TRC_INFO) == 0)
+        return;
+    const BYTE code = block[apb::opcode];
+    LIB_INFO("ApbTrace()", "%s apb=0x%08x, handle=0x%02x, usr=0x%4x opcode=0x%02x", where, Low32(block),
+             static_cast<unsigned>(block[apb::handle]), static_cast<unsigned>(TranWord(block, apb::usr)),
+             static_cast<unsigned>(code));
+    const BYTE kind = code & 0x9F;
+    const std::string op = ApbCodeName(kind, {{0x90, "L2_OPEN_CHANNEL"},
+                                              {0x91, "L2_CLOSE_CHANNEL"},
+                                              {0x10, "L2_FMA_REQUEST"},
+                                              {0x0D, "L2_FMA_CONFIRM"},
+                                              {0x11, "L2_FMA_INDICATION"},
+                                              {3, "L2_MAC_INDICATION_HIGH"},
+                                              {2, "L2_MAC_INDICATION_LOW"},
+                                              {0x12, "L2_FLC_IND_RES_WITHDRAW"},
+                                              {0, "L2_FLC_REQUEST"},
+                                              {1, "L2_FLC_CONFIRM"},
+                                              {0x0A, "L2_FLC_INDICATION"},
+                                              {7, "L2_MAC_CONFIRM_HIGH"},
+                                              {6, "L2_MAC_CONFIRM_LOW"},
+                                              {5, "L2_MAC_REQUEST_HIGH"},
+                                              {4, "L2_MAC_REQUEST_LOW"},
+                                              {0x80, "L2_FDL_REQUEST"},
+                                              {0x81, "L2_FDL_CONFIRM"},
+                                              {0x82, "L2_FDL_INDICATION"}});
+    const int rsap = block[apb::rsap];
+    const int lsap = block[apb::lsap];
+    const int remote = block[apb::rem_adr];
+    const unsigned status = block[apb::rsp_st];
+    switch (kind)
+    {
+    case 0x00:
+    case 0x01:
+    case 0x0A:
+    case 0x12:
+    {
+        const std::string fc = ApbCodeName(block[apb::req_fc], {{0x0C, "L2_SRD_LOW"},
+                                                                {0x0D, "L2_SRD_HIGH"},
+                                                                {0, "L2_IND_RESOURCE_PROVIDE"},
+                                                                {2, "L2_IND_RESOURCE_WITHDRAW"}});
+        LIB_INFO("ApbTrace()", "%s op=%s req_fc=%s lsap=%3d rsp_st=0x%x", where, op.c_str(), fc.c_str(), lsap, status);
+        break;
+    }
+    case 0x02:
+    case 0x03:
+    case 0x06:
+    case 0x07:
+        LIB_INFO("ApbTrace()", "%s op=%s rsap=%3d lsap=%3d rem_adr=%3d rsp_st=0x%2x", where, op.c_str(), rsap, lsap,
+                 remote, status);
+        break;
+    case 0x04:
+    case 0x05:
+        LIB_INFO("ApbTrace()", "%s op=%s rsap=%3d lsap=%3d rem_adr=%3d", where, op.c_str(), rsap, lsap, remote);
+        break;
+    case 0x0D:
+    case 0x10:
+    case 0x11:
+    {
+        const BYTE service = block[apb::svc];
+        const std::string svc = ApbCodeName(service, {{0, "L2_SAP_ACTIVATE"},
+                                                      {1, "L2_SAP_DEACTIVATE"},
+                                                      {2, "L2_SAP_MODIFY"},
+                                                      {12, "L2_LAS_READ"},
+                                                      {7, "L2_LAS_ACTIVATE"},
+                                                      {10, "L2_LAS_DEACTIVATE"},
+                                                      {11, "L2_LAS_TRIGGER_PROVIDE"}});
+        const unsigned st = block[apb::st];
+        if (service <= 2)
+            LIB_INFO("ApbTrace()", "%s op=%s svc=%s sap=%3d st=0x%02x", where, op.c_str(), svc.c_str(),
+                     static_cast<int>(block[apb::sap]), st);
+        else if (service == 7 || service == 10 || service == 11)
+            LIB_INFO("ApbTrace()", "%s op=%s svc=%s           st=0x%02x", where, op.c_str(), svc.c_str(), st);
+        else if (service == 12)
+            LIB_INFO("ApbTrace()", "%s op=%s svc=%s  ts=%3d st=0x%02x", where, op.c_str(), svc.c_str(),
+                     static_cast<int>(block[apb::ts]), st);
+        else
+            LIB_INFO("ApbTrace()", "%s op=%s svc=%s", where, op.c_str(), svc.c_str());
+        break;
+    }
+    default:
+        LIB_INFO("ApbTrace()", "%s op=%s", where, op.c_str());
+        break;
+    }
+}
+} // namespace
+
 bool RunL2()
 {
     bool any = false;
@@ -2397,6 +2580,7 @@ bool RunL2()
         any = true;
         BYTE* apb = g_tran->lowerDone.front();
         g_tran->lowerDone.pop_front();
+        ApbTrace("RunL2", apb);
         const BYTE opcode = apb[apb::opcode] & 0x9F;
         const BYTE caller = apb[apb::handle] & 0x7F;
         if (opcode >= L2_FDL_REQUEST && opcode <= L2_FDL_INDICATION)

@@ -10,6 +10,7 @@
 #include <kernel/ExPool.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
+#include <ktrace/KTrace.h>
 #include <l2shell/L2Apb.h>
 #include <l2shell/L2Device.h>
 
@@ -1097,8 +1098,10 @@ int CableDevice::fdl_request(int slot)
         apb[l2::APB_FDL_ST] = 21; // not available in this driver
         return 1;
     case l2::L2_FDL_REPORT:
+        SBUS_TRACE(TRC_ENTRY, "Tarvic", "fdl_request", "L2_FDL_REPORT");
         apb[l2::APB_OPCODE] = l2::L2_FDL_CONFIRM;
         apb[l2::APB_FDL_ST] = 40; // this driver stores no report
+        SBUS_TRACE(TRC_DETAIL, "Tarvic", "fdl_request", "L2_FDL_REPORT: result %x", 40u);
         return 1;
     case l2::L2_FDL_LIFELIST:
     {
@@ -1234,8 +1237,12 @@ void CableDevice::complete_station_list(BYTE result, bool withList)
 bool CableDevice::StartJob(BYTE* apb)
 {
     const BYTE station = apb[l2::APB_REM_ADR] & 0x7F;
+    const unsigned block = static_cast<unsigned>(LowMemoryArena::Address32(apb));
     if (apb[l2::APB_REQ_FC] == l2::L2_FDL_STATUS)
+    {
+        SBUS_TRACE(TRC_INFO, "Tarvic", "drv_l2_req", "FDL STATUS REQUEST, apb %08x", block);
         return m_protocol.ProbeStation(station);
+    }
     // Bit 7 of the remote address: the frame carries the remote and local SAP first.
     std::optional<BYTE> dsap;
     std::optional<BYTE> ssap;
@@ -1250,7 +1257,11 @@ bool CableDevice::StartJob(BYTE* apb)
     const BYTE length = apb[l2::APB_REQ_LEN];
     const bool high = apb[l2::APB_REQ_FC] == l2::L2_SRD_HIGH;
     if (length == 0 && prefix == 0)
+    {
+        SBUS_TRACE(TRC_INFO, "Tarvic", "drv_l2_req", "RECEIVE REQUEST, apb %08x", block);
         return m_protocol.PollRequest(station, high, dsap, ssap);
+    }
+    SBUS_TRACE(TRC_INFO, "Tarvic", "drv_l2_req", "SEND REQUEST, apb %08x", block);
     std::vector<BYTE> data(apb + kApbPrefix, apb + kApbPrefix + prefix);
     if (length != 0)
     {

@@ -340,6 +340,8 @@ SHORT LoadL2(const std::u16string&, ULONG* error)
     {
         PTNT_TRACE(TRC_INFO, "LoadL2()", "->IoGetDeviceObjectPointer(\"%s\")", name);
         const std::vector<std::u16string> links = IoGetDeviceInterfaces(kTarvicL2Class);
+        // The request itself cannot fail here; an empty list is a walk without a match.
+        PTNT_TRACE(TRC_INFO, "LoadL2()", "IoGetDeviceInterfaces=0x%X", static_cast<unsigned>(STATUS_SUCCESS));
         const std::u16string* match = nullptr;
         for (const std::u16string& link : links)
         {

@@ -322,8 +322,12 @@ NTSTATUS QnL4Close(IRP* irp)
     UserInfo* user = UserOf(irp);
     if (user == nullptr)
         return Complete(irp, STATUS_INVALID_HANDLE);
-    PTFR_TRACE(TRC_INFO, "QnL4Close()", "--- User=0x%p qntHandle=%d", static_cast<void*>(user),
-               static_cast<int>(user->qntHandle));
+    if (g_namedBuild)
+        PTFR_TRACE(TRC_INFO, "QnL4Close()", "--- User=0x%x. qntHandle=%d.", Low32Of(user),
+                   static_cast<int>(user->qntHandle));
+    else
+        PTFR_TRACE(TRC_INFO, "QnL4Close()", "--- User=0x%x qntHandle=%d", Low32Of(user),
+                   static_cast<int>(user->qntHandle));
     user->cur_irp = irp;
     NTSTATUS status = STATUS_SUCCESS;
     EnterLibrary("QnL4Close()");
@@ -392,8 +396,12 @@ NTSTATUS QnL4_StartCompletion(DEVICE_OBJECT*, IRP* irp, PVOID context)
 
 NTSTATUS QnL4_SetIf(LDI* ldi, BOOLEAN enable)
 {
-    const NTSTATUS status = IoSetDeviceInterfaceState(ldi->link_name, enable);
-    return status == static_cast<NTSTATUS>(0x40000000) ? STATUS_SUCCESS : status; // the name exists already
+    NTSTATUS status = IoSetDeviceInterfaceState(ldi->link_name, enable);
+    if (status == static_cast<NTSTATUS>(0x40000000))
+        status = STATUS_SUCCESS; // the name exists already
+    PTFR_TRACE(TRC_DETAIL, "QnL4_SetIf()", "%X,return(0x%08x)", static_cast<unsigned>(enable),
+               static_cast<unsigned>(status));
+    return status;
 }
 
 NTSTATUS QnL4_Create_LL(DEVICE_OBJECT* physicalDevice, const char* classGuid, const char16_t* unit, LDI* ldi)
@@ -556,6 +564,10 @@ namespace
 // Sets up the library and the layer-2 table; 0 or the status.
 NTSTATUS SetUpLibrary()
 {
+    initFreeQueue();
+    PTFR_TRACE(TRC_INFO, "QnL4AddDevice()", "initFreeQueue() complete!");
+    init_apb_queue(0);
+    PTFR_TRACE(TRC_INFO, "QnL4AddDevice()", "init APB-Queues complete!");
     L2DriverTableInit();
     PTFR_TRACE(TRC_INFO, "QnL4AddDevice()", "L2DriverTableInit() complete!");
     if (sulvic_init() != 0)

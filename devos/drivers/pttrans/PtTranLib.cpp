@@ -690,7 +690,7 @@ SHORT SCP_close(SHORT fd, WORD* devId)
     UBlock* ub = HandleOf(fd);
     if (ub == nullptr)
         return -1;
-    PTLIB_TRACE(TRC_ENTRY, "SCP_close", "fd=%d, dev_id=%d", fd, ub->dev_id);
+    PTLIB_TRACE(TRC_ENTRY, "SCP_close", "fd=%d, dev_id=%d, u_block=%X", fd, ub->dev_id, static_cast<unsigned>(ub->fd));
     *devId = ub->dev_id;
     g_closingFd = fd;
     const std::vector<Conn*> conns = ub->conns;

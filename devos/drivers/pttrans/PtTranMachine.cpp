@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -387,6 +388,9 @@ void t_init()
 {
     PTSM_TRACE(kMachineTag, TRC_ENTRY, "t_init", "t_init");
     apb_active = 0;
+    // The device's state record the transport works on.
+    PTSM_TRACE(kMachineTag, TRC_INFO, "t_init", "devss=0x%X",
+               static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&g_devState)));
     for (int i = 0; i < 2; ++i)
     {
         g_cn[i] = Cn{};

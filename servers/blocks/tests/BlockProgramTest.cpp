@@ -424,6 +424,7 @@ TEST_F(BlockProgramTest, DumpWatchesWithoutChangingTheBlockAndHidesPasswords)
     ASSERT_FALSE(dumped.empty());
     EXPECT_NE(dumped.find("OB1"), std::string::npos);
     EXPECT_NE(dumped.find("SDB0"), std::string::npos);
+    EXPECT_NE(dumped.find("SDB0 - Ver: eBLOCKZel_SDB_VERSION_0 (Original SDB)"), std::string::npos) << dumped;
     EXPECT_NE(dumped.find("%%%% Begin Dump of GPB %%%%"), std::string::npos);
     EXPECT_NE(dumped.find("Name = note.txt"), std::string::npos);
     EXPECT_NE(dumped.find("Corrupt GPB!!!"), std::string::npos);

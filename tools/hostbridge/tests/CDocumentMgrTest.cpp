@@ -123,23 +123,25 @@ TEST(CDocumentMgrTest, EachWayThroughTheMasterCopyIsTraced)
     const Step steps[] = {
         {"first opening",
          [&] { manager.GetDocument(0x145201, 5, path, 3); },
-         {"GetMasterCopy: no master copy found, create one\n"},
-         {"already read once before", "document could not be opened"}},
+         {"GetDocument: no document found create one\n", "GetMasterCopy: no master copy found, create one\n"},
+         {"already read once before", "document could not be opened", "hFile == NULL"}},
         {"same file again",
          [&] { manager.GetDocument(0x145201, 5, path, 3); },
-         {"GetMasterCopy: already read once before\n", "GetMasterCopy: master copy is up to date\n"},
-         {"obsolete"}},
+         {"GetDocument: document already existing\n", "GetDocument: already read once before\n",
+          "GetDocument: document is up to date\n"},
+         {"obsolete", "GetMasterCopy"}},
         {"file changed by another process",
          [&]
          {
              std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::hours(1));
              manager.GetDocument(0x145201, 5, path, 3);
          },
-         {"GetMasterCopy: already read once before\n", "GetMasterCopy: master copy is obsolete, read once again\n"},
+         {"GetDocument: document is obsolete -> reload the document\n", "GetMasterCopy: already read once before\n",
+          "GetMasterCopy: master copy is obsolete, read once again\n"},
          {"up to date"}},
         {"file in a folder that is not there",
          [&] { manager.GetDocument(0x145201, 6, unreachable, 3); },
-         {"GetMasterCopy: Something wrong( path = " + unreachable + " ) \n",
+         {"GetMasterCopy: hFile == NULL ???\n", "GetMasterCopy: Something wrong( path = " + unreachable + " ) \n",
           "GetMasterCopy: document could not be opened\n"},
          {}},
         {"save over a changed file",
@@ -152,7 +154,7 @@ TEST(CDocumentMgrTest, EachWayThroughTheMasterCopyIsTraced)
          {"SaveMasterCopy: master copy is up to date"}},
         {"save into a folder that is not there",
          [&] { manager.SaveMasterCopy(0x145201, 6, unreachable, 3, "x"); },
-         {"SaveMasterCopy: Something wrong( path = " + unreachable + " ) \n"},
+         {"SaveMasterCopy: hFile == NULL ???\n", "SaveMasterCopy: Something wrong( path = " + unreachable + " ) \n"},
          {}},
     };
     for (const Step& step : steps)

@@ -3,6 +3,7 @@
 
 #include <Plindora/app/PdCommandLine.h>
 #include <Plindora/app/PdHelpers.h>
+#include <Plindora/frame/PdWindowCommands.h>
 
 #include <Execgate/ExecSys.h>
 #include <Regbroker/Regbroker.h>
@@ -265,11 +266,24 @@ BOOL CAboutDlg::OnInitDialog()
     caption.Format(PdLoadText(4779).GetString(), PdLoadText(4694).GetString());
     dialog->setWindowTitle(ZelQString(caption));
     auto label = [this](int nID) { return qobject_cast<QLabel*>(GetDlgItemWidget(nID)); };
-    label(1093)->setText(ZelQString(PdLoadText(4694)));
+    // The two links: the maker's home page and its support page, by the addresses the
+    // settings hold, in the user's language.
+    auto link = [&label](int nID, const CString& text, const char* name, const char* fallback)
+    {
+        QLabel* item = label(nID);
+        item->setTextFormat(Qt::RichText);
+        item->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        item->setOpenExternalLinks(false);
+        item->setText(
+            QStringLiteral("<a href=\"%1\">%2</a>").arg(QString::fromLatin1(name), ZelQString(text).toHtmlEscaped()));
+        QObject::connect(item, &QLabel::linkActivated, item,
+                         [name, fallback](const QString&) { PdWindowCommands::OpenWebLink(name, fallback); });
+    };
+    link(1093, PdLoadText(4694), "About Help", PdWindowCommands::kHomePage);
     label(1092)->setText(QStringLiteral("V%1").arg(QString::fromLatin1(kVersion)));
     label(2576)->setText(ZelQString(PdLoadText(4791)));
     label(1082)->setText(ZelQString(PdLoadText(4789) + PdLoadText(4790)));
-    label(1090)->setText(ZelQString(PdLoadText(4786)));
+    link(1090, PdLoadText(4786), "About Korrin", PdWindowCommands::kSupportPage);
     if (auto* list = qobject_cast<QListWidget*>(GetDlgItemWidget(2575)))
         for (const CString& line : ComponentLines())
             list->addItem(ZelQString(line));

@@ -12,6 +12,8 @@
 #include <Plindora/services/PdDesktopClipboard.h>
 #include <Plindora/app/PdHelpers.h>
 #include <Plindora/app/PdHostIntegration.h>
+#include <Online/PdMessageBox.h>
+#include <Regbroker/CRDCLg_oRegCUser.h>
 #include <Plindora/app/PdInstanceChannel.h>
 #include <Plindora/services/PdPanelCanvas.h>
 
@@ -662,6 +664,9 @@ BOOL PdPlindoraApp::RunStartup()
         if (!m_cmdLine.m_strMissingPath.IsEmpty())
             ReportMissingFile(m_cmdLine.m_strMissingPath);
     }
+    // A host tool that can work with this program, on its own (not integrated) start.
+    if (PdIsHostToolVersionAtLeast() && PdReadHostInt("Integrated", 0) == 0)
+        ShowHostToolNotice();
     if (m_pMachine)
     {
         // The start's own values, and the machine's settings as the start leaves them, so
@@ -706,6 +711,19 @@ void PdPlindoraApp::OpenStartFile(const CString& path, int print, BOOL bOwnStart
     {
         m_pFrame->RouteCommand(ID_PD_FILE_PRINT);
     }
+}
+
+void PdPlindoraApp::ShowHostToolNotice()
+{
+    if (m_pUser == nullptr)
+        return;
+    constexpr const char* kValue = "VERRICK Installed Notification";
+    const int show = m_pUser->m_Product.ReadIntValue(kValue, 1);
+    if (show == 0)
+        return;
+    PdMessageBox notice(m_pFrame.get(), static_cast<LONG>(PD_HOST_TOOL_INSTALLED), 4694, show);
+    notice.DoModal();
+    m_pUser->m_Product.WriteIntValue(kValue, notice.GetDoNotShow() ? 0 : 1);
 }
 
 void PdPlindoraApp::ReportMissingFile(const CString& path)

@@ -43,6 +43,7 @@ constexpr int kFixedWindowEntries = 4;
 constexpr std::pair<UINT, const char*> kWebLinks[] = {
     {33177, "Halvren"}, {33178, "Software Support"}, {33179, "Zelkor Support"}, {33180, "Zelkor Product Overview"}};
 constexpr const char* kDefaultWebAddress = "https://www.halvren.example/en/";
+constexpr const char* kDefaultSupportAddress = "https://www.halvren.example/en/support/";
 // The report of a web page that could not be opened, and of an address that is no web page.
 constexpr UINT IDS_PD_LINK_FAILED = 19402;
 constexpr UINT IDS_PD_LINK_REFUSED = 19403;
@@ -237,12 +238,17 @@ void PdWindowCommands::ShowHelpContext(DWORD dwContext)
     if (!ZelHelp::ShowContextOrContents(dwContext))
         m_frame.SetMessageText(IDS_PD_NO_HELP_PAGE);
 }
-CString PdWindowCommands::GetWebLinkAddress(const CString& name, DWORD dwLanguageId)
+const char* const PdWindowCommands::kHomePage = kDefaultWebAddress;
+const char* const PdWindowCommands::kSupportPage = kDefaultSupportAddress;
+
+CString PdWindowCommands::GetWebLinkAddress(const CString& name, DWORD dwLanguageId, const char* fallback)
 {
-    CString address = kDefaultWebAddress;
+    if (fallback == nullptr)
+        fallback = kDefaultWebAddress;
+    CString address = fallback;
     if (CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject())
         if (CRegDeclKey* links = machine->m_Product.m_Version.GetChildKey("Links"))
-            links->ReadStringValue(name, address, kDefaultWebAddress);
+            links->ReadStringValue(name, address, fallback);
     address.Trim();
     // Only pages of the web are opened from here: no local programs, no other schemes.
     const QUrl url(QString::fromLocal8Bit(address.GetString()), QUrl::StrictMode);
@@ -274,12 +280,12 @@ CString PdWindowCommands::GetWebLinkAddress(const CString& name, DWORD dwLanguag
     return address;
 }
 
-void PdWindowCommands::OpenWebLink(const CString& name)
+void PdWindowCommands::OpenWebLink(const CString& name, const char* fallback)
 {
     DWORD language = 1033;
     if (CRDCLg_oRegCmnCUser* common = GetCmnCUser())
         language = static_cast<DWORD>(common->m_Common.m_Languages.m_CurrentLangId.GetValue());
-    const CString address = GetWebLinkAddress(name, language);
+    const CString address = GetWebLinkAddress(name, language, fallback);
     if (address.IsEmpty())
     {
         PdReportError(IDS_PD_GENERAL, static_cast<LONG>(IDS_PD_LINK_REFUSED));

@@ -4,6 +4,7 @@
 #include <shelltest/AppDriver.h>
 
 #include <Plindora/frame/MainFrm.h>
+#include <Plindora/frame/PdWindowCommands.h>
 #include <Plindora/app/PdAbout.h>
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/app/PdHelpers.h>
@@ -14,6 +15,7 @@
 #include <Execgate/ExecSys.h>
 #include <Execgate/ExecTab.h>
 #include <Regbroker/Regbroker.h>
+#include <Regbroker/CRDCLg_oRegCUser.h>
 #include <Regcommon/Regcommon.h>
 #include <registry/Registry.h>
 #include <testing/TempDir.h>
@@ -26,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
@@ -176,6 +180,62 @@ TEST_F(HostApp, AnIntegratedStartUsesTheHostsDialogAndGivesItsSettingsBack)
     m_app->GetMainFrame()->RouteCommand(ID_PD_FILE_OPEN);
     EXPECT_EQ(m_fileDialogs, 0);
     EXPECT_STREQ(m_app->GetProjectPath().GetString(), before.GetString());
+}
+
+// A host tool of version 4.02 or later is announced at an ordinary start; the notice's
+// "Don't show this dialog again" box starts ticked, and as the user leaves it the notice
+// comes again at the next start or not.
+TEST_F(HostApp, AnInstalledHostToolIsAnnouncedUntilTheUserKeepsTheBoxTicked)
+{
+    struct Seen
+    {
+        QString text;
+        bool ticked = false;
+    };
+    std::vector<Seen> notices;
+    bool untick = false;
+    ZelSetModalRunner({[&](QWidget* dialog)
+                       {
+                           Seen seen;
+                           for (QLabel* label : dialog->findChildren<QLabel*>())
+                               if (label->text().contains(QStringLiteral("host engineering tool")))
+                                   seen.text = label->text();
+                           auto* check = dialog->findChild<QCheckBox*>();
+                           if (check == nullptr || seen.text.isEmpty())
+                               return IDCANCEL; // another dialog of the start
+                           seen.ticked = check->isChecked();
+                           if (untick)
+                           {
+                               dialog->show();
+                               QTest::mouseClick(check, Qt::LeftButton, Qt::NoModifier, QPoint(6, check->height() / 2));
+                           }
+                           notices.push_back(seen);
+                           return IDOK;
+                       },
+                       [](const CString& text, const CString&, UINT)
+                       {
+                           ADD_FAILURE() << "unexpected message box: " << text.GetString();
+                           return IDCANCEL;
+                       }});
+    auto shown = [&](const char* version)
+    {
+        SetMachineString(std::string(kProduct) + "\\HostTool", "Version", version);
+        const size_t before = notices.size();
+        Start();
+        Stop();
+        return notices.size() - before;
+    };
+    EXPECT_EQ(shown("4.01"), 0u) << "an older host tool is not announced";
+    ASSERT_EQ(shown("4.1"), 1u);
+    EXPECT_TRUE(notices.back().ticked);
+    EXPECT_EQ(shown("4.1"), 0u) << "the box was left ticked";
+    // Shown again once the value is back; cleared, the notice comes at the next start too.
+    GetCurrentUserRegistryObject()->m_Product.WriteIntValue("VERRICK Installed Notification", 1);
+    untick = true;
+    ASSERT_EQ(shown("4.1"), 1u);
+    untick = false;
+    ASSERT_EQ(shown("4.1"), 1u);
+    EXPECT_EQ(shown("4.1"), 0u);
 }
 
 // The host's dialog program in a folder beyond ASCII names a project in "Anlage Süd" under a
@@ -465,6 +525,46 @@ TEST(AboutComponents, ListedByNumberUntilOneHasNoName)
         EXPECT_EQ(line.Find(" V5.0"), -1) << line.GetString(); // the list ended at the fourth
     ASSERT_EQ(lines.back(), CString(third) + " V3.0");
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, components.c_str());
+}
+
+// The About box's two links open the pages the settings name, else the maker's home and
+// support pages, each in the user's language.
+TEST(AboutLinks, OpenTheStoredPageOrTheMakersInTheUsersLanguage)
+{
+    zeltest::ScopedRegistry registry;
+    CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+    ASSERT_NE(machine, nullptr);
+    CRegDeclKey* links = machine->m_Product.m_Version.GetChildKey("Links");
+    ASSERT_NE(links, nullptr);
+    links->WriteStringValue("About Help", "https://help.example.com/en/plc/");
+    CRDCLg_oRegCmnCUser* common = GetCmnCUser();
+    ASSERT_NE(common, nullptr);
+    common->m_Common.m_Languages.m_CurrentLangId.SetValue(1031);
+    std::vector<CString> opened;
+    PdWindowCommands::SetWebOpener(
+        [&opened](const CString& address)
+        {
+            opened.push_back(address);
+            return TRUE;
+        });
+    {
+        CAboutDlg about;
+        ASSERT_TRUE(about.Create());
+        for (int id : {1093, 1090})
+        {
+            auto* link = qobject_cast<QLabel*>(about.GetDlgItemWidget(id));
+            ASSERT_NE(link, nullptr) << id;
+            EXPECT_NE(link->text().indexOf(QStringLiteral("<a href=")), -1) << id << ": " << link->text().toStdString();
+            EXPECT_TRUE(link->textInteractionFlags() & Qt::LinksAccessibleByMouse) << id;
+            Q_EMIT link->linkActivated(QString());
+        }
+        about.DestroyWindow();
+    }
+    PdWindowCommands::SetWebOpener(nullptr);
+    common->m_Common.m_Languages.m_CurrentLangId.SetValue(1033);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_STREQ(opened[0].GetString(), "https://help.example.com/de/plc/");
+    EXPECT_STREQ(opened[1].GetString(), "https://www.halvren.example/de/support/");
 }
 
 } // namespace

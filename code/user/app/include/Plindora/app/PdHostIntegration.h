@@ -31,6 +31,8 @@ int PdGetHostToolMnemonic();
 CString PdGetHostToolDirectory();
 // 1 when the host tool's version is 4.02 or later.
 int PdIsHostToolVersionAtLeast();
+// The start's notice that such a host tool is installed.
+inline constexpr LONG PD_HOST_TOOL_INSTALLED = static_cast<LONG>(0xA000128Au);
 // The comparison itself, on a version text.
 int PdIsHostToolVersionTextAtLeast(const CString& version);
 

@@ -229,6 +229,9 @@ private:
     void OpenStartFile(const CString& path, int print, BOOL bOwnStart);
     // "The file ... does not exist." in a box and on standard error.
     void ReportMissingFile(const CString& path);
+    // The notice that the host tool is installed, shown at a start until the user ticks its
+    // "Don't show this dialog again" box.
+    void ShowHostToolNotice();
 
     std::vector<CString> m_args;
     PdCommandLineInfo m_cmdLine;

@@ -29,8 +29,9 @@ public:
 
     // Opens a help page by context; a context without a page says so in the status bar.
     void ShowHelpContext(DWORD dwContext);
-    // Opens one of the maker's web pages named by the "Links" settings, in the user's language.
-    void OpenWebLink(const CString& name);
+    // Opens one of the maker's web pages named by the "Links" settings, in the user's language;
+    // a link without a stored address opens the fallback.
+    static void OpenWebLink(const CString& name, const char* fallback = nullptr);
     // What opens a web address (the desktop's browser); tests install their own, null restores
     // the browser. FALSE when the page could not be opened.
     using WebOpener = std::function<BOOL(const CString& address)>;
@@ -39,7 +40,10 @@ public:
     // it could not be opened.
     static BOOL OpenAddress(const CString& address);
     // The address a web link opens (empty when the link is unknown or not a web address).
-    static CString GetWebLinkAddress(const CString& name, DWORD dwLanguageId);
+    static CString GetWebLinkAddress(const CString& name, DWORD dwLanguageId, const char* fallback = nullptr);
+    // The maker's pages a link opens when the settings hold no address for it.
+    static const char* const kHomePage;
+    static const char* const kSupportPage;
 
 private:
     PdFrameHost& m_frame;
