@@ -170,10 +170,7 @@ void BM_OpenPrj(benchmark::State& state)
 }
 BENCHMARK(BM_OpenPrj)->Unit(benchmark::kMillisecond);
 
-// The save of a project as large as users' largest: 64 units of 100 networks (10 instructions
-// and a comment each), 4,000 symbols, a data block of 10,000 lines and 20 charts of 50 rows;
-// the argument multiplies every part (goal: under 50 ms, and twice the project at most 2.2
-// times the time).
+// The parts of a project that FillProject makes.
 struct ProjectShape
 {
     int units = 64;
@@ -183,11 +180,17 @@ struct ProjectShape
     int dataBlockLines = 10000;
 };
 
+// The save of a project as large as users' largest: 64 units of 100 networks (10 instructions
+// and a comment each), 4,000 symbols, a data block of 10,000 lines and 20 charts of 50 rows;
+// the argument multiplies every part (goal: under 50 ms, and twice the project at most 2.2
+// times the time).
 ProjectShape SaveShape(int scale)
 {
     return ProjectShape{64 * scale, 100, 4000 * scale, 20 * scale, 10000 * scale};
 }
 
+// The project of the shape: each network 10 instructions and a comment, each symbol a comment
+// and a word address, one data block, each chart 50 rows.
 void FillProject(PdProject& project, const ProjectShape& shape)
 {
     auto* pPous = static_cast<PdPouMap*>(project.GetPouMapObject()->QueryBase(g_pdPouMapID));
