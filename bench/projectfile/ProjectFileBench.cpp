@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -169,11 +170,28 @@ void BM_OpenPrj(benchmark::State& state)
 }
 BENCHMARK(BM_OpenPrj)->Unit(benchmark::kMillisecond);
 
+// The parts of a project that FillProject makes.
+struct ProjectShape
+{
+    int units = 64;
+    int networksPerUnit = 100;
+    int symbols = 4000;
+    int charts = 20;
+    int dataBlockLines = 10000;
+};
+
 // The save of a project as large as users' largest: 64 units of 100 networks (10 instructions
 // and a comment each), 4,000 symbols, a data block of 10,000 lines and 20 charts of 50 rows;
 // the argument multiplies every part (goal: under 50 ms, and twice the project at most 2.2
 // times the time).
-void FillSaveProject(PdProject& project, int scale)
+ProjectShape SaveShape(int scale)
+{
+    return ProjectShape{64 * scale, 100, 4000 * scale, 20 * scale, 10000 * scale};
+}
+
+// The project of the shape: each network 10 instructions and a comment, each symbol a comment
+// and a word address, one data block, each chart 50 rows.
+void FillProject(PdProject& project, const ProjectShape& shape)
 {
     auto* pPous = static_cast<PdPouMap*>(project.GetPouMapObject()->QueryBase(g_pdPouMapID));
     PdInstructionList instructions;
@@ -184,11 +202,11 @@ void FillSaveProject(PdProject& project, int scale)
         instructions.Add(instruction);
     }
     const LANGUAGE languages[] = {PD_LANG_LAD, PD_LANG_FBD, PD_LANG_STL};
-    for (int u = 0; u < 64 * scale; ++u)
+    for (int u = 0; u < shape.units; ++u)
     {
         PdPou unit;
-        unit.InsertNetwork(0, languages[u % 3], 100);
-        for (WORD n = 0; n < 100; ++n)
+        unit.InsertNetwork(0, languages[u % 3], static_cast<WORD>(shape.networksPerUnit));
+        for (WORD n = 0; n < shape.networksPerUnit; ++n)
         {
             PdNetwork* pNetwork = unit.GetNetwork(n);
             pNetwork->ReplaceCompInsts(instructions);
@@ -200,7 +218,7 @@ void FillSaveProject(PdProject& project, int scale)
     }
     auto* pTables = static_cast<PdGlbTableMap*>(project.GetSymTableMapObject()->QueryBase(g_pdGlbTableMapID));
     PdGlbTable table;
-    for (int s = 0; s < 4000 * scale; ++s)
+    for (int s = 0; s < shape.symbols; ++s)
     {
         PdGlobal symbol;
         symbol.SetName(PdString(("Symbol_" + std::to_string(s)).c_str()));
@@ -211,7 +229,7 @@ void FillSaveProject(PdProject& project, int scale)
     pTables->InsertAt(Pd_ID(3000, 0, PD_PROT_DEFAULT, GUID_NULL), table);
     auto* pCharts = static_cast<PdStatusChartMap*>(project.GetStatusChartMapObject()->QueryBase(g_pdStatChartMapID));
     PdStatus row;
-    for (int c = 0; c < 20 * scale; ++c)
+    for (int c = 0; c < shape.charts; ++c)
     {
         PdStatusChart* pChart = nullptr;
         if (!pCharts->GetAt(pCharts->Add(4000), pChart) || pChart == nullptr)
@@ -224,13 +242,18 @@ void FillSaveProject(PdProject& project, int scale)
     if (pBlocks->GetAt(pBlocks->Add(5000), pBlock) && pBlock != nullptr)
     {
         PdDBLine line;
-        for (int n = 0; n < 10000 * scale; ++n)
+        for (int n = 0; n < shape.dataBlockLines; ++n)
         {
             line.SetID(static_cast<WORD>(n % 4 == 0 ? PD_DBLINE_BYTE : PD_DBLINE_WORD));
             line.SetExtra(static_cast<DWORD>(n));
             pBlock->InsertAt(static_cast<WORD>(n), &line);
         }
     }
+}
+
+void FillSaveProject(PdProject& project, int scale)
+{
+    FillProject(project, SaveShape(scale));
 }
 
 // One opening and one closing, each out of line so that a profile can collect it alone
@@ -321,5 +344,69 @@ void BM_CloseLargeProject(benchmark::State& state)
     CountUnits(state, scale);
 }
 BENCHMARK(BM_CloseLargeProject)->ArgName("scale")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// Heap bytes in use: the arena's and those of the blocks mapped on their own.
+double HeapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// The heap that a project of the shape holds once opened from its file.
+double OpenedBytes(const ProjectShape& shape, benchmark::State& state)
+{
+    BenchDir dir;
+    const CString path((dir / "memory.pdp").c_str());
+    {
+        PdProject project;
+        FillProject(project, shape);
+        if (project.SavePrj(path) != 0)
+            state.SkipWithError("save failed");
+    }
+    const double before = HeapBytes();
+    auto project = OpenPass(path, state);
+    const double held = HeapBytes() - before;
+    ClosePass(std::move(project));
+    return held;
+}
+
+// What an opened project costs in memory: the whole large project (64 units of 100 networks,
+// 4,000 symbols, the data block and the charts, times the scale; goal: under 30 MB at 1), and
+// what one unit, one network and one symbol of it cost (every part's cost stays the same as
+// the project grows).
+void BM_OpenedProjectMemory(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const ProjectShape empty{0, 0, 0, 0, 0};
+    const ProjectShape full = SaveShape(scale);
+    ProjectShape units = empty;
+    units.units = full.units;
+    units.networksPerUnit = 1;
+    ProjectShape networks = units;
+    networks.networksPerUnit = full.networksPerUnit;
+    ProjectShape symbols = empty;
+    symbols.symbols = full.symbols;
+    // The first opening makes what every later one shares (signatures, texts, registry).
+    OpenedBytes(empty, state);
+    double project = 0;
+    double unit = 0;
+    double network = 0;
+    double symbol = 0;
+    for (auto _ : state)
+    {
+        const double bare = OpenedBytes(empty, state);
+        project = OpenedBytes(full, state) - bare;
+        const double oneNetworkEach = OpenedBytes(units, state) - bare;
+        network = (OpenedBytes(networks, state) - bare - oneNetworkEach) /
+                  (static_cast<double>(full.units) * (full.networksPerUnit - 1));
+        unit = oneNetworkEach / full.units - network;
+        symbol = (OpenedBytes(symbols, state) - bare) / full.symbols;
+    }
+    state.counters["project_MB"] = project / (1024.0 * 1024.0);
+    state.counters["bytes_per_unit"] = unit;
+    state.counters["bytes_per_network"] = network;
+    state.counters["bytes_per_symbol"] = symbol;
+}
+BENCHMARK(BM_OpenedProjectMemory)->ArgName("scale")->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -21,6 +22,42 @@ TEST(PdNodeTest, HandlesRiseByOneAndAreNotReused)
     PdLeaf third;
     EXPECT_EQ(third.GetHandle(), second.GetHandle() + 1);
     EXPECT_EQ(third.GetNode(0), nullptr);
+}
+
+// Thousands of nodes made together, then left in an order of their own, and one that outlives
+// the nodes made around it: every live node is found by its handle, every gone one is not.
+TEST(PdNodeTest, ManyNodesAreFoundByHandleUntilTheyGo)
+{
+    PdLeaf keeper;
+    std::vector<std::unique_ptr<PdLeaf>> nodes;
+    for (int i = 0; i < 3000; ++i)
+        nodes.push_back(std::make_unique<PdLeaf>());
+    auto pOutliver = std::make_unique<PdLeaf>();
+    for (int i = 0; i < 3000; ++i)
+        nodes.push_back(std::make_unique<PdLeaf>());
+    std::vector<DWORD> handles;
+    for (const auto& pNode : nodes)
+        handles.push_back(pNode->GetHandle());
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        ASSERT_EQ(keeper.GetNode(handles[i]), nodes[i].get()) << i;
+    // Every other one from the back, then the rest from the front.
+    for (std::size_t i = nodes.size(); i-- > 0;)
+    {
+        if (i % 2 == 1)
+            nodes[i].reset();
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        ASSERT_EQ(keeper.GetNode(handles[i]), i % 2 == 1 ? nullptr : nodes[i].get()) << i;
+    for (auto& pNode : nodes)
+        pNode.reset();
+    for (const DWORD nHandle : handles)
+        ASSERT_EQ(keeper.GetNode(nHandle), nullptr) << nHandle;
+    EXPECT_EQ(keeper.GetNode(pOutliver->GetHandle()), pOutliver.get());
+    EXPECT_EQ(keeper.GetNode(keeper.GetHandle()), &keeper);
+    PdLeaf next;
+    EXPECT_EQ(next.GetHandle(), handles.back() + 1);
+    EXPECT_EQ(keeper.GetNode(next.GetHandle()), &next);
+    EXPECT_EQ(keeper.GetNode(next.GetHandle() + 1), nullptr);
 }
 
 TEST(PdNodeTest, NodeWithoutContainer)

@@ -8,6 +8,7 @@
 
 #include <Ifaceset/object/CCompMemFile.h>
 
+#include <cstring>
 #include <typeinfo>
 
 // {4AF2EA71-FBBB-11D5-9CED-00065B86EC20}
@@ -83,7 +84,7 @@ PdInstruction& PdInstruction::operator=(const PdInstruction& other)
     Empty();
     PdObject::operator=(other);
     CInstruction::operator=(other);
-    m_Status = other.m_Status;
+    CopyExeStatus(other);
     return *this;
 }
 
@@ -106,7 +107,7 @@ void PdInstruction::TakeFrom(PdInstruction& other)
     }
     // The object part copies nothing (the container is never copied).
     SetID(other.GetID());
-    m_Status = other.m_Status;
+    CopyExeStatus(other);
     other.Empty();
 }
 
@@ -129,8 +130,26 @@ PdObject& PdInstruction::operator=(const PdObject* pSource)
 
 PdInstruction& PdInstruction::operator=(const PdINST_EXE_STATUS_DATA& status)
 {
-    m_Status = status;
+    // A status of every word 0 is what no status reads as: none is made for it.
+    if (m_pStatus || std::memcmp(&status, &NoStatus(), sizeof status) != 0)
+        Status() = status;
     return *this;
+}
+
+const PdINST_EXE_STATUS_DATA& PdInstruction::NoStatus()
+{
+    static const PdINST_EXE_STATUS_DATA s_none;
+    return s_none;
+}
+
+void PdInstruction::CopyExeStatus(const PdInstruction& other)
+{
+    if (this == &other)
+        return;
+    if (other.m_pStatus)
+        Status() = *other.m_pStatus;
+    else if (m_pStatus)
+        *m_pStatus = NoStatus();
 }
 
 bool PdInstruction::operator==(const PdInstruction& other) const
@@ -348,7 +367,7 @@ void PdInstruction::Retrieve(IRecordStream& stream)
 // SCR 0) AND-ed with its like would read as scanned.
 PdInstruction& PdInstruction::operator|=(const PdINST_EXE_STATUS_DATA& o)
 {
-    PdINST_EXE_STATUS_DATA& s = m_Status;
+    PdINST_EXE_STATUS_DATA& s = Status();
     s.Stk0 |= o.Stk0;
     s.Stk1 |= o.Stk1;
     s.Stk2 |= o.Stk2;
@@ -371,7 +390,7 @@ PdInstruction& PdInstruction::operator|=(const PdINST_EXE_STATUS_DATA& o)
 
 PdInstruction& PdInstruction::operator&=(const PdINST_EXE_STATUS_DATA& o)
 {
-    PdINST_EXE_STATUS_DATA& s = m_Status;
+    PdINST_EXE_STATUS_DATA& s = Status();
     s.Stk0 &= o.Stk0;
     s.Stk1 &= o.Stk1;
     s.Stk2 &= o.Stk2;
@@ -394,9 +413,11 @@ PdInstruction& PdInstruction::operator&=(const PdINST_EXE_STATUS_DATA& o)
 
 void PdInstruction::InitializeStack()
 {
-    const LONG noOperands = m_Status.NoOperands;
-    m_Status = PdINST_EXE_STATUS_DATA();
-    m_Status.NoOperands = noOperands;
+    if (!m_pStatus)
+        return;
+    const LONG noOperands = m_pStatus->NoOperands;
+    *m_pStatus = PdINST_EXE_STATUS_DATA();
+    m_pStatus->NoOperands = noOperands;
 }
 
 void PdInstruction::CleanStatus()
@@ -417,7 +438,7 @@ void PdInstruction::CleanStatus()
 
 BOOL PdInstruction::WasScanned() const
 {
-    if (m_Status.Valid && (m_Status.SCRR == 0 || m_Status.SCR == 1))
+    if (Status().Valid && (Status().SCRR == 0 || Status().SCR == 1))
         return TRUE;
     return LanguageIndWasScanned();
 }
@@ -470,8 +491,8 @@ int PdInstruction::ENO(int powerIn, int evaluate)
         return 1;
     const WORD id = GetID();
     const bool power = powerIn != 0;
-    const bool eno = m_Status.ENO != 0;
-    const bool stk0 = m_Status.Stk0 != 0;
+    const bool eno = ReadStatus().ENO != 0;
+    const bool stk0 = ReadStatus().Stk0 != 0;
     if (InRange(id, 20, 23) || InRange(id, 170, 195) || InRange(id, 200, 207))
         return power && eno ? 1 : 0;
     if (id == 24)
@@ -479,7 +500,7 @@ int PdInstruction::ENO(int powerIn, int evaluate)
     if (id == 25 || id == 27 || id == 28 || id == 35 || id == 120 || InRange(id, 365, 367))
         return power && stk0 ? 1 : 0;
     if (id == 26 || id == 121)
-        return m_Status.Stk0;
+        return ReadStatus().Stk0;
     if (InRange(id, 29, 34))
     {
         if (!power)
@@ -489,13 +510,13 @@ int PdInstruction::ENO(int powerIn, int evaluate)
         return stk0 ? 1 : 0;
     }
     if (id == 140 || id == 141)
-        return m_Status.ENO;
+        return ReadStatus().ENO;
     if (InRange(id, 300, 302) || InRange(id, 310, 312) || InRange(id, 500, 502) || InRange(id, 505, 507))
         return 2;
     if (id == 431 || id == 446)
     {
         const int result = power && stk0 ? 1 : 0;
-        m_Status.ENO = result;
+        Status().ENO = result;
         return result;
     }
     if (id == 432 || id == 447)
@@ -507,5 +528,5 @@ int PdInstruction::CalculatePowerFlow(int powerIn) const
 {
     if (powerIn == 0)
         return 0;
-    return m_Status.ENO ? 1 : 3;
+    return Status().ENO ? 1 : 3;
 }

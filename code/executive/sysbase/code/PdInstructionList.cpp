@@ -29,17 +29,24 @@ struct LoopList
 thread_local LoopList t_Loop;
 } // namespace
 
-PdInstructionList::PdInstructionList(PdObject* pContainer)
-    : CInstructionList(g_pISigServer), PdEosStatBase(pContainer), m_AENO(this, true)
+PdInstructionList::PdInstructionList(PdObject* pContainer) : CInstructionList(g_pISigServer), PdEosStatBase(pContainer)
 {
-    m_AENO.SetID(ID_AENO);
 }
 
 PdInstructionList::PdInstructionList(const PdInstructionList& other)
-    : CInstructionList(g_pISigServer), PdEosStatBase(nullptr), m_AENO(this, true)
+    : CInstructionList(g_pISigServer), PdEosStatBase(nullptr)
 {
-    m_AENO.SetID(ID_AENO);
     Copy(other);
+}
+
+const PdInstruction& PdInstructionList::GetAENO() const
+{
+    if (!m_pAENO)
+    {
+        m_pAENO = std::make_unique<PdInstruction>(const_cast<PdInstructionList*>(this), true);
+        m_pAENO->SetID(ID_AENO);
+    }
+    return *m_pAENO;
 }
 
 PdInstructionList::~PdInstructionList()
@@ -70,8 +77,6 @@ CInstructionList* PdInstructionList::Copy(const CInstructionList& source)
         return this;
     PdEosStatBase::operator=(*pOther);
     m_aErrors = pOther->m_aErrors;
-    m_AENO = pOther->m_AENO;
-    m_AENO.SetContainer(this);
     m_nMode = pOther->m_nMode;
     m_nLanguage = pOther->m_nLanguage;
     m_nInstVer = pOther->m_nInstVer;

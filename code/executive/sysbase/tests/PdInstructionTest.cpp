@@ -117,6 +117,60 @@ TEST(PdInstructionTest, StatusRules)
     EXPECT_EQ(instruction.GetValid(), 0);
 }
 
+// An instruction holds a status of its own through copies, assignments, moves of its operands
+// and status records of every word 0: a change to one instruction's status leaves every other
+// instruction's as it was.
+TEST(PdInstructionTest, EachInstructionKeepsAStatusOfItsOwn)
+{
+    PdInstruction fresh;
+    EXPECT_EQ(fresh.GetENO(), 0);
+    EXPECT_EQ(fresh.GetNoOperands(), 0);
+    EXPECT_EQ(fresh.WasScanned(), FALSE);
+
+    PdInstruction original = Instruction(510, 4);
+    original.SetENO(1);
+    original.SetValid(1);
+    original.SetNoOperands(1);
+    PdInstruction copy(original);
+    copy.SetENO(0);
+    EXPECT_EQ(original.GetENO(), 1);
+    EXPECT_EQ(copy.GetValid(), 1);
+
+    PdInstruction assigned;
+    assigned = original;
+    static_cast<PdINST_EXE_STATUS_DATA&>(assigned).Stk0 = 1;
+    EXPECT_EQ(original.GetStk0(), 0);
+    EXPECT_EQ(assigned.GetENO(), 1);
+    // Assigning an instruction without status clears the status of the target.
+    assigned = fresh;
+    EXPECT_EQ(assigned.GetENO(), 0);
+    EXPECT_EQ(assigned.GetStk0(), 0);
+
+    PdInstruction taker;
+    PdInstruction source = Instruction(510, 8);
+    source.SetSCR(1);
+    taker.TakeFrom(source);
+    EXPECT_EQ(taker.GetSCR(), 1);
+    taker.CopyExeStatus(fresh);
+    EXPECT_EQ(taker.GetSCR(), 0);
+
+    // A record of every word 0 reads back as 0; a record with a value replaces the status.
+    original = PdINST_EXE_STATUS_DATA{};
+    EXPECT_EQ(original.GetENO(), 0);
+    EXPECT_EQ(original.GetNoOperands(), 0);
+    PdINST_EXE_STATUS_DATA record;
+    record.Illegal = 1;
+    fresh = record;
+    EXPECT_EQ(fresh.GetExeStatus().Illegal, 1);
+    // Initialising the stack keeps only NoOperands.
+    copy.InitializeStack();
+    EXPECT_EQ(copy.GetValid(), 0);
+    EXPECT_EQ(copy.GetNoOperands(), 1);
+    PdInstruction none;
+    none.InitializeStack();
+    EXPECT_EQ(none.GetNoOperands(), 0);
+}
+
 TEST(PdInstructionTest, StatusRecordsCombineWordByWord)
 {
     PdInstruction instruction;

@@ -97,6 +97,48 @@ TEST(CDataBlockPoolTest, NinthObjectOpensSecondBlockAndReleasePointsBack)
     EXPECT_EQ(Counted::s_nLive, nBefore);
 }
 
+// A pool of many blocks: the first block dropped while later ones hold objects (the second
+// becomes the first), the blocks exchanged with an empty pool, every object found and
+// destroyed once with the pool that holds it.
+TEST(CDataBlockPoolTest, DroppingTheFirstOfManyBlocksAndSwappingKeepEveryObject)
+{
+    const int nBefore = Counted::s_nLive;
+    {
+        CDataBlockPool<Counted> other(2);
+        {
+            CDataBlockPool<Counted> pool(2);
+            std::vector<Counted*> objects;
+            for (int i = 0; i < 7; ++i)
+                objects.push_back(pool.Construct(i));
+            EXPECT_EQ(pool.GetBlockCount(), 4);
+            // The last block's only object: releasing it checks block 0, which still holds.
+            pool.Delete(objects[6]);
+            EXPECT_EQ(pool.GetBlockCount(), 4);
+            pool.Delete(objects[0]);
+            pool.Delete(objects[1]);
+            EXPECT_EQ(pool.GetBlockCount(), 4);
+            // Block 2 releases a slot: the empty block 3 after it goes.
+            pool.Delete(objects[5]);
+            EXPECT_EQ(pool.GetBlockCount(), 3);
+            // The last block releases a slot: the empty first block goes, the second is first.
+            pool.Delete(objects[4]);
+            EXPECT_EQ(pool.GetBlockCount(), 2);
+            EXPECT_TRUE(pool.GetBlock(0)->Holds(objects[2]));
+            EXPECT_TRUE(pool.GetBlock(0)->Holds(objects[3]));
+            EXPECT_EQ(Counted::s_nLive, nBefore + 2);
+            pool.Swap(other);
+            EXPECT_EQ(pool.GetBlockCount(), 0);
+            EXPECT_EQ(other.GetBlockCount(), 2);
+            for (int i : {2, 3})
+                EXPECT_EQ(objects[i]->m_n, i);
+            other.Delete(objects[3]);
+            EXPECT_EQ(Counted::s_nLive, nBefore + 1);
+        }
+        EXPECT_EQ(Counted::s_nLive, nBefore + 1);
+    }
+    EXPECT_EQ(Counted::s_nLive, nBefore);
+}
+
 // A list emptied from the front while its first objects stay (an instruction list keeps a
 // few spare instructions) and then filled again must reuse its emptied blocks: over many
 // rounds the pool may not grow.

@@ -4,6 +4,7 @@
 #include "Stashcheck/CDataBlock.h"
 
 #include <cstddef>
+#include <memory>
 #include <new>
 
 #include <utility>
@@ -363,51 +364,59 @@ private:
         return true;
     }
 
-    // The blocks in order: the first one held here, the others in an array. Most pools
-    // never need a second block (an instruction's operands), so a new pool's first block
-    // costs one allocation.
+    // The blocks in order: the first one held here, the others in an array made with the
+    // second block. Most pools never need a second block (an instruction's operands), so a new
+    // pool's first block costs one allocation, and a pool is small (a program holds millions).
     class BlockList
     {
     public:
-        int size() const { return m_pFirst == nullptr ? 0 : 1 + static_cast<int>(m_Rest.size()); }
+        BlockList() = default;
+        BlockList(const BlockList&) = delete;
+        BlockList& operator=(const BlockList&) = delete;
+
+        int size() const { return m_pFirst == nullptr ? 0 : 1 + (m_pRest ? static_cast<int>(m_pRest->size()) : 0); }
         Block* front() const { return m_pFirst; }
-        Block* operator[](int i) const { return i == 0 ? m_pFirst : m_Rest[static_cast<std::size_t>(i - 1)]; }
+        Block* operator[](int i) const { return i == 0 ? m_pFirst : (*m_pRest)[static_cast<std::size_t>(i - 1)]; }
         void push_back(Block* pBlock)
         {
             if (m_pFirst == nullptr)
+            {
                 m_pFirst = pBlock;
-            else
-                m_Rest.push_back(pBlock);
+                return;
+            }
+            if (!m_pRest)
+                m_pRest = std::make_unique<std::vector<Block*>>();
+            m_pRest->push_back(pBlock);
         }
         void erase(int i)
         {
             if (i > 0)
             {
-                m_Rest.erase(m_Rest.begin() + (i - 1));
+                m_pRest->erase(m_pRest->begin() + (i - 1));
                 return;
             }
-            if (m_Rest.empty())
+            if (!m_pRest || m_pRest->empty())
             {
                 m_pFirst = nullptr;
                 return;
             }
-            m_pFirst = m_Rest.front();
-            m_Rest.erase(m_Rest.begin());
+            m_pFirst = m_pRest->front();
+            m_pRest->erase(m_pRest->begin());
         }
         void clear()
         {
             m_pFirst = nullptr;
-            m_Rest.clear();
+            m_pRest.reset();
         }
         void swap(BlockList& other) noexcept
         {
             std::swap(m_pFirst, other.m_pFirst);
-            m_Rest.swap(other.m_Rest);
+            m_pRest.swap(other.m_pRest);
         }
 
     private:
         Block* m_pFirst = nullptr;
-        std::vector<Block*> m_Rest;
+        std::unique_ptr<std::vector<Block*>> m_pRest;
     };
 
     BlockList m_Blocks;

@@ -8,6 +8,7 @@
 #include <Sysbase/status/PdEosStatBase.h>
 #include <Sysbase/code/PdOperandList.h>
 
+#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <vector>
@@ -120,66 +121,66 @@ public:
     void Retrieve(IRecordStream& stream) override;
 
     // Execution status.
-    operator PdINST_EXE_STATUS_DATA&() { return m_Status; }
-    const PdINST_EXE_STATUS_DATA& GetExeStatus() const { return m_Status; }
-    void CopyExeStatus(const PdInstruction& other) { m_Status = other.m_Status; }
+    operator PdINST_EXE_STATUS_DATA&() { return Status(); }
+    const PdINST_EXE_STATUS_DATA& GetExeStatus() const { return Status(); }
+    void CopyExeStatus(const PdInstruction& other);
     // Word by word, each word with the same word of the other record only.
     PdInstruction& operator|=(const PdINST_EXE_STATUS_DATA& other);
     PdInstruction& operator&=(const PdINST_EXE_STATUS_DATA& other);
 
-    LONG GetStk0() const { return m_Status.Stk0; }
-    void SetStk0(LONG value) { m_Status.Stk0 = value; }
-    LONG GetStk1() const { return m_Status.Stk1; }
-    void SetStk1(LONG value) { m_Status.Stk1 = value; }
-    LONG GetStk2() const { return m_Status.Stk2; }
-    void SetStk2(LONG value) { m_Status.Stk2 = value; }
-    LONG GetStk3() const { return m_Status.Stk3; }
-    void SetStk3(LONG value) { m_Status.Stk3 = value; }
-    LONG GetSCRR() const { return m_Status.SCRR; }
-    void SetSCRR(LONG value) { m_Status.SCRR = value; }
-    LONG GetSCR() const { return m_Status.SCR; }
-    void SetSCR(LONG value) { m_Status.SCR = value; }
-    LONG GetENO() const { return m_Status.ENO; }
-    void SetENO(LONG value) { m_Status.ENO = value; }
-    LONG GetValid() const { return m_Status.Valid; }
-    void SetValid(LONG value) { m_Status.Valid = value; }
-    LONG GetZeroFlag() const { return m_Status.ZeroFlag; }
-    void SetZeroFlag(LONG value) { m_Status.ZeroFlag = value; }
-    LONG GetOverFlow() const { return m_Status.OverFlow; }
-    void SetOverFlow(LONG value) { m_Status.OverFlow = value; }
-    LONG GetSignFlag() const { return m_Status.SignFlag; }
-    void SetSignFlag(LONG value) { m_Status.SignFlag = value; }
-    LONG GetDivByZero() const { return m_Status.DivByZero; }
-    void SetDivByZero(LONG value) { m_Status.DivByZero = value; }
-    LONG GetTableFull() const { return m_Status.TableFull; }
-    void SetTableFull(LONG value) { m_Status.TableFull = value; }
-    LONG GetTableEmpty() const { return m_Status.TableEmpty; }
-    void SetTableEmpty(LONG value) { m_Status.TableEmpty = value; }
-    LONG GetIllegal() const { return m_Status.Illegal; }
-    void SetIllegal(LONG value) { m_Status.Illegal = value; }
-    LONG GetNHxAscii() const { return m_Status.NHxAscii; }
-    void SetNHxAscii(LONG value) { m_Status.NHxAscii = value; }
-    LONG GetNoOperands() const { return m_Status.NoOperands; }
-    void SetNoOperands(LONG value) { m_Status.NoOperands = value; }
+    LONG GetStk0() const { return Status().Stk0; }
+    void SetStk0(LONG value) { Status().Stk0 = value; }
+    LONG GetStk1() const { return Status().Stk1; }
+    void SetStk1(LONG value) { Status().Stk1 = value; }
+    LONG GetStk2() const { return Status().Stk2; }
+    void SetStk2(LONG value) { Status().Stk2 = value; }
+    LONG GetStk3() const { return Status().Stk3; }
+    void SetStk3(LONG value) { Status().Stk3 = value; }
+    LONG GetSCRR() const { return Status().SCRR; }
+    void SetSCRR(LONG value) { Status().SCRR = value; }
+    LONG GetSCR() const { return Status().SCR; }
+    void SetSCR(LONG value) { Status().SCR = value; }
+    LONG GetENO() const { return Status().ENO; }
+    void SetENO(LONG value) { Status().ENO = value; }
+    LONG GetValid() const { return Status().Valid; }
+    void SetValid(LONG value) { Status().Valid = value; }
+    LONG GetZeroFlag() const { return Status().ZeroFlag; }
+    void SetZeroFlag(LONG value) { Status().ZeroFlag = value; }
+    LONG GetOverFlow() const { return Status().OverFlow; }
+    void SetOverFlow(LONG value) { Status().OverFlow = value; }
+    LONG GetSignFlag() const { return Status().SignFlag; }
+    void SetSignFlag(LONG value) { Status().SignFlag = value; }
+    LONG GetDivByZero() const { return Status().DivByZero; }
+    void SetDivByZero(LONG value) { Status().DivByZero = value; }
+    LONG GetTableFull() const { return Status().TableFull; }
+    void SetTableFull(LONG value) { Status().TableFull = value; }
+    LONG GetTableEmpty() const { return Status().TableEmpty; }
+    void SetTableEmpty(LONG value) { Status().TableEmpty = value; }
+    LONG GetIllegal() const { return Status().Illegal; }
+    void SetIllegal(LONG value) { Status().Illegal = value; }
+    LONG GetNHxAscii() const { return Status().NHxAscii; }
+    void SetNHxAscii(LONG value) { Status().NHxAscii = value; }
+    LONG GetNoOperands() const { return Status().NoOperands; }
+    void SetNoOperands(LONG value) { Status().NoOperands = value; }
 
     // Decoders of the status bytes: byte 1 holds Stk0..Valid, byte 2 ZeroFlag..NHxAscii,
     // least significant bit first. The bytes start with the count byte (byte 0).
-    void ReadTopOfStack(const BYTE* pStatus) { m_Status.Stk0 = Bit(pStatus, 1, 0); }
-    void ReadStk1(const BYTE* pStatus) { m_Status.Stk1 = Bit(pStatus, 1, 1); }
-    void ReadStk2(const BYTE* pStatus) { m_Status.Stk2 = Bit(pStatus, 1, 2); }
-    void ReadStk3(const BYTE* pStatus) { m_Status.Stk3 = Bit(pStatus, 1, 3); }
-    void ReadSCRR(const BYTE* pStatus) { m_Status.SCRR = Bit(pStatus, 1, 4); }
-    void ReadSCR(const BYTE* pStatus) { m_Status.SCR = Bit(pStatus, 1, 5); }
-    void ReadENO(const BYTE* pStatus) { m_Status.ENO = Bit(pStatus, 1, 6); }
-    void ReadValid(const BYTE* pStatus) { m_Status.Valid = Bit(pStatus, 1, 7); }
-    void ReadZeroFlag(const BYTE* pStatus) { m_Status.ZeroFlag = Bit(pStatus, 2, 0); }
-    void ReadOverFlow(const BYTE* pStatus) { m_Status.OverFlow = Bit(pStatus, 2, 1); }
-    void ReadSignFlag(const BYTE* pStatus) { m_Status.SignFlag = Bit(pStatus, 2, 2); }
-    void ReadDivbyZero(const BYTE* pStatus) { m_Status.DivByZero = Bit(pStatus, 2, 3); }
-    void ReadTableFull(const BYTE* pStatus) { m_Status.TableFull = Bit(pStatus, 2, 4); }
-    void ReadTableEmpty(const BYTE* pStatus) { m_Status.TableEmpty = Bit(pStatus, 2, 5); }
-    void ReadIllegal(const BYTE* pStatus) { m_Status.Illegal = Bit(pStatus, 2, 6); }
-    void ReadNHxAscii(const BYTE* pStatus) { m_Status.NHxAscii = Bit(pStatus, 2, 7); }
+    void ReadTopOfStack(const BYTE* pStatus) { Status().Stk0 = Bit(pStatus, 1, 0); }
+    void ReadStk1(const BYTE* pStatus) { Status().Stk1 = Bit(pStatus, 1, 1); }
+    void ReadStk2(const BYTE* pStatus) { Status().Stk2 = Bit(pStatus, 1, 2); }
+    void ReadStk3(const BYTE* pStatus) { Status().Stk3 = Bit(pStatus, 1, 3); }
+    void ReadSCRR(const BYTE* pStatus) { Status().SCRR = Bit(pStatus, 1, 4); }
+    void ReadSCR(const BYTE* pStatus) { Status().SCR = Bit(pStatus, 1, 5); }
+    void ReadENO(const BYTE* pStatus) { Status().ENO = Bit(pStatus, 1, 6); }
+    void ReadValid(const BYTE* pStatus) { Status().Valid = Bit(pStatus, 1, 7); }
+    void ReadZeroFlag(const BYTE* pStatus) { Status().ZeroFlag = Bit(pStatus, 2, 0); }
+    void ReadOverFlow(const BYTE* pStatus) { Status().OverFlow = Bit(pStatus, 2, 1); }
+    void ReadSignFlag(const BYTE* pStatus) { Status().SignFlag = Bit(pStatus, 2, 2); }
+    void ReadDivbyZero(const BYTE* pStatus) { Status().DivByZero = Bit(pStatus, 2, 3); }
+    void ReadTableFull(const BYTE* pStatus) { Status().TableFull = Bit(pStatus, 2, 4); }
+    void ReadTableEmpty(const BYTE* pStatus) { Status().TableEmpty = Bit(pStatus, 2, 5); }
+    void ReadIllegal(const BYTE* pStatus) { Status().Illegal = Bit(pStatus, 2, 6); }
+    void ReadNHxAscii(const BYTE* pStatus) { Status().NHxAscii = Bit(pStatus, 2, 7); }
 
     // Every word 0 except NoOperands.
     void InitializeStack();
@@ -187,7 +188,7 @@ public:
     BOOL WasScanned() const;
     // Instructions 433 and 799 count as scanned whatever their status.
     BOOL LanguageIndWasScanned() const;
-    LONG ContactValue() const { return m_Status.ENO; }
+    LONG ContactValue() const { return Status().ENO; }
     // 0 plain contact, 1 output, 3 no bit instruction, 4 inverted.
     int ContactType() const;
     BOOL IsInstructionType(INSTRUCTION_CATEGORY category) const;
@@ -263,7 +264,21 @@ private:
         return pStatus != nullptr && (pStatus[byte] & (1u << bit)) != 0 ? 1 : 0;
     }
 
-    PdINST_EXE_STATUS_DATA m_Status;
+    // The execution status, made when a value is first stored into it: most instructions
+    // never show program status, and a project holds tens of thousands of them. None reads as
+    // every word 0.
+    PdINST_EXE_STATUS_DATA& Status()
+    {
+        if (!m_pStatus)
+            m_pStatus = std::make_unique<PdINST_EXE_STATUS_DATA>();
+        return *m_pStatus;
+    }
+    const PdINST_EXE_STATUS_DATA& Status() const { return m_pStatus ? *m_pStatus : NoStatus(); }
+    // The status read without making one (also from a changing member).
+    const PdINST_EXE_STATUS_DATA& ReadStatus() const { return Status(); }
+    static const PdINST_EXE_STATUS_DATA& NoStatus();
+
+    std::unique_ptr<PdINST_EXE_STATUS_DATA> m_pStatus;
     // The operand list, held in the instruction itself: one allocation less for each of the
     // many instructions of a program, and the operands are a step closer.
     std::optional<PdOperandList> m_OwnModelOperands;

@@ -12,6 +12,7 @@
 #include <Sysbase/status/PdStatusBlock.h>
 #include <afx/CArray.h>
 
+#include <memory>
 #include <vector>
 
 extern const GUID g_pdInstructionListID;
@@ -124,7 +125,9 @@ public:
     int GetErrorCount() const { return m_aErrors.GetSize(); }
     PdInstErrorRecord GetError(int index) const;
     const CWordArray& GetErrorCodes() const { return m_aErrorCodes; }
-    const PdInstruction& GetAENO() const { return m_AENO; }
+    // The AENO instruction of the list (id 865, no operands), made when first asked for: most
+    // lists never need it.
+    const PdInstruction& GetAENO() const;
     // Appends a new instruction of the id without operands and gives it to the caller to
     // fill: the macro engine builds its instructions in place instead of copying them in.
     PdInstruction& AddNew(WORD id);
@@ -215,7 +218,7 @@ private:
     bool CopyOver(const PdInstructionList& other);
 
     CVector<PdInstErrorRecord, const PdInstErrorRecord&> m_aErrors{8, 8};
-    PdInstruction m_AENO;
+    mutable std::unique_ptr<PdInstruction> m_pAENO;
     PROGRAMMING_MODE m_nMode = 2;
     LANGUAGE m_nLanguage = 0;
     INSTRUCTION_VERSION m_nInstVer = 0;

@@ -77,7 +77,9 @@ private:
     PdNetwork* NewForRecord(LANGUAGE language);
 
     CVector<PdNetwork*, PdNetwork*> m_aNetworks{8, 8};
-    CDataBlockPool<PdCellNetwork> m_CellPool{8};
-    CDataBlockPool<PdLineNetwork> m_LinePool{8};
+    // A network's constructor sets every member: a new block need not be zero-filled (a
+    // project's networks come in thousands of blocks).
+    CDataBlockPool<PdCellNetwork> m_CellPool{8, false, false};
+    CDataBlockPool<PdLineNetwork> m_LinePool{8, false, false};
     LONG m_nExeBaseOffset = 0;
 };

@@ -149,7 +149,8 @@ private:
     PdString m_Comment;
     PdString m_Author;
     std::vector<PdDBLine*> m_Lines;
-    CDataBlockPool<PdDBLine> m_Pool{8};
+    // A line's constructor sets every member: its block need not be zero-filled.
+    CDataBlockPool<PdDBLine> m_Pool{8, false, false};
     PdCommentList m_Comments;
     PdStringList m_CodeLines;
     CByteArray m_CompCode;

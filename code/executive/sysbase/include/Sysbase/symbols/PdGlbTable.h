@@ -114,7 +114,8 @@ private:
     void RemoveAllRows();
 
     CVector<PdGlobal*, PdGlobal*> m_Rows{8, 8};
-    CDataBlockPool<PdGlobal> m_Pool{8};
+    // A symbol's constructor sets every member: its block need not be zero-filled.
+    CDataBlockPool<PdGlobal> m_Pool{8, false, false};
     PdSymNameMap m_Names;
     PdSymAddrMap m_Addresses;
     PdSymOverMap m_Overlaps;
