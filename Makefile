@@ -185,14 +185,14 @@ fuzz-build: fuzz-deps
 	    -DZEL_FUZZ=ON -DZEL_SANITIZE=ON -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF $(UNITY)
 	cmake --build build-fuzz -j $(JOBS) --target ZelFuzzTargets
 
-# The same targets as `fuzz-build`, compiled by the same clang with the same sanitizers but
-# without optimisation or debug information (`build-fuzz-check`): what `make test` builds so
-# that the fuzz targets stay buildable, at a fraction of the fuzz tree's cost. Nothing is run.
-# (The sanitizers stay: their run-time serves the coverage hooks of the seed programs.)
+# The same targets as `fuzz-build`, compiled by the same clang with the same sanitizers and
+# linked with libFuzzer, but without optimisation, debug information or the libraries'
+# coverage instrumentation (`build-fuzz-check`): what `make test` builds so that the fuzz
+# targets stay buildable, at a fraction of the fuzz tree's cost. Nothing is run.
 fuzz-check: fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz-check $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_CXX_FLAGS_DEBUG="-g0 -O0" -DCMAKE_C_FLAGS_DEBUG="-g0 -O0" \
-	    -DZEL_FUZZ=ON -DZEL_SANITIZE=ON -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF $(UNITY)
+	    -DZEL_FUZZ=ON -DZEL_FUZZ_COVERAGE=OFF -DZEL_SANITIZE=ON -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF $(UNITY)
 	cmake --build build-fuzz-check -j $(JOBS) --target ZelFuzzTargets
 
 # ThreadSanitizer tree: builds only the test programs of threaded code (TSAN_TARGETS, with the
