@@ -96,6 +96,9 @@ build-check: deps
 # test shards rather than eight (each road waits for what its steps show, however long a busy
 # machine takes, but eight programs drawing at once beside the shards only lengthen every wait).
 XVFB_JOBS ?= $(shell n=$$(nproc); echo $$(( n < 8 ? n : 8 )))
+# The other tests mostly wait too (for the programs, hosts and simulated peers they start): at
+# least four run at once, also on two cores, where two at a time left the cores half idle.
+TEST_JOBS ?= $(shell j=$(JOBS); echo $$(( j < 4 ? 4 : j )))
 test: deps
 	@t0=$$(date +%s); \
 	$(MAKE) --no-print-directory build-check || exit 1; \
@@ -106,7 +109,7 @@ test: deps
 	      > build-check/xvfb-roads.log 2>&1; echo "$$? $$(date +%s)" > build-check/xvfb-roads.rc ) & roads=$$!; \
 	( nice -n 15 $(MAKE) --no-print-directory fuzz-check > build-check/fuzz-check.log 2>&1; \
 	  echo "$$? $$(date +%s)" > build-check/fuzz-check.rc ) & fuzz=$$!; \
-	ctest --test-dir build-check -LE '^xvfb$$' -j $(JOBS) --output-on-failure --timeout 300; rc=$$?; \
+	ctest --test-dir build-check -LE '^xvfb$$' -j $(TEST_JOBS) --output-on-failure --timeout 300; rc=$$?; \
 	t2=$$(date +%s); \
 	wait $$roads; read rc_roads t3 < build-check/xvfb-roads.rc || { rc_roads=1; t3=$$(date +%s); }; \
 	wait $$fuzz; read rc_fuzz t4 < build-check/fuzz-check.rc || { rc_fuzz=1; t4=$$(date +%s); }; \
