@@ -96,6 +96,9 @@ build-check: deps
 # test shards rather than eight (each road waits for what its steps show, however long a busy
 # machine takes, but eight programs drawing at once beside the shards only lengthen every wait).
 XVFB_JOBS ?= $(shell n=$$(nproc); echo $$(( n < 8 ? n : 8 )))
+# The other tests mostly wait too (for the programs, hosts and simulated peers they start): at
+# least four run at once, also on two cores, where two at a time left the cores half idle.
+TEST_JOBS ?= $(shell j=$(JOBS); echo $$(( j < 4 ? 4 : j )))
 test: deps
 	@t0=$$(date +%s); \
 	$(MAKE) --no-print-directory build-check || exit 1; \
@@ -106,7 +109,7 @@ test: deps
 	      > build-check/xvfb-roads.log 2>&1; echo "$$? $$(date +%s)" > build-check/xvfb-roads.rc ) & roads=$$!; \
 	( nice -n 15 $(MAKE) --no-print-directory fuzz-check > build-check/fuzz-check.log 2>&1; \
 	  echo "$$? $$(date +%s)" > build-check/fuzz-check.rc ) & fuzz=$$!; \
-	ctest --test-dir build-check -LE '^xvfb$$' -j $(JOBS) --output-on-failure --timeout 300; rc=$$?; \
+	ctest --test-dir build-check -LE '^xvfb$$' -j $(TEST_JOBS) --output-on-failure --timeout 300; rc=$$?; \
 	t2=$$(date +%s); \
 	wait $$roads; read rc_roads t3 < build-check/xvfb-roads.rc || { rc_roads=1; t3=$$(date +%s); }; \
 	wait $$fuzz; read rc_fuzz t4 < build-check/fuzz-check.rc || { rc_fuzz=1; t4=$$(date +%s); }; \
@@ -185,14 +188,14 @@ fuzz-build: fuzz-deps
 	    -DZEL_FUZZ=ON -DZEL_SANITIZE=ON -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF $(UNITY)
 	cmake --build build-fuzz -j $(JOBS) --target ZelFuzzTargets
 
-# The same targets as `fuzz-build`, compiled by the same clang with the same sanitizers but
-# without optimisation or debug information (`build-fuzz-check`): what `make test` builds so
-# that the fuzz targets stay buildable, at a fraction of the fuzz tree's cost. Nothing is run.
-# (The sanitizers stay: their run-time serves the coverage hooks of the seed programs.)
+# The same targets as `fuzz-build`, compiled by the same clang with the same sanitizers and
+# linked with libFuzzer, but without optimisation, debug information or the libraries'
+# coverage instrumentation (`build-fuzz-check`): what `make test` builds so that the fuzz
+# targets stay buildable, at a fraction of the fuzz tree's cost. Nothing is run.
 fuzz-check: fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz-check $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_CXX_FLAGS_DEBUG="-g0 -O0" -DCMAKE_C_FLAGS_DEBUG="-g0 -O0" \
-	    -DZEL_FUZZ=ON -DZEL_SANITIZE=ON -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF $(UNITY)
+	    -DZEL_FUZZ=ON -DZEL_FUZZ_COVERAGE=OFF -DZEL_SANITIZE=ON -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF $(UNITY)
 	cmake --build build-fuzz-check -j $(JOBS) --target ZelFuzzTargets
 
 # ThreadSanitizer tree: builds only the test programs of threaded code (TSAN_TARGETS, with the

@@ -38,6 +38,8 @@ endfunction()
 # (ZelTestHeaders) for every test program.
 set(ZEL_TEST_CXX_FLAGS "" CACHE STRING "Extra compiler flags for test code only")
 function(zel_test_code_defaults target)
+    # Test code has flags of its own, so it never reuses a header precompiled for product code.
+    set_target_properties(${target} PROPERTIES ZEL_TEST_CODE TRUE)
     if(ZEL_TEST_CXX_FLAGS)
         separate_arguments(flags UNIX_COMMAND "${ZEL_TEST_CXX_FLAGS}")
         target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${flags}>)

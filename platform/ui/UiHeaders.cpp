@@ -1,0 +1,1 @@
+// Compiles Qt's Widgets headers once; every window library reuses the result.
