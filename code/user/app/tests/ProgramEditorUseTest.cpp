@@ -406,11 +406,15 @@ TEST_F(ProgramEditorUse, UndoAcrossLanguageSwitchesKeepsTheUnitConsistent)
     OpenMain();
     ASSERT_NE(FocusFirstCell(), nullptr);
     PlaceContactAndCoil("I0.0", "Q0.0");
+    // The first switch asks before it ends the undo list; the others find nothing to undo.
+    m_answers = {IDOK};
     for (UINT command : {ID_PD_VIEW_STL, ID_PD_VIEW_FBD, ID_PD_VIEW_STL})
     {
         ChooseMenu(command);
         QApplication::processEvents();
     }
+    ASSERT_EQ(m_boxes.size(), 1u) << BoxTexts().GetString();
+    m_boxes.clear();
     ASSERT_TRUE(FocusStl(0));
     Key(Qt::Key_A, Qt::ControlModifier);
     Key(Qt::Key_Delete);
@@ -454,11 +458,14 @@ TEST_F(ProgramEditorUse, UndoAfterTheLanguageSwitchesLeavesEveryNetworkShown)
     int available = 0;
     ASSERT_EQ(TAB_IsUndoAvailable(m_main, available), 0);
     EXPECT_NE(available, 0) << "the typed operands are steps to undo";
+    m_answers = {IDOK};
     for (UINT command : {ID_PD_VIEW_STL, ID_PD_VIEW_FBD, ID_PD_VIEW_LADDER})
     {
         ChooseMenu(command);
         RunModalLoop();
     }
+    ASSERT_EQ(m_boxes.size(), 1u) << "the first switch asks before it ends the undo list; " << BoxTexts().GetString();
+    m_boxes.clear();
     ASSERT_EQ(TAB_IsUndoAvailable(m_main, available), 0);
     EXPECT_EQ(available, 0) << "the conversions are on the undo list";
     ASSERT_NE(FocusFirstCell(), nullptr);
@@ -493,6 +500,94 @@ TEST_F(ProgramEditorUse, UndoAfterTheLanguageSwitchesLeavesEveryNetworkShown)
         << "the contact is still in network 3";
     EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
     EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
+}
+
+// A box placed in FBD with the keys, then View > Ladder: the switch compiles the units, which
+// ends their undo lists, so the user is asked first. Cancel keeps FBD and the step, and
+// Edit > Undo takes the box back; OK switches, and nothing before the switch is left to undo.
+TEST_F(ProgramEditorUse, ASwitchAsksBeforeItEndsTheUndoList)
+{
+    Start();
+    OpenMain();
+    ChooseMenu(ID_PD_VIEW_FBD);
+    RunModalLoop();
+    ASSERT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    const int fbd = PdGetEditor();
+    // The cells of network 1 that hold an element.
+    auto elements = [&]
+    {
+        int count = 0;
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+            {
+                GRID_MATRIX_ELEMENT element;
+                count += GRID_GetElement(m_main, 0, GridCell(row, column), &element) == 0 && element.graphic != 0;
+            }
+        return count;
+    };
+    ASSERT_EQ(elements(), 0);
+    // MOVW from the F9 list at the first cell of network 1.
+    auto placeBox = [&]
+    {
+        PEBaseCtrl* part = m_view->GetPart(0, PE_PART_FBD);
+        ASSERT_NE(part, nullptr);
+        CWnd* wnd = PEGetPartWnd(part);
+        auto* ctrl = dynamic_cast<PECodeGraphicsCtrl*>(wnd);
+        ASSERT_NE(ctrl, nullptr);
+        wnd->SetFocus();
+        wnd->GetWidget()->setFocus();
+        QApplication::processEvents();
+        PEGraphicsCursor(wnd, PE_PART_FBD, m_main, 0).SetCursorCellLine(GridCell(0, 0), 0);
+        Key(Qt::Key_F9);
+        PEInstructionList* list = ctrl->GetInstructionList();
+        ASSERT_TRUE(list->IsWindowVisible());
+        int found = -1;
+        for (int i = 0; i < list->GetCount(); ++i)
+            if ((list->GetItemData(i) & 0xFFFF) == 416)
+                found = i;
+        ASSERT_GE(found, 0);
+        list->SetCurSel(found);
+        QTest::keyClick(list->GetWidget(), Qt::Key_Return);
+        RunModalLoop();
+        ASSERT_GT(elements(), 0) << "no box placed";
+        int available = 0;
+        ASSERT_EQ(TAB_IsUndoAvailable(m_main, available), 0);
+        ASSERT_NE(available, 0);
+    };
+    placeBox();
+    if (HasFatalFailure())
+        return;
+    const std::string question(PdLoadText(16950).GetString());
+
+    m_answers = {IDCANCEL};
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    RunModalLoop();
+    ASSERT_EQ(m_boxes.size(), 1u) << BoxTexts().GetString();
+    EXPECT_EQ(std::string(m_boxes[0].text.GetString()), question);
+    EXPECT_EQ(PdGetEditor(), fbd) << "the refused switch changed the language";
+    ChooseMenu(ID_PD_EDIT_UNDO);
+    RunModalLoop();
+    EXPECT_EQ(elements(), 0) << "Undo did not take the box back";
+    m_boxes.clear();
+
+    placeBox();
+    if (HasFatalFailure())
+        return;
+    m_answers = {IDOK};
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    RunModalLoop();
+    ASSERT_EQ(m_boxes.size(), 1u) << BoxTexts().GetString();
+    EXPECT_EQ(std::string(m_boxes[0].text.GetString()), question);
+    EXPECT_NE(PdGetEditor(), fbd);
+    int available = 1;
+    ASSERT_EQ(TAB_IsUndoAvailable(m_main, available), 0);
+    EXPECT_EQ(available, 0);
+    m_boxes.clear();
+    // Nothing to undo now: the next switch asks nothing.
+    ChooseMenu(ID_PD_VIEW_FBD);
+    RunModalLoop();
+    EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    EXPECT_EQ(PdGetEditor(), fbd);
 }
 
 // A double click on a network's number selects the network as the desktop delivers it: press,
@@ -660,8 +755,12 @@ TEST_F(ProgramEditorUse, CountersFromStlPaintAsBoxesInLadder)
         int endColumn = 0;
         ASSERT_EQ(TXT_InsBlock(m_main, network, 0, 0, endLine, endColumn, CString(text.c_str())), 0);
     }
+    // The typed lines are steps to undo: the switch asks before it ends them.
+    m_answers = {IDOK};
     ChooseMenu(ID_PD_VIEW_LADDER);
     RunModalLoop();
+    ASSERT_EQ(m_boxes.size(), 1u) << BoxTexts().GetString();
+    m_boxes.clear();
     Window()->resize(1200, 1000);
     if (QMdiSubWindow* active = Frame().GetMdiArea()->activeSubWindow())
         active->showMaximized();
@@ -1141,7 +1240,8 @@ TEST_F(ProgramEditorUse, EdgesTypedInStlGoThroughLadAndFbdAndBack)
     for (const UINT view : {ID_PD_VIEW_LADDER, ID_PD_VIEW_STL, ID_PD_VIEW_FBD, ID_PD_VIEW_STL})
     {
         SCOPED_TRACE(view);
-        ChooseMenu(view);
+        // The typed lines are steps to undo: the first switch asks before it ends them.
+        ChooseLanguageAfterEdits(view);
         RunModalLoop();
         EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
         m_boxes.clear();
