@@ -29,7 +29,11 @@ const char* const kCtrlIdProperty = "zelId";
 UINT VirtualKeyOf(int qtKey)
 {
     const UINT vk = ZelVirtualKeyOf(qtKey);
-    return vk != 0 ? vk : static_cast<UINT>(qtKey & 0xFFFF);
+    // A special key without a code of its own is no key for the handlers: its low bits
+    // would name another key.
+    if (vk != 0 || qtKey >= Qt::Key_Escape)
+        return vk;
+    return static_cast<UINT>(qtKey & 0xFFFF);
 }
 
 UINT MouseFlags(const QMouseEvent* e)
@@ -192,7 +196,7 @@ bool CWndEventBridge::eventFilter(QObject* watched, QEvent* event)
         auto* e = static_cast<QKeyEvent*>(event);
         UINT vk = VirtualKeyOf(e->key());
         UINT rep = e->isAutoRepeat() ? 1 : 1;
-        bool consumed = Run([&] { m_pWnd->OnKeyDown(vk, rep, 0); });
+        bool consumed = vk != 0 && Run([&] { m_pWnd->OnKeyDown(vk, rep, 0); });
         if (consumed)
             return true;
         QString text = e->text();
@@ -206,7 +210,8 @@ bool CWndEventBridge::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease:
     {
         auto* e = static_cast<QKeyEvent*>(event);
-        return Run([&] { m_pWnd->OnKeyUp(VirtualKeyOf(e->key()), 1, 0); });
+        const UINT vk = VirtualKeyOf(e->key());
+        return vk != 0 && Run([&] { m_pWnd->OnKeyUp(vk, 1, 0); });
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

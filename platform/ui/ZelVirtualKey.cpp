@@ -46,6 +46,26 @@ UINT ZelVirtualKeyOf(int qtKey)
         return VK_SHIFT;
     case Qt::Key_Control:
         return VK_CONTROL;
+    // The other modifier and lock keys have codes of their own: taken by the low bits of
+    // Qt's code, Alt (pressed for every menu mnemonic) would read as End, Meta as Page Down
+    // and Caps Lock as Home.
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+        return VK_MENU;
+    case Qt::Key_Pause:
+        return 0x13;
+    case Qt::Key_CapsLock:
+        return 0x14;
+    case Qt::Key_Print:
+        return 0x2C;
+    case Qt::Key_Meta:
+        return 0x5B;
+    case Qt::Key_Menu:
+        return 0x5D;
+    case Qt::Key_NumLock:
+        return 0x90;
+    case Qt::Key_ScrollLock:
+        return 0x91;
     default:
         break;
     }

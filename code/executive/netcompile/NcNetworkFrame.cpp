@@ -294,7 +294,9 @@ LONG NcNetworkFrame::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int c
             FreeMemory();
             return status;
         }
-        const bool ownRecording = changes && m_PouMgr.RecordOn(path, EDT_INS_NET) == 0;
+        // Program status colours the picture of the network it shows: no edit, and nothing for
+        // the user to undo (a failure puts the network's list back below).
+        const bool ownRecording = changes && !colouring && m_PouMgr.RecordOn(path, EDT_INS_NET) == 0;
         if (ownRecording)
         {
             // Any failure puts the whole recording back (below), the cells drawn through the

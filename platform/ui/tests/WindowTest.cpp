@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 
 #include <thread>
 
@@ -115,3 +116,45 @@ TEST(DrawingContext, FillsLinesAndMeasuresText)
 }
 
 } // namespace
+
+namespace
+{
+struct KeyReceiver final : CWnd
+{
+    KeyReceiver() { Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 10, 10), 101); }
+    void OnKeyDown(UINT nChar, UINT, UINT) override { downs.push_back(nChar); }
+    void OnKeyUp(UINT nChar, UINT, UINT) override { ups.push_back(nChar); }
+    std::vector<UINT> downs;
+    std::vector<UINT> ups;
+};
+} // namespace
+
+// The keys a window's handlers hear: the modifier and lock keys by codes of their own, never as
+// the cursor keys their Qt codes' low bits would name (Alt pressed for a menu mnemonic moved a
+// network's cursor to its last column as End); a key without a code reaches no handler.
+TEST(Keys, ModifierAndLockKeysAreNotTakenForCursorKeys)
+{
+    struct Case
+    {
+        Qt::Key key;
+        UINT code;
+    };
+    const Case cases[] = {{Qt::Key_Alt, 0x12},           {Qt::Key_AltGr, 0x12},   {Qt::Key_Meta, 0x5B},
+                          {Qt::Key_CapsLock, 0x14},      {Qt::Key_NumLock, 0x90}, {Qt::Key_End, VK_END},
+                          {Qt::Key_Control, VK_CONTROL}, {Qt::Key_A, 'A'}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        KeyReceiver receiver;
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(receiver.GetWidget(), &press);
+        QCoreApplication::sendEvent(receiver.GetWidget(), &release);
+        EXPECT_EQ(receiver.downs, std::vector<UINT>{c.code});
+        EXPECT_EQ(receiver.ups, std::vector<UINT>{c.code});
+    }
+    KeyReceiver receiver;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Hyper_L, Qt::NoModifier);
+    QCoreApplication::sendEvent(receiver.GetWidget(), &press);
+    EXPECT_TRUE(receiver.downs.empty());
+}

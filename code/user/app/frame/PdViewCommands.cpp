@@ -22,6 +22,7 @@
 
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTab.h>
 #include <Execgate/ExecXref.h>
 #include <Regbroker/Regbroker.h>
 #include <ui/CDocView.h>
@@ -264,7 +265,7 @@ void PdViewCommands::ActivateEditor(int nEditorKind, int nViewKind)
         const int enableStl = machine ? machine->m_Product.m_Version.m_General.ReadIntValue("EnableSTL", 0) : 0;
         const int current = PdGetEditor();
         const int target = GetTargetEditorCode(current, nViewKind, enableStl, PdGetProgrammingMode());
-        if (target != current)
+        if (target != current && ConfirmUndoEnds())
             SwitchEditor(target);
     }
     PdChildFrame* frame = PdChildFrame::FindByEditorKind(nEditorKind);
@@ -286,6 +287,21 @@ void PdViewCommands::ActivateEditor(int nEditorKind, int nViewKind)
         frame->ActivateFindTarget();
     }
     m_frame.Window().MDIActivate(frame);
+}
+
+bool PdViewCommands::ConfirmUndoEnds()
+{
+    m_frame.CommitEditorEdits();
+    bool steps = false;
+    const WORD count = PdGetObjectCount(1003);
+    for (WORD i = 0; i < count && !steps; ++i)
+    {
+        int available = 0;
+        steps = TAB_IsUndoAvailable(PdGetObjectId(1003, i), available) == 0 && available != 0;
+    }
+    if (!steps)
+        return true;
+    return AfxMessageBox(PdLoadText(16950), MB_OKCANCEL | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)) == IDOK;
 }
 
 void PdViewCommands::SwitchEditor(int nEditorCode)

@@ -508,7 +508,7 @@ TEST_F(AppTreeInsert, ADoubleClickedTimerGoesToTheCursor)
                           {ID_PD_VIEW_FBD, PE_PART_FBD, m_main}};
     for (const Case& c : cases)
     {
-        ChooseMenu(c.language);
+        ChooseLanguageAfterEdits(c.language);
         QApplication::processEvents();
         PdEditorView* view = ShowUnit(c.unit);
         auto* network = view ? dynamic_cast<PECodeGraphicsCtrl*>(view->GetPart(0, c.kind)) : nullptr;

@@ -156,7 +156,7 @@ TEST_F(EditorWindows, TheLanguageCommandsSwitchTheProgramEditor)
     for (WORD i = 0; i < PdGetObjectCount(1003); ++i)
         ASSERT_EQ(POU_InsNet(PdGetObjectId(1003, i), 0, 1), 0);
     Frame().View().ActivateEditor(4, 0);
-    ChooseMenu(ID_PD_VIEW_FBD);
+    ChooseLanguageAfterEdits(ID_PD_VIEW_FBD);
     EXPECT_EQ(EditorCode(), ladder == 0 ? 2 : 4);
     LANGUAGE language = 0;
     ASSERT_EQ(PRJ_GetLanguage(language), 0);

@@ -474,7 +474,7 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesOperandsInLadderAndStateme
             }
             ASSERT_EQ(TXT_InsBlock(main, network, 0, 0, endLine, endColumn, CString(texts[network])), 0);
         }
-        ChooseMenu(c.view);
+        ChooseLanguageAfterEdits(c.view);
         QApplication::processEvents();
         view = OpenProgram();
         ASSERT_NE(view, nullptr);
@@ -521,7 +521,8 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesOperandsInLadderAndStateme
         m_answers.clear();
         Sheet().GetWidget()->hide();
 
-        ChooseMenu(ID_PD_VIEW_STL);
+        // The replacements are steps to undo: the switch asks before it ends them.
+        ChooseLanguageAfterEdits(ID_PD_VIEW_STL);
         QApplication::processEvents();
         const std::string program = ProgramText(main);
         EXPECT_NE(program.find("LD I0.3"), std::string::npos) << program;
@@ -566,9 +567,9 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesInFunctionBlockDiagram)
     }
     ASSERT_EQ(POU_SetNetComment(main, 2, "the valve opens"), 0);
     // Drawn in ladder, then shown in function block diagram.
-    ChooseMenu(ID_PD_VIEW_LADDER);
+    ChooseLanguageAfterEdits(ID_PD_VIEW_LADDER);
     QApplication::processEvents();
-    ChooseMenu(ID_PD_VIEW_FBD);
+    ChooseLanguageAfterEdits(ID_PD_VIEW_FBD);
     QApplication::processEvents();
     view = OpenProgram();
     ASSERT_NE(view, nullptr);
@@ -620,7 +621,7 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesInFunctionBlockDiagram)
     CString comment;
     ASSERT_EQ(POU_GetNetComment(main, 2, comment), 0);
     EXPECT_STREQ(comment.GetString(), "the gate opens");
-    ChooseMenu(ID_PD_VIEW_STL);
+    ChooseLanguageAfterEdits(ID_PD_VIEW_STL);
     QApplication::processEvents();
     const std::string program = ProgramText(main);
     EXPECT_NE(program.find("LD T38"), std::string::npos) << program;

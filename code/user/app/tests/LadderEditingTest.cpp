@@ -346,7 +346,7 @@ TEST_F(LadderEditing, TheStatusBarShowsTheLadderPlaceAfterStatementList)
     const CString stlPosition = Frame().GetPaneTextById(ID_PD_PANE_POS2);
     ASSERT_NE(stlPosition.Find(PdLoadText(11062).GetString()), -1) << stlPosition.GetString();
 
-    ChooseMenu(ID_PD_VIEW_LADDER);
+    ChooseLanguageAfterEdits(ID_PD_VIEW_LADDER);
     QApplication::processEvents();
     CWnd* ladder = Ladder();
     ASSERT_NE(ladder, nullptr);

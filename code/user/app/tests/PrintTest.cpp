@@ -539,7 +539,7 @@ TEST_F(DocumentedProject, PrintPreviewOfEveryDocumentKindShowsItsPages)
         SCOPED_TRACE(c.name);
         if (c.trend >= 0)
             ShowChartAsTrend(c.trend != 0);
-        ChooseMenu(c.view);
+        ChooseLanguageAfterEdits(c.view);
         QApplication::processEvents();
         PdPreviewView* preview = OpenPreview();
         ASSERT_NE(preview, nullptr);
@@ -620,7 +620,7 @@ TEST_F(DocumentedProject, EveryPrintedPageStandsWhereThePageLayoutPutsIt)
     for (UINT language : {ID_PD_VIEW_STL, ID_PD_VIEW_LADDER})
     {
         SCOPED_TRACE(language == ID_PD_VIEW_STL ? "STL" : "LAD");
-        ChooseMenu(language);
+        ChooseLanguageAfterEdits(language);
         QApplication::processEvents();
         CheckPrintedLayout(language == ID_PD_VIEW_STL ? "stl" : "lad");
     }

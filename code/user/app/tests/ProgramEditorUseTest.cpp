@@ -406,11 +406,15 @@ TEST_F(ProgramEditorUse, UndoAcrossLanguageSwitchesKeepsTheUnitConsistent)
     OpenMain();
     ASSERT_NE(FocusFirstCell(), nullptr);
     PlaceContactAndCoil("I0.0", "Q0.0");
+    // The first switch asks before it ends the undo list; the others find nothing to undo.
+    m_answers = {IDOK};
     for (UINT command : {ID_PD_VIEW_STL, ID_PD_VIEW_FBD, ID_PD_VIEW_STL})
     {
         ChooseMenu(command);
         QApplication::processEvents();
     }
+    ASSERT_EQ(m_boxes.size(), 1u) << BoxTexts().GetString();
+    m_boxes.clear();
     ASSERT_TRUE(FocusStl(0));
     Key(Qt::Key_A, Qt::ControlModifier);
     Key(Qt::Key_Delete);
@@ -454,11 +458,14 @@ TEST_F(ProgramEditorUse, UndoAfterTheLanguageSwitchesLeavesEveryNetworkShown)
     int available = 0;
     ASSERT_EQ(TAB_IsUndoAvailable(m_main, available), 0);
     EXPECT_NE(available, 0) << "the typed operands are steps to undo";
+    m_answers = {IDOK};
     for (UINT command : {ID_PD_VIEW_STL, ID_PD_VIEW_FBD, ID_PD_VIEW_LADDER})
     {
         ChooseMenu(command);
         RunModalLoop();
     }
+    ASSERT_EQ(m_boxes.size(), 1u) << "the first switch asks before it ends the undo list; " << BoxTexts().GetString();
+    m_boxes.clear();
     ASSERT_EQ(TAB_IsUndoAvailable(m_main, available), 0);
     EXPECT_EQ(available, 0) << "the conversions are on the undo list";
     ASSERT_NE(FocusFirstCell(), nullptr);
@@ -493,6 +500,94 @@ TEST_F(ProgramEditorUse, UndoAfterTheLanguageSwitchesLeavesEveryNetworkShown)
         << "the contact is still in network 3";
     EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
     EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
+}
+
+// A box placed in FBD with the keys, then View > Ladder: the switch compiles the units, which
+// ends their undo lists, so the user is asked first. Cancel keeps FBD and the step, and
+// Edit > Undo takes the box back; OK switches, and nothing before the switch is left to undo.
+TEST_F(ProgramEditorUse, ASwitchAsksBeforeItEndsTheUndoList)
+{
+    Start();
+    OpenMain();
+    ChooseMenu(ID_PD_VIEW_FBD);
+    RunModalLoop();
+    ASSERT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    const int fbd = PdGetEditor();
+    // The cells of network 1 that hold an element.
+    auto elements = [&]
+    {
+        int count = 0;
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+            {
+                GRID_MATRIX_ELEMENT element;
+                count += GRID_GetElement(m_main, 0, GridCell(row, column), &element) == 0 && element.graphic != 0;
+            }
+        return count;
+    };
+    ASSERT_EQ(elements(), 0);
+    // MOVW from the F9 list at the first cell of network 1.
+    auto placeBox = [&]
+    {
+        PEBaseCtrl* part = m_view->GetPart(0, PE_PART_FBD);
+        ASSERT_NE(part, nullptr);
+        CWnd* wnd = PEGetPartWnd(part);
+        auto* ctrl = dynamic_cast<PECodeGraphicsCtrl*>(wnd);
+        ASSERT_NE(ctrl, nullptr);
+        wnd->SetFocus();
+        wnd->GetWidget()->setFocus();
+        QApplication::processEvents();
+        PEGraphicsCursor(wnd, PE_PART_FBD, m_main, 0).SetCursorCellLine(GridCell(0, 0), 0);
+        Key(Qt::Key_F9);
+        PEInstructionList* list = ctrl->GetInstructionList();
+        ASSERT_TRUE(list->IsWindowVisible());
+        int found = -1;
+        for (int i = 0; i < list->GetCount(); ++i)
+            if ((list->GetItemData(i) & 0xFFFF) == 416)
+                found = i;
+        ASSERT_GE(found, 0);
+        list->SetCurSel(found);
+        QTest::keyClick(list->GetWidget(), Qt::Key_Return);
+        RunModalLoop();
+        ASSERT_GT(elements(), 0) << "no box placed";
+        int available = 0;
+        ASSERT_EQ(TAB_IsUndoAvailable(m_main, available), 0);
+        ASSERT_NE(available, 0);
+    };
+    placeBox();
+    if (HasFatalFailure())
+        return;
+    const std::string question(PdLoadText(16950).GetString());
+
+    m_answers = {IDCANCEL};
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    RunModalLoop();
+    ASSERT_EQ(m_boxes.size(), 1u) << BoxTexts().GetString();
+    EXPECT_EQ(std::string(m_boxes[0].text.GetString()), question);
+    EXPECT_EQ(PdGetEditor(), fbd) << "the refused switch changed the language";
+    ChooseMenu(ID_PD_EDIT_UNDO);
+    RunModalLoop();
+    EXPECT_EQ(elements(), 0) << "Undo did not take the box back";
+    m_boxes.clear();
+
+    placeBox();
+    if (HasFatalFailure())
+        return;
+    m_answers = {IDOK};
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    RunModalLoop();
+    ASSERT_EQ(m_boxes.size(), 1u) << BoxTexts().GetString();
+    EXPECT_EQ(std::string(m_boxes[0].text.GetString()), question);
+    EXPECT_NE(PdGetEditor(), fbd);
+    int available = 1;
+    ASSERT_EQ(TAB_IsUndoAvailable(m_main, available), 0);
+    EXPECT_EQ(available, 0);
+    m_boxes.clear();
+    // Nothing to undo now: the next switch asks nothing.
+    ChooseMenu(ID_PD_VIEW_FBD);
+    RunModalLoop();
+    EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    EXPECT_EQ(PdGetEditor(), fbd);
 }
 
 // A double click on a network's number selects the network as the desktop delivers it: press,
@@ -660,8 +755,12 @@ TEST_F(ProgramEditorUse, CountersFromStlPaintAsBoxesInLadder)
         int endColumn = 0;
         ASSERT_EQ(TXT_InsBlock(m_main, network, 0, 0, endLine, endColumn, CString(text.c_str())), 0);
     }
+    // The typed lines are steps to undo: the switch asks before it ends them.
+    m_answers = {IDOK};
     ChooseMenu(ID_PD_VIEW_LADDER);
     RunModalLoop();
+    ASSERT_EQ(m_boxes.size(), 1u) << BoxTexts().GetString();
+    m_boxes.clear();
     Window()->resize(1200, 1000);
     if (QMdiSubWindow* active = Frame().GetMdiArea()->activeSubWindow())
         active->showMaximized();
@@ -911,6 +1010,89 @@ TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInFbdCompilesAndShowsInEveryLangua
     ExpectBoxNetworksCompileAndShowIn({ID_PD_VIEW_LADDER, ID_PD_VIEW_FBD, ID_PD_VIEW_STL});
 }
 
+// +I placed in FBD from the F9 list and given its operands by keys as a user does: Enter on the
+// box, then an operand and Tab for each pin. The walk takes EN, the two inputs and then the
+// result, so the last operand typed is the box's OUT and its ENO stays open; it compiles.
+TEST_F(ProgramEditorUse, TabInAnFbdBoxGoesFromItsInputsToItsResult)
+{
+    Start();
+    OpenMain();
+    ChooseMenu(ID_PD_VIEW_FBD);
+    RunModalLoop();
+    PEBaseCtrl* part = m_view->GetPart(0, PE_PART_FBD);
+    ASSERT_NE(part, nullptr);
+    CWnd* wnd = PEGetPartWnd(part);
+    auto* ctrl = dynamic_cast<PECodeGraphicsCtrl*>(wnd);
+    ASSERT_NE(ctrl, nullptr);
+    wnd->SetFocus();
+    wnd->GetWidget()->setFocus();
+    QApplication::processEvents();
+    PEGraphicsCursor(wnd, PE_PART_FBD, m_main, 0).SetCursorCellLine(GridCell(0, 0), 0);
+    Key(Qt::Key_F9);
+    PEInstructionList* list = ctrl->GetInstructionList();
+    ASSERT_TRUE(list->IsWindowVisible());
+    int found = -1;
+    for (int i = 0; i < list->GetCount(); ++i)
+        if ((list->GetItemData(i) & 0xFFFF) == 345)
+            found = i;
+    ASSERT_GE(found, 0);
+    list->SetCurSel(found);
+    QTest::keyClick(list->GetWidget(), Qt::Key_Return);
+    RunModalLoop();
+
+    Key(Qt::Key_Return);
+    for (const char* text : {"I0.0", "VW0", "VW2", "VW4"})
+    {
+        Type(text);
+        Key(Qt::Key_Tab);
+    }
+    Key(Qt::Key_Escape);
+    RunModalLoop();
+
+    // The pins read back: inputs (a box cell to their right) top to bottom, the word output,
+    // and the Boolean ENO.
+    std::vector<std::string> inputs;
+    std::string output = "(none)";
+    std::string eno = "(none)";
+    std::string en = "(none)";
+    for (int row = 0; row < 8; ++row)
+    {
+        for (int column = 0; column < 6; ++column)
+        {
+            GRID_MATRIX_ELEMENT element{};
+            if (GRID_GetElement(m_main, 0, GridCell(row, column), &element) != 0 || element.graphic != NO_ELEMENT)
+                continue;
+            const GRID_OPERAND_LOCATION at = GridOperand(row, column, 0);
+            int isOperand = 0;
+            if (GRID_IsOperand(m_main, 0, at, &isOperand) != 0 || isOperand == 0)
+                continue;
+            DATA_TYPE_MASK types = DT_NONE;
+            ASSERT_EQ(GRID_GetOperandDataType(m_main, 0, at, types), 0);
+            GRID_MATRIX_ELEMENT right{};
+            const bool input = GRID_GetElement(m_main, 0, GridCell(row, column + 1), &right) == 0 &&
+                               (right.graphic == BOX_POWER || right.graphic == BOX_NO_POWER);
+            OPERAND_ELEMENT operand;
+            ASSERT_EQ(GRID_GetOperand(m_main, 0, at, operand), 0);
+            const std::string text((operand.address.IsEmpty() ? operand.value : operand.address).GetString());
+            if (input && (types & 0x80000000u) != 0)
+                en = text;
+            else if (input)
+                inputs.push_back(text);
+            else
+                ((types & 0x80000000u) != 0 ? eno : output) = text;
+        }
+    }
+    EXPECT_EQ(en, "I0.0");
+    EXPECT_EQ(inputs, (std::vector<std::string>{"VW0", "VW2"}));
+    EXPECT_EQ(output, "VW4");
+    EXPECT_TRUE(eno.empty() || eno.find('?') != std::string::npos) << "the ENO took " << eno;
+    unsigned short errors = 0xFFFF;
+    unsigned short size = 0;
+    ASSERT_EQ(POU_CompilePou(m_main, errors, size, 0), 0);
+    EXPECT_EQ(errors, 0);
+    EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+}
+
 // The same families placed in the ladder from the F9 list by keyboard behind a contact, their
 // operands given pin by pin in the order the editor walks them: the networks compile without
 // an error and show valid in STL, FBD and LAD again with the same lines.
@@ -1141,7 +1323,8 @@ TEST_F(ProgramEditorUse, EdgesTypedInStlGoThroughLadAndFbdAndBack)
     for (const UINT view : {ID_PD_VIEW_LADDER, ID_PD_VIEW_STL, ID_PD_VIEW_FBD, ID_PD_VIEW_STL})
     {
         SCOPED_TRACE(view);
-        ChooseMenu(view);
+        // The typed lines are steps to undo: the first switch asks before it ends them.
+        ChooseLanguageAfterEdits(view);
         RunModalLoop();
         EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
         m_boxes.clear();

@@ -158,7 +158,7 @@ protected:
         int endLine = 0;
         int endColumn = 0;
         ASSERT_EQ(TXT_InsBlock(m_main, 0, 0, 0, endLine, endColumn, CString("LD I0.0\r\n= Q0.0\r\n")), 0);
-        ChooseMenu(ID_PD_VIEW_LADDER);
+        ChooseLanguageAfterEdits(ID_PD_VIEW_LADDER);
         m_pView = dynamic_cast<PdPEView*>(Frame().GetActiveView());
         ASSERT_NE(m_pView, nullptr);
         m_pView->GetWidget()->resize(900, 500);
@@ -324,7 +324,7 @@ TEST_F(ProgramStatusSim, WithoutADownloadStatusSaysTheControllerDiffers)
     int endLine = 0;
     int endColumn = 0;
     ASSERT_EQ(TXT_InsBlock(m_main, 0, 0, 0, endLine, endColumn, CString("LD I0.0\r\n= Q0.0\r\n")), 0);
-    ChooseMenu(ID_PD_VIEW_LADDER);
+    ChooseLanguageAfterEdits(ID_PD_VIEW_LADDER);
     ChooseMenu(ID_PD_PLC_COMPILE);
     ASSERT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
     ASSERT_EQ(COM_SetOpMode(1), 0);
@@ -918,7 +918,7 @@ protected:
         int endLine = 0;
         int endColumn = 0;
         ASSERT_EQ(TXT_InsBlock(m_main, 0, 2, 0, endLine, endColumn, CString("= Q0.1\r\n")), 0);
-        ChooseMenu(ID_PD_VIEW_LADDER);
+        ChooseLanguageAfterEdits(ID_PD_VIEW_LADDER);
     }
 
     // The control of a dialog with the id the dialog gave it.
@@ -1009,6 +1009,11 @@ TEST_P(SwitchedLanguageStatusSim, StatusGoesOnInTheNewLanguage)
     ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
     ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
     EXPECT_TRUE(Eventually([&] { return FlowPixelsBesideRail("switched_language_ladder") > 50; }));
+    // Status colours the networks it shows: nothing of that is an edit to undo, so the switch
+    // below has no undo list to end and asks nothing.
+    int undo = 1;
+    ASSERT_EQ(TAB_IsUndoAvailable(m_main, undo), 0);
+    EXPECT_EQ(undo, 0) << "program status left steps to undo";
     // The project's times count whole seconds: the switch comes in a later second than the
     // download, as the user's does.
     const qint64 loaded = QDateTime::currentSecsSinceEpoch();

@@ -18,7 +18,8 @@ The road, step by step (each has a name; see STEPS):
                the subroutine's tab; the subroutine exported
   menus        right click on a network and in the output window: each shows its menu
   error        a network after them left in error (ten contacts with no coil: an open rung)
-  views        View > STL, View > FBD and View > LAD with that network in error
+  views        View > STL, View > FBD and View > LAD with that network in error; the first
+               asks before it ends the undo list, and OK lets it go on
   undo         after the switches, ten contacts (twenty edits) in an empty network and twenty
                times Ctrl+Z: the network is empty again; one Ctrl+Z more finds nothing to take
                back (the switches compiled the unit, which empties its undo list) and changes
@@ -482,6 +483,13 @@ class Road:
             before = x.settle()
             self.menu("v", item)
             if confirm:
+                x.key("Return")
+            if what == "STL":
+                # The contacts of the network in error are steps to undo: the first switch asks
+                # before it compiles them away, and OK (the default button) lets it go on.
+                self.expect_soon(self.box_up, "View > STL with steps to undo: no question before the undo list ends")
+                x.settle()
+                self.shot("undo-question")
                 x.key("Return")
             self.expect_soon(lambda: x.Screen().differs(before, self.EDITOR) or self.box_up(),
                              "View > %s: the networks look the same" % what)

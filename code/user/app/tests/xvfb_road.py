@@ -163,8 +163,9 @@ class OnlineRoad:
     COMPARE_CLOSE = (840, 460)
     COMPARE_ROWS = (308, 336, 364)
     SAME_TEXT = (34, 188, 34)
-    # Above the TON box of the first network, the editor maximized: the timer's value.
-    TIMER_VALUE = (440, 244, 640, 262)
+    # Above the TON box of the first network, the editor maximized: the timer's value, with the
+    # program's comment bar at the editor's top (y 284) or scrolled past it (y 253).
+    TIMER_VALUE = (440, 240, 640, 292)
     # The status chart's first rows (x, y, width, height), the chart filling the editor's place.
     CHART_VALUES = (270, 120, 500, 100)
     # How much power-flow blue (Screen.blue_ink) program status shows at the least: a contact

@@ -159,6 +159,26 @@ protected:
         action->trigger();
     }
 
+    // A View > language command after the test built its program through the editor: edits
+    // left to undo make the switch ask before it compiles them away, and the user lets it go
+    // on. A switch with nothing to undo asks nothing. Answers queued for later boxes wait.
+    void ChooseLanguageAfterEdits(UINT nID)
+    {
+        std::deque<int> later;
+        later.swap(m_answers);
+        m_answers.push_back(IDOK);
+        const std::size_t before = m_boxes.size();
+        ChooseMenu(nID);
+        const bool asked = m_answers.empty();
+        m_answers.swap(later);
+        if (asked)
+        {
+            ASSERT_EQ(m_boxes.size(), before + 1);
+            EXPECT_EQ(m_boxes.back().text, PdLoadText(16950));
+            m_boxes.pop_back();
+        }
+    }
+
     ZelModalRunner m_old;
     ZelFileDialogRunner m_oldFiles;
     std::vector<Box> m_boxes;

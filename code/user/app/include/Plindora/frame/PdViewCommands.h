@@ -31,6 +31,9 @@ public:
     // Switches the program editor's language, recompiling the program; throws the status of a
     // refused step.
     void SwitchEditor(int nEditorCode);
+    // A switch compiles every program unit, which ends their undo lists: when a unit has
+    // steps to undo the user is asked first. True when the switch may go on.
+    bool ConfirmUndoEnds();
     // Builds the networks of every program unit again from their instructions; 0 or the
     // status of the unit that failed.
     LONG ReverseCompileAll();
