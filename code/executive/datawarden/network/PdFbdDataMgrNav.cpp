@@ -8,8 +8,6 @@
 #include <Sysbase/code/PdCellElement.h>
 #include <Sysbase/project/PdComServers.h>
 
-#include <algorithm>
-
 using namespace fbd;
 
 namespace
@@ -39,24 +37,6 @@ LONG PdFbdDataMgr::OperandCells(GRID_CELL_LOCATION mainCell, std::vector<std::pa
             const GRID_GRAPHIC there = GraphicOf(m_Grid(r, column));
             cells.emplace_back(GridCell(r, column), there != NO_ELEMENT && there != POWER_FLOW_REQUIRED ? 1 : 0);
         }
-    }
-    // The keyboard walks a box's inputs and then its outputs: in a function with EN and ENO the
-    // value outputs come before the ENO, which stands on the first output row beside EN, so that
-    // what is typed after the last input lands on the box's result.
-    CComPtr<ISigZelSignature> signature;
-    eSIGZel_INST_TYPE type = eSIGZel_INST_TYPE_CONTACT;
-    int vi = 0;
-    int pi = 0;
-    int vo = 0;
-    int po = 0;
-    if (pMain->GetInstID() > 4 && GetSignature(pMain->GetInstID(), pMain->GetSubID(), signature) >= 0 &&
-        SUCCEEDED(signature->GetInstructionType(&type)) && type == eSIGZel_INST_TYPE_FUNCTION &&
-        GetSigProfile(signature, vi, pi, vo, po) >= 0 && pi > 0 && po == 1 && vo > 0)
-    {
-        const auto eno = std::find_if(cells.begin(), cells.end(),
-                                      [&](const auto& cell) { return cell.first.column > mainCell.column; });
-        if (eno != cells.end())
-            std::rotate(eno, eno + 1, cells.end());
     }
     return 0;
 }

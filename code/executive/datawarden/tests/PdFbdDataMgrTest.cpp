@@ -591,8 +591,7 @@ TEST_F(FbdTest, TheOperandWalkVisitsEveryOperandOfEachBoxFamilyOnce)
     const Case cases[] = {
         {ID_AND2, {{0, -1}, {1, -1}, {0, 1}}},
         {ID_OR2, {{0, -1}, {1, -1}, {0, 1}}},
-        // A function's value output before its ENO: a typed result lands on OUT.
-        {ID_ADD_INT, {{0, -1}, {1, -1}, {2, -1}, {1, 1}, {0, 1}}},
+        {ID_ADD_INT, {{0, -1}, {1, -1}, {2, -1}, {0, 1}, {1, 1}}},
         {ID_COUNTER, {{-1, 0}, {0, -1}, {1, -1}, {2, -1}, {2, 1}, {3, 1}}},
         {4, {}},
     };

@@ -1011,9 +1011,10 @@ TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInFbdCompilesAndShowsInEveryLangua
 }
 
 // +I placed in FBD from the F9 list and given its operands by keys as a user does: Enter on the
-// box, then an operand and Tab for each pin. The walk takes EN, the two inputs and then the
-// result, so the last operand typed is the box's OUT and its ENO stays open; it compiles.
-TEST_F(ProgramEditorUse, TabInAnFbdBoxGoesFromItsInputsToItsResult)
+// box, then an operand and Tab for each pin. The walk takes the inputs top down (EN, IN1, IN2)
+// and then the outputs top down (ENO beside EN, then OUT), so the user passes the ENO with one
+// Tab and types the result on OUT; the ENO stays open and the box compiles.
+TEST_F(ProgramEditorUse, TabInAnFbdBoxWalksItsInputsThenItsOutputsTopDown)
 {
     Start();
     OpenMain();
@@ -1041,7 +1042,7 @@ TEST_F(ProgramEditorUse, TabInAnFbdBoxGoesFromItsInputsToItsResult)
     RunModalLoop();
 
     Key(Qt::Key_Return);
-    for (const char* text : {"I0.0", "VW0", "VW2", "VW4"})
+    for (const char* text : {"I0.0", "VW0", "VW2", "", "VW4"})
     {
         Type(text);
         Key(Qt::Key_Tab);
