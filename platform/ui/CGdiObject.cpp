@@ -1,11 +1,14 @@
 // Fonts, pens, brushes, bitmaps and the picture table by resource id.
 #include <ui/CGdiObject.h>
+#include <ui/ZelPictureSource.h>
 
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -35,6 +38,7 @@ struct PictureTable
     QMutex mutex;
     QHash<UINT, QPixmap> bitmaps;
     QHash<UINT, QPixmap> icons;
+    std::vector<ZelPictureSource> sources;
 };
 
 PictureTable& Pictures()
@@ -143,8 +147,32 @@ void ZelRegisterBitmap(UINT nID, const QPixmap& pixmap)
 
 QPixmap ZelLoadBitmap(UINT nID)
 {
+    std::vector<ZelPictureSource> sources;
+    {
+        QMutexLocker lock(&Pictures().mutex);
+        if (auto it = Pictures().bitmaps.constFind(nID); it != Pictures().bitmaps.constEnd())
+            return *it;
+        sources = Pictures().sources;
+    }
+    // A picture needs the window system; drawn outside the lock, as a source may load others.
+    if (qGuiApp == nullptr)
+        return QPixmap();
+    const qreal dpr = qGuiApp->devicePixelRatio();
+    for (ZelPictureSource source : sources)
+    {
+        QPixmap drawn = source(nID, dpr);
+        if (drawn.isNull())
+            continue;
+        QMutexLocker lock(&Pictures().mutex);
+        return *Pictures().bitmaps.insert(nID, drawn);
+    }
+    return QPixmap();
+}
+
+void ZelAddPictureSource(ZelPictureSource source)
+{
     QMutexLocker lock(&Pictures().mutex);
-    return Pictures().bitmaps.value(nID);
+    Pictures().sources.push_back(source);
 }
 
 void ZelRegisterIcon(UINT nID, const QPixmap& pixmap)

@@ -1088,7 +1088,8 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
         return reply(results);
     }
     case 13:
-        return reply({1, 2});
+        // The port the request came in on, and the controller's two ports.
+        return reply({m_byPortReachedOn, 2});
     case 14:
     {
         if (dataLength < 2)

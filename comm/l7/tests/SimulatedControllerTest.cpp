@@ -488,10 +488,15 @@ TEST_F(SimulatedController, ScansPortExecutionStatusAndFeatureList)
     EXPECT_EQ(m_server->ExecuteScans(m_dest, 0), eCOMMZel_ERROR_SCAN_COUNT);
     EXPECT_EQ(m_server->ExecuteScans(m_dest, 65536), eCOMMZel_ERROR_SCAN_COUNT);
     EXPECT_EQ(m_server->ExecuteScans(m_dest, 3), S_OK);
-    int port = 0, ports = 0;
-    ASSERT_EQ(m_server->GetPortInfo(m_dest, &port, &ports), S_OK);
-    EXPECT_EQ(port, 1);
-    EXPECT_EQ(ports, 2);
+    // The controller names the port the link arrives at, of its two.
+    for (const BYTE reached : {BYTE(0), BYTE(1), BYTE(0x12)})
+    {
+        m_plc->SetPortReachedOn(reached);
+        int port = -1, ports = 0;
+        ASSERT_EQ(m_server->GetPortInfo(m_dest, &port, &ports), S_OK);
+        EXPECT_EQ(port, reached);
+        EXPECT_EQ(ports, 2);
+    }
     std::vector<BYTE> status(150);
     std::iota(status.begin(), status.end(), static_cast<BYTE>(0));
     m_plc->SetExecutionStatus(status);

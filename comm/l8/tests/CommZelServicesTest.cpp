@@ -207,6 +207,7 @@ TEST_F(CommZelServices, ScansPortsClockRuleAndBaudRate)
     EXPECT_EQ(Seen("U8.15"), 1u);
 
     int current = -1, ports = -1;
+    m_plc->SetPortReachedOn(1);
     ASSERT_EQ(m_comm->GetPortInfo(m_a, &current, &ports), S_OK);
     EXPECT_EQ(current, 1);
     EXPECT_EQ(ports, 2);

@@ -894,7 +894,8 @@ TEST_F(Host, CartridgeScansPortsClockRuleAndSingleReadCross)
     EXPECT_EQ(comm->ResetScanTimes(dest), S_OK);
     int current = -1, ports = -1;
     ASSERT_EQ(comm->GetPortInfo(dest, &current, &ports), S_OK);
-    EXPECT_EQ(current, 1);
+    // The simulated controller is reached at its first port.
+    EXPECT_EQ(current, 0);
     EXPECT_EQ(ports, 2);
     EXPECT_EQ(comm->GetPortInfo(dest, nullptr, &ports), E_POINTER);
 

@@ -4,6 +4,7 @@
 #include <ui/CImageList.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelCursors.h>
+#include <ui/ZelPictureSource.h>
 
 #include <gtest/gtest.h>
 
@@ -420,6 +421,41 @@ TEST(ImageLists, DrawnToolbarStripFillsOneCellPerKnownName)
     for (const char* name : {"dragcopy", "dragmove", "nodrop", "splith", "splitv", "help"})
         EXPECT_FALSE(ZelDrawnCursor(name).pixmap().isNull()) << name;
     EXPECT_EQ(ZelDrawnCursor("nosuch").shape(), Qt::ArrowCursor);
+}
+
+// A bitmap id nobody registered is drawn by the first picture source that knows it, once, at
+// the screen's scale; a registered picture stands before every source.
+int g_nDrawn = 0;
+
+QPixmap SquareSource(UINT nID, qreal dpr)
+{
+    if (nID != 90001)
+        return QPixmap();
+    ++g_nDrawn;
+    QPixmap pixmap(QSize(10, 10) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::red);
+    return pixmap;
+}
+
+TEST(PictureSource, AnUnregisteredIdIsDrawnOnceByItsSource)
+{
+    ZelAddPictureSource(&SquareSource);
+    EXPECT_TRUE(ZelLoadBitmap(90002).isNull()) << "no source knows it";
+    const QPixmap first = ZelLoadBitmap(90001);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.deviceIndependentSize().toSize(), QSize(10, 10));
+    EXPECT_EQ(first.devicePixelRatio(), qGuiApp->devicePixelRatio());
+    EXPECT_EQ(first.toImage().pixel(0, 0), QColor(Qt::red).rgba());
+    EXPECT_EQ(ZelLoadBitmap(90001).cacheKey(), first.cacheKey());
+    EXPECT_EQ(g_nDrawn, 1);
+
+    QPixmap own(4, 4);
+    own.fill(Qt::blue);
+    ZelRegisterBitmap(90003, own);
+    EXPECT_EQ(ZelLoadBitmap(90003).size(), QSize(4, 4));
+    CBitmap bitmap;
+    EXPECT_TRUE(bitmap.LoadBitmap(90001));
 }
 
 } // namespace

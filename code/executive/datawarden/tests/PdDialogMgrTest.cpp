@@ -628,9 +628,10 @@ protected:
 };
 
 // A new system block gives the project the controller address of the port the controller
-// is connected through (the simulated one answers port 1).
+// is connected through (here its second port).
 TEST_F(DialogSimTest, TheSystemBlockGivesTheAddressOfThePortInUse)
 {
+    m_pPlc->SetPortReachedOn(1);
     int port = 0;
     int ports = 0;
     ASSERT_EQ(m_Mgr.GetPortInfo(m_Dest, port, ports), 0);
@@ -648,10 +649,11 @@ TEST_F(DialogSimTest, TheSystemBlockGivesTheAddressOfThePortInUse)
 
 TEST_F(DialogSimTest, TheProtocolServersOwnRequestsReachTheController)
 {
-    int port = 0;
+    // The link arrives at the controller's first port.
+    int port = -1;
     int ports = 0;
     ASSERT_EQ(m_Mgr.GetPortInfo(m_Dest, port, ports), 0);
-    EXPECT_EQ(port, 1);
+    EXPECT_EQ(port, 0);
     EXPECT_EQ(ports, 2);
 
     EXPECT_EQ(m_Mgr.ExecuteScans(m_Dest, 3), 0);

@@ -153,6 +153,11 @@ public:
     UDM_DEVICE_FACTS projectFacts;
     UDM_WIZARD_INFO wizards;
     UDM_SDB_FACTS sdb;
+    // A port of its own in the system block (station address, baud rate), else `sdb`.
+    std::map<LONG, UDM_SDB_FACTS> sdbOfPort;
+    // The ports the run asked the system block and the actual device for.
+    std::vector<LONG> sdbPortsAsked;
+    LONG devicePort = -1;
     BOOL inRme = FALSE;
     BOOL restricted = FALSE;
     BOOL passwordProtected = FALSE;
@@ -209,8 +214,10 @@ public:
         *p = projectFacts;
         return 0;
     }
-    HRESULT GetActualDeviceFacts(const sCOMMZel_NETWORK_INFO&, LONG, UDM_DEVICE_FACTS* p, BOOL* pSupported) override
+    HRESULT GetActualDeviceFacts(const sCOMMZel_NETWORK_INFO&, LONG nPort, UDM_DEVICE_FACTS* p,
+                                 BOOL* pSupported) override
     {
+        devicePort = nPort;
         *p = facts;
         *pSupported = TRUE;
         return 0;
@@ -236,9 +243,11 @@ public:
         *pDB = dbSize;
         return 0;
     }
-    HRESULT GetSystemBlockFacts(LONG, UDM_SDB_FACTS* p) override
+    HRESULT GetSystemBlockFacts(LONG nPort, UDM_SDB_FACTS* p) override
     {
-        *p = sdb;
+        sdbPortsAsked.push_back(nPort);
+        const auto own = sdbOfPort.find(nPort);
+        *p = own != sdbOfPort.end() ? own->second : sdb;
         return 0;
     }
     HRESULT SetSystemBlockOutputTable(const BYTE*, LONG, BOOL) override { return 0; }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <arpa/inet.h>
@@ -627,6 +628,92 @@ TEST_F(UpDownStack, ClearOfAllThreeBlocksSendsOneRequest)
     EXPECT_FALSE(m_plc->HasBlock('8', 1, 'A'));
     EXPECT_FALSE(m_plc->HasBlock('A', 1, 'A'));
     ExpectSemaphoreFree();
+}
+
+// The port the controller names for the link (through the connection server) is the port the
+// run works with: the actual device is judged for it, and a download checks the station address
+// and baud rate that the system block gives that port; a link that ends at an expansion module
+// names the module's position and no port of the controller is checked.
+TEST_F(UpDownStack, ThePortTheControllerIsReachedOnIsThePortTheRunChecks)
+{
+    UDM_SDB_FACTS second = m_project.sdb;
+    second.nStationAddress = m_project.remote.m_nPROFIBUSAddress + 1;
+    m_project.sdbOfPort[1] = second;
+    struct Case
+    {
+        int port;
+        LONG modulePos;
+        bool portChecked;
+        LONG newAddress;
+    } cases[] = {
+        {0, -1, true, m_project.remote.m_nPROFIBUSAddress},
+        {1, -1, true, m_project.remote.m_nPROFIBUSAddress + 1},
+        {0x12, 2, false, m_project.remote.m_nPROFIBUSAddress},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.port);
+        m_plc->SetPortReachedOn(static_cast<BYTE>(c.port));
+        m_project.sdbPortsAsked.clear();
+        m_project.devicePort = -1;
+        g_sState = UDMGR_DATA();
+        g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
+        Request(1, 0);
+        UDM_SetState(eUDM_STATE_INIT);
+        EXPECT_EQ(g_sState.m_nPortInfo, c.port);
+        EXPECT_EQ(g_sState.m_nModulePos, c.modulePos);
+        EXPECT_EQ(m_project.devicePort, c.port);
+        // Every look at the system block (address, baud rate) is at that port.
+        const std::vector<LONG>& asked = m_project.sdbPortsAsked;
+        EXPECT_EQ(asked.empty(), !c.portChecked);
+        EXPECT_TRUE(std::all_of(asked.begin(), asked.end(), [&](LONG port) { return port == c.port; }));
+        EXPECT_EQ(g_sState.m_sNewAddress.m_nPROFIBUSAddress, c.newAddress);
+        EXPECT_EQ(g_sState.m_bAddressChanging, c.newAddress != m_project.remote.m_nPROFIBUSAddress ? 1 : 0);
+        ExpectSemaphoreFree();
+    }
+}
+
+// Programming the cartridge goes through the connection server to the controller's program
+// invocation, named by the blocks chosen; a controller that cannot write its cartridge is not
+// asked at all.
+TEST_F(UpDownStack, ProgrammingTheCartridgeInvokesTheControllersCopyOfTheChosenBlocks)
+{
+    m_plc->PutBlock('8', 1, 'A', TestBlockImage(0x08, 50, 1));
+    m_plc->PutBlock('B', 0, 'A', TestBlockImage(0x0B, 50, 3));
+    struct Case
+    {
+        LONG writable;
+        LONG dataBlock;
+        HRESULT result;
+        const char* invocation;
+    } cases[] = {
+        {1, 0, S_OK, "28:_P_S_"},
+        {1, 1, S_OK, "28:_PDS_"},
+        {0, 1, eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.invocation != nullptr ? c.invocation : "no cartridge writing");
+        m_features->m_record->Set("IsWriteMCSupported", c.writable).Set("IsForceSupported", 1);
+        g_sState = UDMGR_DATA();
+        g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
+        g_sState.m_bProgramCartridge = 1;
+        UDMGR_DATA::sSelectedCacheProgramming = {0, 0, 1, c.dataBlock, 1, 0};
+        UDM_SetState(eUDM_STATE_INIT);
+        ASSERT_TRUE(g_sState.m_bAllClear) << std::hex << g_sState.m_sConditions.hrError;
+        m_plc->ClearJournal();
+        EXPECT_EQ(UDM_SetState(eUDM_STATE_COMPILE), c.result) << std::hex << g_sState.m_sConditions.hrError;
+        const std::vector<std::string> journal = m_plc->Journal();
+        const bool invoked =
+            std::find_if(journal.begin(), journal.end(),
+                         [](const std::string& entry) { return entry.rfind("28:", 0) == 0; }) != journal.end();
+        if (c.invocation != nullptr)
+            EXPECT_NE(std::find(journal.begin(), journal.end(), c.invocation), journal.end()) << c.invocation;
+        else
+            EXPECT_FALSE(invoked);
+        EXPECT_EQ(g_sState.m_bSucceeded, c.result == S_OK);
+        ExpectSemaphoreFree();
+    }
 }
 
 TEST_F(UpDownStack, DownloadOfRecipesWritesThemAndThenTheCartridgeDirectory)

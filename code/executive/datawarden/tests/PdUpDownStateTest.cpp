@@ -1,4 +1,5 @@
 // The up/down record and the decisions of the state machine that need no controller.
+#include "FakeCommZel.h"
 #include "PdUpDownFakeProject.h"
 
 #include <Datawarden/updown/PdUpDownMgr.h>
@@ -313,6 +314,50 @@ TEST_F(UpDownState, ANewStationAddressFromTheSystemBlock)
     // A link through a module port does not take the system block's address.
     g_sState.m_nPortInfo = 0x12;
     EXPECT_FALSE(m_mgr.CheckSDBAddressChanging());
+}
+
+// A connection server that knows one baud rate its access point cannot run at.
+class BaudCheckingComm final : public CommZelNotImplemented<BaudCheckingComm>
+{
+public:
+    HRESULT ValidateBaudRate(LONG eBaud, LONG* pbIsValid) override
+    {
+        asked.push_back(eBaud);
+        if (eBaud == failing)
+            return E_FAIL;
+        *pbIsValid = eBaud == refused ? 0 : 1;
+        return S_OK;
+    }
+    LONG refused = eCOMMZel_BAUDRATE_187_5K;
+    LONG failing = eCOMMZel_BAUDRATE_19_2K;
+    std::vector<LONG> asked;
+};
+
+TEST_F(UpDownState, TheSystemBlocksNewBaudRateIsCheckedByTheConnectionServer)
+{
+    CComPtr<BaudCheckingComm> comm = new BaudCheckingComm;
+    UDM_SetConnection(comm);
+    struct Case
+    {
+        LONG changing;
+        LONG rate;
+        BOOL invalid;
+        bool asked;
+    } cases[] = {
+        {1, eCOMMZel_BAUDRATE_187_5K, TRUE, true},  // the access point's device cannot run at it
+        {1, eCOMMZel_BAUDRATE_9_6K, FALSE, true},   // it can
+        {1, eCOMMZel_BAUDRATE_19_2K, FALSE, true},  // the check fails: the answer stays valid
+        {0, eCOMMZel_BAUDRATE_187_5K, FALSE, false} // the rate does not change: nothing is asked
+    };
+    for (const Case& c : cases)
+    {
+        comm->asked.clear();
+        g_sState.m_bSdbBaudChanging = c.changing;
+        g_sState.m_nNewBaudRate = c.rate;
+        EXPECT_EQ(m_mgr.CheckSDBBaudChangingInvalid(), c.invalid) << c.rate;
+        EXPECT_EQ(comm->asked, c.asked ? std::vector<LONG>{c.rate} : std::vector<LONG>{}) << c.rate;
+    }
+    UDM_SetConnection(nullptr);
 }
 
 TEST_F(UpDownState, SelectionOfEditingInRunAndOfTheDataBlockAlone)

@@ -115,16 +115,12 @@ HRESULT CUpDownMgr::DoGatherStateDownloading()
 
 HRESULT CUpDownMgr::GetPortInfo(int* pnPort)
 {
-    // The port query belongs to the protocol server; a connection that does not hand it out
-    // is reached at the controller's own port.
+    // The connection server asks the controller which of its ports the link arrives at; a
+    // controller that does not tell leaves the port at 0, its own first port. The number of
+    // ports is not needed here.
     *pnPort = 0;
-    ICommZelL7* pL7 = nullptr;
-    if (Comm()->QueryInterface(ICommZelL7::iid, reinterpret_cast<void**>(&pL7)) != S_OK || pL7 == nullptr)
-        return 0;
     int nPorts = 0;
-    HRESULT hr = pL7->GetPortInfo(g_sState.m_sDest, pnPort, &nPorts);
-    pL7->Release();
-    return hr;
+    return Comm()->GetPortInfo(g_sState.m_sDest, pnPort, &nPorts);
 }
 
 HRESULT CUpDownMgr::GatherPlcInfo()

@@ -579,17 +579,14 @@ HRESULT CUpDownMgr::ExecuteBatch()
 
 HRESULT CUpDownMgr::ProgramMC(BOOL bUseThis, BOOL bOB, BOOL bDB, BOOL bSDB)
 {
-    ICommZelL7* pL7 = nullptr;
-    if (Comm()->QueryInterface(ICommZelL7::iid, reinterpret_cast<void**>(&pL7)) != S_OK || pL7 == nullptr)
-        return eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED;
+    // The connection server checks that the controller can write its cartridge and holds the
+    // run's semaphore around the protocol server's program invocation.
     sCOMMZel_PROGRAM_MC_DATA data{};
     data.m_bUseThisStructure = bUseThis;
     data.m_bProgramBlock = bOB;
     data.m_bDataBlock = bDB;
     data.m_bSystemBlock = bSDB;
-    const HRESULT hr = pL7->ProgramMC(g_sState.m_sDest, data);
-    pL7->Release();
-    return hr;
+    return Comm()->ProgramMC(g_sState.m_sDest, data);
 }
 
 HRESULT CUpDownMgr::EmergencyCommReset()

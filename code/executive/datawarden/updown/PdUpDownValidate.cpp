@@ -351,13 +351,10 @@ BOOL CUpDownMgr::CheckSDBBaudChangingInvalid()
     UDMGR_DATA& s = g_sState;
     if (!s.m_bSdbBaudChanging)
         return 0;
-    ICommZelL7* pL7 = nullptr;
-    BOOL bValid = TRUE;
-    if (Comm()->QueryInterface(ICommZelL7::iid, reinterpret_cast<void**>(&pL7)) == S_OK && pL7 != nullptr)
-    {
-        pL7->ValidateBaudRate(static_cast<eCOMMZel_BAUDRATES>(s.m_nNewBaudRate), &bValid);
-        pL7->Release();
-    }
+    // The answer starts as valid: a connection server that cannot tell stops nothing.
+    LONG bValid = TRUE;
+    if (FAILED(Comm()->ValidateBaudRate(s.m_nNewBaudRate, &bValid)))
+        bValid = TRUE;
     return bValid ? 0 : 1;
 }
 

@@ -8,6 +8,7 @@
 
 #include <Plindora/frame/MainFrm.h>
 #include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/navigation/PdNodePictures.h>
 #include <Plindora/find/PdFindData.h>
 #include <Plindora/app/PdHelpers.h>
 #include <Plindora/app/PdPlindoraApp.h>
@@ -97,22 +98,6 @@ QString SourceToken(const PdTreeCtrl* pCtrl)
     return QStringLiteral("%1:%2").arg(getpid()).arg(reinterpret_cast<quintptr>(pCtrl));
 }
 
-// The picture of a node type: one icon per kind, made once.
-const QIcon& IconOfType(int type, BOOL hasChildren)
-{
-    static const QIcon icons[4] = {QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon),
-                                   QApplication::style()->standardIcon(QStyle::SP_DirIcon),
-                                   QApplication::style()->standardIcon(QStyle::SP_ArrowRight),
-                                   QApplication::style()->standardIcon(QStyle::SP_FileIcon)};
-    if (type == 1)
-        return icons[0];
-    if (hasChildren || type == 92)
-        return icons[1];
-    if (type >= 114 && type <= 127)
-        return icons[2];
-    return icons[3];
-}
-
 } // namespace
 
 BOOL PdIsObjectKind(Pd_IDType type)
@@ -184,7 +169,7 @@ public:
         case Qt::EditRole:
             return ZelQString(m_pCtrl->GetNodeName(m_node, TRUE));
         case Qt::DecorationRole:
-            return IconOfType(m_pCtrl->GetNodeType(m_node), childCount() > 0);
+            return PdNodeTypeIcon(m_pCtrl->GetNodeType(m_node));
         case Qt::ToolTipRole:
         {
             CString tip;

@@ -7,6 +7,7 @@
 #include <Plindora/app/PdHelpers.h>
 #include <Plindora/commands/PdShellCommandIds.h>
 #include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdNodePictures.h>
 #include <Plindora/navigation/PdTreeCtrl.h>
 
 #include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
@@ -19,6 +20,7 @@
 #include <TableEditors/PdSymbolEditorDoc.h>
 #include <Execgate/ExecTree.h>
 
+#include <QDir>
 #include <QDragMoveEvent>
 #include <QMenu>
 #include <QLineEdit>
@@ -682,6 +684,66 @@ TEST_F(Tree, EveryItemHasALabel)
         EXPECT_TRUE(height == 0 || height == rowHeight) << (*it)->text(0).toStdString() << " is " << height << " high";
     }
     checkLabels("after STL and Compile All");
+}
+
+QImage PictureAt(const QIcon& icon, qreal dpr)
+{
+    return icon.pixmap(QSize(16, 16), dpr).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+int PaintedPixels(const QImage& image)
+{
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            painted += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    return painted;
+}
+
+// Every node type has its picture, drawn sharp at the screen's scale (16 pixels at 1x, 32 at
+// 2x); the kinds the user tells apart look different, and each item of both trees shows the
+// picture of its node type, folders among them (not one picture for every node with children).
+TEST_F(Tree, EveryNodeTypeShowsItsOwnPictureAtOneAndTwiceTheScale)
+{
+    for (int type = 0; type < 128; ++type)
+    {
+        const QIcon& icon = PdNodeTypeIcon(type);
+        const QImage one = PictureAt(icon, 1.0);
+        const QImage two = PictureAt(icon, 2.0);
+        EXPECT_EQ(one.size(), QSize(16, 16)) << "node type " << type;
+        EXPECT_EQ(two.size(), QSize(32, 32)) << "node type " << type;
+        EXPECT_GT(PaintedPixels(one), 20) << "node type " << type;
+        EXPECT_GT(PaintedPixels(two), 4 * 20) << "node type " << type;
+    }
+    struct Apart
+    {
+        int a;
+        int b;
+    } apart[] = {{1, 3},   {4, 5},   {21, 22}, {28, 29}, {29, 30},  {31, 32},   {40, 41}, {41, 42}, {43, 44},
+                 {48, 49}, {52, 53}, {87, 88}, {91, 92}, {93, 114}, {110, 112}, {111, 4}, {5, 32},  {22, 29}};
+    for (const Apart& pair : apart)
+        EXPECT_NE(PictureAt(PdNodeTypeIcon(pair.a), 1.0), PictureAt(PdNodeTypeIcon(pair.b), 1.0))
+            << "node types " << pair.a << " and " << pair.b;
+    // The variants of one kind share it: the program units, the instructions.
+    EXPECT_EQ(PdPictureOfNodeType(5), PdPictureOfNodeType(20));
+    EXPECT_EQ(PdPictureOfNodeType(114), PdPictureOfNodeType(127));
+
+    Start();
+    QApplication::processEvents();
+    for (QTreeWidgetItemIterator it(View()); *it; ++it)
+        (*it)->setExpanded(true);
+    QApplication::processEvents();
+    int items = 0;
+    for (QTreeWidgetItemIterator it(View()); *it; ++it)
+    {
+        ++items;
+        const int type = Ctrl().GetNodeType(Ctrl().GetItemNode(*it));
+        EXPECT_EQ(PictureAt((*it)->icon(0), 1.0), PictureAt(PdNodeTypeIcon(type), 1.0))
+            << "node type " << type << " " << (*it)->text(0).toStdString();
+    }
+    EXPECT_GT(items, 10);
+    QDir().mkpath(QStringLiteral(ZEL_SCREENSHOT_DIR));
+    View()->grab().save(QStringLiteral(ZEL_SCREENSHOT_DIR "/tree-pictures.png"));
 }
 
 } // namespace

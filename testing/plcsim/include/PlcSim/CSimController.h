@@ -30,6 +30,15 @@ public:
     void SetPDUSize(int size) { m_nPDUSize = size; }
     int PDUSize() const { return m_nPDUSize; }
 
+    // The port the link arrives at, which the controller names when asked (0 its first port,
+    // 1 its second; bits 4 to 7 set: the link ends at the expansion module whose position the
+    // low four bits give). A link reaches the first port unless a test says otherwise.
+    void SetPortReachedOn(BYTE port)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_byPortReachedOn = port;
+    }
+
     // The controller the simulator shows a user (and the tests of the program as a user meets
     // it): a CPU M4X of release 02.01 with ASIC 01.00, 24 inputs and 16 outputs on board and no
     // expansion module, scan times of a running program, and a PDU size of 240.
@@ -257,6 +266,7 @@ private:
     std::map<std::pair<BYTE, DWORD>, BYTE> m_forcedTypes;
     std::vector<std::vector<BYTE>> m_outputTable;
     bool m_bFrozen = false;
+    BYTE m_byPortReachedOn = 0;
     std::vector<std::vector<BYTE>> m_events;
     std::vector<BYTE> m_executionStatus;
     std::vector<InstructionStatus> m_programStatus;

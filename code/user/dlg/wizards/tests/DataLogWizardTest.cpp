@@ -2,6 +2,7 @@
 // finished through the executive's store and compiled, edited in place, deleted from the list
 // of data logs; the refusals of the options and fields pages; Cancel from every page without a
 // trace; the pages' pictures.
+#include "HeaderPicture.h"
 #include "CartridgeWizardWalk.h"
 
 #include <Wizards/DataLogWizard.h>
@@ -415,6 +416,7 @@ TEST_F(DataLogWizard, EveryPageAsCommitted)
                           if (page == 697u)
                               TypeFields(dialog);
                           Shoot(dialog, "datalog-page-" + std::to_string(page), failures);
+                          EXPECT_TRUE(headerpicture::Shows(dialog, 739)) << "page " << page;
                           if (page != 523u)
                               Next(dialog);
                       }

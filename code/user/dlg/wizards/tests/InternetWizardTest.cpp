@@ -2,6 +2,7 @@
 // the user, e-mail and FTP steps reached by their keys (two users, one e-mail, one FTP client
 // operation), finished through the executive's store, compiled, edited in place, deleted,
 // refused on bad input with the pages' messages, and cancelled without a trace in the project.
+#include "HeaderPicture.h"
 #include <shelltest/WizardWalkFixture.h>
 #include <testing/TypeKeys.h>
 
@@ -974,6 +975,7 @@ TEST_F(InternetWizard, EveryPageAsCommitted)
                       {
                           ASSERT_EQ(ActiveTemplate(dialog), page);
                           Shoot(dialog, "internet-page-" + std::to_string(page), failures);
+                          EXPECT_TRUE(headerpicture::Shows(dialog, 3808)) << "page " << page;
                           if (page == 638u)
                               Type(dialog, InternetWizModuleAddress::IDC_IP, "192.168.1.10");
                           if (page == 639u)

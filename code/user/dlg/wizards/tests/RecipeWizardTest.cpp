@@ -3,6 +3,7 @@
 // compiled, edited in place, deleted from the list of recipes; the refusals of the fields page
 // and the editor; the editor's buttons; a start on the editor; Cancel from every page without a
 // trace; the pages' pictures.
+#include "HeaderPicture.h"
 #include "CartridgeWizardWalk.h"
 
 #include <Wizards/RecipeWizard.h>
@@ -816,6 +817,7 @@ TEST_F(RecipeWizard, EveryPageAsCommitted)
                                   });
                           }
                           Shoot(dialog, "recipe-page-" + std::to_string(page), failures);
+                          EXPECT_TRUE(headerpicture::Shows(dialog, 738)) << "page " << page;
                           if (page != 523u)
                               Next(dialog);
                       }

@@ -3,6 +3,7 @@
 // data typed in the alarm editor, a second language set), finished through the executive's
 // encoder, compiled, edited in place, deleted, cancelled without a trace; and the message
 // editor's keys on the cells of a message.
+#include "HeaderPicture.h"
 #include <shelltest/WizardWalkFixture.h>
 #include "../../../../../utils/Ifaceset/tests/KeypadFileBytes.h"
 
@@ -1230,7 +1231,10 @@ TEST_F(TextDisplayWizard, PagesGolden)
                   [&](QWidget* dialog)
                   {
                       auto shoot = [&](const char* name)
-                      { Shoot(dialog, std::string("textdisplay-page-") + name, failures); };
+                      {
+                          Shoot(dialog, std::string("textdisplay-page-") + name, failures);
+                          EXPECT_TRUE(headerpicture::Shows(dialog, 740)) << "page " << name;
+                      };
                       shoot("703");
                       Next(dialog);
                       shoot("722");
