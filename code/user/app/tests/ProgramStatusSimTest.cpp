@@ -1802,17 +1802,11 @@ TEST_F(ImportedFamilyStatusSim, ACallWithParametersKeepsItsOperandsInEveryLangua
             const Pd_ID& unit = path.pathType == EVENT_PATH_STL ? path.stl.pouId : path.ladFbd.pouId;
             ADD_FAILURE() << "unit " << unit.type << "." << unit.offset << ": " << text;
         }
-        // Ladder draws the call as its box. FBD does not draw a call built from its list yet:
-        // the network stays in the statement list, and the output window says so.
-        if (view == ID_PD_VIEW_LADDER)
+        // Ladder and FBD draw the call as its box.
+        if (view == ID_PD_VIEW_LADDER || view == ID_PD_VIEW_FBD)
         {
             EXPECT_TRUE(DrawsACall(m_main, 0)) << "the call is not drawn; the output window says: " << Output();
             EXPECT_EQ(Output().find(kNotDrawn), std::string::npos) << Output();
-        }
-        else if (view == ID_PD_VIEW_FBD && !DrawsACall(m_main, 0))
-        {
-            EXPECT_NE(Output().find(std::string("Network 1 (error 47): The network ") + kNotDrawn), std::string::npos)
-                << Output();
         }
         CompileFromStl();
         if (HasFatalFailure())
