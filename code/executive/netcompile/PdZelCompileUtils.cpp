@@ -451,6 +451,16 @@ int PdZelCompileUtils::IsMultiPowerBox(const PdInstruction& instruction)
     return SUCCEEDED(hr) && powerCount > 1 ? 1 : 0;
 }
 
+bool PdZelCompileUtils::NamesTheCalledUnit(WORD id, WORD index, const CBaseOperand* pOperand)
+{
+    if (id != NC_ID_CALL || index != 0 || pOperand == nullptr || !pOperand->IsValid())
+        return false;
+    if (pOperand->IsVariable())
+        return true;
+    const auto* pAddress = dynamic_cast<const PdAddressOperand*>(pOperand);
+    return pAddress != nullptr && PdUnitIdFromAddress(pAddress->GetAddress()).type == PD_IDTYPE_SBR;
+}
+
 LONG PdZelCompileUtils::ValidatePOUCall(Pd_ID pou, WORD network, BYTE row, BYTE column, int checkSymbol)
 {
     PdNetwork* pNetwork = nullptr;

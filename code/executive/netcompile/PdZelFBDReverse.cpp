@@ -649,6 +649,11 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
                     empty.SetFlags(DF_INITIAL);
                     pCell->m_Operands.ReplaceAt(static_cast<WORD>(eno), &empty);
                 }
+                // A call's list names its subroutine first, where the box has its EN, which
+                // the logic before the box feeds: the pin keeps no operand.
+                if (pCell->m_Operands.GetSize() > 0 &&
+                    PdZelCompileUtils::NamesTheCalledUnit(id, 0, pCell->m_Operands.GetAt(0)))
+                    pCell->m_Operands.ReplaceAt(0, nullptr);
             }
             // Only the status colouring asks a box for its instruction.
             if (m_bColouring)
@@ -664,7 +669,10 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
         if (placesPower || ((profile.m_nPowers > 0 || profile.m_nENO >= 0) && !leftPlaced))
             pCell->m_Element.graphic = BOX_POWER;
         const bool enoRow = nextRight == 0 && profile.m_nENO >= 0;
-        if (nextRight < right.size() && (enoRow || powersLeft - (placesPower ? 1 : 0) <= 0))
+        // A call's value outputs stand below its power rows, as the editor places them and as
+        // the check of a call against its subroutine counts them.
+        const bool valueRowFree = !(id == NC_ID_CALL && pCell->m_Element.graphic == BOX_POWER);
+        if (nextRight < right.size() && (enoRow || (powersLeft - (placesPower ? 1 : 0) <= 0 && valueRowFree)))
         {
             const int index = right[nextRight];
             SetText(pCell->Line().text2, parameterName(index));

@@ -513,6 +513,11 @@ void PdZelLADCompiler::CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& i
     cell.m_pOperands->StopUseReports();
     if (instruction.GetModelOperands() != nullptr)
         *cell.m_pOperands = *instruction.GetModelOperands();
+    // A call's list names its subroutine first, where the box has its EN, which the rung
+    // feeds: the pin keeps no operand.
+    if (cell.m_pOperands->GetSize() > 0 &&
+        PdZelCompileUtils::NamesTheCalledUnit(instruction.GetID(), 0, cell.m_pOperands->GetAt(0)))
+        cell.m_pOperands->ReplaceAt(0, nullptr);
 }
 
 void PdZelLADCompiler::SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells)

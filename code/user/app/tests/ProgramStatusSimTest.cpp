@@ -12,12 +12,17 @@
 #include <Plindora/app/PdHelpers.h>
 #include <Plindora/navigation/PdEditorTabs.h>
 #include <Plindora/commands/PdShellCommandIds.h>
+#include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
 #include <ProgramEditor/graphics/PECodeGraphicsMatrix.h>
+#include <ProgramEditor/graphics/PEGraphicsCursor.h>
+#include <ProgramEditor/graphics/PEInstructionList.h>
+#include <ProgramEditor/parts/PEBase.h>
 #include <ProgramEditor/view/PdEditorView.h>
 
 #include <BrightPeer/CBrightPeer.h>
 #include <PlcSim/CSimProgramDecode.h>
 #include <Controls/PdColor.h>
+#include <Datawarden/updown/PdUpDownProjectModel.h>
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecCht.h>
@@ -28,6 +33,8 @@
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <TableEditors/PdChartExec.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProjectList.h>
 #include <registry/Registry.h>
 #include <ui/CDialog.h>
 #include <ui/UiTypes.h>
@@ -1708,6 +1715,8 @@ protected:
         return shown == held && held == w.expected;
     }
 
+    void ExpectTheSameCodeInEveryLanguage(const char* program);
+
     Pd_ID m_chart;
 };
 
@@ -1718,6 +1727,22 @@ constexpr const char* kCallWithParameters =
     "END_ORGANIZATION_BLOCK\nSUBROUTINE_BLOCK Scale:SBR0\nVAR_INPUT\nspeed:INT;\nEND_VAR\n"
     "VAR_OUTPUT\nresult:INT;\nEND_VAR\nBEGIN\nNetwork 1\nLD SM0.0\nMOVW LW0, LW2\n+I +5, LW2\n"
     "END_SUBROUTINE_BLOCK\n";
+
+// The output window's words for a network that a language cannot show.
+constexpr const char* kNotDrawn = "cannot be drawn";
+
+// A call box stands in the network's picture (ladder or FBD).
+bool DrawsACall(const Pd_ID& unit, unsigned short network)
+{
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 10; ++column)
+        {
+            GRID_MATRIX_ELEMENT element{};
+            if (GRID_GetElement(unit, network, GridCell(row, column), &element) == 0 && element.instId == 1001)
+                return true;
+        }
+    return false;
+}
 
 // The statement list of a network of the main program, one line a line, its words one blank
 // apart.
@@ -1782,11 +1807,180 @@ TEST_F(ImportedFamilyStatusSim, ACallWithParametersKeepsItsOperandsInEveryLangua
             const Pd_ID& unit = path.pathType == EVENT_PATH_STL ? path.stl.pouId : path.ladFbd.pouId;
             ADD_FAILURE() << "unit " << unit.type << "." << unit.offset << ": " << text;
         }
+        // Ladder and FBD draw the call as its box.
+        if (view == ID_PD_VIEW_LADDER || view == ID_PD_VIEW_FBD)
+        {
+            EXPECT_TRUE(DrawsACall(m_main, 0)) << "the call is not drawn; the output window says: " << Output();
+            EXPECT_EQ(Output().find(kNotDrawn), std::string::npos) << Output();
+        }
         CompileFromStl();
         if (HasFatalFailure())
             return;
         EXPECT_EQ(StlLines(m_main, 0), imported);
     }
+}
+
+// A call of the imported subroutine placed in ladder from the F9 list by keyboard behind a
+// contact and given its input and output in the order the editor walks the box's pins: the
+// network compiles and the statement list shows the call with both parameters.
+TEST_F(ImportedFamilyStatusSim, ACallPlacedInLadderFromTheListTakesItsParameters)
+{
+    Import(kCallWithParameters);
+    if (HasFatalFailure())
+        return;
+    CompileFromStl();
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    ASSERT_TRUE(m_boxes.empty()) << Texts();
+    ASSERT_EQ(POU_InsNet(m_main, 1, 1), 0);
+    GRID_CELL_LOCATION cell{};
+    GRID_RECTANGLE rect{};
+    ASSERT_EQ(GRID_SetElementInst(m_main, 1, GridOperand(0, 0, 1), 20, 0, 0, &cell, &rect), 0);
+    ASSERT_EQ(GRID_SetOperand(m_main, 1, GridOperand(0, 0, 0), "I0.0"), 0);
+    Frame().RefreshAll(7);
+    QApplication::processEvents();
+    auto* view = dynamic_cast<PdEditorView*>(Frame().GetActiveView());
+    ASSERT_NE(view, nullptr);
+    view->GoTo(1);
+    PEBaseCtrl* part = view->GetPart(1, PE_PART_LAD);
+    ASSERT_NE(part, nullptr);
+    CWnd* wnd = PEGetPartWnd(part);
+    auto* ctrl = dynamic_cast<PECodeGraphicsCtrl*>(wnd);
+    ASSERT_NE(ctrl, nullptr);
+    wnd->SetFocus();
+    wnd->GetWidget()->setFocus();
+    QApplication::processEvents();
+    PEGraphicsCursor(wnd, PE_PART_LAD, m_main, 1).SetCursorCellLine(GridCell(0, 1), 1);
+    QTest::keyClick(wnd->GetWidget(), Qt::Key_F9);
+    QApplication::processEvents();
+    PEInstructionList* list = ctrl->GetInstructionList();
+    ASSERT_TRUE(list->IsWindowVisible());
+    int found = -1;
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (list->GetItemData(i) == 1001u)
+            found = i;
+    ASSERT_GE(found, 0) << "the F9 list offers the subroutine";
+    list->SetCurSel(found);
+    QTest::keyClick(list->GetWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+
+    int column = -1;
+    for (int c = 1; c < 4 && column < 0; ++c)
+    {
+        GRID_MATRIX_ELEMENT box{};
+        if (GRID_GetElement(m_main, 1, GridCell(0, c), &box) == 0 && box.instId == 1001)
+            column = c;
+    }
+    ASSERT_GE(column, 0) << "the call stands in the rung";
+    GRID_OPERAND_LOCATION first{};
+    ASSERT_EQ(GRID_GetClosestInstOperand(m_main, 1, GridCell(0, column), &first), 0);
+    GRID_OPERAND_LOCATION at = first;
+    std::vector<std::string> given;
+    do
+    {
+        DATA_TYPE_MASK types = DT_NONE;
+        ASSERT_EQ(GRID_GetOperandDataType(m_main, 1, at, types), 0);
+        if ((types & DT_INT) != 0)
+        {
+            const std::string text = given.empty() ? "VW90" : "VW92";
+            ASSERT_EQ(GRID_SetOperand(m_main, 1, at, text.c_str()), 0) << text;
+            given.push_back(text);
+        }
+        GRID_OPERAND_LOCATION next{};
+        if (GRID_GetNextInstOperandLoc(m_main, 1, at, &next) != 0)
+            break;
+        at = next;
+    } while (!(at == first) && given.size() < 4);
+    ASSERT_EQ(given.size(), 2u) << "the call has an input and an output";
+
+    unsigned short errors = 0xFFFF;
+    unsigned short size = 0;
+    ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
+    EXPECT_EQ(errors, 0) << Output();
+    ChooseMenu(ID_PD_VIEW_STL);
+    ASSERT_TRUE(m_boxes.empty()) << Texts();
+    const std::vector<std::string> lines = StlLines(m_main, 1);
+    ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "LD I0.0");
+    EXPECT_EQ(lines[1].rfind("CALL ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(", VW90, VW92"), std::string::npos) << lines[1];
+    // The imported call is as it was.
+    EXPECT_NE(StlLines(m_main, 0).back().find(", VW80, VW82"), std::string::npos);
+}
+
+// The program block a download sends, assembled from the project as it is now compiled,
+// without its 36 header bytes (they carry the time stamps of the last change).
+std::vector<BYTE> ProgramCode()
+{
+    unsigned short errors = 0;
+    unsigned short size = 0;
+    EXPECT_EQ(POU_CompilePous(errors, size, 0), 0);
+    EXPECT_EQ(errors, 0);
+    if (g_pProject == nullptr)
+        return {};
+    PdUpDownProjectModel model(*g_pProject, g_pIBlockwright, g_pISigServer, g_pIDeviceZelFeatureServer);
+    BYTE* pImage = nullptr;
+    LONG imageSize = 0;
+    BYTE* pEdge = nullptr;
+    LONG edgeSize = 0;
+    const LONG version = model.SelectBlockVersion(TRUE);
+    EXPECT_EQ(model.AssembleBlock(1, 1, version, FALSE, TRUE, FALSE, &pImage, &imageSize, &pEdge, &edgeSize), S_OK);
+    std::vector<BYTE> block;
+    constexpr LONG kHeader = 36;
+    if (pImage != nullptr && imageSize > kHeader)
+        block.assign(pImage + kHeader, pImage + imageSize);
+    CoTaskMemFree(pImage);
+    CoTaskMemFree(pEdge);
+    return block;
+}
+
+// The bytes of a block in hexadecimal, for a message.
+std::string Hex(const std::vector<BYTE>& bytes)
+{
+    std::ostringstream out;
+    for (const BYTE b : bytes)
+        out << std::hex << (b < 16 ? "0" : "") << static_cast<int>(b) << ' ';
+    return out.str();
+}
+
+// Viewing an imported program in ladder, FBD and the statement list changes nothing it
+// compiles to: the code a download would send stays the same byte for byte, so Compare and
+// the check before status see the program as it was loaded. A network a language cannot show
+// as it is stays in its language.
+void ImportedFamilyStatusSim::ExpectTheSameCodeInEveryLanguage(const char* program)
+{
+    Import(program);
+    if (HasFatalFailure())
+        return;
+    CompileFromStl();
+    if (HasFatalFailure())
+        return;
+    const std::vector<BYTE> loaded = ProgramCode();
+    ASSERT_FALSE(loaded.empty());
+    for (const auto& [view, name] : {std::pair<UINT, const char*>{ID_PD_VIEW_LADDER, "LAD"},
+                                     {ID_PD_VIEW_FBD, "FBD"},
+                                     {ID_PD_VIEW_STL, "STL"},
+                                     {ID_PD_VIEW_FBD, "FBD"},
+                                     {ID_PD_VIEW_LADDER, "LAD"}})
+    {
+        SCOPED_TRACE(name);
+        ChooseMenu(view);
+        ASSERT_TRUE(m_boxes.empty()) << "after the view switch: " << Texts();
+        const std::vector<BYTE> shown = ProgramCode();
+        EXPECT_EQ(shown, loaded) << "loaded: " << Hex(loaded) << "\nnow:    " << Hex(shown) << "\n" << Output();
+    }
+}
+
+TEST_P(ImportedFamilyStatusSim, ASwitchLeavesTheCompiledCodeAsItWas)
+{
+    ExpectTheSameCodeInEveryLanguage(GetParam().program);
+}
+
+TEST_F(ImportedFamilyStatusSim, ASwitchLeavesACallWithParametersAsItWas)
+{
+    ExpectTheSameCodeInEveryLanguage(kCallWithParameters);
 }
 
 TEST_P(ImportedFamilyStatusSim, StatusShowsWhatTheControllerHolds)

@@ -47,6 +47,11 @@ public:
     // is looked at through its value; without a project or its device features nothing is
     // refused.
     static LONG CheckOperandForDevice(const PdOperandList& operands, WORD id, WORD index);
+    // The operand names the subroutine a call calls: operand 0 of a call, the unit's symbol or
+    // the unit's own address (an imported line, or one built back from code). The unit's
+    // signature starts with its EN, which the logic before the box feeds: in a picture that
+    // operand belongs to no pin.
+    static bool NamesTheCalledUnit(WORD id, WORD index, const CBaseOperand* pOperand);
     // Whether the call box at the place matches the interface of the unit it calls.
     LONG ValidatePOUCall(Pd_ID pou, WORD network, BYTE row, BYTE column, int checkSymbol);
 
