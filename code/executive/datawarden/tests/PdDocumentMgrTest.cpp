@@ -1,6 +1,6 @@
 // Tests of the document managers: new-project defaults, units and networks, local addresses
 // and the document clipboard formats between two projects of one process.
-#include "DocumentFixture.h"
+#include <testing/DocumentFixture.h>
 
 #include <Datawarden/network/DatawardenStatus.h>
 #include <Datawarden/documents/PdDataMgrGlobal.h>

@@ -17,7 +17,7 @@
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/code/PdNetwork.h>
 
-#include "DocumentFixture.h"
+#include <testing/DocumentFixture.h>
 #include "FakeStatusSigServer.h"
 #include "PdStatusLoopFakes.h"
 

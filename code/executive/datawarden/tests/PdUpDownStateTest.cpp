@@ -1,5 +1,5 @@
 // The up/down record and the decisions of the state machine that need no controller.
-#include "PdUpDownFakeProject.h"
+#include <testing/PdUpDownFakeProject.h>
 
 #include <Datawarden/updown/PdUpDownMgr.h>
 

@@ -11,8 +11,8 @@
 #include <Sysbase/code/PdInstructionList.h>
 #include <Sysbase/symbols/PdLocal.h>
 
-#include "DocumentFixture.h"
-#include "ObjkeepFixture.h"
+#include <testing/DocumentFixture.h>
+#include <testing/ObjkeepFixture.h>
 
 #include <gtest/gtest.h>
 

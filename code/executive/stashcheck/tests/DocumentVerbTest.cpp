@@ -1,7 +1,7 @@
 // The document verbs as the editors call them: cut and copy through a clipboard that may
 // refuse what it is offered, protection changed with and without the current password, the
 // local variable table filled in through its open rows, and symbol names that name nothing.
-#include "DocumentFixture.h"
+#include <testing/DocumentFixture.h>
 
 #include <Datawarden/documents/PdDocClipboard.h>
 #include <Stashcheck/PdRetrieve.h>

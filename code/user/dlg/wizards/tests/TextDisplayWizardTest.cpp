@@ -4,7 +4,7 @@
 // encoder, compiled, edited in place, deleted, cancelled without a trace; and the message
 // editor's keys on the cells of a message.
 #include <shelltest/WizardWalkFixture.h>
-#include "../../../../../utils/Ifaceset/tests/KeypadFileBytes.h"
+#include <testing/KeypadFileBytes.h>
 
 #include <Wizards/TextDisplayWizard.h>
 #include <Plindora/commands/PdShellCommandIds.h>
