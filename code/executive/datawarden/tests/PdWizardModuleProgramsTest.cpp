@@ -533,7 +533,7 @@ protected:
     void SetEditor(PROGRAMMING_EDITOR editor)
     {
         ASSERT_EQ(g_PrjDataMgr.SetEditor(editor), 0);
-        ASSERT_EQ(g_PrjDataMgr.SetLang(PdEditorLanguage(editor)), 0);
+        ASSERT_EQ(g_PrjDataMgr.Objects().SetLang(PdEditorLanguage(editor)), 0);
     }
     static Pd_ID Unit(const char* name)
     {

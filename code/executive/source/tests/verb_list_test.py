@@ -37,9 +37,10 @@ class VerbList(unittest.TestCase):
     def test_roads_of_this_tree(self):
         rows = verb_rows(ROOT)
         cases = [
-            # (verb, class, executive function, the members of its road in order)
+            # (verb, class, executive function, the members of its road in order from the first)
             ("SRV_PRJ_SetLang", "Store", "PRJ_SetLanguage", ["PdPrjObjMgr::SetLang", "PdProject::SetLang"]),
-            ("SRV_PRJ_GetLang", "Retrieve", "PRJ_GetLanguage", ["PdPrjObjMgr::GetLang"]),
+            ("SRV_PRJ_GetLang", "Retrieve", "PRJ_GetLanguage",
+             ["PdPrjDataMgr::GetLang", "PdPrjObjMgr::GetLang", "PdProject::GetLang"]),
             ("SRV_SYS_GetNumFormatTypes", "Retrieve", "SYS_GetNumFormatTypes", ["own body"]),
         ]
         for verb, cls, function, road in cases:
@@ -48,6 +49,7 @@ class VerbList(unittest.TestCase):
                 _, of, executive, way = rows[verb]
                 self.assertEqual(of, cls)
                 self.assertIn(function + " (code/executive/source/", executive)
+                self.assertTrue(way.startswith(road[0]), way)
                 at = -1
                 for member in road:
                     found = way.find(member, at + 1)

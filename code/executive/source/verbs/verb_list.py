@@ -207,10 +207,15 @@ def forwards(body):
 
 def road(model, row):
     hops = []
-    m = re.search(r"\b(g_\w+)\s*\.\s*(%s)\s*\(" % IDENT, row.call)
+    # g_Manager.Member(...), or g_Manager.Accessor().Member(...) on the object it hands out.
+    m = re.search(r"\b(g_\w+)\s*\.\s*(?:(%s)\s*\(\s*\)\s*\.\s*)?(%s)\s*\(" % (IDENT, IDENT), row.call)
     if not m or m.group(1) not in model.globals:
         return hops
-    cls, member = model.globals[m.group(1)], m.group(2)
+    cls, member = model.globals[m.group(1)], m.group(3)
+    if m.group(2):
+        cls = model.returns.get((cls, m.group(2)))
+        if not cls:
+            return hops
     seen = set()
     while len(hops) < MAX_HOPS and (cls, member) not in seen:
         seen.add((cls, member))

@@ -208,7 +208,7 @@ TEST_F(DocumentVerbTest, ProtectionChangesOnlyWithTheCurrentPassword)
 // input of a subroutine takes no name.
 TEST_F(DocumentVerbTest, LocalVariablesAreTypedIntoTheOpenRows)
 {
-    ASSERT_EQ(g_PrjDataMgr.SetLang(2), 0);
+    ASSERT_EQ(g_PrjDataMgr.Objects().SetLang(2), 0);
     // Subroutine: EN, IN, IN_OUT, OUT, TEMP.
     const Pd_ID sbr = Sbr();
     ASSERT_EQ(LocalRows(sbr), 5);
