@@ -62,11 +62,11 @@ LIBRARIES = [
     ("Regcommon", 2, "model", ["utils/registry"], ["utils/registry/include", "utils/registry/regbroker/include"]),
     # Layer 3: the container templates, and the interface-only targets of the servers (their COM
     # interfaces and records, header-only for the libraries that call them).
-    ("StashTemplates", 3, "model", ["code/executive/stashcheck/templates"],
-     ["code/executive/stashcheck/templates/include"]),
-    ("ServerInterfaces", 3, "model", [],
-     ["servers/signature/include", "servers/features/include", "comm/l7/include", "comm/l8/include",
-      "code/executive/sysbase/interfaces/include", "servers/blocks/include"]),
+    ("StashTemplates", 3, "model", ["utils/templates"], ["utils/templates/include"]),
+    ("ServerInterfaces", 3, "model", ["utils/interfaces"],
+     ["utils/interfaces/signature/include", "utils/interfaces/features/include",
+      "utils/interfaces/linkseven/include", "utils/interfaces/linkeight/include",
+      "utils/interfaces/sysbase/include", "utils/interfaces/blocks/include"]),
     # Layer 4: the core object model.
     ("Ifaceset", 4, "model", ["utils/Ifaceset"], ["utils/Ifaceset/include"]),
     # Layer 5: the event log, and the executive's interface-only records (the types its functions
@@ -81,8 +81,8 @@ LIBRARIES = [
     ("Blockwright", 6, "model", ["servers/blocks"], []),
     ("Linkseven", 6, "model", ["comm/l7"], []),
     ("Transports", 7, "model", ["comm/l4"], []),
-    # The connection server's public headers (for its windows) sit in the interface's folder.
-    ("Linkeight", 7, "model", ["comm/l8", "comm/l8/include/Linkeight"], []),
+    # The connection server's public headers (for its windows) sit in its include folder.
+    ("Linkeight", 7, "model", ["comm/l8"], ["comm/l8/include"]),
     ("Linkeighthost", 8, "model", ["comm/l8host"], []),
     # Layers 9 to 15: the project model, object managers, compilers, data managers, service
     # layer with the legacy readers, and the executive interface.
