@@ -271,8 +271,38 @@ def problems_of(rel, lib, lines=None):
                    "the executive interface (Execgate)")
 
 
+# The root CMakeLists.txt adds the libraries under comments that name their layers ("# Layer 9:",
+# "# Layers 16-24:"), and the device operating system's under one that puts them beside the
+# layers: a library added under a layer that is not its own here makes the two lists disagree.
+LAYER_COMMENT = re.compile(r"^#\s*Layers?\s+(\d+)(?:\s*-\s*(\d+))?\b")
+BESIDE_COMMENT = re.compile(r"^#\s*Beside the layers\b")
+ADD_SUBDIRECTORY = re.compile(r"^\s*add_subdirectory\(([\w/]+)\)")
+
+
+def layer_comment_problems(lines, where="CMakeLists.txt"):
+    """The libraries the root CMakeLists' lines add under a layer comment that is not theirs."""
+    span = None
+    for number, line in enumerate(lines, 1):
+        m = LAYER_COMMENT.match(line)
+        if m:
+            span = (int(m.group(1)), int(m.group(2) or m.group(1)))
+            continue
+        if BESIDE_COMMENT.match(line):
+            span = None
+            continue
+        m = ADD_SUBDIRECTORY.match(line)
+        if not m or span is None:
+            continue
+        lib = owner_of(m.group(1))
+        if lib is not None and not span[0] <= lib[1] <= span[1]:
+            named = f"layer {span[0]}" if span[0] == span[1] else f"layers {span[0]}-{span[1]}"
+            yield (f"{where}:{number}: add_subdirectory({m.group(1)}) stands under {named}, "
+                   f"but {lib[0]} is of layer {lib[1]} in .ci/check_layers.py")
+
+
 def main():
     found = [p for rel, lib in source_files() for p in problems_of(rel, lib)]
+    found += list(layer_comment_problems(lines_of("CMakeLists.txt")))
     for problem in found:
         print(problem)
     if found:
