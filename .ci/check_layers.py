@@ -62,11 +62,11 @@ LIBRARIES = [
     ("Regcommon", 2, "model", ["utils/registry"], ["utils/registry/include", "utils/registry/regbroker/include"]),
     # Layer 3: the container templates, and the interface-only targets of the servers (their COM
     # interfaces and records, header-only for the libraries that call them).
-    ("StashTemplates", 3, "model", ["code/executive/stashcheck/templates"],
-     ["code/executive/stashcheck/templates/include"]),
-    ("ServerInterfaces", 3, "model", [],
-     ["servers/signature/include", "servers/features/include", "comm/l7/include", "comm/l8/include",
-      "code/executive/sysbase/interfaces/include", "servers/blocks/include"]),
+    ("StashTemplates", 3, "model", ["utils/templates"], ["utils/templates/include"]),
+    ("ServerInterfaces", 3, "model", ["utils/interfaces"],
+     ["utils/interfaces/signature/include", "utils/interfaces/features/include",
+      "utils/interfaces/linkseven/include", "utils/interfaces/linkeight/include",
+      "utils/interfaces/sysbase/include", "utils/interfaces/blocks/include"]),
     # Layer 4: the core object model.
     ("Ifaceset", 4, "model", ["utils/Ifaceset"], ["utils/Ifaceset/include"]),
     # Layer 5: the event log, and the executive's interface-only records (the types its functions
@@ -81,8 +81,8 @@ LIBRARIES = [
     ("Blockwright", 6, "model", ["servers/blocks"], []),
     ("Linkseven", 6, "model", ["comm/l7"], []),
     ("Transports", 7, "model", ["comm/l4"], []),
-    # The connection server's public headers (for its windows) sit in the interface's folder.
-    ("Linkeight", 7, "model", ["comm/l8", "comm/l8/include/Linkeight"], []),
+    # The connection server's public headers (for its windows) sit in its include folder.
+    ("Linkeight", 7, "model", ["comm/l8"], ["comm/l8/include"]),
     ("Linkeighthost", 8, "model", ["comm/l8host"], []),
     # Layers 9 to 15: the project model, object managers, compilers, data managers, service
     # layer with the legacy readers, and the executive interface.
@@ -271,8 +271,38 @@ def problems_of(rel, lib, lines=None):
                    "the executive interface (Execgate)")
 
 
+# The root CMakeLists.txt adds the libraries under comments that name their layers ("# Layer 9:",
+# "# Layers 16-24:"), and the device operating system's under one that puts them beside the
+# layers: a library added under a layer that is not its own here makes the two lists disagree.
+LAYER_COMMENT = re.compile(r"^#\s*Layers?\s+(\d+)(?:\s*-\s*(\d+))?\b")
+BESIDE_COMMENT = re.compile(r"^#\s*Beside the layers\b")
+ADD_SUBDIRECTORY = re.compile(r"^\s*add_subdirectory\(([\w/]+)\)")
+
+
+def layer_comment_problems(lines, where="CMakeLists.txt"):
+    """The libraries the root CMakeLists' lines add under a layer comment that is not theirs."""
+    span = None
+    for number, line in enumerate(lines, 1):
+        m = LAYER_COMMENT.match(line)
+        if m:
+            span = (int(m.group(1)), int(m.group(2) or m.group(1)))
+            continue
+        if BESIDE_COMMENT.match(line):
+            span = None
+            continue
+        m = ADD_SUBDIRECTORY.match(line)
+        if not m or span is None:
+            continue
+        lib = owner_of(m.group(1))
+        if lib is not None and not span[0] <= lib[1] <= span[1]:
+            named = f"layer {span[0]}" if span[0] == span[1] else f"layers {span[0]}-{span[1]}"
+            yield (f"{where}:{number}: add_subdirectory({m.group(1)}) stands under {named}, "
+                   f"but {lib[0]} is of layer {lib[1]} in .ci/check_layers.py")
+
+
 def main():
     found = [p for rel, lib in source_files() for p in problems_of(rel, lib)]
+    found += list(layer_comment_problems(lines_of("CMakeLists.txt")))
     for problem in found:
         print(problem)
     if found:

@@ -29,6 +29,8 @@ MODEL_SOURCE = "code/executive/sysbase/project/PdProject.cpp"
 CONNECTION_WINDOW_SOURCE = "comm/l8ui/CIPAddress.cpp"
 SERVER_SOURCE = "comm/l8/CCommZelModem.cpp"
 PROTOCOL_SERVER_SOURCE = "comm/l7/CCommZelL7.cpp"
+SERVER_INTERFACE = "utils/interfaces/linkeight/include/CommZel/ICommZel.h"
+CONTAINER_TEMPLATE = "utils/templates/include/Stashcheck/CDataBlockPool.h"
 
 
 class LayerRules(unittest.TestCase):
@@ -79,10 +81,37 @@ class LayerRules(unittest.TestCase):
             (CONNECTION_WINDOW_SOURCE, "#include <CCommZelHostThrd.h>", "private header of Linkeighthost"),
             (CONNECTION_WINDOW_SOURCE, "#include <CommZel/ICommZel.h>", None),
             (SERVER_SOURCE, "#include <CConnectionRecord.h>", None),
+            # The interface-only and template targets sit in the foundation's folder and are checked.
+            (SERVER_INTERFACE, "#include <Ifaceset/object/Pd_ID.h>", "ServerInterfaces (layer 3) includes Ifaceset"),
+            (SERVER_INTERFACE, "#include <com/ComPtr.h>", None),
+            (CONTAINER_TEMPLATE, "#include <Sysbase/project/PdProject.h>", "StashTemplates (layer 3) includes Sysbase"),
         ]
         for rel, line, words in cases:
             with self.subTest(file=rel, include=line):
                 found = problems(rel, line)
+                if words is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertEqual(len(found), 1, found)
+                    self.assertIn(words, found[0])
+
+    def test_layer_comments_of_the_root_cmakelists(self):
+        cases = [
+            # (the lines, the words of the problem, or None when the comments agree)
+            (["# Layer 9: project model", "add_subdirectory(code/executive/sysbase)"], None),
+            (["# Layer 8: project model", "add_subdirectory(code/executive/sysbase)"],
+             "stands under layer 8, but Sysbase is of layer 9"),
+            (["# Layers 3-4: templates", "add_subdirectory(utils/templates)", "add_subdirectory(utils/Ifaceset)"], None),
+            (["# Layers 3-4: templates", "add_subdirectory(code/executive/stashcheck)"],
+             "stands under layers 3-4, but Stashcheck is of layer 14"),
+            (["# Layer 14 is the service layer. Layer 15: executive", "add_subdirectory(code/executive/source)"],
+             "but Execgate is of layer 15"),
+            (["# Layer 2: registry", "# Beside the layers: the drivers", "add_subdirectory(devos/drivers/pttrans)"], None),
+            (["# Layer 1: platform", "add_subdirectory(testing/plcsim)"], None),
+        ]
+        for lines, words in cases:
+            with self.subTest(lines=lines):
+                found = list(check_layers.layer_comment_problems([line + "\n" for line in lines]))
                 if words is None:
                     self.assertEqual(found, [])
                 else:

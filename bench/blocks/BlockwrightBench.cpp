@@ -1,9 +1,9 @@
 // The program block of the largest program a controller holds: 64 units (the main program,
 // 48 subroutines with parameters, 15 interrupt routines) of 20,000 instructions in all,
 // assembled from the project and decoded back into a project. Target: under 50 ms each.
-#include "BlockSignatures.h"
+#include <testing/BlockSignatures.h>
 #include "CBlockZel.h"
-#include "FakeBlockProject.h"
+#include <testing/FakeBlockProject.h>
 
 #include <win/TaskMem.h>
 

@@ -5,7 +5,7 @@
 // same bytes over a bare Unix socket to an echoing thread: the floor that the socket and
 // the two threads' wake-ups set, against which the host's call is weighed.
 #include "CCommZelHostThrd.h"
-#include "CommZelFixture.h"
+#include <testing/CommZelFixture.h>
 
 #include <CommZel/CommZelRemote.h>
 #include <com/LocalServer.h>

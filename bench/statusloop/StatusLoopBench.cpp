@@ -13,7 +13,7 @@
 #include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/project/ZelWindowPoster.h>
 
-#include "CommZelFixture.h"
+#include <testing/CommZelFixture.h>
 #include "FakeStatusSigServer.h"
 #include "SigServerLoader.h"
 

@@ -3,7 +3,7 @@
 // compare, redraw the changed rows, answer) and paints the grid. The goal (under 5 ms) is for
 // a chart window of ordinary size (800 pixels high, the rows chart status reads); the same
 // with all 200 rows on one 4,400-pixel-high screen is measured beside it.
-#include "../../code/user/editors/tables/tests/ChartFakes.h"
+#include <testing/ChartFakes.h>
 
 #include <EditorFramework/PdEditorHost.h>
 #include <TableEditors/PdStatusChartView.h>

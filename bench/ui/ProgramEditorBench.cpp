@@ -4,8 +4,8 @@
 #include <ProgramEditor/model/PEShell.h>
 #include <ProgramEditor/view/PdEditorView.h>
 
-#include "PEFakeModel.h"
-#include "PEFakeShell.h"
+#include <testing/PEFakeModel.h>
+#include <testing/PEFakeShell.h>
 
 #include <ui/CWinApp.h>
 

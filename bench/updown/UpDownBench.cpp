@@ -5,8 +5,8 @@
 // server in process, the protocol server and the simulated controller. A download that
 // follows this program's own download takes its safety copy from what it wrote (the
 // controller's headers unchanged); one over another program's blocks reads them back.
-#include "CommZelFixture.h"
-#include "PdUpDownFakeProject.h"
+#include <testing/CommZelFixture.h>
+#include <testing/PdUpDownFakeProject.h>
 
 #include <Datawarden/updown/PdUpDownMgr.h>
 

@@ -2,7 +2,7 @@
 // system data block or as a container, are decoded. A block either decodes or fails with a
 // status; nothing reads beyond the input, and a failing block leaves the project untouched.
 #include "BlockServers.h"
-#include "FakeBlockProject.h"
+#include <testing/FakeBlockProject.h>
 
 #include <win/TaskMem.h>
 

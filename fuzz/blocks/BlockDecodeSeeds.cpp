@@ -2,7 +2,7 @@
 // assembles from the test projects (every language, subroutines with parameters, protected
 // units, data block tabs, system block parameters, wizard and library records, an area 3
 // above 64 KB), each as a whole image behind the byte that takes it so.
-#include "BlockFixtures.h"
+#include <testing/BlockFixtures.h>
 #include "BlockServers.h"
 
 #include <fuzz/SeedWriter.h>

@@ -2,7 +2,7 @@
 // builder's fuzz target and its seed program; any failure to set them up ends the program.
 #pragma once
 
-#include "BlockSignatures.h"
+#include <testing/BlockSignatures.h>
 #include "CBlockZel.h"
 
 #include <com/ComPtr.h>

@@ -8,7 +8,7 @@
 #include <pttrans/PtTranFrame.h>
 #include <pttrans/PtTranLib.h>
 
-#include "FakeLinkLayer.h"
+#include <testing/FakeLinkLayer.h>
 
 #include <kernel/KeClock.h>
 #include <kernel/KeRegistry.h>

@@ -2,7 +2,7 @@
 // or throws a status code; nothing else may leave it, and no read may pass a file's end.
 #include "LegacyFileSetInput.h"
 
-#include "LegacyFixtures.h"
+#include <testing/LegacyFixtures.h>
 
 #include <cstdint>
 #include <cstdlib>

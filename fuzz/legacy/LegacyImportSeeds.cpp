@@ -2,7 +2,7 @@
 // few variants of each (LAD editor, short configuration layout, no optional files).
 #include "LegacyFileSetInput.h"
 
-#include "LegacyFixtures.h"
+#include <testing/LegacyFixtures.h>
 
 #include <fuzz/SeedWriter.h>
 

@@ -7,8 +7,8 @@
 
 #include <win/TaskMem.h>
 
-#include "FakeAnyPointer.h"
-#include "FakeDeviceFeatures.h"
+#include <testing/FakeAnyPointer.h>
+#include <testing/FakeDeviceFeatures.h>
 
 #include <cstddef>
 #include <cstdint>

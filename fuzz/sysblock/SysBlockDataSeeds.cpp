@@ -7,9 +7,9 @@
 #include <fuzz/SeedWriter.h>
 #include <win/TaskMem.h>
 
-#include "FakeAnyPointer.h"
-#include "FakeDeviceFeatures.h"
-#include "SystemBlockEdits.h"
+#include <testing/FakeAnyPointer.h>
+#include <testing/FakeDeviceFeatures.h>
+#include <testing/SystemBlockEdits.h>
 
 #include <string>
 

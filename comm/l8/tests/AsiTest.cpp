@@ -1,6 +1,6 @@
 // The AS-Interface master commands through the process image of the simulated controller,
 // with a simulated master module behind it.
-#include "CommZelFixture.h"
+#include <testing/CommZelFixture.h>
 
 #include <PlcSim/CSimAsiMaster.h>
 

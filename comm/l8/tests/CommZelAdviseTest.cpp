@@ -1,6 +1,6 @@
 // The connection server's advised windows and threads: registration, the progress messages,
 // and the IP address browser.
-#include "CommZelFixture.h"
+#include <testing/CommZelFixture.h>
 
 #include <CommZel/CommZelWindows.h>
 

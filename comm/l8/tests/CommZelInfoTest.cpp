@@ -1,8 +1,8 @@
 // Controller information, output table, forces, clearing and reset of the connection server,
 // over the protocol server and the simulated controller, with and without a feature record.
-#include "CommZelFixture.h"
+#include <testing/CommZelFixture.h>
 
-#include <FakeDeviceFeatures.h>
+#include <testing/FakeDeviceFeatures.h>
 
 #include <win/TaskMem.h>
 

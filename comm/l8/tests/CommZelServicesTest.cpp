@@ -1,8 +1,8 @@
 // The connection server's program-status, scan, clock-rule, cartridge and port services, over
 // the protocol server and the simulated controller, with and without a feature record.
-#include "CommZelFixture.h"
+#include <testing/CommZelFixture.h>
 
-#include <FakeDeviceFeatures.h>
+#include <testing/FakeDeviceFeatures.h>
 
 #include <win/TaskMem.h>
 

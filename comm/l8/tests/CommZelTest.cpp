@@ -1,5 +1,5 @@
 // The connection server in process, over the protocol server and the simulated controller.
-#include "CommZelFixture.h"
+#include <testing/CommZelFixture.h>
 
 #include <com/ConnectionPoint.h>
 #include <win/DebugOutput.h>

@@ -1,7 +1,7 @@
 // The debounce worker, the client-process watch and the thread messages they use.
 #include "CDebounceThread.h"
 #include "CProcessWatcher.h"
-#include "CommZelFixture.h"
+#include <testing/CommZelFixture.h>
 
 #include <com/ThreadQueue.h>
 #include <win/Sync.h>

@@ -1,6 +1,6 @@
 // The connection server's error texts in the caller's language, with the default language
 // and the stand-in for a missing text.
-#include "CommZelFixture.h"
+#include <testing/CommZelFixture.h>
 
 #include <testing/TempDir.h>
 #include <win/TaskMem.h>

@@ -1,7 +1,7 @@
 // The connection server's modem interfaces, the interface-setting program and the current
 // connection of the phone book, over the protocol server and the simulated controller.
 #include <Linkeight/CConnectionRecord.h>
-#include "CommZelFixture.h"
+#include <testing/CommZelFixture.h>
 
 #include <registry/Registry.h>
 #include <testing/TempDir.h>

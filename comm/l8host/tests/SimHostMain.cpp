@@ -8,7 +8,7 @@
 // confirms. The path of serial port 1 that this host takes from its environment
 // (ZEL_SERIAL_PORT_1) stands in V memory from VB0: a client reads there whose host it reached.
 #include "CCommZelHostThrd.h"
-#include "CommZelFixture.h"
+#include <testing/CommZelFixture.h>
 
 #include <PlcSim/CSimAsiMaster.h>
 

@@ -11,7 +11,7 @@
 #include <CommZelUi/CWiz2000Sheet.h>
 #include <CommZelUi/CommZelUi.h>
 
-#include "CommZelFixture.h"
+#include <testing/CommZelFixture.h>
 #include "UiScript.h"
 
 #include <AtModem/CFakeAtModem.h>

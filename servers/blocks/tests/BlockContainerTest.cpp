@@ -1,5 +1,5 @@
 // The container block: user files, recipes, data logs and CPU block descriptions.
-#include "BlockTestSupport.h"
+#include <testing/BlockTestSupport.h>
 #include "BlockZlib.h"
 
 #include <win/TaskMem.h>

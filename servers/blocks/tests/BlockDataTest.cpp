@@ -1,5 +1,5 @@
 // The data block (versions 0 to 2 and wizard data blocks) and the system data block.
-#include "BlockTestSupport.h"
+#include <testing/BlockTestSupport.h>
 
 #include "BlockZlib.h"
 

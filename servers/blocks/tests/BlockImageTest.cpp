@@ -1,5 +1,5 @@
 // The block image: parsing and composing the header and areas, sections and time stamps.
-#include "BlockTestSupport.h"
+#include <testing/BlockTestSupport.h>
 
 #include "BlockTime.h"
 

@@ -1,7 +1,7 @@
 // The program block: layout of area 1 and area 3, unit protection, program offsets, and the
 // round trip of whole projects through assembly and decoding.
-#include "BlockFixtures.h"
-#include "BlockTestSupport.h"
+#include <testing/BlockFixtures.h>
+#include <testing/BlockTestSupport.h>
 
 #include "BlockScramble.h"
 #include "BlockZlib.h"

@@ -2,7 +2,7 @@
 // their compiled code and a data block tab go into blocks, the blocks into a new project, and
 // that project gives the same blocks again; decoding the same blocks twice gives projects
 // whose stored streams are equal.
-#include "BlockTestSupport.h"
+#include <testing/BlockTestSupport.h>
 
 #include <algorithm>
 #include <Ifaceset/object/CCompMemFile.h>

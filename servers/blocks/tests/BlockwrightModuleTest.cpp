@@ -1,5 +1,5 @@
 // The server library: self-registration and creation by class id and ProgID.
-#include "BlockTestSupport.h"
+#include <testing/BlockTestSupport.h>
 
 #include <com/ClassRegistry.h>
 #include <registry/Registry.h>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "KeypadFileBytes.h"
+#include <testing/KeypadFileBytes.h>
 #include "MemoryRecordStream.h"
 
 namespace

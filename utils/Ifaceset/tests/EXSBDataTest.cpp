@@ -22,9 +22,9 @@
 #include <sstream>
 #include <vector>
 
-#include "FakeAnyPointer.h"
-#include "FakeDeviceFeatures.h"
-#include "SystemBlockEdits.h"
+#include <testing/FakeAnyPointer.h>
+#include <testing/FakeDeviceFeatures.h>
+#include <testing/SystemBlockEdits.h>
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include <climits>
 #include <vector>
 
-#include "KeypadFileBytes.h"
+#include <testing/KeypadFileBytes.h>
 #include "MemoryRecordStream.h"
 
 namespace

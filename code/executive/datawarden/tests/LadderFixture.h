@@ -8,7 +8,7 @@
 #include <Objkeep/PdPouObjMgr.h>
 #include <Sysbase/code/PdCellElementMap.h>
 
-#include "ObjkeepFixture.h"
+#include <testing/ObjkeepFixture.h>
 #include "SigServerLoader.h"
 
 #include <map>

@@ -3,8 +3,8 @@
 #include <Datawarden/online/PdDialogMgr.h>
 #include <Datawarden/documents/PdPrjDataMgr.h>
 
-#include "CommZelFixture.h"
-#include "DocumentFixture.h"
+#include <testing/CommZelFixture.h>
+#include <testing/DocumentFixture.h>
 #include "FakeCommZel.h"
 #include "BlockZelStubs.h"
 #include "PdStatusLoopFakes.h"

@@ -1,6 +1,6 @@
 // Tests of the document managers: new-project defaults, units and networks, local addresses
 // and the document clipboard formats between two projects of one process.
-#include "DocumentFixture.h"
+#include <testing/DocumentFixture.h>
 
 #include <Datawarden/network/DatawardenStatus.h>
 #include <Datawarden/documents/PdDataMgrGlobal.h>
@@ -420,7 +420,7 @@ TEST_F(DocumentTest, ANewSubroutineNumberReachesEveryCellOfItsCallBoxes)
 // makes it a defined row, which becomes a variable once it has its type too.
 TEST_F(DocumentTest, TheEnableRowTakesNoNameAndAnOpenRowTakesOne)
 {
-    ASSERT_EQ(g_PrjDataMgr.SetLang(2), 0);
+    ASSERT_EQ(g_PrjDataMgr.Objects().SetLang(2), 0);
     EXPECT_EQ(g_VarDataMgr.SetName(Sbr(), 0, CString("x"), 0, TRUE), SC_VAR_NOT_DEFINED);
     EXPECT_EQ(g_VarDataMgr.DeleteRow(Sbr(), 0, TRUE), SC_VAR_NOT_DEFINED);
     EXPECT_EQ(g_VarDataMgr.DeleteRow(Sbr(), 1, TRUE), SC_VAR_NOT_DEFINED);

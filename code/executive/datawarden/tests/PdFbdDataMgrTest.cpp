@@ -103,7 +103,7 @@ TEST_F(FbdTest, AnUndoneTransactionReachesTheOpenNetwork)
 {
     LANGUAGE previous = 0;
     ASSERT_EQ(g_PrjDataMgr.GetLang(previous), 0);
-    ASSERT_EQ(g_PrjDataMgr.SetLang(PD_LANG_FBD), 0);
+    ASSERT_EQ(g_PrjDataMgr.Objects().SetLang(PD_LANG_FBD), 0);
     ASSERT_EQ(Place(0, 0, ID_AND2), 0);
     GRID_CELL_LOCATION main;
     ASSERT_EQ(g_FbdDataMgr.GetInstCell(GridCell(1, 1), main), 0);
@@ -113,7 +113,7 @@ TEST_F(FbdTest, AnUndoneTransactionReachesTheOpenNetwork)
     ASSERT_EQ(g_PouDataMgr.Undo(path, event), 0);
     EXPECT_NE(g_FbdDataMgr.GetInstCell(GridCell(1, 1), main), 0);
     g_FbdDataMgr.CloseCurrentNetwork();
-    g_PrjDataMgr.SetLang(previous);
+    g_PrjDataMgr.Objects().SetLang(previous);
 }
 
 // The figure of the issue: an AND box grown to three inputs, its second input negated,

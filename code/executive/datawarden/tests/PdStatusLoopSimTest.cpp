@@ -10,8 +10,8 @@
 #include <Regbroker/Regbroker.h>
 #include <testing/TempDir.h>
 
-#include "CommZelFixture.h"
-#include "DocumentFixture.h"
+#include <testing/CommZelFixture.h>
+#include <testing/DocumentFixture.h>
 #include "FakeStatusSigServer.h"
 #include "PdStatusLoopFakes.h"
 

@@ -17,7 +17,7 @@
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/code/PdNetwork.h>
 
-#include "DocumentFixture.h"
+#include <testing/DocumentFixture.h>
 #include "FakeStatusSigServer.h"
 #include "PdStatusLoopFakes.h"
 
@@ -742,7 +742,7 @@ TEST_F(StatusProjectTest, UnforcingAChartRowForcedThroughItsValueReachesTheContr
 TEST_F(StatusProjectTest, ProgramStatusColoursTheBoxesOfABlockDiagram)
 {
     const HWND kFbd = reinterpret_cast<HWND>(0x500);
-    ASSERT_EQ(g_PrjDataMgr.SetLang(PD_LANG_FBD), 0);
+    ASSERT_EQ(g_PrjDataMgr.Objects().SetLang(PD_LANG_FBD), 0);
     PdPouObjMgr pous(FALSE);
     ASSERT_EQ(pous.SetLanguage(Main(), 0, PD_LANG_FBD), 0);
     PdNetwork* pNetwork = nullptr;

@@ -1,6 +1,6 @@
 // The Internet module's configuration files against a file server on the loopback address
 // (a Python FTP server that the test starts at a free port).
-#include "PdUpDownFakeProject.h"
+#include <testing/PdUpDownFakeProject.h>
 
 #include <Datawarden/updown/PdFtpSession.h>
 #include <Datawarden/updown/PdUpDownMgr.h>

@@ -1,9 +1,9 @@
 // The up/down run with a real project and the block builder, through the connection server
 // in process down to the simulated controller: a project with units of the three editor
 // languages and a data page goes into the controller and comes back.
-#include "BlockTestSupport.h"
-#include "CommZelFixture.h"
-#include "PdUpDownFakeProject.h"
+#include <testing/BlockTestSupport.h>
+#include <testing/CommZelFixture.h>
+#include <testing/PdUpDownFakeProject.h>
 #include "ConfigurationSamples.h"
 
 #include <Datawarden/documents/PdTxtDataMgr.h>

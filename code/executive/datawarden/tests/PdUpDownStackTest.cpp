@@ -1,7 +1,7 @@
 // The up/down run through the connection server in process, the protocol server and the
 // simulated controller, with a project that keeps its blocks as byte streams.
-#include "CommZelFixture.h"
-#include "PdUpDownFakeProject.h"
+#include <testing/CommZelFixture.h>
+#include <testing/PdUpDownFakeProject.h>
 
 #include <IsoTcpServer/CIsoTcpServer.h>
 

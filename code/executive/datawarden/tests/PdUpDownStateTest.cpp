@@ -1,6 +1,7 @@
 // The up/down record and the decisions of the state machine that need no controller.
 #include "FakeCommZel.h"
-#include "PdUpDownFakeProject.h"
+
+#include <testing/PdUpDownFakeProject.h>
 
 #include <Datawarden/updown/PdUpDownMgr.h>
 

@@ -8,8 +8,8 @@
 #include <Objkeep/PdUndoMgr.h>
 #include <Ifaceset/wizard/PdWizardConfigList.h>
 
-#include "FakeWizardGenerators.h"
-#include "ObjkeepFixture.h"
+#include <testing/FakeWizardGenerators.h>
+#include <testing/ObjkeepFixture.h>
 
 #include <gtest/gtest.h>
 

@@ -20,9 +20,9 @@
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
 
-#include "DocumentFixture.h"
-#include "KeypadFileBytes.h"
-#include "ObjkeepFixture.h"
+#include <testing/DocumentFixture.h>
+#include <testing/KeypadFileBytes.h>
+#include <testing/ObjkeepFixture.h>
 #include "WizardStlText.h"
 
 #include <gtest/gtest.h>

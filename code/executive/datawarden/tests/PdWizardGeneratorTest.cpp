@@ -19,8 +19,8 @@
 #include <Sysbase/symbols/PdLocal.h>
 #include <Datawarden/documents/PdVarDataMgr.h>
 
-#include "DocumentFixture.h"
-#include "ObjkeepFixture.h"
+#include <testing/DocumentFixture.h>
+#include <testing/ObjkeepFixture.h>
 #include "WizardStlText.h"
 
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include <Sysbase/code/PdInstructionList.h>
 #include <Sysbase/symbols/PdLocal.h>
 
-#include "DocumentFixture.h"
-#include "ObjkeepFixture.h"
+#include <testing/DocumentFixture.h>
+#include <testing/ObjkeepFixture.h>
 
 #include <gtest/gtest.h>
 
@@ -533,7 +533,7 @@ protected:
     void SetEditor(PROGRAMMING_EDITOR editor)
     {
         ASSERT_EQ(g_PrjDataMgr.SetEditor(editor), 0);
-        ASSERT_EQ(g_PrjDataMgr.SetLang(PdEditorLanguage(editor)), 0);
+        ASSERT_EQ(g_PrjDataMgr.Objects().SetLang(PdEditorLanguage(editor)), 0);
     }
     static Pd_ID Unit(const char* name)
     {

@@ -9,7 +9,7 @@
 #include <Sysbase/code/PdCellNetwork.h>
 #include <Sysbase/code/PdOperandList.h>
 
-#include "ObjkeepFixture.h"
+#include <testing/ObjkeepFixture.h>
 
 #include <functional>
 

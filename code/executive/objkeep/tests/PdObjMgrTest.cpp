@@ -8,7 +8,7 @@
 #include <Sysbase/code/PdNetwork.h>
 #include <Sysbase/code/PdOperandList.h>
 
-#include "ObjkeepFixture.h"
+#include <testing/ObjkeepFixture.h>
 
 #include <functional>
 #include <memory>

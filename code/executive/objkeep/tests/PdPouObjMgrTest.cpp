@@ -11,7 +11,7 @@
 #include <Sysbase/symbols/PdLocal.h>
 #include <Sysbase/code/PdNetwork.h>
 
-#include "ObjkeepFixture.h"
+#include <testing/ObjkeepFixture.h>
 
 namespace
 {

@@ -19,7 +19,7 @@
 #include <Sysbase/project/PdProjectFileHeader.h>
 #include <com/ClassRegistry.h>
 
-#include "ObjkeepFixture.h"
+#include <testing/ObjkeepFixture.h>
 
 #include <testing/TempDir.h>
 

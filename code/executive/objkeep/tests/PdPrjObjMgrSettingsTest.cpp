@@ -4,7 +4,7 @@
 #include <Sysbase/project/PdComServers.h>
 
 #include "FakeCommZel.h"
-#include "ObjkeepFixture.h"
+#include <testing/ObjkeepFixture.h>
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <Ifaceset/wizard/PdWizardConfigList.h>
 
 #include "FakeCommZel.h"
-#include "ObjkeepFixture.h"
+#include <testing/ObjkeepFixture.h>
 
 #include <testing/TempDir.h>
 

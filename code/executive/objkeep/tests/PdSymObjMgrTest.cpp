@@ -5,7 +5,7 @@
 #include <Sysbase/symbols/PdGlbTable.h>
 #include <Sysbase/symbols/PdSymTableFile.h>
 
-#include "ObjkeepFixture.h"
+#include <testing/ObjkeepFixture.h>
 
 #include <testing/TempDir.h>
 

@@ -16,7 +16,7 @@
 #include <Sysbase/status/PdStatus.h>
 #include <Sysbase/data/PdStatusChart.h>
 
-#include "ObjkeepFixture.h"
+#include <testing/ObjkeepFixture.h>
 
 #include <Ifaceset/object/EXCompilerProperties.h>
 #include <testing/TempDir.h>

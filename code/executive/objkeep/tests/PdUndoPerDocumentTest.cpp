@@ -10,7 +10,7 @@
 #include <Sysbase/code/PdPouMap.h>
 #include <Sysbase/code/PdProgramHost.h>
 
-#include "ObjkeepFixture.h"
+#include <testing/ObjkeepFixture.h>
 
 #include <functional>
 #include <memory>

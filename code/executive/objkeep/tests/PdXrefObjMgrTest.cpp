@@ -8,7 +8,7 @@
 #include <Sysbase/code/PdVariableOperand.h>
 #include <Sysbase/data/PdCrossRefElementList.h>
 
-#include "ObjkeepFixture.h"
+#include <testing/ObjkeepFixture.h>
 
 #include <string>
 #include <vector>

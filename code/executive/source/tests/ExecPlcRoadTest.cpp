@@ -5,7 +5,7 @@
 // intelligent cable, which the access point tries first), run with chart status, a forced
 // value and program status, stopped, uploaded into a new project and downloaded again. A PID
 // loop stored as its wizard stores it travels with the program.
-#include "ExecPlcRoadTransfer.h"
+#include <testing/ExecPlcRoadTransfer.h>
 
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPou.h>

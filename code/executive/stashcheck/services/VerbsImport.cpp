@@ -759,12 +759,12 @@ long PdRetrieve::SRV_PRJ_Export(const Pd_ID& id, const CString& path)
     // written, and put back as they were.
     ProgramSnapshot before;
     std::string text;
-    status = g_PrjDataMgr.SetLang(kStl);
+    status = g_PrjDataMgr.Objects().SetLang(kStl);
     if (status == 0)
         status = g_PouDataMgr.ReverseCompilePous(0);
     if (status == 0)
         status = id.type == 1000 ? ExportAllProgramUnits(text) : ExportProgramUnit(text, id);
-    g_PrjDataMgr.SetLang(language);
+    g_PrjDataMgr.Objects().SetLang(language);
     before.Restore();
     if (status < 0)
         return status;

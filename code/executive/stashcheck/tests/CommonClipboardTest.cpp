@@ -1,6 +1,6 @@
 // The common clipboard over a fake desktop clipboard: text splitting, copy and paste of
 // symbol and chart rows (private data and text), and the typed address and value readers.
-#include "DocumentFixture.h"
+#include <testing/DocumentFixture.h>
 
 #include <Ifaceset/object/COleDataSource.h>
 #include <Regbroker/Regbroker.h>

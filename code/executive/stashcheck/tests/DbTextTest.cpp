@@ -3,7 +3,7 @@
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
 
-#include "DocumentFixture.h"
+#include <testing/DocumentFixture.h>
 
 #include <Regbroker/Regbroker.h>
 #include <Stashcheck/TextExport.h>

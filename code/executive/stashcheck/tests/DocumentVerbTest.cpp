@@ -1,7 +1,7 @@
 // The document verbs as the editors call them: cut and copy through a clipboard that may
 // refuse what it is offered, protection changed with and without the current password, the
 // local variable table filled in through its open rows, and symbol names that name nothing.
-#include "DocumentFixture.h"
+#include <testing/DocumentFixture.h>
 
 #include <Datawarden/documents/PdDocClipboard.h>
 #include <Stashcheck/PdRetrieve.h>
@@ -208,7 +208,7 @@ TEST_F(DocumentVerbTest, ProtectionChangesOnlyWithTheCurrentPassword)
 // input of a subroutine takes no name.
 TEST_F(DocumentVerbTest, LocalVariablesAreTypedIntoTheOpenRows)
 {
-    ASSERT_EQ(g_PrjDataMgr.SetLang(2), 0);
+    ASSERT_EQ(g_PrjDataMgr.Objects().SetLang(2), 0);
     // Subroutine: EN, IN, IN_OUT, OUT, TEMP.
     const Pd_ID sbr = Sbr();
     ASSERT_EQ(LocalRows(sbr), 5);

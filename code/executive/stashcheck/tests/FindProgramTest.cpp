@@ -1,6 +1,6 @@
 // The find engine over program units (unit comments, network titles and comments, ladder
 // operands) and data blocks, driven through the find verbs as the editors drive them.
-#include "DocumentFixture.h"
+#include <testing/DocumentFixture.h>
 
 #include <Objkeep/PdPouObjMgr.h>
 #include <Regbroker/Regbroker.h>

@@ -1,6 +1,6 @@
 // The find engine: the row matcher and the replace steps, and the walk over status charts and
 // symbol tables through the find verbs.
-#include "DocumentFixture.h"
+#include <testing/DocumentFixture.h>
 
 #include <Regbroker/Regbroker.h>
 #include <Stashcheck/PdFindReplace.h>

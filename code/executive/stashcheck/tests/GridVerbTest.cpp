@@ -5,7 +5,7 @@
 #include <Stashcheck/PdStore.h>
 #include <Sysbase/code/PdOperandList.h>
 
-#include "DocumentFixture.h"
+#include <testing/DocumentFixture.h>
 
 #include <tuple>
 #include <type_traits>

@@ -7,7 +7,7 @@
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
 
-#include "LegacyFixtures.h"
+#include <testing/LegacyFixtures.h>
 
 #include <Ifaceset/codec/CAddressOperand.h>
 #include <Ifaceset/codec/CEdgeTable.h>

@@ -1,7 +1,7 @@
 // The online verbs that do work of their own around the connection server: the clock and
 // error-word conversions, the run-mode edit progress, the module configuration address, the
 // error location, the port and the release of the authorisation before devices close.
-#include "DocumentFixture.h"
+#include <testing/DocumentFixture.h>
 #include "BlockZelStubs.h"
 #include "FakeCommZel.h"
 

@@ -12,7 +12,7 @@
 #include <Sysbase/project/PdProject.h>
 #include <Ifaceset/object/CCompMemFile.h>
 
-#include "DocumentFixture.h"
+#include <testing/DocumentFixture.h>
 
 #include <functional>
 #include <memory>

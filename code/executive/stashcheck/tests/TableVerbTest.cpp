@@ -1,6 +1,6 @@
 // The symbol-table, local-variable and status-chart verbs over a new project: every row of the
 // three tables driven once, then the verbs with logic of their own.
-#include "DocumentFixture.h"
+#include <testing/DocumentFixture.h>
 #include "FakeCommZel.h"
 
 #include <Ifaceset/object/CCompMemFile.h>

@@ -249,6 +249,9 @@ public:
     // clang-format on
 #undef ZEL_RECORD
 
+    // The project data manager hands out its object manager, which records under its own name.
+    RecordingManager& Objects();
+
 private:
     template <typename... A> long Record(const char* method, A&&... args)
     {
@@ -272,6 +275,7 @@ RecordingManager g_Features("features");
 RecordingManager g_Project("project");
 RecordingManager g_DialogMgr("g_DialogMgr");
 RecordingManager g_WizDataMgr("g_WizDataMgr");
+RecordingManager g_PrjObjects("g_PrjDataMgr.Objects()");
 
 template <typename F> long SrvFeature(F)
 {
@@ -373,11 +377,16 @@ struct Registrar
 
 } // namespace rows
 
+RecordingManager& RecordingManager::Objects()
+{
+    return rows::g_PrjObjects;
+}
+
 // The managers each area forwards to.
 const std::map<std::string, std::vector<std::string>> kAreaManagers = {
     {"SYS", {"g_Projects"}},
     {"POU", {"g_PouDataMgr"}},
-    {"PRJ", {"g_PrjDataMgr", "features", "project", "g_DialogMgr"}},
+    {"PRJ", {"g_PrjDataMgr", "g_PrjDataMgr.Objects()", "features", "project", "g_DialogMgr"}},
     {"XREF", {"g_XrefDataMgr"}},
     {"COM", {"g_DialogMgr"}},
     {"WIZ", {"g_PrjDataMgr", "g_WizDataMgr"}},

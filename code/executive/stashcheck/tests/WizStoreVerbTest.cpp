@@ -1,7 +1,7 @@
 // The wizard verbs that store configurations and pass the generators' requests on, with the
 // diagnostic dump of the motion configurations.
-#include "DocumentFixture.h"
-#include "FakeWizardGenerators.h"
+#include <testing/DocumentFixture.h>
+#include <testing/FakeWizardGenerators.h>
 
 #include <Datawarden/wizard/PdWizardDataMgr.h>
 #include <Regbroker/Regbroker.h>

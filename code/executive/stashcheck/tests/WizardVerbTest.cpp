@@ -3,7 +3,7 @@
 // project; a stored one is read back and completed; the list, PID, network, print and
 // suggestion verbs. The wizard kinds are stood in for by one test class that keeps what the
 // verbs set; the wizard manager's generators by a fake.
-#include "DocumentFixture.h"
+#include <testing/DocumentFixture.h>
 #include "FakeCommZel.h"
 
 #include <Datawarden/wizard/PdWizardDataMgr.h>

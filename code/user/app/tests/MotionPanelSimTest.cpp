@@ -2,7 +2,7 @@
 // behind the PC/Tarvic cable, as the program wires itself: a position module in the rack moves
 // its axis at the commanded speed, seeks its reference point and reports what the test injects;
 // the panel's worker polls it on its own connection.
-#include "ExecPlcRoadTransfer.h"
+#include <testing/ExecPlcRoadTransfer.h>
 #include <shelltest/SimStationFixture.h>
 
 #include <Plindora/commands/PdCommandIds.h>

@@ -3,7 +3,7 @@
 // loop of the simulator a user starts (its loop follows the output with a lag it computes and
 // answers auto-tune), the project is downloaded into it first, and the panel's worker polls it
 // on its own connection. A controller that does not hold the project is refused.
-#include "ExecPlcRoadTransfer.h"
+#include <testing/ExecPlcRoadTransfer.h>
 #include <shelltest/SimStationFixture.h>
 
 #include <Plindora/commands/PdCommandIds.h>

@@ -6,7 +6,7 @@
 // takes its rounds without showing them.
 #include <shelltest/SimStationFixture.h>
 
-#include "ExecPlcRoadRecord.h"
+#include <testing/ExecPlcRoadRecord.h>
 
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/app/PdHelpers.h>

@@ -42,10 +42,9 @@ if(ZEL_TESTS)
         SOURCES
             ${CMAKE_SOURCE_DIR}/testing/ScriptedTestMain.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlStatusSimTest.cpp
-            ${CMAKE_SOURCE_DIR}/code/executive/source/tests/ExecPlcRoadRecord.cpp
+            ${CMAKE_SOURCE_DIR}/testing/ExecPlcRoadRecord.cpp
         DEPENDS PlindoraProgramEditor Execgate Eventkeep BrightPeer Qt6::Test
         LABELS gui threads)
-    target_include_directories(StlStatusSimTests PRIVATE ${CMAKE_SOURCE_DIR}/code/executive/source/tests)
     target_link_libraries(StlStatusSimTests PRIVATE ZelProjectFakes Datawarden)
     add_dependencies(StlStatusSimTests Signserver ZelData Linkeight Linkseven Apilink Cordlink Blockwright Featserver)
 endif()

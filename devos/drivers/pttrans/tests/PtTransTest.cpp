@@ -2,7 +2,7 @@
 // layer-2 driver, the SCP device controls and their result words, the checks of the request
 // blocks, the connection records, the transport state machine with its repeats and polls on
 // the harness's stepped clock, the await request, the library timers and the named build.
-#include "FakeLinkLayer.h"
+#include <testing/FakeLinkLayer.h>
 
 #include <pttrans/PtTranFrame.h>
 #include <pttrans/PtTranLib.h>

@@ -2,7 +2,7 @@
 // settings, and a set that fails leaves no project behind.
 #include "LegacyImport/LegacyApply.h"
 
-#include "LegacyFixtures.h"
+#include <testing/LegacyFixtures.h>
 
 #include <Ifaceset/sysblock/EXSBData.h>
 #include <Objkeep/PdPrjObjMgr.h>

@@ -1,7 +1,7 @@
 // Tests of the shared pieces: pre-3.0 header, operand records, DOS text conversion, paths.
 #include "LegacyImport/LegacyCommon.h"
 
-#include "LegacyFixtures.h"
+#include <testing/LegacyFixtures.h>
 
 #include <gtest/gtest.h>
 

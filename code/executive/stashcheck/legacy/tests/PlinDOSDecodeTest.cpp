@@ -2,7 +2,7 @@
 #include "LegacyImport/LegacyFiles.h"
 #include "LegacyImport/PlinDOSDecode.h"
 
-#include "LegacyFixtures.h"
+#include <testing/LegacyFixtures.h>
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "LegacyImport/LegacyFiles.h"
 #include "LegacyImport/Pre30Decode.h"
 
-#include "LegacyFixtures.h"
+#include <testing/LegacyFixtures.h>
 
 #include <gtest/gtest.h>
 

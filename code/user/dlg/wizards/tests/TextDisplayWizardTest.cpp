@@ -5,7 +5,7 @@
 // editor's keys on the cells of a message.
 #include "HeaderPicture.h"
 #include <shelltest/WizardWalkFixture.h>
-#include "../../../../../utils/Ifaceset/tests/KeypadFileBytes.h"
+#include <testing/KeypadFileBytes.h>
 
 #include <Wizards/TextDisplayWizard.h>
 #include <Plindora/commands/PdShellCommandIds.h>

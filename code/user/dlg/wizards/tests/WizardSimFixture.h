@@ -2,7 +2,7 @@
 // load dialog's request and transfer, the blocks the controller holds, the units' counts.
 #pragma once
 
-#include "ExecPlcRoadTransfer.h"
+#include <testing/ExecPlcRoadTransfer.h>
 #include <shelltest/SimStationFixture.h>
 #include <shelltest/WizardWalkFixture.h>
 

@@ -2,7 +2,7 @@
 // a bookmark and a faulty line in the gutter, a tab-aligned line and a selection.
 #include <DataBlockEditor/PdDBView.h>
 
-#include "StlProject.h"
+#include <testing/StlProject.h>
 
 #include <ui/CDC.h>
 #include <testing/GoldenImage.h>

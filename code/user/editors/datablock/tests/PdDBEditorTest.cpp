@@ -3,7 +3,7 @@
 #include <DataBlockEditor/PdDBDocument.h>
 #include <DataBlockEditor/PdDBView.h>
 
-#include "StlProject.h"
+#include <testing/StlProject.h>
 
 #include <EditorFramework/PdEditorHost.h>
 #include <PrintView/PdPageSetup.h>

@@ -4,7 +4,7 @@
 // a page prints with wrapping onto counted pages.
 #include <DataBlockEditor/PdDBView.h>
 
-#include "StlProject.h"
+#include <testing/StlProject.h>
 
 #include <Controls/PdColor.h>
 #include <ui/CDC.h>

@@ -1,5 +1,5 @@
 // The table grids' editing cell controls: symbol completion and the status icons.
-#include "FakeEditorHost.h"
+#include <testing/FakeEditorHost.h>
 
 #include <EditorFramework/PdGridCellControls.h>
 

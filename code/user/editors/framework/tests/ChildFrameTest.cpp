@@ -1,6 +1,6 @@
 // The editor child frame: closing hides instead of destroying, and which editor comes up
 // after it; hiding a frame whose status runs switches that status off.
-#include "FakeEditorHost.h"
+#include <testing/FakeEditorHost.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdEditorIds.h>

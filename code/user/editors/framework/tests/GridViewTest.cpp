@@ -1,6 +1,6 @@
 // The grid view base: fitting the columns to the printed page and storing their widths, the
 // clipboard test aids, and text dropped on the cells.
-#include "FakeEditorHost.h"
+#include <testing/FakeEditorHost.h>
 
 #include <EditorFramework/PdEditorIds.h>
 #include <EditorFramework/PdGridView.h>

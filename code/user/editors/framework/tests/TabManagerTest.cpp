@@ -1,5 +1,5 @@
 // The tab manager: tab order and wrap-around, renaming in place, rebuilding from the model.
-#include "FakeEditorHost.h"
+#include <testing/FakeEditorHost.h>
 
 #include <EditorFramework/PdEditorIds.h>
 #include <EditorFramework/PdTabManager.h>

@@ -2,7 +2,7 @@
 // by keyboard and the instruction list, operands typed in place, refusals, undo, drag and drop
 // within a network, and the paint's failure report.
 #include "NetworkFixture.h"
-#include "PEFakeShell.h"
+#include <testing/PEFakeShell.h>
 
 #include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
 #include <ProgramEditor/graphics/PEGraphicsOperandEditor.h>

@@ -2,7 +2,7 @@
 // the status-bar texts.
 #include <ProgramEditor/parts/PEBase.h>
 
-#include "PEFakeShell.h"
+#include <testing/PEFakeShell.h>
 
 #include <ui/CMenu.h>
 

@@ -2,7 +2,7 @@
 // selection, maintenance and the statement-list switch of program status.
 #include <ProgramEditor/view/PEPOUScrollBarTable.h>
 
-#include "PEFakeShell.h"
+#include <testing/PEFakeShell.h>
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <ProgramEditor/view/PEShared.h>
 #include <ProgramEditor/parts/PETextBaseCtrl.h>
 
-#include "PEFakeModel.h"
-#include "PEFakeShell.h"
+#include <testing/PEFakeModel.h>
+#include <testing/PEFakeShell.h>
 
 #include <Controls/PdFont.h>
 

@@ -9,8 +9,8 @@
 #include <ProgramEditor/parts/PENetNumberCtrl.h>
 #include <ProgramEditor/parts/PETextBaseCtrl.h>
 
-#include "PEFakeModel.h"
-#include "PEFakeShell.h"
+#include <testing/PEFakeModel.h>
+#include <testing/PEFakeShell.h>
 
 #include <Controls/PdFont.h>
 #include <PrintView/PdPrintOptions.h>

@@ -3,8 +3,8 @@
 #include <ProgramEditor/view/PdPEDocument.h>
 #include <ProgramEditor/view/PdEditorView.h>
 
-#include "PEFakeModel.h"
-#include "PEFakeShell.h"
+#include <testing/PEFakeModel.h>
+#include <testing/PEFakeShell.h>
 #include "PEFakeVarExec.h"
 
 #include <EditorFramework/PdEditorHost.h>

@@ -4,7 +4,7 @@
 #include <ProgramEditor/parts/PESITCtrl.h>
 #include <ProgramEditor/view/PEShared.h>
 
-#include "StlProject.h"
+#include <testing/StlProject.h>
 
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecSym.h>

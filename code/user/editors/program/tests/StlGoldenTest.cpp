@@ -3,7 +3,7 @@
 #include <ProgramEditor/stl/PECodeTextCtrl.h>
 #include <ProgramEditor/status/PESTLStatusCtrl.h>
 
-#include "StlProject.h"
+#include <testing/StlProject.h>
 
 #include <Regbroker/Regbroker.h>
 #include <ui/CDC.h>

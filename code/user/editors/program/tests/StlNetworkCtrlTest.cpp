@@ -5,7 +5,7 @@
 #include <ProgramEditor/stl/PECodeTextCtrl.h>
 #include <ProgramEditor/stl/PESymbolCommand.h>
 
-#include "StlProject.h"
+#include <testing/StlProject.h>
 
 #include <Controls/PdColor.h>
 #include <Objkeep/ObjkeepTypes.h>

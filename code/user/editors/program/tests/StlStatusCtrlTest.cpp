@@ -3,7 +3,7 @@
 // of held lines drawn beside their statements.
 #include <ProgramEditor/status/PESTLStatusCtrl.h>
 
-#include "StlProject.h"
+#include <testing/StlProject.h>
 
 #include <Controls/PdColor.h>
 #include <Regbroker/Regbroker.h>

@@ -5,9 +5,9 @@
 // gathers for the lines in view, also after the view has scrolled further down.
 #include <ProgramEditor/status/PESTLStatusCtrl.h>
 
-#include "ExecPlcRoadRecord.h"
-#include "PEFakeShell.h"
-#include "StlProject.h"
+#include <testing/ExecPlcRoadRecord.h>
+#include <testing/PEFakeShell.h>
+#include <testing/StlProject.h>
 
 #include <BrightPeer/CBrightPeer.h>
 #include <Execgate/ExecCom.h>

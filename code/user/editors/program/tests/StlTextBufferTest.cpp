@@ -4,7 +4,7 @@
 #include <ProgramEditor/stl/PECodeTextBlockBuffer.h>
 #include <ProgramEditor/stl/PEEdit.h>
 
-#include "StlProject.h"
+#include <testing/StlProject.h>
 
 namespace
 {

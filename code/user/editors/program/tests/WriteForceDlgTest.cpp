@@ -2,7 +2,7 @@
 // the refusals (an empty value, a controller that says no, a mode the dialog does not know).
 #include <ProgramEditor/status/PEWriteForceDlg.h>
 
-#include "PEFakeShell.h"
+#include <testing/PEFakeShell.h>
 
 #include <ui/CWinApp.h>
 

@@ -1,7 +1,7 @@
 // Chart status against a chart model in memory: the rows the status loop reads, switching
 // status on and off, the refresh handshake, stale values, and the online commands with the
 // controller-password retry.
-#include "ChartFakes.h"
+#include <testing/ChartFakes.h>
 
 #include <gtest/gtest.h>
 

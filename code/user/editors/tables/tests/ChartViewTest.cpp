@@ -2,7 +2,7 @@
 // Shift+Tab at the chart's ends, deleting whole rows or only values, sorting by the Address
 // header, a refused paste, the refresh message and its answer, and a golden picture of a
 // chart shown as a trend.
-#include "ChartFakes.h"
+#include <testing/ChartFakes.h>
 
 #include <Controls/PdColor.h>
 #include <EditorFramework/PdEditorIds.h>

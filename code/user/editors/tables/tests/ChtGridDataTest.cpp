@@ -1,6 +1,6 @@
 // The status chart's cell data: header texts, colours and controls of the table and trend
 // cells, which cells may be edited, stores into the model, the paused copy and the time base.
-#include "ChartFakes.h"
+#include <testing/ChartFakes.h>
 
 #include <TableEditors/PdChtGridData.h>
 

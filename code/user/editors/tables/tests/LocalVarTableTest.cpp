@@ -1,7 +1,7 @@
 // The local variable table through QTest: Tab and Enter skip the variable type, the last row
 // grows by Tab, Enter and Down unless the unit is protected, a fixed first row, a read-only
 // unit, deleting the last rows, Go To and F2.
-#include "ChartFakes.h"
+#include <testing/ChartFakes.h>
 
 #include <EditorFramework/PdEditorIds.h>
 #include <TableEditors/PdLocalVarTableView.h>

@@ -1,6 +1,6 @@
 // The Define, Edit and Select Symbol dialogs, run through the modal runner as a user would
 // fill them in.
-#include "FakeEditorHost.h"
+#include <testing/FakeEditorHost.h>
 #include "FakeSymbolModel.h"
 
 #include <EditorFramework/PdEditorIds.h>

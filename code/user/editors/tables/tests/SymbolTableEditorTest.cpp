@@ -1,7 +1,7 @@
 // The symbol table editor driven with keys and mouse through QTest: typing symbols, the
 // model's refusals, undo, cut and paste of whole rows, sorting by the headers, the empty
 // table, read-only tables and the tab set of the window.
-#include "FakeEditorHost.h"
+#include <testing/FakeEditorHost.h>
 #include "FakeSymbolModel.h"
 
 #include <EditorFramework/PdEditorIds.h>

@@ -2,7 +2,7 @@
 // current row's colours, the ruler and the tab strip, compared with the committed reference
 // within a small tolerance. A mismatch writes the new picture and the difference into the
 // build tree; ZEL_UPDATE_GOLDEN=1 writes the reference instead.
-#include "FakeEditorHost.h"
+#include <testing/FakeEditorHost.h>
 #include "FakeSymbolModel.h"
 
 #include <PrintView/PdPageSetup.h>

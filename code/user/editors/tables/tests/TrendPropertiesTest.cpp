@@ -1,6 +1,6 @@
 // The trend properties dialog through its controls: what it shows of a row, Lock Range, the
 // formats that follow the operand, and the field that gets the focus after a refusal.
-#include "ChartFakes.h"
+#include <testing/ChartFakes.h>
 
 #include <TableEditors/CTrendProperties.h>
 

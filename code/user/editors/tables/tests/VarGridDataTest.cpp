@@ -1,6 +1,6 @@
 // The local variable table's data: its columns, the fixed first row, read-only units and
 // program status, and the stores of name, data type and comment.
-#include "ChartFakes.h"
+#include <testing/ChartFakes.h>
 
 #include <TableEditors/PdVarGridData.h>
 

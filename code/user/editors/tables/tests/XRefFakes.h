@@ -2,7 +2,7 @@
 // a shell that can be in edit-in-RUN mode and records the places it was sent to.
 #pragma once
 
-#include "ChartFakes.h"
+#include <testing/ChartFakes.h>
 
 #include <TableEditors/PdXRefExec.h>
 

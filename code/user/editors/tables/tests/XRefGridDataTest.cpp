@@ -1,6 +1,6 @@
 // The cross reference window's data: the list's and maps' cells, when the row count is read
 // again, and where a reference jumps to in each program language.
-#include "ChartFakes.h"
+#include <testing/ChartFakes.h>
 #include "XRefFakes.h"
 
 #include <TableEditors/PdXRefGridData.h>

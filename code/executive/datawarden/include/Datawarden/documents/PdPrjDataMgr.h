@@ -27,6 +27,10 @@ public:
     PdPrjDataMgr() = default;
     PdPrjDataMgr& operator=(const PdPrjDataMgr& other);
 
+    // The project object manager itself, for the settings this manager adds nothing to: the
+    // language is set there directly.
+    PdPrjObjMgr& Objects() { return m_Prj; }
+
     // ---- Forwarded to the project object manager ----
     LONG GetName(CString& name) const { return m_Prj.GetName(name); }
     LONG SetName(const CString& name) { return m_Prj.SetName(name); }
@@ -54,7 +58,6 @@ public:
     }
     LONG IsPLCPasswordProtected(BOOL& bFlag) { return m_Prj.IsPLCPasswordProtected(bFlag); }
     LONG IsPLCUploadRestricted(BOOL& bFlag) { return m_Prj.IsPLCRestrictedUpload(bFlag); }
-    LONG SetLang(const LANGUAGE& lang) { return m_Prj.SetLang(lang); }
     LONG GetPrintProperties(PRINT_PROPERTIES& props) const { return m_Prj.GetPrintProperties(props); }
     LONG SetPrintProperties(const PRINT_PROPERTIES& props) { return m_Prj.SetPrintProperties(props); }
     LONG GetLadPrintOptions(EDITOR_PRINT_PROPERTIES& o) const { return m_Prj.GetLadPrintOptions(o); }

@@ -26,7 +26,7 @@ SRV_FWD(Store, long, SRV_PRJ_Close, (const WORD& handle), (handle),
 SRV_FWD(Store, long, SRV_PRJ_SetCurrentProject, (const WORD& handle), (handle),
         g_PrjDataMgr.SetCurrentProject(handle))
 SRV_FWD(Store, long, SRV_PRJ_SetLang, (LANGUAGE language), (language),
-        g_PrjDataMgr.SetLang(language))
+        g_PrjDataMgr.Objects().SetLang(language))
 SRV_FWD(Store, long, SRV_PRJ_SetEditor, (const PROGRAMMING_EDITOR& editor), (editor),
         g_PrjDataMgr.SetEditor(editor))
 SRV_FWD(Store, long, SRV_PRJ_SetAddressMode, (const OPRND_ADDRESS_MODE& mode), (mode),

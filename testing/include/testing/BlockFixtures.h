@@ -4,7 +4,7 @@
 // area 3 above 64 KB.
 #pragma once
 
-#include "FakeBlockProject.h"
+#include <testing/FakeBlockProject.h>
 
 #include "BlockScramble.h"
 

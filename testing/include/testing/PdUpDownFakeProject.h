@@ -4,7 +4,7 @@
 
 #include <Datawarden/updown/PdUpDownProject.h>
 
-#include <FakeDeviceFeatures.h>
+#include <testing/FakeDeviceFeatures.h>
 
 #include <com/ComPtr.h>
 #include <com/ZelComObject.h>

@@ -1,6 +1,6 @@
 // The up/down dialog's side of the shared state record, kept apart from the executive
 // functions' declarations.
-#include "ExecPlcRoadRecord.h"
+#include <testing/ExecPlcRoadRecord.h>
 
 #include <Datawarden/updown/PdUpDownState.h>
 

@@ -1,7 +1,7 @@
 // Shared set-up of the block builder's tests.
-#include "BlockTestSupport.h"
+#include <testing/BlockTestSupport.h>
 
-#include "BlockSignatures.h"
+#include <testing/BlockSignatures.h>
 
 #include <com/ClassRegistry.h>
 #include <win/TaskMem.h>

@@ -1,5 +1,5 @@
 // FakeBlockProject: an in-memory project behind the block interfaces.
-#include "FakeBlockProject.h"
+#include <testing/FakeBlockProject.h>
 
 #include <Ifaceset/object/PasswordScramble.h>
 #include <win/CodePage.h>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CBlockZel.h"
-#include "FakeBlockProject.h"
+#include <testing/FakeBlockProject.h>
 
 #include <com/ComPtr.h>
 

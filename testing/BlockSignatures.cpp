@@ -1,5 +1,5 @@
 // BlockSignatures: the signature server of the block builder's tests.
-#include "BlockSignatures.h"
+#include <testing/BlockSignatures.h>
 
 #include <com/ClassRegistry.h>
 

@@ -1,7 +1,7 @@
 // One run of the up/down dialog's steps for the road tests: the request, then the transfer.
 #pragma once
 
-#include "ExecPlcRoadRecord.h"
+#include <testing/ExecPlcRoadRecord.h>
 
 #include <Execgate/ExecPrj.h>
 

@@ -3,7 +3,7 @@
 // its part controls send.
 #pragma once
 
-#include "PEFakeShell.h"
+#include <testing/PEFakeShell.h>
 #include "SigServerLoader.h"
 
 #include <Execgate/ExecPou.h>
