@@ -18,6 +18,8 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include <vector>
+
 namespace
 {
 
@@ -35,12 +37,30 @@ class ModemWizard : public wizardwalk::WizardWalk
 protected:
     void Start()
     {
+        ForgetEarlierListings();
         ShellFrame::Start();
         ASSERT_EQ(PRJ_SetDeviceIDs("CPU M3P", "02.01"), 0);
         ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
         EXSBData block;
         ASSERT_EQ(PRJ_GetSystemBlockData(block), 0);
         ASSERT_GT(block.GetEMConfiguration().GetSupportedCount(), 1);
+    }
+    // The machine's settings are declared once for the process, while each test has a settings
+    // folder of its own: the listings an earlier test added to the phone book's declaration are
+    // dropped before the program starts, as a program started anew would not know them (its
+    // start writes the machine's settings as it holds them).
+    static void ForgetEarlierListings()
+    {
+        CRegDeclKey* book = EXPagingPhoneNumber::GetPhoneBookKey();
+        if (book == nullptr)
+            return;
+        std::vector<CRegDeclObject*> listings;
+        const CRegDeclObjectArray& children = book->GetChildren();
+        for (int i = 0; i < children.GetSize(); ++i)
+            if (CRegDeclObject* child = children.GetAt(i); child->IsKey() && child->GetName().Find("Listing") == 0)
+                listings.push_back(child);
+        for (CRegDeclObject* listing : listings)
+            book->RemoveChild(listing, FALSE);
     }
     static CModemWizardDlg& Sheet(QWidget* dialog)
     {
