@@ -214,6 +214,32 @@ protected:
         QApplication::processEvents();
     }
 
+    // The instruction with this id placed from the F9 list, by keys, at the first cell of the
+    // main program's network 1 in FBD.
+    void PlaceFbdBoxFromList(unsigned instruction)
+    {
+        PEBaseCtrl* part = m_view->GetPart(0, PE_PART_FBD);
+        ASSERT_NE(part, nullptr);
+        CWnd* wnd = PEGetPartWnd(part);
+        auto* ctrl = dynamic_cast<PECodeGraphicsCtrl*>(wnd);
+        ASSERT_NE(ctrl, nullptr);
+        wnd->SetFocus();
+        wnd->GetWidget()->setFocus();
+        QApplication::processEvents();
+        PEGraphicsCursor(wnd, PE_PART_FBD, m_main, 0).SetCursorCellLine(GridCell(0, 0), 0);
+        Key(Qt::Key_F9);
+        PEInstructionList* list = ctrl->GetInstructionList();
+        ASSERT_TRUE(list->IsWindowVisible());
+        int found = -1;
+        for (int i = 0; i < list->GetCount(); ++i)
+            if ((list->GetItemData(i) & 0xFFFF) == instruction)
+                found = i;
+        ASSERT_GE(found, 0);
+        list->SetCurSel(found);
+        QTest::keyClick(list->GetWidget(), Qt::Key_Return);
+        RunModalLoop();
+    }
+
     // A contact with the first operand at row 0, column 0 and a coil with the second at the
     // end of the rung; the operands typed as a user does.
     void PlaceContactAndCoil(const char* contact, const char* coil)
@@ -529,26 +555,9 @@ TEST_F(ProgramEditorUse, ASwitchAsksBeforeItEndsTheUndoList)
     // MOVW from the F9 list at the first cell of network 1.
     auto placeBox = [&]
     {
-        PEBaseCtrl* part = m_view->GetPart(0, PE_PART_FBD);
-        ASSERT_NE(part, nullptr);
-        CWnd* wnd = PEGetPartWnd(part);
-        auto* ctrl = dynamic_cast<PECodeGraphicsCtrl*>(wnd);
-        ASSERT_NE(ctrl, nullptr);
-        wnd->SetFocus();
-        wnd->GetWidget()->setFocus();
-        QApplication::processEvents();
-        PEGraphicsCursor(wnd, PE_PART_FBD, m_main, 0).SetCursorCellLine(GridCell(0, 0), 0);
-        Key(Qt::Key_F9);
-        PEInstructionList* list = ctrl->GetInstructionList();
-        ASSERT_TRUE(list->IsWindowVisible());
-        int found = -1;
-        for (int i = 0; i < list->GetCount(); ++i)
-            if ((list->GetItemData(i) & 0xFFFF) == 416)
-                found = i;
-        ASSERT_GE(found, 0);
-        list->SetCurSel(found);
-        QTest::keyClick(list->GetWidget(), Qt::Key_Return);
-        RunModalLoop();
+        PlaceFbdBoxFromList(416);
+        if (HasFatalFailure())
+            return;
         ASSERT_GT(elements(), 0) << "no box placed";
         int available = 0;
         ASSERT_EQ(TAB_IsUndoAvailable(m_main, available), 0);
@@ -1020,26 +1029,9 @@ TEST_F(ProgramEditorUse, TabInAnFbdBoxWalksItsInputsThenItsOutputsTopDown)
     OpenMain();
     ChooseMenu(ID_PD_VIEW_FBD);
     RunModalLoop();
-    PEBaseCtrl* part = m_view->GetPart(0, PE_PART_FBD);
-    ASSERT_NE(part, nullptr);
-    CWnd* wnd = PEGetPartWnd(part);
-    auto* ctrl = dynamic_cast<PECodeGraphicsCtrl*>(wnd);
-    ASSERT_NE(ctrl, nullptr);
-    wnd->SetFocus();
-    wnd->GetWidget()->setFocus();
-    QApplication::processEvents();
-    PEGraphicsCursor(wnd, PE_PART_FBD, m_main, 0).SetCursorCellLine(GridCell(0, 0), 0);
-    Key(Qt::Key_F9);
-    PEInstructionList* list = ctrl->GetInstructionList();
-    ASSERT_TRUE(list->IsWindowVisible());
-    int found = -1;
-    for (int i = 0; i < list->GetCount(); ++i)
-        if ((list->GetItemData(i) & 0xFFFF) == 345)
-            found = i;
-    ASSERT_GE(found, 0);
-    list->SetCurSel(found);
-    QTest::keyClick(list->GetWidget(), Qt::Key_Return);
-    RunModalLoop();
+    PlaceFbdBoxFromList(345);
+    if (HasFatalFailure())
+        return;
 
     Key(Qt::Key_Return);
     for (const char* text : {"I0.0", "VW0", "VW2", "", "VW4"})
