@@ -77,16 +77,24 @@ int CompareCodeNetworkCount(PdPou& pou)
     return count;
 }
 
-// The declared locals of a table: its rows with a name. The open rows the editor keeps for
-// new entries, and what the editor derives (memory areas, status flags), never reach the
-// controller.
+// The enable input EN on a subroutine's first row: the table's own row, which every
+// subroutine has and which the controller's interface does not list.
+bool IsEnableRow(int row, const PdLocal& local)
+{
+    return row == 0 && !local.IsEditable() && local.GetVarType() == VAR_IN && local.GetName().m_Text == "EN";
+}
+
+// The declared locals of a subroutine's table: its rows with a name. The open rows the editor
+// keeps for new entries, the enable input, and what the editor derives (memory areas, status
+// flags), never reach the controller.
 std::vector<const PdLocal*> CompareDeclaredLocalRows(const PdLocTable& table)
 {
     std::vector<const PdLocal*> rows;
     for (int r = 0; r < table.GetSize(); ++r)
     {
         const PdLocal* pLocal = nullptr;
-        if (table.GetAt(static_cast<WORD>(r), pLocal) && pLocal != nullptr && !pLocal->GetName().m_Text.Str().empty())
+        if (table.GetAt(static_cast<WORD>(r), pLocal) && pLocal != nullptr && !pLocal->GetName().m_Text.Str().empty() &&
+            !IsEnableRow(r, *pLocal))
             rows.push_back(pLocal);
     }
     return rows;

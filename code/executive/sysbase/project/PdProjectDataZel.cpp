@@ -873,7 +873,7 @@ HRESULT PdProjectDataZel::GetSubParamInfo(LONG nOB, LONG nPou, LONG nParam, sBLO
     PdPou* pPou = FindPou(PD_IDTYPE_SBR, nPou);
     if (pPou == nullptr)
         return eBLOCKZel_ERROR_INVALID_CLIENT_RETRIEVE;
-    const std::vector<const PdLocal*> params = SubParameters(*pPou, 0);
+    const std::vector<const PdLocal*> params = SubParameters(*pPou, 1);
     if (nParam < 0 || nParam >= static_cast<LONG>(params.size()))
         return eBLOCKZel_ERROR_INVALID_CLIENT_RETRIEVE;
     const PdLocal& local = *params[static_cast<std::size_t>(nParam)];

@@ -204,6 +204,17 @@ public:
                 CoTaskMemFree(pGuid);
                 if (FAILED(hr))
                     return hr;
+                // A subroutine's interface, stored last parameter first as a block lists it.
+                LONG params = 0;
+                if (type == 1001 && SUCCEEDED(retrieve->GetSubParamCount(1, number, &params)))
+                    for (LONG p = params - 1; p >= 0; --p)
+                    {
+                        sBLOCKZel_SUBPARAM_INFO info;
+                        if (FAILED(hr = retrieve->GetSubParamInfo(1, number, p, &info)))
+                            return hr;
+                        if (info.szName[0] != 0 && FAILED(hr = pStore->AddSubParameter(1, number, p, info)))
+                            return hr;
+                    }
                 LONG networks = 0;
                 retrieve->GetPOUNetworkCount(1, type, number, &networks);
                 for (LONG n = 0; n < networks; ++n)
@@ -853,6 +864,52 @@ TEST_F(PdProjectCompareTest, OnlyDeclaredLocalsAreCompared)
     ASSERT_EQ(compare.GetResults().GetSize(), 1);
     EXPECT_EQ(compare.GetResults()[0].m_eError, eCompLocalTable);
     EXPECT_EQ(compare.GetResults()[0].m_Id.type, PD_IDTYPE_SBR);
+}
+
+// A subroutine with parameters on both sides: the controller's interface lists them without
+// the enable input EN, which is the table's own first row; equal parameters compare equal,
+// and a changed one is a difference of the local table.
+TEST_F(PdProjectCompareTest, TheEnableRowOfASubroutineIsNoParameterToCompare)
+{
+    struct Row
+    {
+        const char* name;
+        VAR_TYPE kind;
+        int editable;
+    };
+    const auto declare = [](PdProject& project, const char* out)
+    {
+        PdPou* pPou = nullptr;
+        ASSERT_TRUE(PouMap(project).GetAt(Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), pPou));
+        PdLocTable table;
+        for (const Row& row : {Row{"EN", VAR_IN, 0}, Row{"speed", VAR_IN, 1}, Row{"", VAR_IN, 1}, Row{out, VAR_OUT, 1},
+                               Row{"", VAR_OUT, 1}, Row{"", VAR_TEMP, 1}})
+        {
+            PdLocal local;
+            local.SetName(PdString(row.name));
+            local.SetVarType(row.kind);
+            local.SetDataType(row.editable == 0 ? 1 : 4);
+            local.SetEditable(row.editable);
+            ASSERT_TRUE(table.Add(&local));
+        }
+        pPou->SetLocals(table);
+    };
+    declare(m_Project, "result");
+    declare(m_Controller, "result");
+    {
+        PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+        EXPECT_EQ(RunCompare(compare), 0);
+        EXPECT_EQ(compare.CompareFailed(), 0);
+        EXPECT_EQ(compare.GetResults().GetSize(), 0);
+        EXPECT_EQ(m_Lines.GetSize(), 0);
+    }
+
+    declare(m_Controller, "total");
+    PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+    m_Lines.RemoveAll();
+    EXPECT_EQ(RunCompare(compare), 0);
+    ASSERT_EQ(compare.GetResults().GetSize(), 1);
+    EXPECT_EQ(compare.GetResults()[0].m_eError, eCompLocalTable);
 }
 
 // Each cartridge block against the project's: the definition and the data sets of a recipe,

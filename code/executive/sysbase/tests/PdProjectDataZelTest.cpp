@@ -10,6 +10,8 @@
 #include <Sysbase/data/PdDataBlockMap.h>
 #include <Sysbase/symbols/PdGlbTable.h>
 #include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/symbols/PdLocTable.h>
+#include <Sysbase/symbols/PdLocal.h>
 #include <Sysbase/code/PdLiteralOperand.h>
 #include <Sysbase/code/PdNetwork.h>
 #include <Sysbase/code/PdPou.h>
@@ -794,4 +796,59 @@ TEST_F(PdProjectDataZelTest, WizardConfigurationsThroughProjectAndProgramBlock)
     EXPECT_EQ(pEdited->GetUniqueIdentifierOfConfigTypeAtIndex(2, 0), 0);
     EXPECT_EQ(pEdited->GetAt(pEdited->GetSize() - 1)->GetClsId(), g_exPIDWizardConfigurationID);
     EXPECT_FALSE(pEdited->GetNameForConfigAt(pEdited->GetSize() - 1).IsEmpty());
+}
+
+// A subroutine's parameters as the block builder reads them: the enable input EN on the first
+// row is the table's own and no parameter, so the count and the reads by index name the same
+// rows, and the last parameter (an OUT here) is read with its kind. Open rows and temporaries
+// are not parameters.
+TEST_F(PdProjectDataZelTest, SubroutineParametersAreReadAsCountedWithoutTheEnRow)
+{
+    PdProject project;
+    ASSERT_TRUE(project.GetSymTableMap()->InsertAt(Id(PD_IDTYPE_SYM_POU, 0), PdGlbTable()));
+    PdPouMap& pous = Pous(project);
+    ASSERT_TRUE(pous.AddAt(Id(PD_IDTYPE_SBR, 0)));
+    pous.SetName(Id(PD_IDTYPE_SBR, 0), EXString("Scale"));
+    PdPou* pPou = nullptr;
+    ASSERT_TRUE(pous.GetAt(Id(PD_IDTYPE_SBR, 0), pPou));
+    struct Row
+    {
+        const char* name;
+        VAR_TYPE kind;
+        int editable;
+    };
+    PdLocTable table;
+    for (const Row& row : {Row{"EN", VAR_IN, 0}, Row{"speed", VAR_IN, 1}, Row{"", VAR_IN, 1}, Row{"result", VAR_OUT, 1},
+                           Row{"scratch", VAR_TEMP, 1}})
+    {
+        PdLocal local;
+        local.SetName(PdString(row.name));
+        local.SetVarType(row.kind);
+        local.SetDataType(row.kind == VAR_IN && row.editable == 0 ? 1 : 4);
+        local.SetEditable(row.editable);
+        ASSERT_TRUE(table.Add(&local));
+    }
+    pPou->SetLocals(table);
+
+    CComPtr<IBlockZelRetrieve> retrieve;
+    ASSERT_EQ(project.QueryInterface(IBlockZelRetrieve::iid, reinterpret_cast<void**>(&retrieve)), S_OK);
+    LONG count = -1;
+    ASSERT_EQ(retrieve->GetSubParamCount(1, 0, &count), S_OK);
+    struct Expected
+    {
+        const char* name;
+        LONG kind;
+    };
+    const std::vector<Expected> expected = {{"speed", VAR_IN}, {"", VAR_IN}, {"result", VAR_OUT}};
+    ASSERT_EQ(count, static_cast<LONG>(expected.size()));
+    for (LONG p = 0; p < count; ++p)
+    {
+        SCOPED_TRACE(p);
+        sBLOCKZel_SUBPARAM_INFO info;
+        ASSERT_EQ(retrieve->GetSubParamInfo(1, 0, p, &info), S_OK);
+        EXPECT_EQ(std::string(info.szName), expected[static_cast<std::size_t>(p)].name);
+        EXPECT_EQ(info.nVarType, expected[static_cast<std::size_t>(p)].kind);
+    }
+    sBLOCKZel_SUBPARAM_INFO past;
+    EXPECT_EQ(retrieve->GetSubParamInfo(1, 0, count, &past), eBLOCKZel_ERROR_INVALID_CLIENT_RETRIEVE);
 }
