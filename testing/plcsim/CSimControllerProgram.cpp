@@ -41,9 +41,21 @@ void CSimController::ScanProgram(int elapsedMs)
     m_lastScan = std::chrono::steady_clock::now();
 }
 
+void CSimController::HoldScanClock(bool held)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_scanClockHeld = held;
+    m_lastScan = std::chrono::steady_clock::now();
+}
+
 void CSimController::ScanOnExchange()
 {
     ApplyDataBlockLocked();
+    if (m_scanClockHeld)
+    {
+        ScanLocked(0);
+        return;
+    }
     const auto now = std::chrono::steady_clock::now();
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastScan).count();
     // Whole milliseconds pass on; the rest waits for the next exchange.

@@ -112,9 +112,12 @@ protected:
         return block;
     }
 
-    // The controller in RUN with the program loaded as a download leaves it.
+    // The controller in RUN with the program loaded as a download leaves it. The tests count
+    // the program's time themselves (ScanProgram): a status read between two scans lets none
+    // of the machine's time pass, however busy the machine is.
     void Load(const std::vector<Step>& steps)
     {
+        m_plc.HoldScanClock(true);
         m_plc.RunProgram(
             [](const std::vector<BYTE>& block)
             {

@@ -172,6 +172,10 @@ public:
     void RunProgram(ProgramDecoder decoder);
     // One scan now, `elapsedMs` after the last, whatever the clock says (tests).
     void ScanProgram(int elapsedMs);
+    // Time passes for the program only through ScanProgram (tests that count the time
+    // themselves): an exchange still scans the program once, as none of the clock's time
+    // passed since the last scan, however long the machine took to get to it.
+    void HoldScanClock(bool held);
     void SetTimerRanges(std::vector<CSimProgramScan::TimerRange> ranges);
     // The instructions of the program the scan runs.
     std::vector<CSimProgramScan::Instruction> ScannedProgram() const;
@@ -292,4 +296,5 @@ private:
     std::vector<BYTE> m_appliedDataBlock;
     int m_nScannedMode = 0;
     std::chrono::steady_clock::time_point m_lastScan;
+    bool m_scanClockHeld = false;
 };
