@@ -241,7 +241,7 @@ function(zel_add_xvfb_test name)
     endif()
     zel_defer_test_environment()
     add_test(NAME ${name}
-        COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/code/user/app/tests/xvfb_session.py
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/testing/xvfb/xvfb_session.py
                 --screen 1280x800x24 -- ${Python3_EXECUTABLE} ${ARG_COMMAND})
     set_tests_properties(${name} PROPERTIES LABELS "gui;xvfb" TIMEOUT ${ARG_TIMEOUT})
 endfunction()

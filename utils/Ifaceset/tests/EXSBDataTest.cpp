@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -148,9 +147,7 @@ TEST_F(EXSBDataTest, CurrentFormatRoundTripsEveryPage)
 
 TEST_F(EXSBDataTest, ReadsTheHandBuiltLayoutOfFormatFive)
 {
-    const char* dir = std::getenv("ZEL_TEST_DATA");
-    ASSERT_NE(dir, nullptr);
-    std::ifstream in(std::string(dir) + "/sysblock_format5.bin", std::ios::binary);
+    std::ifstream in(ZEL_SYSBLOCK_FORMAT5, std::ios::binary);
     const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), 221u);
 

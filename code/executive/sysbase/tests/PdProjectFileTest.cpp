@@ -527,8 +527,7 @@ TEST_F(ProjectFileTest, OlderHeadersOpen)
 // fixture.
 std::string OlderSystemBlock(int v)
 {
-    const std::string fixture = ReadFileBytes(TestsFolder().parent_path().parent_path().parent_path().parent_path() /
-                                              "utils/Ifaceset/tests/data/sysblock_format5.bin");
+    const std::string fixture = ReadFileBytes(ZEL_SYSBLOCK_FORMAT5);
     EXPECT_EQ(fixture.size(), 221u);
     return zeltest::OlderSystemBlock(v, fixture);
 }

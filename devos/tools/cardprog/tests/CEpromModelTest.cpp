@@ -436,8 +436,7 @@ TEST_F(CEpromModelTest, ASetupRunInstallsTheBuiltInProgrammerOnce)
 
 TEST_F(CEpromModelTest, TheHardwareComesFromTheBiosIdentificationOrTheFirmwareTables)
 {
-    const std::string dump =
-        zeltest::ReadFileBytes(std::string(std::getenv("ZEL_TEST_DATA")) + "/programming-device.smbios");
+    const std::string dump = zeltest::ReadFileBytes(ZEL_SMBIOS_SAMPLE);
     const std::vector<BYTE> entry(dump.begin(), dump.begin() + 31);
     const std::vector<BYTE> table(dump.begin() + 32, dump.end());
     const SmBiosReader firmware(entry, table);

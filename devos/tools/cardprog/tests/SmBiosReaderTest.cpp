@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 #include <regex>
@@ -39,7 +38,7 @@ Dump LoadDump(const std::string& path)
 
 std::string FixturePath()
 {
-    return std::string(std::getenv("ZEL_TEST_DATA")) + "/programming-device.smbios";
+    return ZEL_SMBIOS_SAMPLE;
 }
 
 struct OracleStructure
