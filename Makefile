@@ -77,10 +77,13 @@ build: deps
 # errors. Test code is compiled at -O0 and with AddressSanitizer alone: optimising GoogleTest
 # bodies costs more than running them unoptimised, and the undefined-behaviour checks of test
 # bodies cost a quarter of their compile time while the product code they call keeps them.
+# Test bodies leave out AddressSanitizer's checks of locals used after their scope ends as
+# well: GoogleTest's assertions open a scope for every temporary they make, and those checks
+# cost another quarter of a test source's compile time; the product code keeps them.
 build-check: deps
 	cmake -S . -B build-check $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_CXX_FLAGS_DEBUG="-g1 -Og" -DCMAKE_C_FLAGS_DEBUG="-g1 -Og" \
-	    -DZEL_SANITIZE=ON -DZEL_BENCHMARKS=OFF -DZEL_WERROR=ON -DZEL_TEST_CXX_FLAGS="-O0 -fno-sanitize=undefined" $(UNITY)
+	    -DZEL_SANITIZE=ON -DZEL_BENCHMARKS=OFF -DZEL_WERROR=ON -DZEL_TEST_CXX_FLAGS="-O0 -fno-sanitize=undefined -fno-sanitize-address-use-after-scope" $(UNITY)
 	cmake --build build-check -j $(JOBS)
 
 # Builds the checked tree and runs every test of it. Beside the tests, at a lower priority, the
