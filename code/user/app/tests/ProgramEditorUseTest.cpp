@@ -14,6 +14,7 @@
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <ProgramEditor/model/IPEModel.h>
@@ -21,6 +22,7 @@
 #include <ProgramEditor/graphics/PEGraphicsCursor.h>
 #include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
 #include <ProgramEditor/graphics/PEGraphicsOperandEditor.h>
+#include <ProgramEditor/graphics/PEGraphicsProperties.h>
 #include <ProgramEditor/graphics/PEInstructionList.h>
 #include <ProgramEditor/view/PdEditorView.h>
 #include <Sysbase/code/PdCellElement.h>
@@ -32,11 +34,16 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
+#include <QWheelEvent>
 #include <QWindow>
 
+#include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -286,6 +293,143 @@ protected:
         for (const std::string& w : g_paintWarnings)
             all += w + "\n";
         return all;
+    }
+
+    // The main program with `count` networks ("LD I0.n" and "= Q0.n" each, the addresses named
+    // in the symbol table, so that each network shows its symbol table), typed into the model in
+    // STL, shown in a window of a fixed size in the language of `view`.
+    void OpenLongProgram(int count, UINT view)
+    {
+        OpenMain();
+        const Pd_ID symbols = PdGetObjectId(3003, 0);
+        unsigned short rows = 0;
+        ASSERT_EQ(SYM_GetNumberRows(symbols, rows), 0);
+        if (rows < 16)
+        {
+            ASSERT_EQ(SYM_InsertRow(symbols, rows, static_cast<unsigned short>(16 - rows)), 0);
+        }
+        for (unsigned short bit = 0; bit < 8; ++bit)
+        {
+            for (const auto& [row, name, address] :
+                 {std::tuple<unsigned short, std::string, std::string>{bit, "In" + std::to_string(bit),
+                                                                       "I0." + std::to_string(bit)},
+                  {static_cast<unsigned short>(8 + bit), "Out" + std::to_string(bit), "Q0." + std::to_string(bit)}})
+            {
+                ASSERT_EQ(SYM_SetName(symbols, row, name.c_str()), 0);
+                ASSERT_EQ(SYM_SetValue(symbols, row, address.c_str()), 0);
+            }
+        }
+        ChooseMenu(ID_PD_VIEW_STL);
+        RunModalLoop();
+        // The empty networks the new unit has, then networks added up to the count.
+        unsigned short networks = 0;
+        ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+        if (networks > count)
+        {
+            ASSERT_EQ(POU_DelNet(m_main, static_cast<unsigned short>(count), networks - count), 0);
+        }
+        for (int network = 0; network < count; ++network)
+        {
+            if (network >= networks)
+            {
+                ASSERT_EQ(POU_InsNet(m_main, static_cast<unsigned short>(network), 1), 0);
+            }
+            const std::string text = "LD I0." + std::to_string(network % 8) + "\r\n= Q0." + std::to_string(network % 8);
+            int endLine = 0;
+            int endColumn = 0;
+            ASSERT_EQ(
+                TXT_InsBlock(m_main, static_cast<unsigned short>(network), 0, 0, endLine, endColumn, text.c_str()), 0);
+        }
+        ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+        ASSERT_EQ(networks, count);
+        Frame().RefreshAll(7);
+        if (QMdiSubWindow* active = Frame().GetMdiArea()->activeSubWindow())
+            active->showMaximized();
+        Window()->resize(1280, 1000);
+        RunModalLoop();
+        if (view != ID_PD_VIEW_STL)
+            ChooseLanguageAfterEdits(view);
+        RunModalLoop();
+        ASSERT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    }
+
+    // The part whose window has the keys; null when none has them.
+    static PEBaseCtrl* FocusedPart()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? dynamic_cast<PEBaseCtrl*>(CWnd::FromWidget(focus)) : nullptr;
+    }
+
+    // Where a click into the code of a network goes, in the code's own window: in LAD and FBD
+    // the first row between its first two cells, in STL the first line. Null when that point of
+    // the network is not on the screen.
+    std::optional<std::pair<QWidget*, QPoint>> CodePoint(int network) const
+    {
+        PEBaseCtrl* part = m_view->GetPart(network, m_view->GetCodeKindOfEditor());
+        if (!part)
+            return std::nullopt;
+        QWidget* widget = PEGetPartWnd(part)->GetWidget();
+        PEGraphicsProperties metrics(part->GetKind());
+        const QPoint at = part->GetKind() == PE_PART_STL
+                              ? QPoint(40, 8)
+                              : QPoint(PEGraphicsProperties::CellWidth(), PEGraphicsProperties::LineHeight() / 2);
+        const QPoint onView = widget->mapTo(m_view->GetWidget(), at);
+        if (!widget->isVisible() || !QRect(0, 0, m_view->GetViewWidth(), m_view->GetViewHeight()).contains(onView))
+            return std::nullopt;
+        return std::make_pair(widget, at);
+    }
+
+    // The first network whose code can be clicked on the screen.
+    int FirstNetworkOnScreen() const
+    {
+        for (int network = m_view->GetFirstLaidOut(); network <= m_view->GetLastVisible(); ++network)
+            if (CodePoint(network))
+                return network;
+        return -1;
+    }
+
+    // A click into the code of a network shown on the screen.
+    void ClickIntoCode(int network)
+    {
+        const auto point = CodePoint(network);
+        ASSERT_TRUE(point) << "network " << network + 1 << " is not on the screen";
+        const auto [widget, at] = *point;
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+        RunModalLoop();
+        // A click on an operand opens its editor: Escape leaves it, the cursor in the network.
+        if (qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            Key(Qt::Key_Escape);
+        RunModalLoop();
+    }
+
+    // The cursor is in this network (0-based) and on the screen: the part with the keys is the
+    // network's, the view's cursor says so, the cursor's rectangle lies inside the view, and the
+    // label at the window's foot names the network.
+    void ExpectCursorShownIn(int network, int kind = 0)
+    {
+        RunModalLoop();
+        PEBaseCtrl* part = FocusedPart();
+        ASSERT_NE(part, nullptr) << "no part of the editor has the keys";
+        EXPECT_EQ(part->GetNetwork(), network) << "the part with the keys";
+        EXPECT_EQ(m_view->GetCursor().network, network) << "the view's cursor";
+        RECT cursor{};
+        part->GetCursorRect(&cursor);
+        const int top = m_view->GetTable().PartTop(part->GetNetwork(), part->GetKind()) + cursor.top -
+                        m_view->GetTable().GetScrollPos(TRUE);
+        EXPECT_GE(top, 0) << "the cursor is above the view";
+        EXPECT_LE(top + (cursor.bottom - cursor.top), m_view->GetViewHeight()) << "the cursor is below the view";
+        QWidget* widget = PEGetPartWnd(part)->GetWidget();
+        const QRect onView(widget->mapTo(m_view->GetWidget(), QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(widget->isVisible() && onView.intersects(m_view->GetWidget()->rect()))
+            << "the part with the keys is off the screen";
+        if (kind != 0)
+        {
+            EXPECT_EQ(part->GetKind(), kind);
+        }
+        CString label;
+        if (kind != PE_PART_POU_COMMENT)
+            label.Format("%s %d", PdLoadText(10916).GetString(), network + 1);
+        EXPECT_EQ(Frame().GetPaneTextById(ID_PD_PANE_POS1), label) << "the label at the foot";
     }
 
     PdEditorView* m_view = nullptr;
@@ -1337,6 +1481,160 @@ TEST_F(ProgramEditorUse, EdgesTypedInStlGoThroughLadAndFbdAndBack)
         unsigned short size = 0;
         ASSERT_EQ(POU_CompilePou(m_main, errors, size, 0), 0);
         EXPECT_EQ(errors, 0);
+    }
+}
+
+// Ctrl+End and Ctrl+Home in a program of 25 networks, in each language: Ctrl+End from the first
+// network puts the cursor into the last network's last part and the view shows it, with the label
+// at the window's foot naming it; Ctrl+Home takes the cursor to the unit's comment at the top. The
+// label kept "Network 1" (the symbol table that takes the cursor last never told it), and in STL
+// named the network that the jump gave the control with the keys.
+TEST_F(ProgramEditorUse, CtrlEndAndCtrlHomeShowTheCursorInEveryLanguage)
+{
+    Start();
+    constexpr int kNetworks = 25;
+    OpenLongProgram(kNetworks, ID_PD_VIEW_STL);
+    const struct
+    {
+        UINT view;
+        const char* name;
+    } languages[] = {{ID_PD_VIEW_LADDER, "LAD"}, {ID_PD_VIEW_FBD, "FBD"}, {ID_PD_VIEW_STL, "STL"}};
+    for (const auto& language : languages)
+    {
+        SCOPED_TRACE(language.name);
+        ChooseLanguageAfterEdits(language.view);
+        RunModalLoop();
+        ClickIntoCode(FirstNetworkOnScreen());
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        ClickIntoCode(0);
+        ExpectCursorShownIn(0);
+
+        Key(Qt::Key_End, Qt::ControlModifier);
+        {
+            SCOPED_TRACE("Ctrl+End");
+            ExpectCursorShownIn(kNetworks - 1);
+            EXPECT_EQ(m_view->GetLastVisible(), kNetworks - 1) << "the last network is not shown";
+            if (language.view == ID_PD_VIEW_STL)
+            {
+                // On the picture: the last network's number stands where its control is.
+                PEBaseCtrl* number = m_view->GetPart(kNetworks - 1, PE_PART_NET_NUMBER);
+                ASSERT_NE(number, nullptr);
+                QWidget* widget = PEGetPartWnd(number)->GetWidget();
+                const QRect onWindow(widget->mapTo(Window(), QPoint(0, 0)), widget->size());
+                const QImage screen = Window()->grab().toImage();
+                const QImage own = widget->grab().toImage();
+                ASSERT_TRUE(screen.rect().contains(onWindow)) << "the number is off the window";
+                EXPECT_EQ(screen.copy(onWindow), own.convertToFormat(screen.format()))
+                    << "the window does not show the last network's number";
+            }
+        }
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        {
+            SCOPED_TRACE("Ctrl+Home");
+            // The first stop is the unit's comment above network 1, which names no network.
+            ExpectCursorShownIn(0, PE_PART_POU_COMMENT);
+            EXPECT_EQ(m_view->GetTable().GetScrollPos(TRUE), 0) << "the view is not at its top";
+        }
+        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    }
+}
+
+// The label at the window's foot names the network of the cursor after every scroll and cursor
+// move, in each language: the cursor put into network 4 by a click, the wheel and the scroll bar
+// (the cursor stays in network 4 and no part of another network takes the keys), a click into a
+// network shown further down and Page Down from it (which can put the cursor into a comment).
+TEST_F(ProgramEditorUse, TheNetworkLabelFollowsTheCursorThroughScrollsInEveryLanguage)
+{
+    Start();
+    constexpr int kNetworks = 25;
+    OpenLongProgram(kNetworks, ID_PD_VIEW_STL);
+    const struct
+    {
+        UINT view;
+        const char* name;
+    } languages[] = {{ID_PD_VIEW_LADDER, "LAD"}, {ID_PD_VIEW_FBD, "FBD"}, {ID_PD_VIEW_STL, "STL"}};
+    for (const auto& language : languages)
+    {
+        SCOPED_TRACE(language.name);
+        ChooseLanguageAfterEdits(language.view);
+        RunModalLoop();
+        ClickIntoCode(FirstNetworkOnScreen());
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        RunModalLoop();
+        // Network 4, shown after a few notches of the wheel if it is not on the screen yet.
+        QWidget* view = m_view->GetWidget();
+        for (int i = 0; i < 40 && !CodePoint(3); ++i)
+        {
+            QWheelEvent wheel(QPointF(100, 100), view->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &wheel);
+            RunModalLoop();
+        }
+        ClickIntoCode(3);
+        {
+            SCOPED_TRACE("a click into network 4");
+            ExpectCursorShownIn(3);
+        }
+
+        // The wheel: four notches down. The cursor stays in network 4.
+        for (int i = 0; i < 4; ++i)
+        {
+            QWheelEvent wheel(QPointF(100, 100), view->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &wheel);
+        }
+        RunModalLoop();
+        {
+            SCOPED_TRACE("the wheel");
+            const int cursor = m_view->GetCursor().network;
+            EXPECT_EQ(cursor, 3);
+            CString label;
+            label.Format("%s %d", PdLoadText(10916).GetString(), cursor + 1);
+            EXPECT_EQ(Frame().GetPaneTextById(ID_PD_PANE_POS1), label);
+            if (PEBaseCtrl* part = FocusedPart())
+            {
+                EXPECT_EQ(part->GetNetwork(), cursor) << "a part of another network has the keys";
+            }
+        }
+
+        // The scroll bar: a click into its lower half pages the view down.
+        auto* bar =
+            qobject_cast<QScrollBar*>(m_view->GetScrollBarCtrl(1) ? m_view->GetScrollBarCtrl(1)->GetWidget() : nullptr);
+        if (!bar)
+            bar = view->findChild<QScrollBar*>(QStringLiteral(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->isVisible());
+        const int before = m_view->GetTable().GetScrollPos(TRUE);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, bar->height() - 30));
+        RunModalLoop();
+        ASSERT_GT(m_view->GetTable().GetScrollPos(TRUE), before) << "the bar did not scroll the view";
+        {
+            SCOPED_TRACE("the scroll bar");
+            const int cursor = m_view->GetCursor().network;
+            CString label;
+            label.Format("%s %d", PdLoadText(10916).GetString(), cursor + 1);
+            EXPECT_EQ(Frame().GetPaneTextById(ID_PD_PANE_POS1), label);
+            if (PEBaseCtrl* part = FocusedPart())
+            {
+                EXPECT_EQ(part->GetNetwork(), cursor) << "a part of another network has the keys";
+            }
+        }
+
+        // A click into a network shown now, then Page Down from it.
+        const int shown = m_view->GetTable().NetworkAt(m_view->GetTable().GetScrollPos(TRUE) + 40);
+        ClickIntoCode(shown + 1);
+        {
+            SCOPED_TRACE("a click after the scrolls");
+            ExpectCursorShownIn(shown + 1);
+        }
+        Key(Qt::Key_PageDown);
+        {
+            SCOPED_TRACE("Page Down");
+            const int cursor = m_view->GetCursor().network;
+            EXPECT_GT(cursor, shown + 1) << "Page Down left the cursor where it was";
+            ExpectCursorShownIn(cursor);
+        }
+        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
     }
 }
 

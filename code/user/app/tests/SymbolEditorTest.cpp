@@ -363,6 +363,90 @@ TEST_F(LocalVarTableInProgram, VariablesTypedIntoEachSectionGiveTheSameTableEver
     EXPECT_EQ(errors, 0) << events;
 }
 
+// The rows the grid of a variable table shows, as "name type data type" lines.
+std::vector<std::string> ShownVarRows(PdLocalVarTableView& table)
+{
+    std::vector<std::string> rows;
+    const PdGridCore& grid = table.GetGrid();
+    for (int row = 1; row <= grid.GetRowCount(); ++row)
+    {
+        std::string line =
+            std::string(grid.GetValueRowCol(row, 1).GetString()) + " " + grid.GetValueRowCol(row, 2).GetString();
+        if (!grid.GetValueRowCol(row, 3).IsEmpty())
+            line += std::string(" ") + grid.GetValueRowCol(row, 3).GetString();
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// The subroutine's table is the same in every language, with the enable input only where the
+// language draws it: LAD and FBD show the EN row, fixed, above the open IN row; STL shows no EN
+// row, and its first row is the open IN row, which takes a name and a data type clicked and typed
+// into it. The variable typed in STL is the subroutine's first input in every language.
+TEST_F(LocalVarTableInProgram, EveryLanguageOffersTheOpenInputRowToTypeInto)
+{
+    Start();
+    Window()->show();
+    Window()->resize(1200, 800);
+    QApplication::processEvents();
+    const std::vector<std::string> open = {" IN", " IN_OUT", " OUT", " TEMP"};
+    std::vector<std::string> withEn = open;
+    withEn.insert(withEn.begin(), "EN IN BOOL");
+    const struct
+    {
+        UINT view;
+        const char* name;
+        std::vector<std::string> rows;
+    } languages[] = {
+        {ID_PD_VIEW_LADDER, "LAD", withEn}, {ID_PD_VIEW_FBD, "FBD", withEn}, {ID_PD_VIEW_STL, "STL", open}};
+    for (const auto& language : languages)
+    {
+        SCOPED_TRACE(language.name);
+        ChooseLanguageAfterEdits(language.view);
+        QApplication::processEvents();
+        OpenSubroutine();
+        QApplication::processEvents();
+        EXPECT_EQ(ShownVarRows(*m_table), language.rows);
+        EXPECT_EQ(VarRows(m_unit), language.rows);
+        const bool hasEn = language.rows.front() == "EN IN BOOL";
+        EXPECT_EQ(m_table->GetVarData()->IsCellEditable(1, 1), hasEn ? FALSE : TRUE) << "the first row";
+        EXPECT_TRUE(m_table->GetVarData()->IsCellEditable(hasEn ? 2 : 1, 1)) << "the open IN row";
+    }
+
+    // In STL: a click on the first row's name, a name, Tab, a data type and Enter.
+    QTableView* grid = m_table->GetGrid().GetView();
+    const QModelIndex cell = grid->model()->index(0, 0);
+    grid->scrollTo(cell);
+    QApplication::processEvents();
+    const QRect rect = grid->visualRect(cell);
+    ASSERT_TRUE(grid->viewport()->rect().contains(rect.center()));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QApplication::processEvents();
+    ASSERT_EQ(Current(), std::make_pair(1, 1));
+    Type("Start");
+    QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    Type("BOOL");
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+    std::vector<std::string> typed = open;
+    typed.insert(typed.begin(), "Start IN BOOL");
+    EXPECT_EQ(VarRows(m_unit), typed);
+    EXPECT_EQ(ShownVarRows(*m_table), typed);
+
+    typed.insert(typed.begin(), "EN IN BOOL");
+    for (const UINT view : {ID_PD_VIEW_LADDER, ID_PD_VIEW_FBD})
+    {
+        SCOPED_TRACE(view);
+        ChooseLanguageAfterEdits(view);
+        QApplication::processEvents();
+        OpenSubroutine();
+        QApplication::processEvents();
+        EXPECT_EQ(ShownVarRows(*m_table), typed);
+    }
+}
+
 // A symbol used in a LAD contact: the network shows the symbol with its address, as the
 // operand display option gives it by default ("symbol:address").
 TEST_F(SymbolEditor, ALadContactShowsTheSymbolAndItsAddress)

@@ -65,8 +65,11 @@ BOOL PdVarGridData::GetCellStyle(int nRow, int nCol, PdTableCellStyle& style, in
     VAR_ELEMENT element;
     if (m_exec.GetRow(m_PouId, static_cast<WORD>(nRow - 1), element) < 0)
         return TRUE;
+    // The fixed first row is a subroutine's enable input: a row the user did not fill in that
+    // has its name. An open row, not filled in either, has none and takes the user's typing (in
+    // STL, which hides the enable input, the open IN row comes first).
     if (nRow == 1)
-        m_bFirstRowLocked = (element.flags & VAR_ROW_FIRST_EDITABLE) == 0 ? 1 : 0;
+        m_bFirstRowLocked = (element.flags & VAR_ROW_FIRST_EDITABLE) == 0 && !element.strName.IsEmpty() ? 1 : 0;
     const COLORREF background = PdColor::GetColor(IsCellEditable(nRow, nCol) ? 31 : 33);
     switch (nCol)
     {

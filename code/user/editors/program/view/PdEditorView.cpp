@@ -487,6 +487,10 @@ int PdEditorView::Relayout(BOOL)
     m_bInLayout = TRUE;
     QWidget* widget = GetWidget();
     const bool viewHadFocus = widget->hasFocus();
+    // The part that has the keys and the network it shows: a layout that gives its control
+    // another network leaves the keys with the view (below).
+    PEBaseCtrl* const focused = GetFocusedPart();
+    const int focusedNetwork = focused ? focused->GetNetwork() : -1;
     if (!GetPartAt(0, PE_PART_GUTTER))
         CreateParts();
     PEBaseCtrl* gutter = GetPartAt(0, PE_PART_GUTTER);
@@ -552,6 +556,12 @@ int PdEditorView::Relayout(BOOL)
 
     m_table.SetCount(IsProtected() ? 1 : std::max(n, 1));
     m_table.SetPages(clip.Height(), clip.Width() - kGutterWidth);
+    // A scroll of more rows than the pool holds re-targets every control, the one with the keys
+    // too: it shows another network now, and the keys and the label at the window's foot would
+    // follow that network while the cursor stays where it was. The view takes the keys; the
+    // cursor's part gets them back when it is on the screen again.
+    if (focused && focused == GetFocusedPart() && focused->GetNetwork() != focusedNetwork && widget->isVisible())
+        SetFocus();
 
     BOOL restore = viewHadFocus;
     int codeKind = 0;
@@ -973,6 +983,9 @@ BOOL PdEditorView::FocusCursorPart()
         target->GetCursorLocation(&net, &k, &m_cursor.row, &m_cursor.column, &m_cursor.length);
         m_cursor.network = net;
         m_cursor.kind = k;
+        // The label at the window's foot names where the cursor went.
+        if (auto* network = dynamic_cast<PENetworkCtrl*>(target))
+            network->UpdateStatusBar();
     }
     m_bFocusUpdate = FALSE;
     return scrolled;
@@ -1027,6 +1040,10 @@ void PdEditorView::MoveCursorByPixels(int dx, int dy)
     m_cursor.network = net;
     m_cursor.kind = k;
     m_bFocusUpdate = FALSE;
+    // A text part takes the click that places its caret before it has the keys: the label at
+    // the window's foot is told once the part has them.
+    if (auto* part = dynamic_cast<PENetworkCtrl*>(target))
+        part->UpdateStatusBar();
 }
 
 BOOL PdEditorView::SetCursorToPart(int nNetwork, int nKind)

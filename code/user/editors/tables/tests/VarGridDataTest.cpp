@@ -155,6 +155,12 @@ TEST_F(VarGridData, AFixedFirstRowAndTheVariableTypeAreNeverEditable)
     Style(1, 1);
     EXPECT_EQ(data.m_bFirstRowLocked, 0);
     EXPECT_TRUE(data.IsCellEditable(1, 1));
+    // An open row first (a subroutine's table in STL, which hides the enable input): not filled
+    // in, without a name, and open to typing.
+    exec.rows[0] = VarRow("", "", "IN", "", 0);
+    Style(1, 1);
+    EXPECT_EQ(data.m_bFirstRowLocked, 0);
+    EXPECT_TRUE(data.IsCellEditable(1, 1));
 }
 
 TEST_F(VarGridData, NothingIsEditableInAReadOnlyUnitOrWhileProgramStatusRuns)
