@@ -119,6 +119,14 @@ void CAdapterSim::Run()
     auto lastActivity = std::chrono::steady_clock::now();
     while (!m_stop)
     {
+        if (m_cut)
+        {
+            // A dead line: whatever the driver writes is lost.
+            BYTE lost = 0;
+            ReadByte(&lost, 10);
+            lastActivity = std::chrono::steady_clock::now();
+            continue;
+        }
         std::vector<BYTE> next;
         {
             std::lock_guard<std::mutex> guard(m_lock);
@@ -202,6 +210,11 @@ void CAdapterSim::ReceiveFrame()
     }
     if (!ReadByte(&octet, 1000))
         return;
+    if (m_cutNext.exchange(false))
+    {
+        m_cut = true;
+        return;
+    }
     if (octet != check || m_refuse.exchange(false))
     {
         Write({kNak});

@@ -48,7 +48,8 @@ constexpr ULONG IOCTL_L2_REQUEST = 0x88012098;
 constexpr BYTE kNoAnswer = 0x9F;
 // Offset of the prefix bytes of a send request.
 constexpr ULONG kApbPrefix = 24;
-// A job the protocol cannot take yet (the token is busy) is tried again for this long.
+// A job the protocol cannot take yet (the token is busy) is tried again for this long, from
+// the time its turn came.
 constexpr auto kStartPatience = std::chrono::seconds(2);
 // Request slots: a held block carries its slot in bits 5-15 of `usr`.
 constexpr int kRequestSlots = 472;
@@ -250,7 +251,9 @@ private:
     std::map<BYTE*, std::pair<int, size_t>> m_lentBuffers;           // channel, size class
     std::vector<BYTE*> m_freeBlocks;
     std::map<BYTE*, int> m_lentBlocks;
-    std::unique_ptr<HeldJob> m_job; // the one frame job with the protocol
+    // Frame jobs in their order: the first is with the protocol (or is being handed to it),
+    // the others wait their turn.
+    std::deque<HeldJob> m_jobs;
     std::deque<Completion> m_done;  // handed back, to be completed
     std::chrono::steady_clock::time_point m_lastListStep{};
     bool m_stop = false;
@@ -526,7 +529,7 @@ void CableDevice::Shutdown()
     std::deque<Completion> done;
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        m_job.reset();
+        m_jobs.clear();
         m_scanRunning = m_scanProbeDue = m_scanProbing = false;
         // Blocks still held (none once every channel is closed) go back without confirmation.
         for (int slot = 0; slot < kRequestSlots; ++slot)
@@ -639,8 +642,8 @@ void CableDevice::return_channel_blocks(int index)
     for (auto& list : m_channelRecords[index].indications)
         list.clear();
     std::erase_if(m_scanWaiters, [&](int slot) { return m_slots[static_cast<size_t>(slot)].channel == index; });
-    if (m_job != nullptr && m_slots[static_cast<size_t>(m_job->slot)].channel == index)
-        m_job.reset(); // a late confirmation of the protocol finds no job
+    // A late confirmation of the protocol finds no job of the channel.
+    std::erase_if(m_jobs, [&](const HeldJob& job) { return m_slots[static_cast<size_t>(job.slot)].channel == index; });
     for (int slot = 0; slot < kRequestSlots; ++slot)
     {
         const RequestSlot& held = m_slots[static_cast<size_t>(slot)];
@@ -886,8 +889,7 @@ ULONG CableDevice::cancel_held(IRP* irp)
         for (auto& list : channel.indications)
             std::erase(list, index);
         std::erase(m_scanWaiters, index);
-        if (m_job != nullptr && m_job->slot == index)
-            m_job.reset();
+        std::erase_if(m_jobs, [&](const HeldJob& job) { return job.slot == index; });
     };
     const ULONG named = (l2::Get16(apb, l2::APB_USR) >> 5) & 0x7FF;
     if (named >= kRequestSlots)
@@ -1316,7 +1318,7 @@ bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
     }
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        if (m_job != nullptr || m_channels == 0)
+        if (m_channels == 0)
         {
             apb[l2::APB_OPCODE] = static_cast<BYTE>(apb[l2::APB_OPCODE] + 2);
             apb[l2::APB_RSP_ST] = kNoAnswer;
@@ -1324,16 +1326,19 @@ bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
             return true;
         }
         hold_slot(slot);
+        m_jobs.push_back(HeldJob{slot, apb, std::chrono::steady_clock::now(), false});
+        if (m_jobs.size() > 1)
+            return false; // the callback thread hands it over when the jobs before it are done
         // Marked as started while it is handed to the protocol, so that the callback thread
         // does not hand it over a second time.
-        m_job = std::make_unique<HeldJob>(HeldJob{slot, apb, std::chrono::steady_clock::now(), true});
+        m_jobs.front().started = true;
     }
     // The protocol is called without this device's lock: its confirmations take that lock.
     const bool started = StartJob(apb);
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        if (!started && m_job != nullptr && m_job->apb == apb)
-            m_job->started = false; // the token is busy: the callback thread tries again
+        if (!started && !m_jobs.empty() && m_jobs.front().apb == apb)
+            m_jobs.front().started = false; // the token is busy: the callback thread tries again
     }
     if (started)
         ++g_frameJobs;
@@ -1344,9 +1349,12 @@ bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
 void CableDevice::Confirm(BYTE result, const std::vector<BYTE>& data, const BYTE* expected)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (m_job == nullptr || (expected != nullptr && m_job->apb != expected))
+    // The protocol confirms the job it was handed; the callback thread names the job it gives
+    // up.
+    if (m_jobs.empty() || (expected == nullptr && !m_jobs.front().started) ||
+        (expected != nullptr && m_jobs.front().apb != expected))
         return;
-    BYTE* apb = m_job->apb;
+    BYTE* apb = m_jobs.front().apb;
     apb[l2::APB_OPCODE] = static_cast<BYTE>(apb[l2::APB_OPCODE] + 2);
     apb[l2::APB_RSP_ST] = result;
     const BYTE room = apb[l2::APB_RESP_LEN];
@@ -1356,9 +1364,12 @@ void CableDevice::Confirm(BYTE result, const std::vector<BYTE>& data, const BYTE
     if (target != nullptr && copied != 0)
         std::memcpy(target, data.data(), copied);
     apb[l2::APB_RESP_LEN] = static_cast<BYTE>(target != nullptr ? copied : 0);
-    const int slot = m_job->slot;
-    m_job.reset();
+    const int slot = m_jobs.front().slot;
+    m_jobs.pop_front();
+    if (!m_jobs.empty())
+        m_jobs.front().since = std::chrono::steady_clock::now(); // its turn has come
     put_callback(slot, 0, m_slots[static_cast<size_t>(slot)].opcode == l2::L2_MAC_REQUEST_HIGH);
+    m_wake.notify_all();
 }
 
 void CableDevice::SendConfirmed(BYTE result, const std::vector<BYTE>& data)
@@ -1399,7 +1410,7 @@ void CableDevice::CallbackThread()
             KeLowerIrql(old);
             guard.lock();
         }
-        if (m_scanProbeDue && m_job == nullptr)
+        if (m_scanProbeDue && m_jobs.empty())
         {
             // The answer may come back before the probe call returns and ask for the next
             // address already: the call's outcome counts only for its own address.
@@ -1416,10 +1427,10 @@ void CableDevice::CallbackThread()
                 m_scanProbeDue = true;
             }
         }
-        if (m_job != nullptr && !m_job->started)
+        if (!m_jobs.empty() && !m_jobs.front().started)
         {
-            BYTE* apb = m_job->apb;
-            if (std::chrono::steady_clock::now() - m_job->since > kStartPatience)
+            BYTE* apb = m_jobs.front().apb;
+            if (std::chrono::steady_clock::now() - m_jobs.front().since > kStartPatience)
             {
                 guard.unlock();
                 Confirm(kNoAnswer, {}, apb);
@@ -1427,14 +1438,14 @@ void CableDevice::CallbackThread()
             }
             else
             {
-                m_job->started = true;
+                m_jobs.front().started = true;
                 guard.unlock();
                 const bool started = StartJob(apb);
                 if (started)
                     ++g_frameJobs;
                 guard.lock();
-                if (!started && m_job != nullptr && m_job->apb == apb)
-                    m_job->started = false;
+                if (!started && !m_jobs.empty() && m_jobs.front().apb == apb)
+                    m_jobs.front().started = false;
             }
         }
         // A changed station list goes to the live-list indications that wait for it.

@@ -43,6 +43,7 @@ AdapterEngine::~AdapterEngine()
     sinks.data_request_answered = nullptr;
     sinks.fail_queued_data_requests = nullptr;
     sinks.engine_timer = nullptr;
+    sinks.reconnect_due = nullptr;
     m_messages.link_notify_unregister(1);
     m_interrupt = nullptr;
 }
@@ -62,6 +63,8 @@ void AdapterEngine::engine_init()
     sinks.data_request_answered = [this](const std::vector<BYTE>& answer) { data_request_answered(answer); };
     sinks.fail_queued_data_requests = [this] { fail_queued_data_requests(); };
     sinks.engine_timer = [this](WORD handle) { return engine_timer(handle); };
+    sinks.reconnect_due = [this] { reconnect_due(); };
+    m_firstStart = true;
     for (auto& queue : m_completed)
         queue.clear();
 }
@@ -282,8 +285,27 @@ LONG AdapterEngine::start_request(CardBlock* block)
     m_states.fill(0);
     m_changed = false;
     m_adapterReady = false;
+    // A restart (a start request on the area started since the engine's init) keeps the
+    // users' completed blocks, which their callers still wait for; the driver's own blocks
+    // are provided again by the start. The receive requests the SAP table drops are kept
+    // for the request layer, which hands them over again.
+    const bool restart = m_areaState == 3 && !m_firstStart;
+    m_firstStart = false;
+    m_droppedReceives.clear();
+    if (restart)
+    {
+        for (const SapEntry& sap : m_saps)
+            m_droppedReceives.insert(m_droppedReceives.end(), sap.receives.begin(), sap.receives.end());
+    }
     for (auto& queue : m_completed)
-        queue.clear();
+    {
+        if (!restart)
+        {
+            queue.clear();
+            continue;
+        }
+        std::erase_if(queue, [](const CardBlock* done) { return done->handle != CARD_HANDLE_USER; });
+    }
     for (auto& sap : m_saps)
         sap = SapEntry{};
     m_send.low.clear();
@@ -541,27 +563,46 @@ void AdapterEngine::link_state_changed(BYTE code)
         fail_queued_data_requests();
     }
     m_changed = true;
+    // Losing a ready adapter is reported as a MAC event ahead of the live list that shows
+    // its stations gone, so that the request layer learns the cause first.
+    const bool wasReady = m_adapterReady;
+    m_adapterReady = code == LINK_ADAPTER_READY;
+    if (wasReady && !m_adapterReady)
+        mac_event(ENGINE_MAC_EVENT_STATIONS_GONE);
     if (!m_liveListRequests.empty())
     {
         CardBlock* block = m_liveListRequests.front();
         m_liveListRequests.pop_front();
         deliver_live_list(block);
     }
-    // Losing a ready adapter is the one MAC event the engine reports, to every waiting
-    // MAC-event request.
-    const bool wasReady = m_adapterReady;
-    m_adapterReady = code == LINK_ADAPTER_READY;
-    if (wasReady && !m_adapterReady)
+}
+
+void AdapterEngine::mac_event(BYTE code)
+{
+    ENGINE_TRACE("mac_event", "code 0x%02X", code);
+    for (CardBlock* waiting : m_macEventRequests)
     {
-        for (CardBlock* waiting : m_macEventRequests)
-        {
-            waiting->opcode = L2_FMA_INDICATION;
-            waiting->st = 0;
-            waiting->fmaData.assign(1, ENGINE_MAC_EVENT_STATIONS_GONE);
-            Complete(waiting, kQueueLow);
-        }
-        m_macEventRequests.clear();
+        waiting->opcode = L2_FMA_INDICATION;
+        waiting->st = 0;
+        waiting->fmaData.assign(1, code);
+        Complete(waiting, kQueueLow);
     }
+    m_macEventRequests.clear();
+}
+
+std::vector<CardBlock*> AdapterEngine::TakeDroppedReceives()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_messages.Link().Lock());
+    std::vector<CardBlock*> dropped;
+    dropped.swap(m_droppedReceives);
+    return dropped;
+}
+
+void AdapterEngine::reconnect_due()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_messages.Link().Lock());
+    if (Started() && !m_adapterReady)
+        mac_event(ENGINE_MAC_EVENT_TIME_OUT);
 }
 
 void AdapterEngine::deliver_live_list(CardBlock* block)

@@ -3,6 +3,8 @@
 
 #include <ktrace/KTrace.h>
 
+#include <cstdint>
+
 #define BRC_TRACE(level, function, ...) SBUS_TRACE(level, "BRC", function, __VA_ARGS__)
 
 using namespace l2;
@@ -297,6 +299,8 @@ LONG AdapterInterface::mac_event(CardBlock* block)
 
 BYTE AdapterInterface::sap_activate(const AdapterSapRecord& record)
 {
+    BRC_TRACE(TRC_ENTRY, "sap_activate", "Device = 0x%08X, SapPtr = 0x%08X\n", 0u,
+              static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&record)));
     m_managementBlock = CardBlock{};
     m_managementBlock.opcode = L2_FMA_REQUEST;
     m_managementBlock.handle = CARD_HANDLE_DRIVER;
@@ -312,6 +316,8 @@ BYTE AdapterInterface::sap_activate(const AdapterSapRecord& record)
 
 BYTE AdapterInterface::sap_deactivate(const AdapterSapRecord& record)
 {
+    BRC_TRACE(TRC_ENTRY, "sap_deactivate", "Device = 0x%08X, SapPtr = 0x%08X\n", 0u,
+              static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&record)));
     // The SAP's waiting receive requests go back first.
     m_managementBlock = CardBlock{};
     m_managementBlock.opcode = L2_FLC_REQUEST;

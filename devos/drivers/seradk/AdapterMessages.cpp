@@ -253,6 +253,8 @@ bool AdapterMessages::timer_dispatch(WORD handle)
     if (handle == m_reconnectTimer)
     {
         m_reconnectTimer = TimerStart(kReconnectTicks);
+        if (m_sinks.reconnect_due)
+            m_sinks.reconnect_due();
         adapter_identify();
         return true;
     }

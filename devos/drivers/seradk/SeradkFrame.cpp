@@ -26,6 +26,7 @@
 #include <set>
 
 #define MAI6_TRACE(level, function, ...) SBUS_TRACE(level, "**MAI6", function, __VA_ARGS__)
+#define BRC_TRACE(level, function, ...) SBUS_TRACE(level, "BRC", function, __VA_ARGS__)
 
 using namespace l2;
 
@@ -656,16 +657,22 @@ void HookFdlCompletions(LDI* ldi)
     };
     sinks.readvalue_compl = [ldi](BYTE status, const std::vector<BYTE>& answer)
     {
+        BRC_TRACE(TRC_ENTRY, "readvalue_compl", "buffer = 0x%08x, status = 0x%02x\n",
+                  answer.empty() ? 0u : Low32Of(answer.data()), status);
         ldi->fdlOutstanding = false;
         complete_fdl_list(ldi, ldi->readValueWaiting, status, answer.empty() ? answer : AnswerBusParameters(answer));
+        BRC_TRACE(TRC_DETAIL, "readvalue_compl", "\n");
     };
     sinks.readreport_compl = [ldi](BYTE status, const std::vector<BYTE>& answer)
     {
+        BRC_TRACE(TRC_ENTRY, "readreport_compl", "buffer = 0x%08x, buflen = 0x%02x, status = 0x%02x\n",
+                  answer.empty() ? 0u : Low32Of(answer.data()), static_cast<unsigned>(answer.size()), status);
         ldi->fdlOutstanding = false;
         std::vector<BYTE> report;
         if (!answer.empty())
             status = AnswerReport(answer, &report);
         complete_fdl_list(ldi, ldi->reportWaiting, status, report);
+        BRC_TRACE(TRC_DETAIL, "readreport_compl", "\n");
     };
     sinks.next_fdl_request = [ldi] { next_fdl_request(ldi); };
 }
@@ -837,6 +844,27 @@ void Orphan(LDI* ldi, std::unique_ptr<L2Record> record)
         ldi->orphans.push_back(std::move(record));
 }
 
+// The completion of a held block the engine hands back. Only the record that gave this card
+// block takes it: a block given back early (its number perhaps serving another block by
+// now) is not taken again.
+AdapterInterface::Completion EngineCompletion(LDI* ldi, int number)
+{
+    return [ldi, number](CardBlock* block)
+    {
+        std::unique_ptr<L2Record> done;
+        {
+            std::lock_guard<std::mutex> guard(ldi->recordsLock);
+            auto it = ldi->l2Records.find(number);
+            if (it == ldi->l2Records.end() || &it->second->block != block)
+                return;
+            done = std::move(it->second);
+            ldi->l2Records.erase(it);
+        }
+        BlockToApb(done->block, done->apb);
+        FinishRecord(ldi, *done);
+    };
+}
+
 BYTE* FmaBuffer(BYTE* apb, size_t size)
 {
     return static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FMA_BUF), size == 0 ? 1 : size));
@@ -960,6 +988,8 @@ void live_list_step(LDI* ldi)
         las_event(ldi, true);
 }
 
+ULONG drv_start(LDI* ldi);
+
 // A MAC event (under the link lock): its status is recorded, a live-list step runs when a
 // code asks for one, the event goes to the MAC-event indications of every channel and,
 // without the flag, a new MAC-event block is provided.
@@ -983,6 +1013,12 @@ ULONG mac_event(LDI* ldi, const std::vector<BYTE>& codes, bool flag)
     distribute_event(ldi, &Channel::macEventIndications, l2::L2_EVENT_PROVIDE, codes, true);
     if (!flag)
         ldi->stack->brc.mac_evt_prov(nullptr);
+    // A running station that lost the bus is restarted while its channels are open, unless
+    // the adapter refused the driver (it is not asked again then): the restart states 4
+    // and 5 last until the adapter puts the station on the bus again.
+    if (result != 0 && status.state == 1 && OpenChannels(ldi) != 0 &&
+        !ldi->stack->device.Messages().ReconnectDisabled())
+        drv_start(ldi);
     return result;
 }
 
@@ -1161,12 +1197,16 @@ ULONG drv_start(LDI* ldi)
     std::unique_lock<std::recursive_mutex> lock(stack.device.Link().Lock());
     if (status.state == 0)
         return 0;
-    if (status.state != 2)
+    const bool restart = status.state != 2;
+    if (restart)
         status.state = 4;
     lock.unlock();
     const ULONG result = stack.brc.device_start(ldi->config);
     lock.lock();
-    ldi->orphans.clear(); // the engine's queues are empty again
+    // A first start empties the engine's queues; a restart keeps the users' completed
+    // blocks, so the cards of blocks given back early are kept until the next first start.
+    if (!restart)
+        ldi->orphans.clear();
     if (result != 0)
     {
         set_error_status(status, result, 0);
@@ -1183,6 +1223,35 @@ ULONG drv_start(LDI* ldi)
     }
     stack.brc.las_trigger();
     stack.brc.mac_evt_prov(nullptr);
+    // Every channel's SAPs are activated at the adapter again, and the receive resources the
+    // start took from the engine's SAP queues are handed over again (those of blocks given
+    // back early stay with their kept records); one refused now goes back with opcode 10.
+    for (const Channel& channel : ldi->channels)
+    {
+        if (channel.handle == 0)
+            continue;
+        for (const AdapterSapRecord& sap : channel.saps)
+            stack.brc.sap_activate(sap);
+    }
+    for (CardBlock* block : stack.engine.TakeDroppedReceives())
+    {
+        int number = -1;
+        {
+            std::lock_guard<std::mutex> guard(ldi->recordsLock);
+            for (const auto& [held, record] : ldi->l2Records)
+            {
+                if (&record->block == block)
+                    number = held;
+            }
+        }
+        if (number < 0 || stack.brc.drv_l2_req(number, block, EngineCompletion(ldi, number)) == L2_NOT_DIR_CON)
+            continue;
+        if (std::unique_ptr<L2Record> done = TakeRecord(ldi, number))
+        {
+            done->apb[l2::APB_OPCODE] = l2::L2_FLC_INDICATION;
+            FinishRecord(ldi, *done);
+        }
+    }
     return 0;
 }
 
@@ -1607,26 +1676,22 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
             return STATUS_PENDING;
         }
     }
+    if (opcode != l2::L2_FMA_REQUEST && stack.device.Status().state != 1)
+    {
+        // The device is not running (off the bus, or a start or restart is under way): the
+        // block is answered by the shared rule, a send through the callback pass, a receive
+        // resource at once.
+        std::unique_ptr<L2Record> done = TakeRecord(ldi, number);
+        if (done)
+        {
+            const int direct = l2::negative_confirmation(apb);
+            FinishRecord(ldi, *done, direct != 0 ? 1 : 0);
+        }
+        return STATUS_PENDING;
+    }
     held->atEngine = true;
     lock.unlock();
-    const LONG answer = stack.brc.drv_l2_req(number, &held->block,
-                                             [ldi, number](CardBlock* block)
-                                             {
-                                                 // Only the record that gave this card block: a block given back early
-                                                 // (its number perhaps serving another block by now) is not taken
-                                                 // again.
-                                                 std::unique_ptr<L2Record> done;
-                                                 {
-                                                     std::lock_guard<std::mutex> guard(ldi->recordsLock);
-                                                     auto it = ldi->l2Records.find(number);
-                                                     if (it == ldi->l2Records.end() || &it->second->block != block)
-                                                         return;
-                                                     done = std::move(it->second);
-                                                     ldi->l2Records.erase(it);
-                                                 }
-                                                 BlockToApb(done->block, done->apb);
-                                                 FinishRecord(ldi, *done);
-                                             });
+    const LONG answer = stack.brc.drv_l2_req(number, &held->block, EngineCompletion(ldi, number));
     if (answer == L2_NOT_DIR_CON)
         return STATUS_PENDING; // completed when the block comes back
     // Complete on return (L2_DIR_CON), or refused.

@@ -429,6 +429,45 @@ TEST(PtChannels, CancelOfHeldBlocks)
 // bytes from offset 24 before the send data, a high-priority request sets bit 0 of the frame
 // control, a request without data and prefix polls; a requested function other than
 // 9, 12 and 13 is not served.
+// Frame jobs handed in while one is with the protocol wait their turn: each is served in
+// its order, and none is refused because the protocol was busy.
+TEST(PtChannels, FrameJobsWaitTheirTurn)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    {
+        CTokenStation stations({2, 5});
+        CableRig rig(stations, &Ptplain32DriverEntry, u"ptplain32", {{"tslot", u"300"}});
+        CableUser user(rig.File());
+        ASSERT_TRUE(CableUser::IsHandle(user.Open(u"CABLE")));
+        const BYTE probed[] = {2, 9, 5, 2};
+        BYTE* apbs[4] = {};
+        Pending jobs[4];
+        for (size_t i = 0; i < 4; ++i)
+        {
+            apbs[i] = user.AllocApb();
+            Probe(apbs[i], probed[i]);
+            ASSERT_EQ(user.SendAsync(kNative, apbs[i], jobs[i].control, &jobs[i].overlapped), STATUS_PENDING);
+        }
+        for (size_t i = 0; i < 4; ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "station " << int(probed[i]));
+            ULONG result = 1;
+            ASSERT_EQ(Wait(jobs[i], &result), STATUS_SUCCESS);
+            EXPECT_EQ(result, 0u);
+            EXPECT_EQ(apbs[i][l2::APB_OPCODE], l2::L2_MAC_CONFIRM_LOW);
+            if (probed[i] == 9)
+                EXPECT_EQ(apbs[i][l2::APB_RSP_ST], 159); // nobody there
+            else
+                EXPECT_EQ(apbs[i][l2::APB_RSP_ST] & 0x30, 0); // a passive station answered
+            EXPECT_EQ(l2::Get16(apbs[i], l2::APB_USR), kCallerNumber);
+            user.FreeApb(apbs[i]);
+        }
+        EXPECT_EQ(user.Close(), 0u);
+    }
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+
 TEST(PtChannels, RequestsBecomeTheirFrames)
 {
     zeltest::ScopedRegistry registry;

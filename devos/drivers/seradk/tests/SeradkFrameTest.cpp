@@ -1011,14 +1011,14 @@ TEST(SeradkFrame, ChannelsAndTheirEvents)
         EXPECT_EQ((Bytes{mac1[l2::APB_OPCODE], mac1[l2::APB_SVC], mac1[l2::APB_ST], events1[0]}),
                   (Bytes{l2::L2_FMA_INDICATION, l2::L2_EVENT_PROVIDE, 0, ENGINE_MAC_EVENT_STATIONS_GONE}));
         // The event log has one entry for it: the code, the last status and the state
-        // (the live list of the lost adapter took the station off the bus first).
+        // (the event comes ahead of the live list that takes the station off the bus).
         const auto entries = KhErrorLogEntries();
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(static_cast<ULONG>(entries[0].ErrorCode), EVENT_MAC);
         ASSERT_EQ(entries[0].data.size(), 16u);
         EXPECT_EQ((std::vector<ULONG>{l2::Get32(entries[0].data.data(), 0), l2::Get32(entries[0].data.data(), 4),
                                       l2::Get32(entries[0].data.data(), 8)}),
-                  (std::vector<ULONG>{ENGINE_MAC_EVENT_STATIONS_GONE, 0, 0}));
+                  (std::vector<ULONG>{ENGINE_MAC_EVENT_STATIONS_GONE, 0, 1}));
 
         // The third channel had none waiting: its next provision takes the kept event.
         BYTE* events3 = bench.Buffer(16);
@@ -1311,8 +1311,8 @@ TEST(SeradkFrame, SapsBelongToTheirChannel)
 }
 
 // A link failure loses the adapter: the channel's MAC-event indication gets the event and
-// the station is off the bus; the adapter is identified again after a while, and its next
-// live list puts the station back on the bus, on the same channel.
+// the station restarts; the adapter is identified again, and its next live list puts the
+// station back on the bus, on the same channel.
 TEST(SeradkFrame, ReconnectPutsTheStationBackOnTheBus)
 {
     zeltest::ScopedRegistry registry;
@@ -1359,8 +1359,15 @@ TEST(SeradkFrame, ReconnectPutsTheStationBackOnTheBus)
         EXPECT_TRUE(bench.Wait(pending));
         return list[0];
     };
-    EXPECT_EQ(ownStation(), 0x00);
     EXPECT_TRUE(WaitUntil([&] { return ownStation() == 0x04; }, 60));
+    ULONG further = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            further = bench.Open(u"ADK");
+            return further == (0x330001u | 1 << 5 | 1 << 9);
+        }));
+    EXPECT_EQ(bench.Close(further), 0u);
     FmaBlock(sap, l2::L2_SAP_ACTIVATE);
     sap[l2::APB_SAP] = 11;
     L2Bench::Pending& again = bench.Send(handle, sap);
@@ -1372,6 +1379,227 @@ TEST(SeradkFrame, ReconnectPutsTheStationBackOnTheBus)
     for (const auto& entry : KhErrorLogEntries())
         macEntries += static_cast<ULONG>(entry.ErrorCode) == EVENT_MAC ? 1 : 0;
     EXPECT_EQ(macEntries, 1u);
+    EXPECT_EQ(bench.Close(handle), 0u);
+}
+
+// The adapter falls silent: its keep-alive goes unanswered, the MAC-event indication gets
+// the loss and the station restarts. The restart's identification stays unanswered too;
+// while the restart waits (state 5), a further open gets the loss's status, sends and
+// receive resources are answered as on a device that is not running, FDL reads with 18,
+// and a reconnect attempt that finds the adapter still silent is a time-out event. Once the
+// adapter answers, the station is back on the bus with its SAP activated again and its
+// receive resource, given before the loss, handed to the adapter again: the adapter's next
+// data message for that SAP lands in it.
+TEST(SeradkFrame, LostAdapterRestartsTheStation)
+{
+    zeltest::ScopedRegistry registry;
+    KhClearErrorLog();
+    std::atomic<bool> silent{false};
+    std::atomic<int> identifies{0};
+    CAdapterSim sim;
+    const CAdapterSim::Responder base = Firmware86();
+    sim.SetResponder(
+        [&](const Bytes& request) -> std::vector<Bytes>
+        {
+            if (request.size() > 1 && request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
+                ++identifies;
+            if (silent)
+                return {};
+            return base(request);
+        });
+    L2Bench bench(sim);
+    // The shortest answer time: a keep-alive goes unanswered after 181 ticks.
+    bench.WriteDevice("ADK", {{"l4_timeout", "0"}});
+    const ULONG handle = bench.Open(u"ADK");
+    ASSERT_EQ(handle, 0x330001u);
+    BYTE* sap = bench.OwnApb();
+    FmaBlock(sap, l2::L2_SAP_ACTIVATE);
+    sap[l2::APB_SAP] = 10;
+    L2Bench::Pending& activated = bench.Send(handle, sap);
+    ASSERT_TRUE(bench.Wait(activated));
+    ASSERT_EQ(sap[l2::APB_ST], 0);
+
+    BYTE* received = bench.Buffer(16);
+    const auto receiveBlock = [&](BYTE* buffer)
+    {
+        BYTE* apb = bench.OwnApb();
+        std::fill(apb, apb + l2::APB_SIZE, 0);
+        apb[l2::APB_OPCODE] = l2::L2_FLC_REQUEST;
+        apb[l2::APB_REQ_FC] = l2::L2_IND_RESOURCE_PROVIDE;
+        apb[l2::APB_LSAP] = 10;
+        apb[l2::APB_REQ_LEN] = 16;
+        l2::Put32(apb, l2::APB_REQ_BUF, LowMemoryArena::Address32(buffer));
+        return apb;
+    };
+    BYTE* receive = receiveBlock(received);
+    L2Bench::Pending& resource = bench.Send(handle, receive);
+    const auto macIndication = [&](BYTE* events)
+    {
+        BYTE* apb = bench.OwnApb();
+        FmaBlock(apb, l2::L2_EVENT_PROVIDE, events, 16);
+        return &bench.Send(handle, apb);
+    };
+    BYTE* lossEvents = bench.Buffer(16);
+    L2Bench::Pending* loss = macIndication(lossEvents);
+    EXPECT_FALSE(bench.Done(resource));
+    EXPECT_FALSE(bench.Done(*loss));
+
+    const auto sendBlock = [&]
+    {
+        BYTE* apb = bench.OwnApb();
+        std::fill(apb, apb + l2::APB_SIZE, 0);
+        apb[l2::APB_OPCODE] = l2::L2_MAC_REQUEST_LOW;
+        apb[l2::APB_REQ_FC] = l2::L2_SRD_LOW;
+        apb[l2::APB_REM_ADR] = 0x85;
+        apb[l2::APB_RSAP] = 20;
+        apb[l2::APB_LSAP] = 10;
+        apb[l2::APB_REQ_LEN] = 1;
+        l2::Put32(apb, l2::APB_REQ_BUF, LowMemoryArena::Address32(bench.Buffer(1)));
+        return apb;
+    };
+    const int identifiedBefore = identifies;
+    silent = true;
+    ASSERT_TRUE(bench.Wait(*loss, 120));
+    EXPECT_EQ(lossEvents[0], ENGINE_MAC_EVENT_STATIONS_GONE);
+
+    // The restart asked the adapter to identify itself; it stays silent.
+    ASSERT_TRUE(WaitUntil([&] { return identifies > identifiedBefore; }));
+    EXPECT_EQ(bench.Open(u"ADK"), 0x8000031Bu);
+    BYTE* late = sendBlock();
+    L2Bench::Pending& lateSend = bench.Send(handle, late);
+    ASSERT_TRUE(bench.Wait(lateSend));
+    EXPECT_EQ(L2Bench::Result(lateSend), 0u);
+    EXPECT_EQ((Bytes{late[l2::APB_OPCODE], late[l2::APB_RSP_ST]}), (Bytes{l2::L2_MAC_CONFIRM_LOW, 159}));
+    BYTE* refusedReceive = receiveBlock(bench.Buffer(16));
+    L2Bench::Pending& refusedResource = bench.Send(handle, refusedReceive);
+    ASSERT_TRUE(bench.Wait(refusedResource));
+    EXPECT_EQ(L2Bench::Result(refusedResource), 1u);
+    EXPECT_EQ((Bytes{refusedReceive[l2::APB_OPCODE], refusedReceive[l2::APB_RSP_ST]}), (Bytes{l2::L2_FLC_CONFIRM, 11}));
+    BYTE* stations = bench.OwnApb();
+    std::fill(stations, stations + l2::APB_SIZE, 0);
+    stations[l2::APB_OPCODE] = l2::L2_FDL_REQUEST;
+    stations[l2::APB_FDL_SVC] = l2::L2_FDL_LIFELIST;
+    stations[l2::APB_FDL_LEN] = 127;
+    l2::Put32(stations, l2::APB_FDL_BUF, LowMemoryArena::Address32(bench.Buffer(127)));
+    L2Bench::Pending& list = bench.Send(handle, stations);
+    ASSERT_TRUE(bench.Wait(list));
+    EXPECT_EQ((Bytes{stations[l2::APB_OPCODE], stations[l2::APB_FDL_ST]}), (Bytes{0x81, 18}));
+    BYTE* timeOutEvents = bench.Buffer(16);
+    L2Bench::Pending* timeOut = macIndication(timeOutEvents);
+    ASSERT_TRUE(bench.Wait(*timeOut, 120));
+    EXPECT_EQ(timeOutEvents[0], ENGINE_MAC_EVENT_TIME_OUT);
+    EXPECT_EQ(bench.Open(u"ADK"), 0x8000031Bu);
+    EXPECT_FALSE(bench.Done(resource));
+
+    // The adapter answers at last: the station is back on the bus.
+    silent = false;
+    sim.Send({MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '8', '6'});
+    ULONG further = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            further = bench.Open(u"ADK");
+            return further == (0x330001u | 1 << 5 | 1 << 9);
+        }));
+    sim.Send({MSG_CLASS_DATA, 0x85, 0x00, l2::L2_SRD_LOW, 10, 20, 0x41, 0x42});
+    ASSERT_TRUE(bench.Wait(resource, 120));
+    EXPECT_EQ(L2Bench::Result(resource), 0u);
+    EXPECT_EQ((Bytes{receive[l2::APB_OPCODE], receive[l2::APB_REQ_LEN], received[0], received[1]}),
+              (Bytes{l2::L2_MAC_INDICATION_LOW, 2, 0x41, 0x42}));
+
+    // The loss was written to the event log once, with the running station's state.
+    std::vector<ULONG> dump;
+    for (const auto& entry : KhErrorLogEntries())
+    {
+        if (static_cast<ULONG>(entry.ErrorCode) != EVENT_MAC)
+            continue;
+        EXPECT_TRUE(dump.empty());
+        for (size_t at = 0; at + 4 <= entry.data.size() && at < 12; at += 4)
+            dump.push_back(l2::Get32(entry.data.data(), static_cast<ULONG>(at)));
+    }
+    EXPECT_EQ(dump, (std::vector<ULONG>{ENGINE_MAC_EVENT_STATIONS_GONE, 0, 1}));
+    EXPECT_EQ(bench.Close(further), 0u);
+    EXPECT_EQ(bench.Close(handle), 0u);
+}
+
+// The line drops in the middle of a send: the send is not delivered, the MAC-event
+// indication gets the loss and the station restarts. While the line stays dead the adapter
+// cannot be reached: a reconnect attempt that finds no answer is a time-out event and a
+// further open is refused. Once the line is back, a reconnect identifies the adapter and
+// the station is on the bus again, its receive resource (handed to the adapter again at the
+// restart) served.
+TEST(SeradkFrame, LineDropsMidExchange)
+{
+    zeltest::ScopedRegistry registry;
+    CAdapterSim sim;
+    sim.SetResponder(Firmware86());
+    L2Bench bench(sim);
+    bench.WriteDevice("ADK");
+    const ULONG handle = bench.Open(u"ADK");
+    ASSERT_EQ(handle, 0x330001u);
+    BYTE* sap = bench.OwnApb();
+    FmaBlock(sap, l2::L2_SAP_ACTIVATE);
+    sap[l2::APB_SAP] = 10;
+    L2Bench::Pending& activated = bench.Send(handle, sap);
+    ASSERT_TRUE(bench.Wait(activated));
+    ASSERT_EQ(sap[l2::APB_ST], 0);
+    BYTE* received = bench.Buffer(16);
+    BYTE* receive = bench.OwnApb();
+    std::fill(receive, receive + l2::APB_SIZE, 0);
+    receive[l2::APB_OPCODE] = l2::L2_FLC_REQUEST;
+    receive[l2::APB_REQ_FC] = l2::L2_IND_RESOURCE_PROVIDE;
+    receive[l2::APB_LSAP] = 10;
+    receive[l2::APB_REQ_LEN] = 16;
+    l2::Put32(receive, l2::APB_REQ_BUF, LowMemoryArena::Address32(received));
+    L2Bench::Pending& resource = bench.Send(handle, receive);
+    const auto macIndication = [&](BYTE* events)
+    {
+        BYTE* apb = bench.OwnApb();
+        FmaBlock(apb, l2::L2_EVENT_PROVIDE, events, 16);
+        return &bench.Send(handle, apb);
+    };
+    BYTE* lossEvents = bench.Buffer(16);
+    L2Bench::Pending* loss = macIndication(lossEvents);
+    EXPECT_FALSE(bench.Done(*loss));
+
+    sim.CutLineAfterNextFrame();
+    BYTE* send = bench.OwnApb();
+    std::fill(send, send + l2::APB_SIZE, 0);
+    send[l2::APB_OPCODE] = l2::L2_MAC_REQUEST_LOW;
+    send[l2::APB_REQ_FC] = l2::L2_SRD_LOW;
+    send[l2::APB_REM_ADR] = 0x85;
+    send[l2::APB_RSAP] = 20;
+    send[l2::APB_LSAP] = 10;
+    send[l2::APB_REQ_LEN] = 1;
+    l2::Put32(send, l2::APB_REQ_BUF, LowMemoryArena::Address32(bench.Buffer(1)));
+    L2Bench::Pending& broken = bench.Send(handle, send);
+    ASSERT_TRUE(bench.Wait(broken, 120));
+    EXPECT_TRUE(sim.LineCut());
+    EXPECT_EQ(send[l2::APB_OPCODE], l2::L2_MAC_CONFIRM_LOW);
+    EXPECT_NE(send[l2::APB_RSP_ST], 0);
+    ASSERT_TRUE(bench.Wait(*loss, 120));
+    EXPECT_EQ(lossEvents[0], ENGINE_MAC_EVENT_STATIONS_GONE);
+
+    BYTE* timeOutEvents = bench.Buffer(16);
+    L2Bench::Pending* timeOut = macIndication(timeOutEvents);
+    ASSERT_TRUE(bench.Wait(*timeOut, 120));
+    EXPECT_EQ(timeOutEvents[0], ENGINE_MAC_EVENT_TIME_OUT);
+    EXPECT_NE(bench.Open(u"ADK") & 0x80000000u, 0u);
+    EXPECT_FALSE(bench.Done(resource));
+
+    sim.RestoreLine();
+    ULONG further = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            further = bench.Open(u"ADK");
+            return further == (0x330001u | 1 << 5 | 1 << 9);
+        }));
+    sim.Send({MSG_CLASS_DATA, 0x85, 0x00, l2::L2_SRD_LOW, 10, 20, 0x41, 0x42});
+    ASSERT_TRUE(bench.Wait(resource, 120));
+    EXPECT_EQ((Bytes{receive[l2::APB_OPCODE], receive[l2::APB_REQ_LEN], received[0], received[1]}),
+              (Bytes{l2::L2_MAC_INDICATION_LOW, 2, 0x41, 0x42}));
+    EXPECT_EQ(bench.Close(further), 0u);
     EXPECT_EQ(bench.Close(handle), 0u);
 }
 

@@ -1,11 +1,12 @@
 // CAdapterSim: test equipment. A serial bus adapter on the far end of a pseudo-terminal,
 // speaking the character link (STX, DLE, DLE ETX and block check, NAK to refuse) as the
 // partner with priority. It records the messages it received, answers each with the
-// responder's messages, and can be told to spoil its next frame or to refuse the next
-// good one. When the driver opens a windowed connection (a flag octet on the line), the
-// peer answers in the windowed framed link: connect accepted, information frames
-// acknowledged with ready frames or piggybacked, a gap answered with a reject, its own
-// unacknowledged frame sent again after a while, and the driver's idle polls answered.
+// responder's messages, and can be told to spoil its next frame, to refuse the next good
+// one or to drop the line in the middle of the next one. When the driver opens a windowed
+// connection (a flag octet on the line), the peer answers in the windowed framed link:
+// connect accepted, information frames acknowledged with ready frames or piggybacked, a gap
+// answered with a reject, its own unacknowledged frame sent again after a while, and the
+// driver's idle polls answered.
 // The peer stops by itself when it is destroyed or has been idle for a while.
 #pragma once
 
@@ -43,6 +44,11 @@ public:
     // Answers the driver's next `count` STX with an STX of its own (a collision) and then
     // sends `message` first, with a wrong block check when `spoil` is set.
     void CollideNextStx(int count, const std::vector<BYTE>& message, bool spoil = false);
+    // The line drops in the middle of the driver's next frame: it is taken but never
+    // acknowledged, and from then on nothing is answered or sent until RestoreLine.
+    void CutLineAfterNextFrame() { m_cutNext = true; }
+    void RestoreLine() { m_cut = false; }
+    bool LineCut() const { return m_cut; }
     // Windowed link: ignores the driver's next information frame, as if it was spoilt on
     // the line.
     void DropNextFrame() { m_dropNext = true; }
@@ -89,6 +95,8 @@ private:
     std::atomic<bool> m_corrupt{false};
     std::atomic<bool> m_refuse{false};
     std::atomic<bool> m_garble{false};
+    std::atomic<bool> m_cutNext{false};
+    std::atomic<bool> m_cut{false};
     std::atomic<int> m_collisions{0};
     std::vector<BYTE> m_collisionMessage;
     bool m_spoilCollisions = false;

@@ -29,9 +29,11 @@ inline constexpr BYTE FMA_MAC_EVENT_PROVIDE = 13;
 inline constexpr BYTE FMA_MAC_EVENT_WITHDRAW = 14;
 inline constexpr BYTE FMA_START = 23;
 
-// The MAC event the engine reports when a ready adapter is lost: the stations it saw are
-// gone (a live-list step for the request layer).
+// The MAC events the engine reports. A ready adapter is lost: the stations it saw are gone
+// (a live-list step for the request layer). The adapter has not answered within the
+// reconnect time: a time-out (the request layer counts it against a start or a restart).
 inline constexpr BYTE ENGINE_MAC_EVENT_STATIONS_GONE = 0x22;
+inline constexpr BYTE ENGINE_MAC_EVENT_TIME_OUT = 0x02;
 
 inline constexpr int ENGINE_SAPS = 65;
 inline constexpr int ENGINE_STATIONS = 127;
@@ -85,6 +87,9 @@ public:
     // by the management request; the answer goes to the message layer's live-list sink.
     BYTE request_live_list();
 
+    // The receive requests a restart took from the SAP table (each once).
+    std::vector<CardBlock*> TakeDroppedReceives();
+
     bool Started() const { return m_areaState == 3; }
     bool SapActivated(BYTE sap) const;
     const std::array<BYTE, ENGINE_STATIONS>& StationStates() const { return m_states; }
@@ -114,6 +119,10 @@ private:
     void fail_queued_data_requests();
     void fail_send_requests();
     void deliver_live_list(CardBlock* block);
+    // Every waiting MAC-event request gets the event code.
+    void mac_event(BYTE code);
+    // The reconnect timer ran out with the adapter still not ready.
+    void reconnect_due();
     void live_list_step(CardBlock* block);
     void live_list_done(BYTE status, bool withStates);
     bool engine_timer(WORD handle);
@@ -142,6 +151,8 @@ private:
     std::array<BYTE, ENGINE_STATIONS> m_states{};
     bool m_changed = false;
     bool m_adapterReady = false;
+    bool m_firstStart = true; // the next start request is the first since the engine's init
+    std::vector<CardBlock*> m_droppedReceives;
     AdapterMessages::SenderRecord m_dataSender;
     std::deque<CardBlock*> m_sending; // data messages on the link, oldest first
 

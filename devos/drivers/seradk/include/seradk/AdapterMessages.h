@@ -79,6 +79,8 @@ public:
         // engine); true when the handle was theirs.
         std::function<bool(WORD handle)> timer;
         std::function<bool(WORD handle)> engine_timer;
+        // The reconnect timer ran out before the adapter was reported ready again.
+        std::function<void()> reconnect_due;
     };
 
     explicit AdapterMessages(AdapterLink& link);
