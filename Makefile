@@ -79,11 +79,16 @@ build: deps
 # bodies cost a quarter of their compile time while the product code they call keeps them.
 # Test bodies leave out AddressSanitizer's checks of locals used after their scope ends as
 # well: GoogleTest's assertions open a scope for every temporary they make, and those checks
-# cost another quarter of a test source's compile time; the product code keeps them.
+# cost another quarter of a test source's compile time; the product code keeps them. The
+# product code leaves out two undefined-behaviour checks, which cost more than a quarter of its
+# compile time: the null pointer check (a null pointer read or written still stops the test,
+# with AddressSanitizer's report of the fault and its stack) and the alignment check (the
+# processors the system runs on read and write unaligned data); the checks of dynamic types,
+# overflows, shifts, bounds, enumerations and the rest stay.
 build-check: deps
 	cmake -S . -B build-check $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_CXX_FLAGS_DEBUG="-g1 -Og" -DCMAKE_C_FLAGS_DEBUG="-g1 -Og" \
-	    -DZEL_SANITIZE=ON -DZEL_BENCHMARKS=OFF -DZEL_WERROR=ON -DZEL_TEST_CXX_FLAGS="-O0 -fno-sanitize=undefined -fno-sanitize-address-use-after-scope" $(UNITY)
+	    -DZEL_SANITIZE=ON -DZEL_UBSAN_SKIP=null,alignment -DZEL_BENCHMARKS=OFF -DZEL_WERROR=ON -DZEL_TEST_CXX_FLAGS="-O0 -fno-sanitize=undefined -fno-sanitize-address-use-after-scope" $(UNITY)
 	cmake --build build-check -j $(JOBS)
 
 # Builds the checked tree and runs every test of it. Beside the tests, at a lower priority, the
@@ -191,14 +196,15 @@ fuzz-build: fuzz-deps
 	    -DZEL_FUZZ=ON -DZEL_SANITIZE=ON -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF $(UNITY)
 	cmake --build build-fuzz -j $(JOBS) --target ZelFuzzTargets
 
-# The same targets as `fuzz-build`, compiled by the same clang with the same sanitizers and
-# linked with libFuzzer, but without optimisation, debug information or the libraries'
-# coverage instrumentation (`build-fuzz-check`): what `make test` builds so that the fuzz
-# targets stay buildable, at a fraction of the fuzz tree's cost. Nothing is run.
+# The same targets as `fuzz-build`, compiled by the same clang and linked with libFuzzer, but
+# without optimisation, debug information, sanitizers or the libraries' coverage
+# instrumentation (`build-fuzz-check`): what `make test` builds so that the fuzz targets stay
+# buildable, at a fraction of the fuzz tree's cost. Nothing is run: the checked tree runs each
+# target's seeds under the sanitizers (the `<Name>.Seeds` tests), and `make fuzz` fuzzes them.
 fuzz-check: fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz-check $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_CXX_FLAGS_DEBUG="-g0 -O0" -DCMAKE_C_FLAGS_DEBUG="-g0 -O0" \
-	    -DZEL_FUZZ=ON -DZEL_FUZZ_COVERAGE=OFF -DZEL_SANITIZE=ON -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF $(UNITY)
+	    -DZEL_FUZZ=ON -DZEL_FUZZ_COVERAGE=OFF -DZEL_SANITIZE=OFF -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF $(UNITY)
 	cmake --build build-fuzz-check -j $(JOBS) --target ZelFuzzTargets
 
 # ThreadSanitizer tree: builds only the test programs of threaded code (TSAN_TARGETS, with the
