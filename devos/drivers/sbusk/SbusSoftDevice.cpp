@@ -1707,7 +1707,9 @@ void l2_stop_station(SoftContext* context)
 // status of a refusal.
 LONG l2_start_station(SoftContext* context)
 {
-    context->phase = 2;
+    // A station started again while its users stay open keeps the restart phase.
+    if (context->phase != 4)
+        context->phase = 2;
     context->error = 0;
     size_t size = 4 * 24;
     for (int i = 0; i < 5; ++i)
@@ -1795,6 +1797,70 @@ LONG l2_start_station(SoftContext* context)
     return 0;
 }
 
+// The station left the softbus while its users are open: it is started again (phase 4)
+// and gets back the SAPs its users hold and the receive buffers they gave it, which stay
+// with their requests meanwhile. A station that cannot start again gives them back.
+void l2_restart_station(SoftContext* context)
+{
+    SBUS_TRACE(TRC_WARNING, kEngine, "l2_restart_station()", "restart station %d", context->station);
+    std::vector<SoftRequest*> buffers;
+    if (context->amControl != nullptr)
+    {
+        std::vector<StationCopy*> copies;
+        {
+            std::lock_guard<std::mutex> guard(context->amStation.lock);
+            for (AMPRO_SAP& sap : context->amControl->saps)
+            {
+                for (auto it = sap.receive.begin(); it != sap.receive.end();)
+                {
+                    if (OriginOf(context, *it, -1) != nullptr)
+                    {
+                        copies.push_back(CopyOf(context, *it));
+                        it = sap.receive.erase(it);
+                    }
+                    else
+                    {
+                        ++it;
+                    }
+                }
+            }
+        }
+        for (StationCopy* copy : copies)
+        {
+            SoftRequest* request = copy->origin;
+            request->copy = nullptr;
+            l2_free_copy(context, copy);
+            buffers.push_back(request);
+        }
+    }
+    l2_stop_station(context);
+    context->phase = 4;
+    if (l2_start_station(context) != 0)
+    {
+        for (SoftRequest* request : buffers)
+            drv_return(request);
+        return;
+    }
+    for (int sap = 0; sap < 256; ++sap)
+    {
+        const SoftSap& held = context->saps[sap];
+        if (!held.active)
+            continue;
+        BYTE settings[24] = {};
+        settings[16] = held.maxLength;
+        settings[17] = held.access;
+        settings[18] = held.remoteSap;
+        settings[19] = held.service;
+        const BYTE status = l2_station_request(context, AMPRO_KIND_MANAGEMENT, 0, static_cast<BYTE>(sap), settings);
+        SBUS_TRACE(TRC_DETAIL, kEngine, "l2_restart_station()", "sap nr %3d, result %02x", sap, status);
+    }
+    for (SoftRequest* request : buffers)
+    {
+        if (flc_request(context, request) != 0)
+            Finish(context, request);
+    }
+}
+
 // The layer-1 event handler: the station's poll, then what its live list says.
 void l2_int_handler(L2_CONTEXT* base)
 {
@@ -1813,6 +1879,8 @@ void l2_int_handler(L2_CONTEXT* base)
     if (context->stationLost != 0 && (context->phase == 3 || context->phase == 5 || context->phase == 1))
     {
         l2_go_offline(context);
+        if (context->phase == 1 || context->phase == 5)
+            l2_restart_station(context);
         return;
     }
     bool liveListChanged = false;

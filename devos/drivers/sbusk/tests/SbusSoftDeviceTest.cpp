@@ -715,11 +715,27 @@ TEST_F(SoftDeviceTest, TheLiveListFollowsTheStationsAndReportsTheirChanges)
 // that a test can stand in for the softbus in announcing that a station left it.
 AMPRO_SOFTBUS g_realSoftbus;
 std::atomic<AMPRO_STATION*> g_addedStations[127];
+std::atomic<int> g_addCounts[127];
 
 void RecordingAdd(AMPRO_STATION* station)
 {
     g_addedStations[station->parameters[0] % 127] = station;
+    ++g_addCounts[station->parameters[0] % 127];
     g_realSoftbus.add(station);
+}
+
+// Polls until the softbus has added the station at an address so many times (two minutes
+// at the most).
+bool AddedTimes(int address, int times)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (g_addCounts[address] < times)
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 // What the softbus writes into a station's control block when the station at an address
@@ -753,13 +769,17 @@ bool Settled(AMPRO_STATION* station)
 }
 
 // A station that finds itself gone from the softbus's live list while online goes offline:
-// it leaves the ring, and every user waiting for a change of the live list gets the list in
-// which each station the device knew shows as gone (8), with the indication's codes.
-TEST_F(SoftDeviceTest, AStationLostFromTheSoftbusGoesOfflineAndTellsItsUsers)
+// every user waiting for a change of the live list gets the list in which each station the
+// device knew shows as gone (8), with the indication's codes. Its users stay open, so the
+// station starts again: the softbus adds it once more, and the SAPs and receive buffers its
+// users gave it before (with the settings they changed since) are its own again.
+TEST_F(SoftDeviceTest, AStationLostFromTheSoftbusGoesOfflineTellsItsUsersAndStartsAgain)
 {
     g_realSoftbus = ampro_softbus();
     for (auto& added : g_addedStations)
         added = nullptr;
+    for (auto& count : g_addCounts)
+        count = 0;
     AMPRO_SOFTBUS recording = g_realSoftbus;
     recording.add = &RecordingAdd;
     ampro_set_softbus(recording);
@@ -775,6 +795,27 @@ TEST_F(SoftDeviceTest, AStationLostFromTheSoftbusGoesOfflineAndTellsItsUsers)
         std::lock_guard<std::mutex> guard(station->lock);
         ASSERT_EQ(station->inRing, 1);
     }
+    ASSERT_EQ(g_addCounts[2], 1);
+    auto management = [](LinkUser& user, BYTE code, BYTE sap, BYTE mask, BYTE length, BYTE access, BYTE service)
+    {
+        BYTE* apb = user.Apb();
+        apb[4] = 0x10;
+        apb[8] = code;
+        apb[9] = mask;
+        apb[15] = sap;
+        apb[16] = length;
+        apb[17] = access;
+        apb[18] = 0xFF;
+        apb[19] = service;
+        EXPECT_EQ(user.Send(apb)->sent, STATUS_SUCCESS);
+        return apb;
+    };
+    ASSERT_EQ(management(m_a, 0, 0x30, 0, 244, 0xFF, 0)[9], 0);
+    ASSERT_EQ(management(second, 0, 0x31, 0, 244, 0x05, 5)[9], 0);
+    ASSERT_EQ(management(second, 2, 0x31, 0x10, 100, 0, 0)[9], 0);
+    BYTE* indication = nullptr;
+    auto buffer = m_a.Provide(0x30, &indication);
+    ASSERT_EQ(buffer->sent, STATUS_PENDING);
 
     struct Waiter
     {
@@ -807,11 +848,35 @@ TEST_F(SoftDeviceTest, AStationLostFromTheSoftbusGoesOfflineAndTellsItsUsers)
         for (int address = 0; address < 127; ++address)
             EXPECT_EQ(w.list[address], address == 2 || address == 5 ? 0x08 : 0) << address;
     }
+
+    // The restart runs in the station's event work; a request of its users waits for it.
+    ASSERT_TRUE(AddedTimes(2, 2));
+    const struct
     {
-        std::lock_guard<std::mutex> guard(station->lock);
-        EXPECT_EQ(station->inRing, 0);
-        EXPECT_EQ(station->stationStatus, 1);
+        LinkUser* user;
+        BYTE sap, length, access, service;
+    } saps[] = {{&m_a, 0x30, 244, 0x7F, 0}, {&second, 0x31, 100, 0x05, 5}};
+    for (const auto& sap : saps)
+    {
+        const BYTE* apb = management(*sap.user, 3, sap.sap, 0, 0xAA, 0xAA, 0xAA);
+        EXPECT_EQ(apb[9], 0) << int(sap.sap);
+        EXPECT_EQ(apb[16], sap.length) << int(sap.sap);
+        EXPECT_EQ(apb[17], sap.access) << int(sap.sap);
+        EXPECT_EQ(apb[19], sap.service) << int(sap.sap);
     }
+    EXPECT_EQ(buffer->sent, STATUS_PENDING);
+    std::unique_ptr<SentRequest> send;
+    BYTE* sent = m_b.SendData(2, 0x30, {0x5A}, &send);
+    ASSERT_TRUE(send->Wait());
+    EXPECT_EQ(sent[13], 9); // acknowledged: the buffer given before the restart took it
+    ASSERT_TRUE(buffer->Wait());
+    EXPECT_EQ(buffer->words[3], 0u);
+    EXPECT_EQ(indication[4], 0x03);
+    ASSERT_EQ(indication[18], 3);
+    ULONG address = 0;
+    std::memcpy(&address, indication + 14, 4);
+    const auto* data = static_cast<const BYTE*>(LowMemoryArena::Pointer(address, 3));
+    EXPECT_EQ(std::vector<BYTE>(data, data + 3), (std::vector<BYTE>{0xF1, 0x07, 0x5A}));
 
     second.Close();
     m_a.Close();
