@@ -661,6 +661,91 @@ TEST_F(SoftDeviceTest, RequestsHoldStationMemoryOnlyUntilTheStationIsDoneWithThe
     }
 }
 
+// The management codes beyond the SAP services: those a soft device answers at once, the
+// watchdog it keeps, the MAC-event request that waits until it is withdrawn or its user
+// closes, and the live-list trigger that brings the list it waited for.
+TEST_F(SoftDeviceTest, ManagementCodesBeyondTheSapServicesAreAnsweredByTheDevice)
+{
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    auto request = [this](BYTE code, BYTE length, USHORT value, BYTE** list = nullptr)
+    {
+        BYTE* apb = m_b.Apb();
+        apb[4] = 0x10;
+        apb[8] = code;
+        BYTE* buffer = m_b.Buffer();
+        std::memset(buffer, 0xEE, 127);
+        const ULONG address = LowMemoryArena::Address32(buffer);
+        std::memcpy(apb + 10, &address, 4);
+        apb[14] = length;
+        apb[16] = static_cast<BYTE>(value & 0xFF);
+        apb[17] = static_cast<BYTE>(value >> 8);
+        if (list != nullptr)
+            *list = buffer;
+        return std::make_pair(apb, m_b.Send(apb));
+    };
+    const struct
+    {
+        BYTE code, length, status;
+    } immediate[] = {
+        {14, 16, 7},       // no MAC-event request waits
+        {13, 0, 0x0B},     // a MAC-event request without room
+        {0x25, 126, 0x0B}, // a live-list trigger with data without room for the list
+        {0x26, 0, 0},      // live-list reporting off
+        {0x18, 16, 0x0B},  // codes the station does not know
+        {5, 16, 0x0B},
+    };
+    for (const auto& c : immediate)
+    {
+        auto [apb, sent] = request(c.code, c.length, 0);
+        EXPECT_EQ(sent->sent, STATUS_SUCCESS) << int(c.code);
+        EXPECT_EQ(apb[4], 0x0D) << int(c.code);
+        EXPECT_EQ(apb[9], c.status) << int(c.code);
+    }
+    const struct
+    {
+        USHORT value, old;
+    } watchdog[] = {{0xFFFF, 0xFFFE}, {500, 0xFFFE}, {0xFFFF, 500}, {700, 500}, {0xFFFE, 700}, {0xFFFF, 0xFFFE}};
+    for (const auto& w : watchdog)
+    {
+        auto [apb, sent] = request(0x16, 0, w.value);
+        EXPECT_EQ(sent->sent, STATUS_SUCCESS) << w.value;
+        EXPECT_EQ(apb[9], 0) << w.value;
+        EXPECT_EQ(apb[18] | apb[19] << 8, w.old) << w.value;
+    }
+
+    // A MAC-event request waits; a second one is refused; a withdrawal hands it back.
+    auto [event, waiting] = request(13, 16, 0);
+    ASSERT_EQ(waiting->sent, STATUS_PENDING);
+    EXPECT_EQ(request(13, 16, 0).first[9], 0x0B);
+    auto [withdraw, withdrawn] = request(14, 16, 0);
+    EXPECT_EQ(withdrawn->sent, STATUS_SUCCESS);
+    EXPECT_EQ(withdraw[9], 0);
+    ASSERT_TRUE(waiting->Wait());
+    EXPECT_EQ(waiting->words[3], 0u);
+    EXPECT_EQ(event[4], 0x11);
+    EXPECT_EQ(event[9], 0);
+    EXPECT_EQ(event[14], 0);
+
+    // The trigger with data waits for the next change and brings the list with it.
+    BYTE* list = nullptr;
+    auto [trigger, triggered] = request(0x25, 127, 0, &list);
+    ASSERT_EQ(triggered->sent, STATUS_PENDING);
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_TRUE(triggered->Wait());
+    EXPECT_EQ(trigger[4], 0x11);
+    EXPECT_EQ(trigger[8], 0x28);
+    EXPECT_EQ(trigger[9], 0);
+    EXPECT_EQ(trigger[14], 127);
+    for (int station = 0; station < 127; ++station)
+        EXPECT_EQ(list[station], station == 2 || station == 5 ? 0x04 : 0) << station;
+
+    // A MAC-event request still waiting when its user closes comes back to its sender.
+    auto [last, held] = request(13, 16, 0);
+    ASSERT_EQ(held->sent, STATUS_PENDING);
+    m_b.Close();
+    ASSERT_TRUE(held->Wait());
+}
+
 TEST_F(SoftDeviceTest, CloseGivesHeldBlocksBackWithoutMessage)
 {
     ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
