@@ -414,10 +414,13 @@ void amp_announce()
             request->apb[kSt] = 0;
             if (request->apb[kSvc] == 0x25)
             {
-                // A trigger with data brings the list it waited for.
+                // A trigger with data brings the list it waited for (into its buffer, if
+                // its user has not freed that meanwhile).
                 request->apb[kSvc] = 0x28;
-                l2_live_list(Pointer(request->apb, kFmaBuf, kStations), station->station);
-                request->apb[kFmaLen] = kStations;
+                BYTE* list = Pointer(request->apb, kFmaBuf, kStations);
+                if (list != nullptr)
+                    l2_live_list(list, station->station);
+                request->apb[kFmaLen] = list != nullptr ? kStations : 0;
             }
             Finish(station, request);
         }

@@ -738,6 +738,16 @@ TEST_F(SoftDeviceTest, ManagementCodesBeyondTheSapServicesAreAnsweredByTheDevice
     EXPECT_EQ(trigger[14], 127);
     for (int station = 0; station < 127; ++station)
         EXPECT_EQ(list[station], station == 2 || station == 5 ? 0x04 : 0) << station;
+    // One whose buffer its user frees while it waits comes back without the list.
+    auto [freed, orphan] = request(0x25, 127, 0, &list);
+    ASSERT_EQ(orphan->sent, STATUS_PENDING);
+    ULONG words[4] = {m_b.Handle(), LowMemoryArena::Address32(list), 0, 0};
+    ASSERT_EQ(m_b.Control(0x8801208C, words, 16), STATUS_SUCCESS);
+    ASSERT_EQ(words[2], 0u);
+    m_a.Close();
+    ASSERT_TRUE(orphan->Wait());
+    EXPECT_EQ(freed[4], 0x11);
+    EXPECT_EQ(freed[14], 0);
 
     // A MAC-event request still waiting when its user closes comes back to its sender.
     auto [last, held] = request(13, 16, 0);
