@@ -96,6 +96,7 @@ struct SoftUser
     std::vector<void*> blocks;
     SoftRequest* lasActivate = nullptr;
     SoftRequest* lasTrigger = nullptr;
+    SoftRequest* eventWait = nullptr;     // waits for a MAC event until it is withdrawn
     std::vector<SoftRequest*> stateWaits; // FDL service 43: held until withdrawn
 };
 
@@ -127,6 +128,7 @@ struct SoftContext : L2_CONTEXT
     LONG error = 0;
     ULONG openMode = 0;
     ULONG startWaiter = 0;
+    USHORT watchdog = 0xFFFE; // 0xFFFE: switched off
     ULONG startWait = 0;
     BYTE liveList[kStations] = {};
     // Station-machine events of one poll, and the internal requests in the station memory:
@@ -386,6 +388,8 @@ void amp_announce_hard(BYTE address, bool added)
     }
 }
 
+void l2_live_list(BYTE* list, BYTE own);
+
 // The live list changed: every user waiting for a change is told.
 void amp_announce()
 {
@@ -408,6 +412,16 @@ void amp_announce()
         {
             request->apb[kOpcode] = 0x11; // L2_FMA_INDICATION
             request->apb[kSt] = 0;
+            if (request->apb[kSvc] == 0x25)
+            {
+                // A trigger with data brings the list it waited for (into its buffer, if
+                // its user has not freed that meanwhile).
+                request->apb[kSvc] = 0x28;
+                BYTE* list = Pointer(request->apb, kFmaBuf, kStations);
+                if (list != nullptr)
+                    l2_live_list(list, station->station);
+                request->apb[kFmaLen] = list != nullptr ? kStations : 0;
+            }
             Finish(station, request);
         }
     }
@@ -1256,6 +1270,10 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
         }
         return confirm(status);
     }
+    case 0x25: // the next change of the live list, which comes with the request
+        if (Pointer(apb, kFmaBuf, kStations) == nullptr || apb[kFmaLen] < kStations)
+            return confirm(0x0B);
+        [[fallthrough]];
     case 7: // live-list reporting on: held until it is switched off
     case 11:
     { // the next change of the live list
@@ -1280,6 +1298,7 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
         return confirm(0);
     }
     case 10:
+    case 0x26:
     { // live-list reporting off: the held requests come back first
         std::vector<SoftRequest*> back;
         amp_lock_scb(context);
@@ -1298,7 +1317,56 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
         }
         return confirm(0);
     }
+    case 13:
+    { // a MAC event: the request waits for one until it is withdrawn
+        if (apb[kFmaLen] == 0)
+            return confirm(0x0B);
+        amp_lock_scb(context);
+        const bool taken = user->eventWait != nullptr;
+        if (!taken)
+            user->eventWait = request;
+        amp_unlock_scb(context);
+        return taken ? confirm(0x0B) : 0;
+    }
+    case 14:
+    { // the waiting MAC-event request comes back without an event
+        amp_lock_scb(context);
+        SoftRequest* waiting = user->eventWait;
+        user->eventWait = nullptr;
+        amp_unlock_scb(context);
+        if (waiting == nullptr)
+            return confirm(7);
+        waiting->apb[kOpcode] = 0x11; // L2_FMA_INDICATION
+        waiting->apb[kSt] = 0;
+        waiting->apb[kFmaLen] = 0;
+        Finish(context, waiting);
+        return confirm(0);
+    }
+    case 0x16:
+    { // the watchdog: read (0xFFFF), switched off (0xFFFE) or set; the previous value back
+        const USHORT value = static_cast<USHORT>(apb[16] | apb[17] << 8);
+        if (value == 0xFFFF)
+            SBUS_TRACE(TRC_DETAIL, kEngine, "fma_request()", "read watchdog\n");
+        else if (value == 0xFFFE)
+            SBUS_TRACE(TRC_DETAIL, kEngine, "fma_request()", "deactivate watchdog\n");
+        else
+            SBUS_TRACE(TRC_DETAIL, kEngine, "fma_request()", "new watchdog value %05d\n", value);
+        const USHORT old = context->watchdog;
+        if (value != 0xFFFF)
+            context->watchdog = value;
+        if (old == 0)
+            SBUS_TRACE(TRC_DETAIL, kEngine, "fma_request()", "mac stopped !\n");
+        else if (old == 0xFFFE)
+            SBUS_TRACE(TRC_DETAIL, kEngine, "fma_request()", "watchdog was deactivated\n");
+        else
+            SBUS_TRACE(TRC_DETAIL, kEngine, "fma_request()", "old watchdog value %05d\n", old);
+        apb[18] = static_cast<BYTE>(old & 0xFF);
+        apb[19] = static_cast<BYTE>(old >> 8);
+        return confirm(0);
+    }
     default:
+        // The station protocol machine knows no other management code (it would take them
+        // for a fatal error and end the device for all its users).
         return confirm(0x0B);
     }
 }
@@ -1484,7 +1552,7 @@ void l2_close_user(SoftContext* context, int slot)
     }
     std::vector<SoftRequest*> held;
     amp_lock_scb(context);
-    for (SoftRequest** one : {&user.lasActivate, &user.lasTrigger})
+    for (SoftRequest** one : {&user.lasActivate, &user.lasTrigger, &user.eventWait})
     {
         if (*one != nullptr)
             held.push_back(*one);
@@ -1707,7 +1775,9 @@ void l2_stop_station(SoftContext* context)
 // status of a refusal.
 LONG l2_start_station(SoftContext* context)
 {
-    context->phase = 2;
+    // A station started again while its users stay open keeps the restart phase.
+    if (context->phase != 4)
+        context->phase = 2;
     context->error = 0;
     size_t size = 4 * 24;
     for (int i = 0; i < 5; ++i)
@@ -1795,6 +1865,70 @@ LONG l2_start_station(SoftContext* context)
     return 0;
 }
 
+// The station left the softbus while its users are open: it is started again (phase 4)
+// and gets back the SAPs its users hold and the receive buffers they gave it, which stay
+// with their requests meanwhile. A station that cannot start again gives them back.
+void l2_restart_station(SoftContext* context)
+{
+    SBUS_TRACE(TRC_WARNING, kEngine, "l2_restart_station()", "restart station %d", context->station);
+    std::vector<SoftRequest*> buffers;
+    if (context->amControl != nullptr)
+    {
+        std::vector<StationCopy*> copies;
+        {
+            std::lock_guard<std::mutex> guard(context->amStation.lock);
+            for (AMPRO_SAP& sap : context->amControl->saps)
+            {
+                for (auto it = sap.receive.begin(); it != sap.receive.end();)
+                {
+                    if (OriginOf(context, *it, -1) != nullptr)
+                    {
+                        copies.push_back(CopyOf(context, *it));
+                        it = sap.receive.erase(it);
+                    }
+                    else
+                    {
+                        ++it;
+                    }
+                }
+            }
+        }
+        for (StationCopy* copy : copies)
+        {
+            SoftRequest* request = copy->origin;
+            request->copy = nullptr;
+            l2_free_copy(context, copy);
+            buffers.push_back(request);
+        }
+    }
+    l2_stop_station(context);
+    context->phase = 4;
+    if (l2_start_station(context) != 0)
+    {
+        for (SoftRequest* request : buffers)
+            drv_return(request);
+        return;
+    }
+    for (int sap = 0; sap < 256; ++sap)
+    {
+        const SoftSap& held = context->saps[sap];
+        if (!held.active)
+            continue;
+        BYTE settings[24] = {};
+        settings[16] = held.maxLength;
+        settings[17] = held.access;
+        settings[18] = held.remoteSap;
+        settings[19] = held.service;
+        const BYTE status = l2_station_request(context, AMPRO_KIND_MANAGEMENT, 0, static_cast<BYTE>(sap), settings);
+        SBUS_TRACE(TRC_DETAIL, kEngine, "l2_restart_station()", "sap nr %3d, result %02x", sap, status);
+    }
+    for (SoftRequest* request : buffers)
+    {
+        if (flc_request(context, request) != 0)
+            Finish(context, request);
+    }
+}
+
 // The layer-1 event handler: the station's poll, then what its live list says.
 void l2_int_handler(L2_CONTEXT* base)
 {
@@ -1813,6 +1947,8 @@ void l2_int_handler(L2_CONTEXT* base)
     if (context->stationLost != 0 && (context->phase == 3 || context->phase == 5 || context->phase == 1))
     {
         l2_go_offline(context);
+        if (context->phase == 1 || context->phase == 5)
+            l2_restart_station(context);
         return;
     }
     bool liveListChanged = false;
@@ -2129,7 +2265,7 @@ SoftRequest* TakeHeld(SoftContext* context, const IRP* irp)
     auto match = [irp](const SoftRequest* request) { return request != nullptr && request->irp == irp; };
     for (SoftUser& user : context->users)
     {
-        for (SoftRequest** held : {&user.lasActivate, &user.lasTrigger})
+        for (SoftRequest** held : {&user.lasActivate, &user.lasTrigger, &user.eventWait})
         {
             if (match(*held))
             {

@@ -661,6 +661,101 @@ TEST_F(SoftDeviceTest, RequestsHoldStationMemoryOnlyUntilTheStationIsDoneWithThe
     }
 }
 
+// The management codes beyond the SAP services: those a soft device answers at once, the
+// watchdog it keeps, the MAC-event request that waits until it is withdrawn or its user
+// closes, and the live-list trigger that brings the list it waited for.
+TEST_F(SoftDeviceTest, ManagementCodesBeyondTheSapServicesAreAnsweredByTheDevice)
+{
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    auto request = [this](BYTE code, BYTE length, USHORT value, BYTE** list = nullptr)
+    {
+        BYTE* apb = m_b.Apb();
+        apb[4] = 0x10;
+        apb[8] = code;
+        BYTE* buffer = m_b.Buffer();
+        std::memset(buffer, 0xEE, 127);
+        const ULONG address = LowMemoryArena::Address32(buffer);
+        std::memcpy(apb + 10, &address, 4);
+        apb[14] = length;
+        apb[16] = static_cast<BYTE>(value & 0xFF);
+        apb[17] = static_cast<BYTE>(value >> 8);
+        if (list != nullptr)
+            *list = buffer;
+        return std::make_pair(apb, m_b.Send(apb));
+    };
+    const struct
+    {
+        BYTE code, length, status;
+    } immediate[] = {
+        {14, 16, 7},       // no MAC-event request waits
+        {13, 0, 0x0B},     // a MAC-event request without room
+        {0x25, 126, 0x0B}, // a live-list trigger with data without room for the list
+        {0x26, 0, 0},      // live-list reporting off
+        {0x18, 16, 0x0B},  // codes the station does not know
+        {5, 16, 0x0B},
+    };
+    for (const auto& c : immediate)
+    {
+        auto [apb, sent] = request(c.code, c.length, 0);
+        EXPECT_EQ(sent->sent, STATUS_SUCCESS) << int(c.code);
+        EXPECT_EQ(apb[4], 0x0D) << int(c.code);
+        EXPECT_EQ(apb[9], c.status) << int(c.code);
+    }
+    const struct
+    {
+        USHORT value, old;
+    } watchdog[] = {{0xFFFF, 0xFFFE}, {500, 0xFFFE}, {0xFFFF, 500}, {700, 500}, {0xFFFE, 700}, {0xFFFF, 0xFFFE}};
+    for (const auto& w : watchdog)
+    {
+        auto [apb, sent] = request(0x16, 0, w.value);
+        EXPECT_EQ(sent->sent, STATUS_SUCCESS) << w.value;
+        EXPECT_EQ(apb[9], 0) << w.value;
+        EXPECT_EQ(apb[18] | apb[19] << 8, w.old) << w.value;
+    }
+
+    // A MAC-event request waits; a second one is refused; a withdrawal hands it back.
+    auto [event, waiting] = request(13, 16, 0);
+    ASSERT_EQ(waiting->sent, STATUS_PENDING);
+    EXPECT_EQ(request(13, 16, 0).first[9], 0x0B);
+    auto [withdraw, withdrawn] = request(14, 16, 0);
+    EXPECT_EQ(withdrawn->sent, STATUS_SUCCESS);
+    EXPECT_EQ(withdraw[9], 0);
+    ASSERT_TRUE(waiting->Wait());
+    EXPECT_EQ(waiting->words[3], 0u);
+    EXPECT_EQ(event[4], 0x11);
+    EXPECT_EQ(event[9], 0);
+    EXPECT_EQ(event[14], 0);
+
+    // The trigger with data waits for the next change and brings the list with it.
+    BYTE* list = nullptr;
+    auto [trigger, triggered] = request(0x25, 127, 0, &list);
+    ASSERT_EQ(triggered->sent, STATUS_PENDING);
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_TRUE(triggered->Wait());
+    EXPECT_EQ(trigger[4], 0x11);
+    EXPECT_EQ(trigger[8], 0x28);
+    EXPECT_EQ(trigger[9], 0);
+    EXPECT_EQ(trigger[14], 127);
+    for (int station = 0; station < 127; ++station)
+        EXPECT_EQ(list[station], station == 2 || station == 5 ? 0x04 : 0) << station;
+    // One whose buffer its user frees while it waits comes back without the list.
+    auto [freed, orphan] = request(0x25, 127, 0, &list);
+    ASSERT_EQ(orphan->sent, STATUS_PENDING);
+    ULONG words[4] = {m_b.Handle(), LowMemoryArena::Address32(list), 0, 0};
+    ASSERT_EQ(m_b.Control(0x8801208C, words, 16), STATUS_SUCCESS);
+    ASSERT_EQ(words[2], 0u);
+    m_a.Close();
+    ASSERT_TRUE(orphan->Wait());
+    EXPECT_EQ(freed[4], 0x11);
+    EXPECT_EQ(freed[14], 0);
+
+    // A MAC-event request still waiting when its user closes comes back to its sender.
+    auto [last, held] = request(13, 16, 0);
+    ASSERT_EQ(held->sent, STATUS_PENDING);
+    m_b.Close();
+    ASSERT_TRUE(held->Wait());
+}
+
 TEST_F(SoftDeviceTest, CloseGivesHeldBlocksBackWithoutMessage)
 {
     ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
@@ -715,11 +810,27 @@ TEST_F(SoftDeviceTest, TheLiveListFollowsTheStationsAndReportsTheirChanges)
 // that a test can stand in for the softbus in announcing that a station left it.
 AMPRO_SOFTBUS g_realSoftbus;
 std::atomic<AMPRO_STATION*> g_addedStations[127];
+std::atomic<int> g_addCounts[127];
 
 void RecordingAdd(AMPRO_STATION* station)
 {
     g_addedStations[station->parameters[0] % 127] = station;
+    ++g_addCounts[station->parameters[0] % 127];
     g_realSoftbus.add(station);
+}
+
+// Polls until the softbus has added the station at an address so many times (two minutes
+// at the most).
+bool AddedTimes(int address, int times)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (g_addCounts[address] < times)
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 // What the softbus writes into a station's control block when the station at an address
@@ -753,13 +864,17 @@ bool Settled(AMPRO_STATION* station)
 }
 
 // A station that finds itself gone from the softbus's live list while online goes offline:
-// it leaves the ring, and every user waiting for a change of the live list gets the list in
-// which each station the device knew shows as gone (8), with the indication's codes.
-TEST_F(SoftDeviceTest, AStationLostFromTheSoftbusGoesOfflineAndTellsItsUsers)
+// every user waiting for a change of the live list gets the list in which each station the
+// device knew shows as gone (8), with the indication's codes. Its users stay open, so the
+// station starts again: the softbus adds it once more, and the SAPs and receive buffers its
+// users gave it before (with the settings they changed since) are its own again.
+TEST_F(SoftDeviceTest, AStationLostFromTheSoftbusGoesOfflineTellsItsUsersAndStartsAgain)
 {
     g_realSoftbus = ampro_softbus();
     for (auto& added : g_addedStations)
         added = nullptr;
+    for (auto& count : g_addCounts)
+        count = 0;
     AMPRO_SOFTBUS recording = g_realSoftbus;
     recording.add = &RecordingAdd;
     ampro_set_softbus(recording);
@@ -775,6 +890,27 @@ TEST_F(SoftDeviceTest, AStationLostFromTheSoftbusGoesOfflineAndTellsItsUsers)
         std::lock_guard<std::mutex> guard(station->lock);
         ASSERT_EQ(station->inRing, 1);
     }
+    ASSERT_EQ(g_addCounts[2], 1);
+    auto management = [](LinkUser& user, BYTE code, BYTE sap, BYTE mask, BYTE length, BYTE access, BYTE service)
+    {
+        BYTE* apb = user.Apb();
+        apb[4] = 0x10;
+        apb[8] = code;
+        apb[9] = mask;
+        apb[15] = sap;
+        apb[16] = length;
+        apb[17] = access;
+        apb[18] = 0xFF;
+        apb[19] = service;
+        EXPECT_EQ(user.Send(apb)->sent, STATUS_SUCCESS);
+        return apb;
+    };
+    ASSERT_EQ(management(m_a, 0, 0x30, 0, 244, 0xFF, 0)[9], 0);
+    ASSERT_EQ(management(second, 0, 0x31, 0, 244, 0x05, 5)[9], 0);
+    ASSERT_EQ(management(second, 2, 0x31, 0x10, 100, 0, 0)[9], 0);
+    BYTE* indication = nullptr;
+    auto buffer = m_a.Provide(0x30, &indication);
+    ASSERT_EQ(buffer->sent, STATUS_PENDING);
 
     struct Waiter
     {
@@ -807,11 +943,35 @@ TEST_F(SoftDeviceTest, AStationLostFromTheSoftbusGoesOfflineAndTellsItsUsers)
         for (int address = 0; address < 127; ++address)
             EXPECT_EQ(w.list[address], address == 2 || address == 5 ? 0x08 : 0) << address;
     }
+
+    // The restart runs in the station's event work; a request of its users waits for it.
+    ASSERT_TRUE(AddedTimes(2, 2));
+    const struct
     {
-        std::lock_guard<std::mutex> guard(station->lock);
-        EXPECT_EQ(station->inRing, 0);
-        EXPECT_EQ(station->stationStatus, 1);
+        LinkUser* user;
+        BYTE sap, length, access, service;
+    } saps[] = {{&m_a, 0x30, 244, 0x7F, 0}, {&second, 0x31, 100, 0x05, 5}};
+    for (const auto& sap : saps)
+    {
+        const BYTE* apb = management(*sap.user, 3, sap.sap, 0, 0xAA, 0xAA, 0xAA);
+        EXPECT_EQ(apb[9], 0) << int(sap.sap);
+        EXPECT_EQ(apb[16], sap.length) << int(sap.sap);
+        EXPECT_EQ(apb[17], sap.access) << int(sap.sap);
+        EXPECT_EQ(apb[19], sap.service) << int(sap.sap);
     }
+    EXPECT_EQ(buffer->sent, STATUS_PENDING);
+    std::unique_ptr<SentRequest> send;
+    BYTE* sent = m_b.SendData(2, 0x30, {0x5A}, &send);
+    ASSERT_TRUE(send->Wait());
+    EXPECT_EQ(sent[13], 9); // acknowledged: the buffer given before the restart took it
+    ASSERT_TRUE(buffer->Wait());
+    EXPECT_EQ(buffer->words[3], 0u);
+    EXPECT_EQ(indication[4], 0x03);
+    ASSERT_EQ(indication[18], 3);
+    ULONG address = 0;
+    std::memcpy(&address, indication + 14, 4);
+    const auto* data = static_cast<const BYTE*>(LowMemoryArena::Pointer(address, 3));
+    EXPECT_EQ(std::vector<BYTE>(data, data + 3), (std::vector<BYTE>{0xF1, 0x07, 0x5A}));
 
     second.Close();
     m_a.Close();
