@@ -139,6 +139,8 @@ void Open(amp_instance* inst)
     inst->onlineAfterListen = 0;
     inst->eventRead = 0;
     inst->lowInChip = false;
+    inst->pollInstalled[0] = inst->pollInstalled[1] = 0;
+    inst->pollMark = 0;
     amp_reset(inst);
     MgWrite8(inst, 29, 0x40);
     inst->chipVersion = READ_REGISTER_UCHAR(inst->control + 11);
@@ -230,6 +232,11 @@ void FlushSendLists(amp_instance* inst)
                 MgAppend(inst, 36, block);
                 break;
             case 0x18:
+                if (block == inst->pollInstalled[0] || block == inst->pollInstalled[1])
+                {
+                    keep.push_back(block); // installed poll blocks stay in the chip's poll list
+                    break;
+                }
                 b[APB_OPCODE] = static_cast<BYTE>(variant | 0x1E);
                 b[APB_RSP_ST] = 5;
                 MgAppend(inst, 36, block);

@@ -623,6 +623,7 @@ void amp_withdraw(L2Device* device, ULONG block)
         if (InList(device, head, block) && (device->memory[block + APB_OPCODE] & 0x80) == 0)
         {
             Unlink(device, head, block);
+            amp_forget_poll(device, block);
             break;
         }
     }
@@ -1142,6 +1143,12 @@ int amp_fma_request(L2Device* device, ULONG block)
     amp_instance& inst = device->amp;
     const BYTE svc = b[APB_SVC] & 0xDF;
     b[APB_ST] = 6;
+    if (svc == 19 && device->control != nullptr && inst.openedMark == AMP_MARK)
+    {
+        b[APB_OPCODE] = L2_FMA_CONFIRM;
+        b[APB_ST] = amp_install_polls(device, block);
+        return 1;
+    }
     if (device->control == nullptr || inst.openedMark != AMP_MARK || (svc != 15 && svc != 16))
     {
         b[APB_OPCODE] = L2_FMA_CONFIRM;
@@ -1264,7 +1271,6 @@ BYTE amp_dp_service(L2Device* device, BYTE svc, const BYTE* apb)
         return 0;
     }
     default:
-        // Prepared poll blocks need the per-station tables, which this system has not.
         (void)apb;
         return 11;
     }

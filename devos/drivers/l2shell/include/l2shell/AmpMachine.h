@@ -173,6 +173,10 @@ struct amp_instance
     ULONG pendingTarget = 0;
     BYTE pendingKinds = 0;
     ULONG pendingKept = 0;
+    // Prepared poll blocks installed by management service 19 (bus mode 0x2000): the two
+    // blocks (0 = none) and the insertion mark behind which later poll requests are placed.
+    ULONG pollInstalled[2] = {};
+    ULONG pollMark = 0;
     USHORT eventRead = 0; // filled part of the event buffer
     BYTE deferred = 0;
     BYTE savedEvent = 0;
