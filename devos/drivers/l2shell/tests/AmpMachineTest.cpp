@@ -1057,7 +1057,8 @@ TEST_F(AmpMachineTest, AStartThatFlushesTheSendListsHandsEveryRequestBack)
     ASSERT_EQ(Call(AMP_START_STOP, 0x09).result, 0);
     EXPECT_EQ(memory[0x3000 + APB_OPCODE], L2_MAC_CONFIRM_HIGH);
     EXPECT_EQ(memory[0x3000 + APB_RSP_ST], 5);
-    EXPECT_EQ(Get16(memory, 16), 0x3000) << "high-priority completion list";
+    EXPECT_EQ(ListOf(m_memory, 16), (std::vector<ULONG>{m_device.amp.probeBlock, 0x3000}))
+        << "high-priority completion list";
     EXPECT_EQ(memory[0x3100 + APB_OPCODE], 0x20 | L2_MAC_CONFIRM_LOW) << "variant bits kept";
     EXPECT_EQ(Get16(memory, 20), 0x3100) << "low-priority completion list";
     EXPECT_EQ(memory[0x3200 + APB_RSP_ST], 0);
@@ -1065,6 +1066,8 @@ TEST_F(AmpMachineTest, AStartThatFlushesTheSendListsHandsEveryRequestBack)
     EXPECT_EQ(Get16(memory, 12), 0x3300) << "only the end marker stays in the send list";
     EXPECT_EQ(Get16(memory, 14), 0x3300);
     EXPECT_EQ(Get16(memory, 8), 8) << "the high-priority send list is empty";
+    // The first start's probe, not sent yet, was flushed too: it is armed again once drained.
+    EXPECT_TRUE(m_device.amp.probeAgain);
     EXPECT_EQ(m_chip.request & 0xA000, 0xA000);
     EXPECT_TRUE(m_device.amp.online);
 

@@ -219,6 +219,23 @@ protected:
         return value;
     }
 
+    // Waits until the supervision's own frames are back: the probe of the start and, with an
+    // in-ring check, its first cyclic frame. A test that stalls the chip's sends waits for this
+    // first, so that the chip stalls the test's request and not one of those.
+    void WaitSupervisionIdle() const
+    {
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                return Locked(
+                    [](L2Device* d)
+                    {
+                        const BYTE probe = d->memory[amp_probe_block(&d->amp) + APB_OPCODE];
+                        return probe == 0xFF && (d->amp.params.inRing == 0 || d->amp.frameCompleted);
+                    });
+            }));
+    }
+
     zeltest::ScopedRegistry m_registry;
     std::unique_ptr<buscard::CFdlBus> m_bus;
     std::unique_ptr<buscard::CBusCardSim> m_card;

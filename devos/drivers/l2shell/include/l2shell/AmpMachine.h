@@ -201,18 +201,18 @@ struct amp_instance
     amp_bus_params params;
     std::array<BYTE, 55> listen{};
 
-    // Supervision probe of the interface's in-ring check.
+    // Supervision while online: the probe frame, which the chip sends only while the station
+    // holds the token, and the cyclic frames of the in-ring check (entry 0 to the own address,
+    // every period-divisor-th period the next entry of the ring, such as the station report).
     bool opened = false;
     bool online = false;
     BYTE chipVersion = 0;
     ULONG probeBlock = 0;
-    bool probeOut = false;
-    USHORT probePeriod = 0;
-    // The station report sent cyclically by the interface (send_config): every reportEvery
-    // probe rounds (0 = none), counted in reportCount; reportOut while its block is in the chip.
-    USHORT reportEvery = 0;
-    USHORT reportCount = 0;
-    bool reportOut = false;
+    bool probeAgain = false;
+    bool frameCompleted = false;
+    bool framePending = false;
+    USHORT periodCount = 0;
+    USHORT periodDivisor = 0;
     BYTE ownAddress = 0;
     BYTE baudIndex = 3;
     USHORT mask = 0xFFFF;
@@ -242,6 +242,13 @@ void amp_program_chip(amp_instance* instance);
 void amp_status_events(amp_instance* instance, USHORT request);
 // Serves the search steps and timer events posted to the instance (interrupt work).
 void amp_serve_events(amp_instance* instance);
+// The completion drain met the probe (its rsp_st) or the cyclic frame block (its rsp_st):
+// the supervision goes on with them; neither is delivered.
+void amp_probe_done(amp_instance* instance, BYTE status);
+void amp_cycle_frame_done(amp_instance* instance, BYTE status);
+// The machine's reserved blocks of the supervision (offsets in the card memory).
+ULONG amp_probe_block(const amp_instance* instance);
+ULONG amp_cycle_frame_block(const amp_instance* instance);
 // The global channel table, for the interface and tests.
 amp_channel* amp_channel_table(BYTE* lastIndex);
 

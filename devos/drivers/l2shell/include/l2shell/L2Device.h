@@ -575,7 +575,6 @@ int amp_exchange_request(L2Device* device, ULONG block);
 // withdrawn poll blocks become 0x1F there, every other block passes as it is.
 void amp_returned_blocks(L2Device* device);
 void l2_int_handler(L2Device* device);
-void amp_supervise(L2Device* device);
 void amp_listen(L2Device* device, BYTE baudIndex, bool on);
 // Management services of the machine on the chip; each returns the status byte.
 BYTE amp_sap_activate(L2Device* device, BYTE sap, const BYTE bytes[5], bool extended);
