@@ -645,13 +645,13 @@ void user_callback(L2Device* device, ULONG block)
     const ULONG index = (usr >> 5) & 0xFFF;
     if ((usr & 0x1F) != device->adapterIndex || index >= device->elementCount)
     {
-        SBUS_TRACE(TRC_ERROR, kAmp, "user_callback()", "iop falsch");
+        SBUS_TRACE(TRC_ERROR, kAmp, "user_callback()", "iop falsch\n");
         return;
     }
     Iop* iop = &device->elements[index];
     if (!iop->inUse || iop->exch != block)
     {
-        SBUS_TRACE(TRC_ERROR, kAmp, "user_callback()", "index falsch");
+        SBUS_TRACE(TRC_ERROR, kAmp, "user_callback()", "index falsch\n");
         return;
     }
     release_exchange(device, iop, true);
@@ -808,6 +808,7 @@ void l2_int_handler(L2Device* device)
     if (device->lasChanged)
     {
         device->lasChanged = false;
+        SBUS_TRACE(TRC_DETAIL, kAmp, "l2_int_handler()", "fma event\n");
         const ULONG result = las_event(device);
         if (reason == 0)
             reason = result;
@@ -816,6 +817,7 @@ void l2_int_handler(L2Device* device)
     const BYTE count = event_provide(device, codes, sizeof codes);
     if (count != 0)
     {
+        SBUS_TRACE(TRC_DETAIL, kAmp, "l2_int_handler()", "fma event\n");
         const ULONG result = mac_event(device, codes, count, false);
         if (result == L2_ERR_NO_RING || result == L2_ERR_OWN_ADDRESS || result == L2_ERR_BUS_FAULT ||
             (result == L2_ERR_ALONE && reason == 0))
@@ -833,6 +835,7 @@ void l2_int_handler(L2Device* device)
     if (device->liveEvent)
     {
         device->liveEvent = false;
+        SBUS_TRACE(TRC_DETAIL, kAmp, "l2_int_handler()", "lifelist event\n");
         build_lifelist(device, false);
     }
 }

@@ -409,6 +409,7 @@ int fdl_report(L2Device* device, BYTE* apb)
 {
     if (apb[APB_FDL_LEN] < 60)
     {
+        SBUS_TRACE(TRC_ERROR, kDrv, "fdl_report()", "buffer is %x : should be %x ", apb[APB_FDL_LEN], 60);
         FdlConfirm(apb, L2_FDL_CONFIRM, 11);
         apb[APB_FDL_LEN] = 0;
         return 1;
