@@ -146,6 +146,7 @@ void Open(amp_instance* inst)
     inst->framePending = false;
     inst->periodCount = 0;
     inst->periodDivisor = 0;
+    inst->filtersOpen = false;
     // Timers of an earlier opening are the interface's no longer (it stopped them at the stop).
     inst->timers[0] = AmpTimerSlot{};
     inst->timers[1] = AmpTimerSlot{};
@@ -482,10 +483,50 @@ void SendCycleFrame(amp_instance* inst)
     MgWrite16(inst, 12, 0x10);
 }
 
+// The saved remote-address filters: one byte per SAP table entry after the machine's own.
+ULONG SavedFilters(const amp_instance* inst)
+{
+    const ULONG even = (inst->highestSap + 1u) & ~1u;
+    return 812u + 12u * inst->highestSap + even;
+}
+
+// Chips of version 3 hear the probe only with every SAP open to any station: the filters are
+// saved and set to 127 until the probe is back.
+void OpenFilters(amp_instance* inst)
+{
+    if (inst->filtersOpen)
+        return;
+    BYTE* area = Area(inst);
+    MgWrite16(inst, 10, 2);
+    for (ULONG entry = 1; entry < inst->highestSap + 3u; ++entry)
+    {
+        area[SavedFilters(inst) + entry - 1] = area[112 + 12 * entry + 9];
+        area[112 + 12 * entry + 9] = 127;
+    }
+    inst->filtersOpen = true;
+    MgWrite16(inst, 12, 2);
+}
+
+void RestoreFilters(amp_instance* inst)
+{
+    if (!inst->filtersOpen)
+        return;
+    BYTE* area = Area(inst);
+    MgWrite16(inst, 10, 2);
+    for (ULONG entry = 1; entry < inst->highestSap + 3u; ++entry)
+        area[112 + 12 * entry + 9] = area[SavedFilters(inst) + entry - 1];
+    inst->filtersOpen = false;
+    MgWrite16(inst, 12, 2);
+}
+
 // Supervision once the station is online: the out-of-ring check until the probe completes,
 // then the in-ring check period by period.
 void StartSupervision(amp_instance* inst)
 {
+    if (inst->chipVersion == 3 && inst->params.stationKind == 0x30)
+        OpenFilters(inst);
+    else
+        RestoreFilters(inst);
     if (inst->cyclicState != 3)
     {
         StopCyclicCheck(inst);
@@ -839,7 +880,10 @@ void amp_mac_control(amp_instance* inst, BYTE event, BYTE flags, BYTE reason)
         if (!listening && inst->online)
             StartSupervision(inst);
         else
+        {
             StopCyclicCheck(inst);
+            RestoreFilters(inst);
+        }
         if (inst->online)
             MgWrite16(inst, 10, listening && inst->chipVersion >= 3 ? 0x201 : 1);
     }
@@ -1234,6 +1278,13 @@ void amp_serve_events(amp_instance* inst)
     }
 }
 
+ULONG amp_filter_offset(const amp_instance* inst, ULONG entry)
+{
+    if (inst->filtersOpen && entry >= 112 + 12 && (entry - 112) % 12 == 0)
+        return SavedFilters(inst) + (entry - 112) / 12 - 1;
+    return entry + 9;
+}
+
 ULONG amp_probe_block(const amp_instance* inst)
 {
     return inst->probeBlock;
@@ -1256,6 +1307,7 @@ void amp_probe_done(amp_instance* inst, BYTE status)
         return;
     }
     // The station holds the token: the in-ring check takes over.
+    RestoreFilters(inst);
     StopCyclicCheck(inst);
     if (inst->params.inRing == 0)
         return;

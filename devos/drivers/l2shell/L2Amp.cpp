@@ -977,7 +977,7 @@ BYTE amp_sap_activate(L2Device* device, BYTE sap, const BYTE bytes[5], bool exte
     entry[8] = bytes[1];
     entry[10] = bytes[3];
     entry[11] = MapService(bytes[4]);
-    entry[9] = bytes[2];
+    device->memory[amp_filter_offset(&device->amp, static_cast<ULONG>(entry - device->memory))] = bytes[2];
     UnlockLists(device);
     return 0;
 }
@@ -998,7 +998,7 @@ BYTE amp_sap_deactivate(L2Device* device, BYTE sap)
         status = 5; // reply buffers still there
     else
     {
-        entry[9] = 127;
+        device->memory[amp_filter_offset(&device->amp, at)] = 127;
         entry[10] = 0xFE;
     }
     UnlockLists(device);
@@ -1019,7 +1019,7 @@ BYTE amp_sap_modify(L2Device* device, BYTE sap, BYTE mask, const BYTE bytes[5])
     if ((mask & 0x10) != 0)
         entry[8] = bytes[1];
     if ((mask & 0x20) != 0)
-        entry[9] = bytes[2];
+        device->memory[amp_filter_offset(&device->amp, static_cast<ULONG>(entry - device->memory))] = bytes[2];
     if ((mask & 0x40) != 0)
         entry[10] = bytes[3];
     if ((mask & 0x80) != 0)

@@ -1102,6 +1102,34 @@ TEST_F(AmpMachineTest, AChipOfVersion3IsStoppedByItsRestartWithItsListsParked)
     EXPECT_EQ(m_chip.Word(50), 470);
 }
 
+TEST_F(AmpMachineTest, OnAChipOfVersion3TheSapFiltersAreOpenUntilTheProbeIsBack)
+{
+    m_chip.version = 3;
+    ASSERT_EQ(Call(AMP_OPEN).result, 0);
+    const BYTE bytes[5] = {2, 0, 5, 0, 0}; // filter: station 5 only
+    ASSERT_EQ(amp_sap_activate(&m_device, 20, bytes, false), 0);
+    const ULONG entry = 112 + 12 * (20 + 2); // the SAP table entry of SAP 20
+    EXPECT_EQ(m_memory[entry + 9], 5);
+
+    // Going online, an active station hears any station until its probe is back.
+    amp_bus_params p = Params();
+    ASSERT_EQ(Call(AMP_START_STOP, 1, &p).result, 0);
+    EXPECT_EQ(m_memory[entry + 9], 127);
+    // A SAP activated meanwhile gets its filter once they are restored.
+    ASSERT_EQ(amp_sap_activate(&m_device, 21, bytes, false), 0);
+    const ULONG other = 112 + 12 * (21 + 2);
+    EXPECT_EQ(m_memory[other + 9], 127);
+    amp_probe_done(&m_device.amp, 0);
+    EXPECT_EQ(m_memory[entry + 9], 5);
+    EXPECT_EQ(m_memory[other + 9], 5);
+
+    // A passive station does not open them.
+    p.stationKind = 0;
+    p.tslot = 100;
+    ASSERT_EQ(Call(AMP_START_STOP, 1, &p).result, 0);
+    EXPECT_EQ(m_memory[entry + 9], 5);
+}
+
 TEST_F(AmpMachineTest, TheEventBufferKeepsItsLastByteFresh)
 {
     amp_instance& inst = m_device.amp;

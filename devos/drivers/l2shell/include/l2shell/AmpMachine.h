@@ -213,6 +213,9 @@ struct amp_instance
     bool framePending = false;
     USHORT periodCount = 0;
     USHORT periodDivisor = 0;
+    // Chips of version 3: the SAPs' remote-address filters are open (127, the saved ones in
+    // the machine area) while an active station waits for its probe.
+    bool filtersOpen = false;
     BYTE ownAddress = 0;
     BYTE baudIndex = 3;
     USHORT mask = 0xFFFF;
@@ -246,6 +249,9 @@ void amp_serve_events(amp_instance* instance);
 // the supervision goes on with them; neither is delivered.
 void amp_probe_done(amp_instance* instance, BYTE status);
 void amp_cycle_frame_done(amp_instance* instance, BYTE status);
+// Where a SAP table entry's remote-address filter is kept: in the entry, or in the saved
+// filters while they are open (offset in the card memory).
+ULONG amp_filter_offset(const amp_instance* instance, ULONG entry);
 // The machine's reserved blocks of the supervision (offsets in the card memory).
 ULONG amp_probe_block(const amp_instance* instance);
 ULONG amp_cycle_frame_block(const amp_instance* instance);
