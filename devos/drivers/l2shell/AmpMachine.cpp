@@ -141,12 +141,14 @@ void Open(amp_instance* inst)
     inst->lowInChip = false;
     inst->pollInstalled[0] = inst->pollInstalled[1] = 0;
     inst->pollMark = 0;
+    inst->probeOut = false;
     inst->probeAgain = false;
     inst->frameCompleted = false;
     inst->framePending = false;
     inst->periodCount = 0;
     inst->periodDivisor = 0;
     inst->filtersOpen = false;
+    inst->unservedTime = 0;
     // Timers of an earlier opening are the interface's no longer (it stopped them at the stop).
     inst->timers[0] = AmpTimerSlot{};
     inst->timers[1] = AmpTimerSlot{};
@@ -420,18 +422,19 @@ void ArmProbe(amp_instance* inst)
 {
     inst->framePending = false;
     BYTE* probe = Area(inst) + inst->probeBlock;
+    MgWrite16(inst, 10, 2);
     const BYTE code = probe[APB_OPCODE] & 0x7F;
-    if (code == L2_MAC_REQUEST_HIGH)
-        return;
-    if (code == L2_MAC_CONFIRM_HIGH)
+    if (code == L2_MAC_REQUEST_HIGH || code == L2_MAC_CONFIRM_HIGH)
     {
-        inst->probeAgain = true; // completed, not drained yet
+        MgWrite16(inst, 12, 2);
+        if (code == L2_MAC_CONFIRM_HIGH)
+            inst->probeAgain = true; // completed, not drained yet
         return;
     }
     PrepareBlock(probe, L2_MAC_REQUEST_HIGH, 0x8B);
     probe[APB_REM_ADR] = inst->params.ownAddress;
-    MgWrite16(inst, 10, 2);
     MgAppend(inst, 8, inst->probeBlock);
+    inst->probeOut = true;
     MgWrite16(inst, 12, 2);
     MgWrite16(inst, 12, 0x10);
 }
@@ -443,7 +446,9 @@ void SendCycleFrame(amp_instance* inst)
     BYTE* area = Area(inst);
     const ULONG block = CycleBlock(inst);
     BYTE* b = area + block;
+    MgWrite16(inst, 10, 2);
     const BYTE code = b[APB_OPCODE] & 0x7F;
+    MgWrite16(inst, 12, 2);
     if (code == L2_MAC_REQUEST_LOW)
         return; // still on its way
     if (code == L2_MAC_CONFIRM_LOW)
@@ -1248,10 +1253,17 @@ void amp_serve_events(amp_instance* inst)
         amp_mac_control(inst, 0xFF, 0, 0);
         return;
     }
+}
+
+void amp_serve_timer_event(amp_instance* inst)
+{
+    if (inst->searchState != 0)
+        return;
     const USHORT event = inst->cyclicEvent;
     if (event == 0)
         return;
     inst->cyclicEvent = 0;
+    inst->unservedTime = 0;
     if ((event >> 8) != inst->cyclicCounter)
         return;
     switch (event & 0xFF)
@@ -1298,6 +1310,7 @@ ULONG amp_cycle_frame_block(const amp_instance* inst)
 void amp_probe_done(amp_instance* inst, BYTE status)
 {
     Area(inst)[inst->probeBlock + APB_OPCODE] = 0xFF;
+    inst->probeOut = false;
     if (!inst->online)
         return;
     if (inst->probeAgain || status != 0)
@@ -1442,12 +1455,17 @@ void amp_timer2_expiry(L2Device* device)
     AmpTimerSlot& slot = device->amp.timers[1];
     if (slot.state != 2)
         return;
-    if (device->amp.cyclicEvent != 0 || card_failed(device))
+    // An event still unserved means the chip raised no interrupt since it was posted. Once
+    // that has lasted two periods and at least 3 s, the chip no longer works its lists and
+    // nothing handed to it comes back.
+    amp_instance& inst = device->amp;
+    inst.unservedTime =
+        inst.cyclicEvent != 0 ? static_cast<USHORT>(std::min(inst.unservedTime + slot.period, 0xFFFF)) : 0;
+    if (card_failed(device) || (inst.unservedTime >= 2 * slot.period && inst.unservedTime >= 300))
     {
-        // The event of the last period is still unserved: the chip raised no interrupt for a
-        // whole period, so it no longer works its lists and nothing handed to it comes back.
         SBUS_TRACE(TRC_ERROR, kAmpMgmt, "amp_timer2_expiry()", "cyclic event not served: card stopped");
         slot.state = 1;
+        inst.unservedTime = 0;
         error_handler(device, L2_ERR_CARD);
         return;
     }

@@ -714,8 +714,8 @@ void Complete(L2Device* device, ULONG block)
 
 void amp_interrupt(L2Device* device)
 {
-    // The stop that ends a deferred transition, a running baud-rate search and the timer
-    // events posted to the machine come first; a search takes all of the interrupt work.
+    // The stop that ends a deferred transition and a running baud-rate search come first; a
+    // search takes all of the interrupt work. The cyclic timer's event follows the drain.
     if (device->amp.openedMark == AMP_MARK)
     {
         amp_serve_events(&device->amp);
@@ -753,6 +753,8 @@ void amp_interrupt(L2Device* device)
             break;
         Complete(device, block);
     }
+    if (device->amp.openedMark == AMP_MARK && device->amp.deferred == 0)
+        amp_serve_timer_event(&device->amp);
     LockLists(device);
     const bool empty = Link(device, kHighDone) == kHighDone && Link(device, kLowDone) == kLowDone;
     if (empty)

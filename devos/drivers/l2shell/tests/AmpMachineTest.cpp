@@ -569,10 +569,10 @@ TEST_F(AmpMachineTest, AMissedCheckIsAShortCircuitThatTakesTheStationOffline)
     amp_instance& inst = m_device.amp;
     EXPECT_THROW(amp_timer_expired(&inst, 0x0004), AmpError);
     amp_timer_expired(&inst, static_cast<USHORT>((inst.cyclicCounter + 1) << 8 | 2));
-    amp_serve_events(&inst);
+    amp_serve_timer_event(&inst);
     EXPECT_EQ(inst.shortCircuit, 0) << "an event of an older timer start";
     amp_timer_expired(&inst, static_cast<USHORT>(inst.cyclicCounter << 8 | 2));
-    amp_serve_events(&inst);
+    amp_serve_timer_event(&inst);
     EXPECT_EQ(inst.shortCircuit, 1);
     EXPECT_EQ(Events().back(), 0x26);
     EXPECT_TRUE(m_chip.Sent(10, 0x80));

@@ -227,12 +227,8 @@ protected:
         ASSERT_TRUE(WaitFor(
             [&]
             {
-                return Locked(
-                    [](L2Device* d)
-                    {
-                        const BYTE probe = d->memory[amp_probe_block(&d->amp) + APB_OPCODE];
-                        return probe == 0xFF && (d->amp.params.inRing == 0 || d->amp.frameCompleted);
-                    });
+                return Locked([](L2Device* d)
+                              { return !d->amp.probeOut && (d->amp.params.inRing == 0 || d->amp.frameCompleted); });
             }));
     }
 

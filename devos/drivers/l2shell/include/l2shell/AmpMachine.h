@@ -208,6 +208,7 @@ struct amp_instance
     bool online = false;
     BYTE chipVersion = 0;
     ULONG probeBlock = 0;
+    bool probeOut = false; // from its arming until it is drained
     bool probeAgain = false;
     bool frameCompleted = false;
     bool framePending = false;
@@ -222,6 +223,8 @@ struct amp_instance
 
     L2Device* device = nullptr;
     BYTE shortCircuit = 0;
+    // How long (10 ms units) the cyclic timer's last event has waited for the interrupt work.
+    USHORT unservedTime = 0;
 };
 
 // --- The machine's entries ---------------------------------------------------------------
@@ -243,8 +246,12 @@ void amp_program_chip(amp_instance* instance);
 // The status handler: bus conflicts (request bits 8 to 11) take the station offline with
 // their reason, the other status events are posted; the bits are acknowledged.
 void amp_status_events(amp_instance* instance, USHORT request);
-// Serves the search steps and timer events posted to the instance (interrupt work).
+// Serves the stop that ends a deferred transition and the steps of a running baud-rate
+// search (interrupt work, first).
 void amp_serve_events(amp_instance* instance);
+// Serves the event of the cyclic timer posted to the instance (interrupt work, after the
+// completion lists are drained, so that a frame the chip has finished counts as gone out).
+void amp_serve_timer_event(amp_instance* instance);
 // The completion drain met the probe (its rsp_st) or the cyclic frame block (its rsp_st):
 // the supervision goes on with them; neither is delivered.
 void amp_probe_done(amp_instance* instance, BYTE status);
