@@ -139,6 +139,19 @@ void Open(amp_instance* inst)
     inst->onlineAfterListen = 0;
     inst->eventRead = 0;
     inst->lowInChip = false;
+    inst->pollInstalled[0] = inst->pollInstalled[1] = 0;
+    inst->pollMark = 0;
+    inst->probeOut = false;
+    inst->probeAgain = false;
+    inst->frameCompleted = false;
+    inst->framePending = false;
+    inst->periodCount = 0;
+    inst->periodDivisor = 0;
+    inst->filtersOpen = false;
+    inst->unservedTime = 0;
+    // Timers of an earlier opening are the interface's no longer (it stopped them at the stop).
+    inst->timers[0] = AmpTimerSlot{};
+    inst->timers[1] = AmpTimerSlot{};
     amp_reset(inst);
     MgWrite8(inst, 29, 0x40);
     inst->chipVersion = READ_REGISTER_UCHAR(inst->control + 11);
@@ -186,17 +199,13 @@ void MgAppend(amp_instance* inst, ULONG head, ULONG element)
     Put16(area, head + 2, static_cast<USHORT>(element));
 }
 
-// Takes the first element off a list; 0 when it is empty.
-ULONG MgTakeFirst(amp_instance* inst, ULONG head)
+void MgUnlink(amp_instance* inst, ULONG head, ULONG element)
 {
     BYTE* area = Area(inst);
-    const ULONG first = Get16(area, head);
-    if (first == head)
-        return 0;
-    const USHORT next = Get16(area, first);
-    Put16(area, head, next);
-    Put16(area, next == head ? head + 2 : next + 2, static_cast<USHORT>(head));
-    return first;
+    const USHORT next = Get16(area, element);
+    const USHORT previous = Get16(area, element + 2);
+    Put16(area, previous == head ? head : previous, next);
+    Put16(area, next == head ? head + 2 : next + 2, previous);
 }
 
 // Every request still in the send lists (and the DP mode's waiting list) comes back.
@@ -208,8 +217,16 @@ void FlushSendLists(amp_instance* inst)
     MgWrite16(inst, 10, 2);
     for (ULONG head : {8u, 12u, waiting})
     {
-        for (ULONG block = MgTakeFirst(inst, head); block != 0; block = MgTakeFirst(inst, head))
+        // The block the chip works on (bit 7 of its opcode) stays where it is.
+        std::vector<ULONG> blocks;
+        for (ULONG at = Get16(area, head); at != head && blocks.size() < 4096; at = Get16(area, at))
         {
+            if ((area[at + APB_OPCODE] & 0x80) == 0)
+                blocks.push_back(at);
+        }
+        for (ULONG block : blocks)
+        {
+            MgUnlink(inst, head, block);
             BYTE* b = area + block;
             const BYTE variant = b[APB_OPCODE] & L2_VARIANT_BITS;
             switch (b[APB_OPCODE] & L2_OPCODE_MASK)
@@ -230,6 +247,11 @@ void FlushSendLists(amp_instance* inst)
                 MgAppend(inst, 36, block);
                 break;
             case 0x18:
+                if (block == inst->pollInstalled[0] || block == inst->pollInstalled[1])
+                {
+                    keep.push_back(block); // installed poll blocks stay in the chip's poll list
+                    break;
+                }
                 b[APB_OPCODE] = static_cast<BYTE>(variant | 0x1E);
                 b[APB_RSP_ST] = 5;
                 MgAppend(inst, 36, block);
@@ -371,6 +393,153 @@ void StopTimerOrFail(amp_instance* inst, USHORT id)
         ampro_error(80);
 }
 
+bool Held(const amp_instance* inst)
+{
+    return inst->held || inst->holdBlock != 0;
+}
+
+// Stops a running check of the cyclic timer; events of the old start are stale from now on.
+void StopCyclicCheck(amp_instance* inst)
+{
+    if (inst->cyclicState != 1 && inst->cyclicTimer >= 0)
+        StopTimerOrFail(inst, static_cast<USHORT>(inst->cyclicTimer));
+    inst->cyclicState = 1;
+    ++inst->cyclicCounter;
+}
+
+void StartCyclicCheck(amp_instance* inst, BYTE state, USHORT time)
+{
+    if (inst->cyclicTimer < 0 || time == 0)
+        return;
+    inst->cyclicState = state;
+    StartTimerOrFail(inst, static_cast<USHORT>(inst->cyclicTimer), time,
+                     static_cast<USHORT>(inst->cyclicCounter << 8 | (state == 3 ? 2 : 3)));
+}
+
+// The probe goes to the high-priority send list, to the own address: the chip sends it only
+// while the station holds the token.
+void ArmProbe(amp_instance* inst)
+{
+    inst->framePending = false;
+    BYTE* probe = Area(inst) + inst->probeBlock;
+    MgWrite16(inst, 10, 2);
+    const BYTE code = probe[APB_OPCODE] & 0x7F;
+    if (code == L2_MAC_REQUEST_HIGH || code == L2_MAC_CONFIRM_HIGH)
+    {
+        MgWrite16(inst, 12, 2);
+        if (code == L2_MAC_CONFIRM_HIGH)
+            inst->probeAgain = true; // completed, not drained yet
+        return;
+    }
+    PrepareBlock(probe, L2_MAC_REQUEST_HIGH, 0x8B);
+    probe[APB_REM_ADR] = inst->params.ownAddress;
+    MgAppend(inst, 8, inst->probeBlock);
+    inst->probeOut = true;
+    MgWrite16(inst, 12, 2);
+    MgWrite16(inst, 12, 0x10);
+}
+
+// Sends one cyclic frame: entry 0 (the frame to the own address), or at the end of a report
+// period the entry after the current one in the ring.
+void SendCycleFrame(amp_instance* inst)
+{
+    BYTE* area = Area(inst);
+    const ULONG block = CycleBlock(inst);
+    BYTE* b = area + block;
+    MgWrite16(inst, 10, 2);
+    const BYTE code = b[APB_OPCODE] & 0x7F;
+    MgWrite16(inst, 12, 2);
+    if (code == L2_MAC_REQUEST_LOW)
+        return; // still on its way
+    if (code == L2_MAC_CONFIRM_LOW)
+    {
+        inst->framePending = true; // completed, not drained yet: sent once it is
+        return;
+    }
+    BYTE index = 0;
+    if (inst->periodDivisor != 0 && ++inst->periodCount >= inst->periodDivisor)
+    {
+        inst->periodCount = 0;
+        BYTE next = inst->entries[inst->currentEntry].next;
+        if (next == 0 || next == 0xFF)
+            next = inst->entries[0].next;
+        inst->currentEntry = next == 0xFF ? 0 : next;
+        index = inst->currentEntry;
+    }
+    const AmpCycleEntry& entry = inst->entries[index];
+    std::memset(b, 0, 24);
+    b[APB_OPCODE] = L2_MAC_REQUEST_LOW;
+    Put32(b, APB_REQ_BUF, entry.data);
+    std::memcpy(b + APB_REQ_LEN, entry.header, 6);
+    MgWrite16(inst, 10, 2);
+    const ULONG first = Get16(area, 12);
+    if (first == 12)
+        MgAppend(inst, 12, block);
+    else
+    {
+        // Right behind the list's first element.
+        const USHORT next = Get16(area, first);
+        Put16(area, block, next);
+        Put16(area, block + 2, static_cast<USHORT>(first));
+        Put16(area, first, static_cast<USHORT>(block));
+        Put16(area, next == 12 ? 14 : next + 2, static_cast<USHORT>(block));
+    }
+    MgWrite16(inst, 12, 2);
+    MgWrite16(inst, 12, 0x10);
+}
+
+// The saved remote-address filters: one byte per SAP table entry after the machine's own.
+ULONG SavedFilters(const amp_instance* inst)
+{
+    const ULONG even = (inst->highestSap + 1u) & ~1u;
+    return 812u + 12u * inst->highestSap + even;
+}
+
+// Chips of version 3 hear the probe only with every SAP open to any station: the filters are
+// saved and set to 127 until the probe is back.
+void OpenFilters(amp_instance* inst)
+{
+    if (inst->filtersOpen)
+        return;
+    BYTE* area = Area(inst);
+    MgWrite16(inst, 10, 2);
+    for (ULONG entry = 1; entry < inst->highestSap + 3u; ++entry)
+    {
+        area[SavedFilters(inst) + entry - 1] = area[112 + 12 * entry + 9];
+        area[112 + 12 * entry + 9] = 127;
+    }
+    inst->filtersOpen = true;
+    MgWrite16(inst, 12, 2);
+}
+
+void RestoreFilters(amp_instance* inst)
+{
+    if (!inst->filtersOpen)
+        return;
+    BYTE* area = Area(inst);
+    MgWrite16(inst, 10, 2);
+    for (ULONG entry = 1; entry < inst->highestSap + 3u; ++entry)
+        area[112 + 12 * entry + 9] = area[SavedFilters(inst) + entry - 1];
+    inst->filtersOpen = false;
+    MgWrite16(inst, 12, 2);
+}
+
+// Supervision once the station is online: the out-of-ring check until the probe completes,
+// then the in-ring check period by period.
+void StartSupervision(amp_instance* inst)
+{
+    if (inst->chipVersion == 3 && inst->params.stationKind == 0x30)
+        OpenFilters(inst);
+    else
+        RestoreFilters(inst);
+    if (inst->cyclicState != 3)
+    {
+        StopCyclicCheck(inst);
+        StartCyclicCheck(inst, 3, inst->params.outOfRing);
+    }
+    ArmProbe(inst);
+}
+
 void RemoveEntry(amp_instance* inst, BYTE index)
 {
     AmpCycleEntry& entry = inst->entries[index];
@@ -498,6 +667,8 @@ BYTE StartStop(amp_instance* inst, amp_mgmt_record* record)
         if (amp_free_timer(inst, static_cast<USHORT>(inst->cyclicTimer)) != 0)
             ampro_error(78);
         inst->cyclicTimer = -1;
+        inst->cyclicState = 1;
+        ++inst->cyclicCounter;
     }
     const amp_bus_params& next = params != nullptr ? *params : inst->params;
     if (next.inRing != 0 || next.outOfRing != 0)
@@ -663,6 +834,12 @@ void amp_mac_control(amp_instance* inst, BYTE event, BYTE flags, BYTE reason)
         inst->ownAddress = inst->params.ownAddress;
         inst->baudIndex = inst->params.baudIndex;
     }
+    if (inst->params.inRing != 0 && inst->paramsValid == AMP_IN_USE)
+    {
+        inst->entries[0].header[1] = inst->params.ownAddress;
+        inst->periodDivisor = static_cast<USHORT>(inst->params.reportLength / inst->params.inRing);
+        inst->periodCount = 0;
+    }
     if (inst->searchState == 1)
     {
         inst->operatingMode = 0x100;
@@ -704,6 +881,14 @@ void amp_mac_control(amp_instance* inst, BYTE event, BYTE flags, BYTE reason)
             inst->online = inst->onlineAfterListen != 0;
         else if (event == AMP_LISTEN)
             inst->online = (flags & 0x01) != 0;
+        // The supervision runs while the station is online on the bus.
+        if (!listening && inst->online)
+            StartSupervision(inst);
+        else
+        {
+            StopCyclicCheck(inst);
+            RestoreFilters(inst);
+        }
         if (inst->online)
             MgWrite16(inst, 10, listening && inst->chipVersion >= 3 ? 0x201 : 1);
     }
@@ -1068,22 +1253,91 @@ void amp_serve_events(amp_instance* inst)
         amp_mac_control(inst, 0xFF, 0, 0);
         return;
     }
+}
+
+void amp_serve_timer_event(amp_instance* inst)
+{
+    if (inst->searchState != 0)
+        return;
     const USHORT event = inst->cyclicEvent;
     if (event == 0)
         return;
     inst->cyclicEvent = 0;
+    inst->unservedTime = 0;
     if ((event >> 8) != inst->cyclicCounter)
         return;
     switch (event & 0xFF)
     {
     case 2:
     case 3:
+        if ((event & 0xFF) == 3 && inst->frameCompleted)
+        {
+            // The last cyclic frame went out: the next period's frame follows.
+            inst->frameCompleted = false;
+            SendCycleFrame(inst);
+            break;
+        }
+        // A held chip sends nothing, the probe and the cyclic frames included: the check
+        // waits for the release.
+        if (Held(inst))
+            break;
         // The probe or the last cyclic frame did not come back in time: a short circuit.
         amp_cs(inst);
         amp_mac_control(inst, 0xFF, 0x28, (event & 0xFF) == 2 ? 0x26 : 0x27);
         break;
     default:
         ampro_error(82);
+    }
+}
+
+ULONG amp_filter_offset(const amp_instance* inst, ULONG entry)
+{
+    if (inst->filtersOpen && entry >= 112 + 12 && (entry - 112) % 12 == 0)
+        return SavedFilters(inst) + (entry - 112) / 12 - 1;
+    return entry + 9;
+}
+
+ULONG amp_probe_block(const amp_instance* inst)
+{
+    return inst->probeBlock;
+}
+
+ULONG amp_cycle_frame_block(const amp_instance* inst)
+{
+    return CycleBlock(inst);
+}
+
+void amp_probe_done(amp_instance* inst, BYTE status)
+{
+    Area(inst)[inst->probeBlock + APB_OPCODE] = 0xFF;
+    inst->probeOut = false;
+    if (!inst->online)
+        return;
+    if (inst->probeAgain || status != 0)
+    {
+        inst->probeAgain = false;
+        ArmProbe(inst);
+        return;
+    }
+    // The station holds the token: the in-ring check takes over.
+    RestoreFilters(inst);
+    StopCyclicCheck(inst);
+    if (inst->params.inRing == 0)
+        return;
+    inst->frameCompleted = false;
+    SendCycleFrame(inst);
+    StartCyclicCheck(inst, 2, inst->params.inRing);
+}
+
+void amp_cycle_frame_done(amp_instance* inst, BYTE status)
+{
+    Area(inst)[CycleBlock(inst) + APB_OPCODE] = 0xFF;
+    if (status == 0)
+        inst->frameCompleted = true;
+    if (inst->framePending && inst->online)
+    {
+        inst->framePending = false;
+        SendCycleFrame(inst);
     }
 }
 
@@ -1200,10 +1454,19 @@ void amp_timer2_expiry(L2Device* device)
 {
     AmpTimerSlot& slot = device->amp.timers[1];
     if (slot.state != 2)
+        return;
+    // An event still unserved means the chip raised no interrupt since it was posted. Once
+    // that has lasted two periods and at least 3 s, the chip no longer works its lists and
+    // nothing handed to it comes back.
+    amp_instance& inst = device->amp;
+    inst.unservedTime =
+        inst.cyclicEvent != 0 ? static_cast<USHORT>(std::min(inst.unservedTime + slot.period, 0xFFFF)) : 0;
+    if (card_failed(device) || (inst.unservedTime >= 2 * slot.period && inst.unservedTime >= 300))
     {
-        // No cyclic timer of the machine: the interface's own check that the chip still
-        // works its lists runs on this timer.
-        amp_supervise(device);
+        SBUS_TRACE(TRC_ERROR, kAmpMgmt, "amp_timer2_expiry()", "cyclic event not served: card stopped");
+        slot.state = 1;
+        inst.unservedTime = 0;
+        error_handler(device, L2_ERR_CARD);
         return;
     }
     try

@@ -31,6 +31,11 @@ bool PollBusy(const BYTE* block)
     return (block[APB_OPCODE] & 0x80) != 0;
 }
 
+bool IsInstalled(const L2Device* device, ULONG block)
+{
+    return block != 0 && (block == device->amp.pollInstalled[0] || block == device->amp.pollInstalled[1]);
+}
+
 // The chip sees data buffers relative to the host view base of the shared memory.
 ULONG PollChipForm(const L2Device* device, ULONG address)
 {
@@ -90,7 +95,9 @@ BYTE PollWithdraw(L2Device* device, ULONG target)
         UnlockLists(device);
         return 7;
     }
-    if (PollBusy(t))
+    // A busy block, and an installed prepared poll block, which the chip polls for as long as
+    // the machine runs and which never comes back through the returned-block list.
+    if (PollBusy(t) || IsInstalled(device, target))
     {
         UnlockLists(device);
         return 11;
@@ -233,7 +240,17 @@ int amp_poll_request(L2Device* device, ULONG block)
     b[APB_OPCODE] = static_cast<BYTE>(variant | kPollQueued);
     LockLists(device);
     const ULONG first = Link(device, kPollLowSend);
-    if (code == kPollAppend || first == kPollLowSend)
+    if (const ULONG mark = device->amp.pollMark; mark != 0)
+    {
+        // Prepared poll blocks are installed: the poll sequence goes on right behind the mark.
+        if ((device->memory[mark + APB_OPCODE] & 0x1F) != kPollQueued)
+        {
+            UnlockLists(device);
+            ampro_error(100, mark);
+        }
+        InsertAfter(device, kPollLowSend, mark, block);
+    }
+    else if (code == kPollAppend || first == kPollLowSend)
         Append(device, kPollLowSend, block);
     else if (PollBusy(device->memory + first))
         InsertAfter(device, kPollLowSend, first, block);
@@ -242,6 +259,65 @@ int amp_poll_request(L2Device* device, ULONG block)
     UnlockLists(device);
     Write16(device, 12, 0x10);
     return 0;
+}
+
+BYTE amp_install_polls(L2Device* device, ULONG block)
+{
+    amp_instance& inst = device->amp;
+    const BYTE* request = device->memory + block;
+    if (inst.mode_word_4 != 0x2000 || inst.pollMark != 0)
+        return 11;
+    const ULONG base = CardAddress(device, 0);
+    ULONG polls[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        const ULONG address = Get32(request, 16 + 4 * i);
+        if (address == 0)
+            continue;
+        if (address < base || address - base > 0x40000 - APB_SIZE)
+            ampro_error(97, block);
+        polls[i] = address - base;
+        if ((device->memory[polls[i] + APB_OPCODE] & L2_OPCODE_MASK) != kPollAppend)
+            return 11;
+    }
+    if (polls[0] == 0 && polls[1] == 0)
+        return 11;
+    for (ULONG poll : polls)
+    {
+        if (poll == 0)
+            continue;
+        BYTE* b = device->memory + poll;
+        b[APB_HANDLE] = 0;
+        b[APB_BYTE20] = static_cast<BYTE>((b[APB_REM_ADR] & 0x80) | (b[APB_BYTE20] & 0x1D));
+        Put32(b, APB_RESP_BUF, PollChipForm(device, Get32(b, APB_RESP_BUF)));
+        Put32(b, APB_REQ_BUF, PollChipForm(device, Get32(b, APB_REQ_BUF)));
+        b[APB_OPCODE] = static_cast<BYTE>(b[APB_OPCODE] & ~0x03);
+    }
+    // The two go into the poll list as one chain; the first given is the insertion mark.
+    LockLists(device);
+    for (ULONG poll : polls)
+    {
+        if (poll != 0)
+            Append(device, kPollLowSend, poll);
+    }
+    UnlockLists(device);
+    Write16(device, 12, 0x10);
+    inst.pollInstalled[0] = polls[0];
+    inst.pollInstalled[1] = polls[1];
+    inst.pollMark = polls[0] != 0 ? polls[0] : polls[1];
+    return 0;
+}
+
+void amp_forget_poll(L2Device* device, ULONG block)
+{
+    amp_instance& inst = device->amp;
+    for (ULONG& installed : inst.pollInstalled)
+    {
+        if (installed == block)
+            installed = 0;
+    }
+    if (inst.pollMark == block)
+        inst.pollMark = inst.pollInstalled[0] != 0 ? inst.pollInstalled[0] : inst.pollInstalled[1];
 }
 
 int amp_exchange_request(L2Device* device, ULONG block)
@@ -289,6 +365,11 @@ void amp_returned_blocks(L2Device* device)
                 Append(device, kPollLowDone, block);
             UnlockLists(device);
             continue;
+        }
+        if ((b[APB_OPCODE] & L2_OPCODE_MASK) == kPollConfirm && IsInstalled(device, block))
+        {
+            UnlockLists(device);
+            ampro_error(100, block);
         }
         // A poll block that leaves the chip while running exchanges wait behind it stays
         // here until they come back.

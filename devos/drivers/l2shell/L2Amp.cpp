@@ -44,16 +44,6 @@ ULONG HostViewBase(const L2Device* device)
     return CardAddress(device, 0);
 }
 
-// The machine's reserved block for the cyclic frame and the frame's data.
-ULONG CycleFrameBlock(const L2Device* device)
-{
-    return 300 + 12u * device->amp.highestSap;
-}
-ULONG CycleFrameData(const L2Device* device)
-{
-    return 422 + 12u * device->amp.highestSap;
-}
-
 void ToChip(L2Device* device, BYTE* block, ULONG field)
 {
     const ULONG address = Get32(block, field);
@@ -198,22 +188,41 @@ void CloseInstance(L2Device* device)
     amp_mgmt_request(&close);
 }
 
-// The machine's in-ring check needs the chip's interrupt work to notice a missing probe; a
-// chip that stops answering raises no interrupt, so the interface checks the probe from its
-// own timer thread instead, and the machine is given no check times of its own.
-amp_bus_params MachineParams(const BusConfig& config)
+// The bus parameters with the machine's three supervision times: the in-ring check period,
+// the out-of-ring check time (at least 300 when the bus parameters came from the bus, else
+// none) and the cyclic report length.
+amp_bus_params MachineParams(const L2Device* device)
 {
+    const BusConfig& config = device->config;
     amp_bus_params params = bus_params_of(config);
-    params.inRing = 0;
     params.outOfRing = 0;
-    params.reportLength = 0;
+    if (device->report.state == 2 && params.inRing != 0)
+        params.outOfRing = std::max<USHORT>(config.cs_ctrl_out_of_ring, 300);
     return params;
+}
+
+// The station report as the frame the machine sends cyclically (send_config): two header
+// bytes and the 60-byte report; the machine puts it into the bus's byte order.
+void AddReportFrame(L2Device* device)
+{
+    if (device->report.state != 2)
+        build_own_report(device);
+    BYTE frame[62] = {1, 2};
+    std::memcpy(frame + 2, device->report.bytes.data(), device->report.bytes.size());
+    amp_mgmt_record add;
+    add.code = AMP_CYCLE_ADD;
+    add.parameter = 1;
+    add.pointer1 = &device->amp;
+    add.pointer2 = frame;
+    amp_mgmt_request(&add);
+    if (add.result != 0)
+        SBUS_TRACE(TRC_ERROR, kAmp, "device_start()", "no cyclic report: %u", add.result);
 }
 } // namespace
 
 LONG set_machine_mode(L2Device* device, int mode)
 {
-    const amp_bus_params params = MachineParams(device->config);
+    const amp_bus_params params = MachineParams(device);
     amp_mgmt_record record;
     record.code = AMP_START_STOP;
     record.pointer1 = &device->amp;
@@ -273,6 +282,8 @@ LONG device_start(L2Device* device)
             result = set_machine_mode(device, 1);
             if (result != 0)
                 CloseInstance(device);
+            else if (device->config.send_config != 0)
+                AddReportFrame(device);
         }
     }
     catch (const AmpError& error)
@@ -285,32 +296,13 @@ LONG device_start(L2Device* device)
         return result;
     device->amp.ownAddress = params.ownAddress;
     device->amp.baudIndex = params.baudIndex;
-    device->amp.probeOut = false;
-    device->amp.probePeriod = params.stationKind == 0x30 ? params.inRing : 0;
-    device->amp.reportEvery = 0;
-    device->amp.reportCount = 0;
-    device->amp.reportOut = false;
     device->device_started = true;
-    if (device->amp.probePeriod != 0)
-        drv_start_timer(device, 2, device->amp.probePeriod);
-    if (device->config.send_config != 0 && device->report.state != 2)
-        build_own_report(device);
-    if (device->config.send_config != 0 && device->amp.probePeriod != 0 && params.reportLength != 0)
-    {
-        // The report goes out with every reportLength / inRing-th probe: the frame block is the
-        // two header bytes and the report, in the bus's byte order, in the machine's area.
-        BYTE frame[62] = {};
-        std::memcpy(frame + 2, device->report.bytes.data(), device->report.bytes.size());
-        amp_cycle_frame_copy(device->memory + CycleFrameData(device), frame);
-        device->amp.reportEvery = static_cast<USHORT>(std::max(1, params.reportLength / params.inRing));
-    }
     return 0;
 }
 
 LONG device_stop(L2Device* device)
 {
     drv_stop_timer(device, 2);
-    device->amp.probeOut = false;
     device->device_started = false;
     if (device->control == nullptr)
         return 0;
@@ -320,7 +312,17 @@ LONG device_stop(L2Device* device)
     {
         // A failed card is not asked to stop: its machine instance is only let go.
         if (device->l2_error_status != L2_ERR_CARD && device->amp.openedMark == AMP_MARK)
+        {
+            if (device->config.send_config != 0)
+            {
+                amp_mgmt_record remove;
+                remove.code = AMP_CYCLE_REMOVE;
+                remove.parameter = 1;
+                remove.pointer1 = &device->amp;
+                amp_mgmt_request(&remove);
+            }
             result = set_machine_mode(device, 2);
+        }
         device->amp.online = false;
         if (device->amp.openedMark == AMP_MARK)
             CloseInstance(device);
@@ -623,6 +625,7 @@ void amp_withdraw(L2Device* device, ULONG block)
         if (InList(device, head, block) && (device->memory[block + APB_OPCODE] & 0x80) == 0)
         {
             Unlink(device, head, block);
+            amp_forget_poll(device, block);
             break;
         }
     }
@@ -642,13 +645,13 @@ void user_callback(L2Device* device, ULONG block)
     const ULONG index = (usr >> 5) & 0xFFF;
     if ((usr & 0x1F) != device->adapterIndex || index >= device->elementCount)
     {
-        SBUS_TRACE(TRC_ERROR, kAmp, "user_callback()", "iop falsch");
+        SBUS_TRACE(TRC_ERROR, kAmp, "user_callback()", "iop falsch\n");
         return;
     }
     Iop* iop = &device->elements[index];
     if (!iop->inUse || iop->exch != block)
     {
-        SBUS_TRACE(TRC_ERROR, kAmp, "user_callback()", "index falsch");
+        SBUS_TRACE(TRC_ERROR, kAmp, "user_callback()", "index falsch\n");
         return;
     }
     release_exchange(device, iop, true);
@@ -661,6 +664,17 @@ namespace
 void Complete(L2Device* device, ULONG block)
 {
     BYTE* b = device->memory + block;
+    // The supervision's own blocks are not delivered.
+    if (block == amp_probe_block(&device->amp))
+    {
+        amp_probe_done(&device->amp, b[APB_RSP_ST]);
+        return;
+    }
+    if (block == amp_cycle_frame_block(&device->amp))
+    {
+        amp_cycle_frame_done(&device->amp, b[APB_RSP_ST]);
+        return;
+    }
     if ((b[APB_OPCODE] & L2_OPCODE_MASK) == L2_MAC_CONFIRM_LOW && device->amp.mode_word_4 == 0x2000)
     {
         const ULONG waiting = WaitingList(device);
@@ -682,16 +696,6 @@ void Complete(L2Device* device, ULONG block)
         ToHost(device, b, APB_RESP_BUF);
         ToHost(device, b, APB_REQ_BUF);
     }
-    if (block == device->amp.probeBlock)
-    {
-        device->amp.probeOut = false;
-        return;
-    }
-    if (block == CycleFrameBlock(device))
-    {
-        device->amp.reportOut = false;
-        return;
-    }
     if (block == L2_LIVE_BLOCK)
     {
         device->liveEvent = true;
@@ -710,8 +714,8 @@ void Complete(L2Device* device, ULONG block)
 
 void amp_interrupt(L2Device* device)
 {
-    // The stop that ends a deferred transition, a running baud-rate search and the timer
-    // events posted to the machine come first; a search takes all of the interrupt work.
+    // The stop that ends a deferred transition and a running baud-rate search come first; a
+    // search takes all of the interrupt work. The cyclic timer's event follows the drain.
     if (device->amp.openedMark == AMP_MARK)
     {
         amp_serve_events(&device->amp);
@@ -749,6 +753,8 @@ void amp_interrupt(L2Device* device)
             break;
         Complete(device, block);
     }
+    if (device->amp.openedMark == AMP_MARK && device->amp.deferred == 0)
+        amp_serve_timer_event(&device->amp);
     LockLists(device);
     const bool empty = Link(device, kHighDone) == kHighDone && Link(device, kLowDone) == kLowDone;
     if (empty)
@@ -804,6 +810,7 @@ void l2_int_handler(L2Device* device)
     if (device->lasChanged)
     {
         device->lasChanged = false;
+        SBUS_TRACE(TRC_DETAIL, kAmp, "l2_int_handler()", "fma event\n");
         const ULONG result = las_event(device);
         if (reason == 0)
             reason = result;
@@ -812,6 +819,7 @@ void l2_int_handler(L2Device* device)
     const BYTE count = event_provide(device, codes, sizeof codes);
     if (count != 0)
     {
+        SBUS_TRACE(TRC_DETAIL, kAmp, "l2_int_handler()", "fma event\n");
         const ULONG result = mac_event(device, codes, count, false);
         if (result == L2_ERR_NO_RING || result == L2_ERR_OWN_ADDRESS || result == L2_ERR_BUS_FAULT ||
             (result == L2_ERR_ALONE && reason == 0))
@@ -829,61 +837,9 @@ void l2_int_handler(L2Device* device)
     if (device->liveEvent)
     {
         device->liveEvent = false;
+        SBUS_TRACE(TRC_DETAIL, kAmp, "l2_int_handler()", "lifelist event\n");
         build_lifelist(device, false);
     }
-}
-
-void amp_supervise(L2Device* device)
-{
-    if (!device->amp.online || device->amp.probePeriod == 0)
-        return;
-    if (device->amp.held && !card_failed(device))
-    {
-        // A held chip sends nothing, the probe included: the check waits for the release.
-        drv_start_timer(device, 2, 0);
-        return;
-    }
-    if (device->amp.probeOut || card_failed(device))
-    {
-        // The chip did not send the probe within a whole check period: it no longer works
-        // its lists, and nothing handed to it will come back.
-        SBUS_TRACE(TRC_ERROR, kAmp, "amp_supervise()", "probe not back: card stopped");
-        error_handler(device, L2_ERR_CARD);
-        return;
-    }
-    BYTE* probe = device->memory + device->amp.probeBlock;
-    std::memset(probe, 0, 24);
-    probe[APB_OPCODE] = L2_MAC_REQUEST_HIGH;
-    Put16(probe, APB_USR, static_cast<USHORT>(device->adapterIndex));
-    probe[APB_REM_ADR] = device->amp.ownAddress;
-    probe[APB_REQ_FC] = L2_FDL_STATUS;
-    // Every so many rounds the station report goes out with the probe, to all stations;
-    // while the last one is still in the chip the round is skipped.
-    amp_instance& inst = device->amp;
-    const bool report = inst.reportEvery != 0 && ++inst.reportCount >= inst.reportEvery && !inst.reportOut;
-    if (report)
-    {
-        inst.reportCount = 0;
-        BYTE* cyclic = device->memory + CycleFrameBlock(device);
-        std::memset(cyclic, 0, 24);
-        cyclic[APB_OPCODE] = L2_MAC_REQUEST_HIGH;
-        Put32(cyclic, APB_REQ_BUF, CycleFrameData(device)); // the chip's form
-        cyclic[APB_REQ_LEN] = 62;
-        cyclic[APB_REM_ADR] = 0xFF; // station 127, with SAPs
-        cyclic[APB_BYTE20] = 0x80;
-        cyclic[APB_REQ_FC] = 4; // send data without acknowledge
-        cyclic[APB_RSAP] = 63;
-        cyclic[APB_LSAP] = 62;
-        inst.reportOut = true;
-    }
-    LockLists(device);
-    Append(device, kHighSend, device->amp.probeBlock);
-    if (report)
-        Append(device, kHighSend, CycleFrameBlock(device));
-    UnlockLists(device);
-    Write16(device, 12, 0x10);
-    device->amp.probeOut = true;
-    drv_start_timer(device, 2, 0);
 }
 
 void amp_listen(L2Device* device, BYTE baudIndex, bool on)
@@ -1023,7 +979,7 @@ BYTE amp_sap_activate(L2Device* device, BYTE sap, const BYTE bytes[5], bool exte
     entry[8] = bytes[1];
     entry[10] = bytes[3];
     entry[11] = MapService(bytes[4]);
-    entry[9] = bytes[2];
+    device->memory[amp_filter_offset(&device->amp, static_cast<ULONG>(entry - device->memory))] = bytes[2];
     UnlockLists(device);
     return 0;
 }
@@ -1044,7 +1000,7 @@ BYTE amp_sap_deactivate(L2Device* device, BYTE sap)
         status = 5; // reply buffers still there
     else
     {
-        entry[9] = 127;
+        device->memory[amp_filter_offset(&device->amp, at)] = 127;
         entry[10] = 0xFE;
     }
     UnlockLists(device);
@@ -1065,7 +1021,7 @@ BYTE amp_sap_modify(L2Device* device, BYTE sap, BYTE mask, const BYTE bytes[5])
     if ((mask & 0x10) != 0)
         entry[8] = bytes[1];
     if ((mask & 0x20) != 0)
-        entry[9] = bytes[2];
+        device->memory[amp_filter_offset(&device->amp, static_cast<ULONG>(entry - device->memory))] = bytes[2];
     if ((mask & 0x40) != 0)
         entry[10] = bytes[3];
     if ((mask & 0x80) != 0)
@@ -1142,6 +1098,12 @@ int amp_fma_request(L2Device* device, ULONG block)
     amp_instance& inst = device->amp;
     const BYTE svc = b[APB_SVC] & 0xDF;
     b[APB_ST] = 6;
+    if (svc == 19 && device->control != nullptr && inst.openedMark == AMP_MARK)
+    {
+        b[APB_OPCODE] = L2_FMA_CONFIRM;
+        b[APB_ST] = amp_install_polls(device, block);
+        return 1;
+    }
     if (device->control == nullptr || inst.openedMark != AMP_MARK || (svc != 15 && svc != 16))
     {
         b[APB_OPCODE] = L2_FMA_CONFIRM;
@@ -1264,7 +1226,6 @@ BYTE amp_dp_service(L2Device* device, BYTE svc, const BYTE* apb)
         return 0;
     }
     default:
-        // Prepared poll blocks need the per-station tables, which this system has not.
         (void)apb;
         return 11;
     }

@@ -409,6 +409,7 @@ int fdl_report(L2Device* device, BYTE* apb)
 {
     if (apb[APB_FDL_LEN] < 60)
     {
+        SBUS_TRACE(TRC_ERROR, kDrv, "fdl_report()", "buffer is %x : should be %x ", apb[APB_FDL_LEN], 60);
         FdlConfirm(apb, L2_FDL_CONFIRM, 11);
         apb[APB_FDL_LEN] = 0;
         return 1;
@@ -871,6 +872,100 @@ void WithdrawChain(L2Device* device, Iop* head)
     }
 }
 
+} // namespace
+
+// The caller's prepared poll blocks go to the machine with the request that installs them.
+// Each becomes a held poll request of the caller's channel (no device control waits for it),
+// so that a buffer exchange can name it by its usr and it comes back when the channel closes
+// or the device stops; the request itself is confirmed at once with the machine's status.
+int install_poll_blocks(L2Device* device, Iop* iop, BYTE* apb)
+{
+    apb[APB_OPCODE] = L2_FMA_CONFIRM;
+    apb[APB_ST] = 11;
+    if (!Running(device->l2_online_status))
+        return 1;
+    if (card_failed(device))
+    {
+        error_handler(device, L2_ERR_CARD);
+        return 1;
+    }
+    const ULONG given[2] = {Get32(apb, 16), Get32(apb, 20)};
+    Iop* lent[2] = {};
+    bool staged = alloc_exchange_apb(device, iop, apb) == 0;
+    if (staged)
+        device->memory[iop->exch + APB_OPCODE] = L2_FMA_REQUEST; // the confirmation is written already
+    for (int i = 0; i < 2 && staged; ++i)
+    {
+        if (given[i] == 0)
+            continue;
+        BYTE* block = ApbOf(given[i]);
+        if (block == nullptr || (block[APB_OPCODE] & L2_OPCODE_MASK) != 0x19 || device->freeElements.empty())
+        {
+            staged = false;
+            break;
+        }
+        const USHORT index = device->freeElements.back();
+        device->freeElements.pop_back();
+        device->channels[iop->channel].requests.push_back(index);
+        Iop* poll = &device->elements[index];
+        poll->inUse = true;
+        poll->apb = given[i];
+        poll->channel_handle = iop->channel_handle;
+        poll->channel = iop->channel;
+        poll->irp = nullptr;
+        poll->irpTaken = true;
+        poll->dialect = iop->dialect;
+        poll->opcode = block[APB_OPCODE];
+        poll->req_fc = block[APB_REQ_FC];
+        poll->saved_usr = Get16(block, APB_USR);
+        poll->caller_byte = block[APB_HANDLE];
+        Put16(block, APB_USR, poll->iop_id);
+        lent[i] = poll;
+        if (alloc_exchange(device, poll) != 0)
+        {
+            staged = false;
+            break;
+        }
+        Put32(device->memory + iop->exch, 16 + 4 * i, CardAddress(device, poll->exch));
+    }
+    BYTE status = 11;
+    if (staged)
+    {
+        try
+        {
+            amp_request(device, iop->exch);
+            status = device->memory[iop->exch + APB_ST];
+        }
+        catch (const AmpError& error)
+        {
+            SBUS_TRACE(TRC_ERROR, kDrv, "install_poll_blocks()", "machine error %d", error.number);
+            error_handler(device, L2_ERR_MACHINE);
+        }
+    }
+    if (iop->exch != 0)
+    {
+        device->freeApbs.push_back(iop->exch);
+        iop->exch = 0;
+    }
+    apb[APB_OPCODE] = L2_FMA_CONFIRM;
+    apb[APB_ST] = status;
+    if (status == 0)
+        return 1;
+    // Not installed: every block is the caller's again, as it gave it.
+    for (Iop* poll : lent)
+    {
+        if (poll == nullptr)
+            continue;
+        release_exchange(device, poll, false);
+        if (BYTE* block = ApbOf(poll->apb); block != nullptr)
+            Put16(block, APB_USR, poll->saved_usr);
+        uninit_iop(device, poll);
+    }
+    return 1;
+}
+
+namespace
+{
 // End of the start-up: the blocks that wait for it come back with the status.
 void EndOfStart(L2Device* device, BYTE status)
 {

@@ -354,10 +354,11 @@ int fma_request(L2Device* device, Iop* iop)
         return 1;
     case 17:
     case 18:
-    case 19:
         // Services of the DP bus mode only.
         apb[APB_ST] = amp_dp_service(device, svc, apb);
         return 1;
+    case 19:
+        return install_poll_blocks(device, iop, apb);
     case 23:
         apb[APB_ST] = amp_response_bound(device, Get16(apb, 16));
         return 1;

@@ -569,10 +569,10 @@ TEST_F(AmpMachineTest, AMissedCheckIsAShortCircuitThatTakesTheStationOffline)
     amp_instance& inst = m_device.amp;
     EXPECT_THROW(amp_timer_expired(&inst, 0x0004), AmpError);
     amp_timer_expired(&inst, static_cast<USHORT>((inst.cyclicCounter + 1) << 8 | 2));
-    amp_serve_events(&inst);
+    amp_serve_timer_event(&inst);
     EXPECT_EQ(inst.shortCircuit, 0) << "an event of an older timer start";
     amp_timer_expired(&inst, static_cast<USHORT>(inst.cyclicCounter << 8 | 2));
-    amp_serve_events(&inst);
+    amp_serve_timer_event(&inst);
     EXPECT_EQ(inst.shortCircuit, 1);
     EXPECT_EQ(Events().back(), 0x26);
     EXPECT_TRUE(m_chip.Sent(10, 0x80));
@@ -1057,7 +1057,8 @@ TEST_F(AmpMachineTest, AStartThatFlushesTheSendListsHandsEveryRequestBack)
     ASSERT_EQ(Call(AMP_START_STOP, 0x09).result, 0);
     EXPECT_EQ(memory[0x3000 + APB_OPCODE], L2_MAC_CONFIRM_HIGH);
     EXPECT_EQ(memory[0x3000 + APB_RSP_ST], 5);
-    EXPECT_EQ(Get16(memory, 16), 0x3000) << "high-priority completion list";
+    EXPECT_EQ(ListOf(m_memory, 16), (std::vector<ULONG>{m_device.amp.probeBlock, 0x3000}))
+        << "high-priority completion list";
     EXPECT_EQ(memory[0x3100 + APB_OPCODE], 0x20 | L2_MAC_CONFIRM_LOW) << "variant bits kept";
     EXPECT_EQ(Get16(memory, 20), 0x3100) << "low-priority completion list";
     EXPECT_EQ(memory[0x3200 + APB_RSP_ST], 0);
@@ -1065,6 +1066,8 @@ TEST_F(AmpMachineTest, AStartThatFlushesTheSendListsHandsEveryRequestBack)
     EXPECT_EQ(Get16(memory, 12), 0x3300) << "only the end marker stays in the send list";
     EXPECT_EQ(Get16(memory, 14), 0x3300);
     EXPECT_EQ(Get16(memory, 8), 8) << "the high-priority send list is empty";
+    // The first start's probe, not sent yet, was flushed too: it is armed again once drained.
+    EXPECT_TRUE(m_device.amp.probeAgain);
     EXPECT_EQ(m_chip.request & 0xA000, 0xA000);
     EXPECT_TRUE(m_device.amp.online);
 
@@ -1097,6 +1100,34 @@ TEST_F(AmpMachineTest, AChipOfVersion3IsStoppedByItsRestartWithItsListsParked)
     EXPECT_EQ(Get16(memory, 0x3000), 12);
     EXPECT_EQ(Get16(memory, 40), 101) << "the watchdog word is restored";
     EXPECT_EQ(m_chip.Word(50), 470);
+}
+
+TEST_F(AmpMachineTest, OnAChipOfVersion3TheSapFiltersAreOpenUntilTheProbeIsBack)
+{
+    m_chip.version = 3;
+    ASSERT_EQ(Call(AMP_OPEN).result, 0);
+    const BYTE bytes[5] = {2, 0, 5, 0, 0}; // filter: station 5 only
+    ASSERT_EQ(amp_sap_activate(&m_device, 20, bytes, false), 0);
+    const ULONG entry = 112 + 12 * (20 + 2); // the SAP table entry of SAP 20
+    EXPECT_EQ(m_memory[entry + 9], 5);
+
+    // Going online, an active station hears any station until its probe is back.
+    amp_bus_params p = Params();
+    ASSERT_EQ(Call(AMP_START_STOP, 1, &p).result, 0);
+    EXPECT_EQ(m_memory[entry + 9], 127);
+    // A SAP activated meanwhile gets its filter once they are restored.
+    ASSERT_EQ(amp_sap_activate(&m_device, 21, bytes, false), 0);
+    const ULONG other = 112 + 12 * (21 + 2);
+    EXPECT_EQ(m_memory[other + 9], 127);
+    amp_probe_done(&m_device.amp, 0);
+    EXPECT_EQ(m_memory[entry + 9], 5);
+    EXPECT_EQ(m_memory[other + 9], 5);
+
+    // A passive station does not open them.
+    p.stationKind = 0;
+    p.tslot = 100;
+    ASSERT_EQ(Call(AMP_START_STOP, 1, &p).result, 0);
+    EXPECT_EQ(m_memory[entry + 9], 5);
 }
 
 TEST_F(AmpMachineTest, TheEventBufferKeepsItsLastByteFresh)

@@ -219,6 +219,19 @@ protected:
         return value;
     }
 
+    // Waits until the supervision's own frames are back: the probe of the start and, with an
+    // in-ring check, its first cyclic frame. A test that stalls the chip's sends waits for this
+    // first, so that the chip stalls the test's request and not one of those.
+    void WaitSupervisionIdle() const
+    {
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                return Locked([](L2Device* d)
+                              { return !d->amp.probeOut && (d->amp.params.inRing == 0 || d->amp.frameCompleted); });
+            }));
+    }
+
     zeltest::ScopedRegistry m_registry;
     std::unique_ptr<buscard::CFdlBus> m_bus;
     std::unique_ptr<buscard::CBusCardSim> m_card;

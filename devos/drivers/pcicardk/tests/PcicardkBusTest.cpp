@@ -198,11 +198,14 @@ TEST_F(PciCardTest, ACardThatStopsAnsweringIsFoundBySupervisionAndItsRequestsFai
     const ULONG handle = Open();
     ASSERT_EQ(handle & 0xFF0000u, 0x380000u);
     KhManualClock clock;
-    const USHORT period = Locked([](L2Device* d) { return d->amp.probePeriod; });
+    const USHORT period = Locked([](L2Device* d) { return d->amp.params.inRing; });
     ASSERT_GT(period, 0);
-    // One round of the probe while the card still answers changes nothing.
+    // One in-ring check period while the card still answers changes nothing.
+    ASSERT_TRUE(WaitFor([&] { return Locked([](L2Device* d) { return d->amp.cyclicState == 2; }); }));
     clock.Advance(period * 10 + 20);
-    ASSERT_TRUE(WaitFor([&] { return !Locked([](L2Device* d) { return d->amp.probeOut; }); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return Locked([](L2Device* d) { return d->amp.cyclicEvent == 0 && d->amp.frameCompleted; }); }));
+    EXPECT_EQ(Device()->l2_online_status, 1u);
 
     m_card->StopAnswering();
     ArenaBlock apb(APB_SIZE);
@@ -212,8 +215,8 @@ TEST_F(PciCardTest, ACardThatStopsAnsweringIsFoundBySupervisionAndItsRequestsFai
     Request(held, handle, apb.address());
     ASSERT_EQ(held.called, STATUS_PENDING);
 
-    // The probe goes out and does not come back: at the end of the next period the card is
-    // given up and the held request returns with the stop status.
+    // The chip raises no interrupt for the period's event of the in-ring check: at the end of
+    // the next period the card is given up and the held request returns with the stop status.
     ASSERT_TRUE(StepUntil([&] { clock.Advance(period * 10 + 20); }, [&] { return held.Finished(); }, 200));
     EXPECT_EQ(held.status.Status, STATUS_SUCCESS);
     EXPECT_EQ(Get32(held.buffer, 12), 0u);
@@ -233,17 +236,18 @@ TEST_F(PciCardTest, ACardThatStopsAnsweringIsFoundBySupervisionAndItsRequestsFai
     EXPECT_EQ(Open(), L2_ERR_CARD);
 }
 
-TEST_F(PciCardTest, WithSendConfigTheStationReportGoesToAllStationsEverySoManyProbeRounds)
+TEST_F(PciCardTest, WithSendConfigTheStationReportIsTheCyclicFrameOfEveryReportPeriod)
 {
-    WriteLogicalDevice("PCIBUS", {{"send_config", "yes"}, {"cs_ctrl_in_ring", "100"}, {"time_report_send", "200"}});
+    WriteLogicalDevice("PCIBUS", {{"send_config", "yes"}, {"cs_ctrl_in_ring", "100"}, {"time_report_send", "400"}});
     Bring();
     Open();
     KhManualClock clock;
-    const USHORT period = Locked([](L2Device* d) { return d->amp.probePeriod; });
-    ASSERT_EQ(period, 100);
-    // One report every second probe round.
-    EXPECT_EQ(Locked([](L2Device* d) { return d->amp.reportEvery; }), 2);
-    m_bus->ClearLog();
+    // The report is the second entry of the machine's ring of cyclic frames; a report period
+    // is four in-ring check periods.
+    ASSERT_EQ(Locked([](L2Device* d) { return d->amp.params.inRing; }), 100);
+    EXPECT_EQ(Locked([](L2Device* d) { return d->amp.periodDivisor; }), 4);
+    EXPECT_EQ(Locked([](L2Device* d) { return d->amp.entries[1].next; }), 0) << "entry 1 in the ring";
+    EXPECT_EQ(Locked([](L2Device* d) { return d->amp.entries[0].next; }), 1);
     auto broadcasts = [&]
     {
         std::vector<Telegram> found;
@@ -256,30 +260,77 @@ TEST_F(PciCardTest, WithSendConfigTheStationReportGoesToAllStationsEverySoManyPr
         }
         return found;
     };
-    StepUntil([&] { clock.Advance(period * 10 + 20); }, [&] { return broadcasts().size() >= 2; }, 30);
+    // The probe came back: the in-ring check sent its first frame, entry 0's to the own address.
+    ASSERT_TRUE(
+        WaitFor([&] { return Locked([](L2Device* d) { return d->amp.cyclicState == 2 && d->amp.frameCompleted; }); }));
+    EXPECT_EQ(Locked([](L2Device* d) { return d->amp.periodCount; }), 1);
+    EXPECT_TRUE(broadcasts().empty());
+    // Period by period: every fourth frame of the ring is the report, to all stations.
+    std::vector<std::size_t> counts;
+    for (int step = 1; step <= 8; ++step)
+    {
+        const USHORT expected = static_cast<USHORT>((step + 1) % 4);
+        clock.Advance(100 * 10 + 20);
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                return Locked(
+                    [&](L2Device* d)
+                    { return d->amp.cyclicEvent == 0 && d->amp.periodCount == expected && d->amp.frameCompleted; });
+            }))
+            << step;
+        counts.push_back(broadcasts().size());
+    }
+    EXPECT_EQ(counts, (std::vector<std::size_t>{0, 0, 1, 1, 1, 1, 2, 2}));
     EXPECT_EQ(Device()->l2_online_status, 1u);
 
     auto big16 = [](const std::vector<BYTE>& d, std::size_t at) { return static_cast<USHORT>(d[at] << 8 | d[at + 1]); };
     const std::vector<Telegram> reports = broadcasts();
-    EXPECT_EQ(reports.size(), 2u);
-    for (const Telegram& found : reports)
+    ASSERT_EQ(reports.size(), 2u);
+    for (const Telegram& frame : reports)
     {
-        const Telegram* frame = &found;
-        EXPECT_EQ(frame->sa, 2 | 0x80);
-        EXPECT_EQ(frame->fc & 0x4F, 0x44); // request frame, send data without acknowledge, low
-        EXPECT_EQ(frame->dsap, std::optional<BYTE>(63));
-        EXPECT_EQ(frame->ssap, std::optional<BYTE>(62));
-        // The report in the bus's byte order, as a listening station reads it.
-        const std::vector<BYTE>& d = frame->data;
-        ASSERT_EQ(d.size(), 62u);
+        EXPECT_EQ(frame.sa, 2 | 0x80);
+        EXPECT_EQ(frame.fc & 0x4F, 0x44); // request frame, send data without acknowledge, low
+        EXPECT_EQ(frame.dsap, std::optional<BYTE>(63));
+        EXPECT_EQ(frame.ssap, std::optional<BYTE>(62));
+        // The header and the report in the bus's byte order, as a listening station reads it.
+        const std::vector<BYTE>& d = frame.data;
+        // Block 1 only: without Busparam the report carries no cycle parameters (block 2).
+        ASSERT_EQ(d.size(), 34u);
+        EXPECT_EQ(d[0], 1);
+        EXPECT_EQ(d[1], 2);
         EXPECT_EQ(big16(d, 2), 1); // format version
         EXPECT_EQ(d[4], 30);       // block 1: length and type
         EXPECT_EQ(d[5], 1);
         EXPECT_EQ(d[10], 2); // own address
         EXPECT_EQ(big16(d, 12), Device()->config.tslot);
         EXPECT_EQ(big16(d, 28), 100); // in-ring check period
-        EXPECT_EQ(big16(d, 32), 200); // report cycle
+        EXPECT_EQ(big16(d, 32), 400); // report cycle
     }
+}
+
+TEST_F(PciCardTest, ACyclicFrameThatDoesNotGoOutWithinItsPeriodStopsTheStationAsAShortCircuit)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u);
+    KhManualClock clock;
+    const USHORT period = Locked([](L2Device* d) { return d->amp.params.inRing; });
+    ASSERT_GT(period, 0);
+    ASSERT_TRUE(
+        WaitFor([&] { return Locked([](L2Device* d) { return d->amp.cyclicState == 2 && d->amp.frameCompleted; }); }));
+    // The chip takes the next cyclic frame and does not finish it (no token comes round).
+    m_card->StallSends(true);
+    clock.Advance(period * 10 + 20);
+    ASSERT_TRUE(WaitFor([&] { return m_card->WorkingOnSend(); }));
+    EXPECT_EQ(Device()->l2_online_status, 1u);
+    // At the end of that period the machine reports the short circuit: the station goes off
+    // the bus with reason 0x27 and the device stops, to be started again. (The stop resets
+    // the card on the harness clock, so the condition does not wait for the device lock.)
+    ASSERT_TRUE(
+        StepUntil([&] { clock.Advance(period * 10 + 20); }, [&] { return Device()->l2_online_status == 7u; }, 200));
+    EXPECT_EQ(Locked([](L2Device* d) { return d->l2_error_status; }), L2_ERR_BUS_FAULT);
+    EXPECT_FALSE(Locked([](L2Device* d) { return d->amp.online; }));
 }
 
 TEST_F(PciCardTest, ACardReportingAFaultFailsTheRequestsItHolds)
@@ -821,7 +872,7 @@ TEST_F(PciCardFmaTest, AHeldChipKeepsTheRequestsInItsListsUntilItIsReleased)
     Bring();
     const ULONG handle = Open();
     KhManualClock clock;
-    const USHORT period = Locked([](L2Device* d) { return d->amp.probePeriod; });
+    const USHORT period = Locked([](L2Device* d) { return d->amp.params.inRing; });
     ASSERT_GT(period, 0);
     // An idle chip holds at once; the confirmation comes back through the completion path.
     ArenaBlock hold(APB_SIZE);
@@ -842,7 +893,8 @@ TEST_F(PciCardFmaTest, AHeldChipKeepsTheRequestsInItsListsUntilItIsReleased)
     Control control;
     Request(control, handle, apb.address());
     ASSERT_EQ(control.called, STATUS_PENDING);
-    // Supervision rounds pass while the chip is held: it sends no probe, and is not given up.
+    // In-ring check periods pass while the chip is held: it sends no cyclic frame, and the
+    // station is not taken off the bus.
     for (int i = 0; i < 3; ++i)
     {
         clock.Advance(period * 10 + 20);
@@ -860,9 +912,10 @@ TEST_F(PciCardFmaTest, AHeldChipKeepsTheRequestsInItsListsUntilItIsReleased)
     EXPECT_EQ(apb.get()[APB_RSP_ST], 0x08);
     m_bus->WithStation(5, [](buscard::FdlStation& s) { EXPECT_EQ(s.received.size(), 1u); });
     EXPECT_EQ(Fma(handle, 16, 0), 6); // released already
-    // Released, the probe goes out and comes back again.
+    // Released, the cyclic frames go out again.
     clock.Advance(period * 10 + 20);
-    ASSERT_TRUE(WaitFor([&] { return !Locked([](L2Device* d) { return d->amp.probeOut; }); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return Locked([](L2Device* d) { return d->amp.cyclicEvent == 0 && d->amp.frameCompleted; }); }));
     EXPECT_EQ(Device()->l2_online_status, 1u);
 }
 
@@ -877,6 +930,7 @@ TEST_F(PciCardFmaTest, AHoldWaitsUntilTheChipHasFinishedTheRequestItWorksOn)
     ArenaBlock response2(16);
     FillSrd(first.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
     FillSrd(second.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response2.address(), 16);
+    WaitSupervisionIdle();
     m_card->StallSends(true);
     Control working;
     Request(working, handle, first.address());
@@ -927,11 +981,12 @@ TEST_F(PciCardFmaTest, AHoldThatTheChipNeverReportsComesBackAfterItsBoundOrWithI
     const ULONG handle = Open();
     const ULONG other = Open();
     KhManualClock clock;
-    ASSERT_EQ(Locked([](L2Device* d) { return d->amp.probePeriod; }), 0);
+    ASSERT_EQ(Locked([](L2Device* d) { return d->amp.params.inRing; }), 0);
     ArenaBlock first(APB_SIZE);
     ArenaBlock second(APB_SIZE);
     ArenaBlock response(16);
     FillSrd(first.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
+    WaitSupervisionIdle();
     m_card->StallSends(true);
     Control working;
     Request(working, handle, first.address());
@@ -992,6 +1047,7 @@ TEST_F(PciCardFmaTest, AHoldThatWaitsComesBackNotAvailableWhenTheCardFails)
     ArenaBlock first(APB_SIZE);
     ArenaBlock response(16);
     FillSrd(first.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
+    WaitSupervisionIdle();
     m_card->StallSends(true);
     Control working;
     Request(working, handle, first.address());

@@ -452,4 +452,151 @@ TEST_F(PciCardTest, AnExchangeRequestTheMachineCannotTakeIsRefusedAndTheChannelG
     EXPECT_EQ(apb.get()[APB_RSP_ST], 0x08);
     EXPECT_EQ(std::vector<BYTE>(response.get(), response.get() + 3), (std::vector<BYTE>{0x11, 0x22, 0x33}));
 }
+
+// Prepared poll blocks on a DP subnet: installed by management service 19, they stay in the
+// chip's poll list, later polls are placed right behind the first of them, a flush of the send
+// lists leaves them there, and they come back to their caller when its channel closes.
+class PciCardPreparedPollTest : public PciCardPollTest
+{
+protected:
+    void SetUp() override
+    {
+        PciCardPollTest::SetUp();
+        WriteLogicalDevice("PCIBUS", {{"subnet_typ", "dp"}});
+    }
+
+    // Management service 19 with the blocks at offsets 16 and 20; confirmed at once, its st.
+    BYTE Install(ULONG handle, ULONG first, ULONG second)
+    {
+        BYTE* block = m_fma.get();
+        std::memset(block, 0, APB_SIZE);
+        block[APB_OPCODE] = L2_FMA_REQUEST;
+        block[APB_SVC] = 19;
+        Put16(block, APB_USR, 0x4321);
+        Put32(block, 16, first);
+        Put32(block, 20, second);
+        EXPECT_TRUE(Direct(handle, m_fma.address()));
+        EXPECT_EQ(block[APB_OPCODE], L2_FMA_CONFIRM);
+        EXPECT_EQ(Get16(block, APB_USR), 0x4321);
+        EXPECT_EQ(Get32(block, 16), first) << "the caller's own addresses come back";
+        EXPECT_EQ(Get32(block, 20), second);
+        return block[APB_ST];
+    }
+
+    // The stations of the request telegrams of the last poll round, in their order.
+    std::vector<BYTE> PolledStations()
+    {
+        m_bus->ClearLog();
+        m_card->PollCycle();
+        std::vector<BYTE> stations;
+        for (const Telegram& t : Requests())
+            stations.push_back(static_cast<BYTE>(t.da & 0x7F));
+        return stations;
+    }
+};
+
+TEST_F(PciCardPreparedPollTest, InstalledPollBlocksLeadThePollSequenceSurviveAFlushAndComeBackWithTheirChannel)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+    ArenaBlock first(APB_SIZE), second(APB_SIZE), appended(APB_SIZE), front(APB_SIZE), wrong(APB_SIZE);
+    ArenaBlock out(2), in1(8), in2(8), in3(8), in4(8), fresh(8);
+    std::memcpy(out.get(), "\x05\x06", 2);
+    FillPoll(first.get(), kPollAppend, 7, out, 2, in1, 8);
+    FillPoll(second.get(), kPollAppend, 12, out, 2, in2, 8);
+    FillPoll(wrong.get(), L2_MAC_REQUEST_LOW, 7, out, 2, in3, 8);
+
+    // Refused installations leave the caller's blocks as they were given.
+    struct Refused
+    {
+        const char* what;
+        ULONG first;
+        ULONG second;
+    };
+    for (const Refused& c : {Refused{"no block", 0, 0}, Refused{"a block that is no poll block", wrong.address(), 0},
+                             Refused{"the second no poll block", first.address(), wrong.address()}})
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Install(handle, c.first, c.second), 11);
+        EXPECT_EQ(first.get()[APB_OPCODE], kPollAppend);
+        EXPECT_EQ(Get16(first.get(), APB_USR), 0x1234);
+        EXPECT_EQ(Get32(first.get(), APB_RESP_BUF), in1.address());
+        EXPECT_EQ(PolledStations(), std::vector<BYTE>{});
+    }
+
+    ASSERT_EQ(Install(handle, first.address(), second.address()), 0);
+    EXPECT_EQ(Install(handle, wrong.address(), 0), 11) << "one installation at a time";
+    EXPECT_EQ(PolledStations(), (std::vector<BYTE>{7, 12}));
+
+    // Poll requests go right behind the first installed block, whichever way they ask.
+    FillPoll(appended.get(), kPollAppend, 5, out, 2, in3, 8);
+    FillPoll(front.get(), kPollFirst, 12, out, 2, in4, 8);
+    Control heldAppended, heldFront;
+    Request(heldAppended, handle, appended.address());
+    ASSERT_EQ(heldAppended.called, STATUS_PENDING);
+    EXPECT_EQ(PolledStations(), (std::vector<BYTE>{7, 5, 12}));
+    Request(heldFront, handle, front.address());
+    ASSERT_EQ(heldFront.called, STATUS_PENDING);
+    EXPECT_EQ(PolledStations(), (std::vector<BYTE>{7, 12, 5, 12}));
+
+    // An installed block is a target of the buffer exchange like a held poll, but it is not
+    // withdrawn: the chip polls it for as long as the machine runs.
+    ULONG previous = 0;
+    EXPECT_EQ(Running(handle, first.address(), 64, fresh.address(), &previous), 0) << "new data were received";
+    EXPECT_EQ(previous, in1.address());
+    EXPECT_EQ(BytesOf(in1.get(), 2), (std::vector<BYTE>{0x31, 0x32}));
+    EXPECT_EQ(Exchange(handle, first.address(), 2, 0), 11);
+    EXPECT_EQ(PolledStations(), (std::vector<BYTE>{7, 12, 5, 12}));
+
+    // A flush of the send lists hands the queued polls back and keeps the installed blocks.
+    const BYTE result = Locked(
+        [](L2Device* d)
+        {
+            amp_mgmt_record record;
+            record.code = AMP_START_STOP;
+            record.parameter = 0x09; // online, flushing the send lists
+            record.pointer1 = &d->amp;
+            amp_mgmt_request(&record);
+            return record.result;
+        });
+    ASSERT_EQ(result, 0);
+    for (auto [control, block] : {std::pair{&heldAppended, &appended}, std::pair{&heldFront, &front}})
+    {
+        ASSERT_TRUE(WaitFor([&] { return control->Finished(); }));
+        EXPECT_EQ(Get32(control->buffer, 12), 0u);
+        EXPECT_EQ(block->get()[APB_OPCODE], kPollConfirm);
+        EXPECT_EQ(block->get()[APB_RSP_ST], 5);
+        EXPECT_EQ(Get16(block->get(), APB_USR), 0x1234);
+    }
+    EXPECT_EQ(PolledStations(), (std::vector<BYTE>{7, 12}));
+    EXPECT_EQ(Device()->l2_online_status, 1u);
+
+    // The closing channel takes its installed blocks back, unserved, with its own buffers.
+    BYTE close[8] = {};
+    Put16(close, 0, static_cast<USHORT>(handle));
+    ASSERT_EQ(Call(IOCTL_L2_CLOSE, close, 8, 8), STATUS_SUCCESS);
+    EXPECT_EQ(first.get()[APB_OPCODE], kPollAppend);
+    EXPECT_EQ(Get16(first.get(), APB_USR), 0x1234);
+    EXPECT_EQ(Get32(first.get(), APB_RESP_BUF), fresh.address());
+    EXPECT_EQ(Get32(second.get(), APB_RESP_BUF), in2.address());
+    EXPECT_EQ(Get32(second.get(), APB_REQ_BUF), out.address());
+}
+
+TEST_F(PciCardPollTest, PreparedPollBlocksAreOnlyForADpSubnet)
+{
+    Bring();
+    const ULONG handle = Open();
+    ArenaBlock poll(APB_SIZE), out(2), in(8);
+    FillPoll(poll.get(), kPollAppend, 7, out, 2, in, 8);
+    BYTE* block = m_fma.get();
+    std::memset(block, 0, APB_SIZE);
+    block[APB_OPCODE] = L2_FMA_REQUEST;
+    block[APB_SVC] = 19;
+    Put32(block, 16, poll.address());
+    ASSERT_TRUE(Direct(handle, m_fma.address()));
+    EXPECT_EQ(block[APB_ST], 11);
+    EXPECT_EQ(Get16(poll.get(), APB_USR), 0x1234);
+    EXPECT_EQ(m_card->PollCycle(), 0);
+}
 } // namespace

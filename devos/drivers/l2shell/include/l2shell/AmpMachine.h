@@ -173,6 +173,10 @@ struct amp_instance
     ULONG pendingTarget = 0;
     BYTE pendingKinds = 0;
     ULONG pendingKept = 0;
+    // Prepared poll blocks installed by management service 19 (bus mode 0x2000): the two
+    // blocks (0 = none) and the insertion mark behind which later poll requests are placed.
+    ULONG pollInstalled[2] = {};
+    ULONG pollMark = 0;
     USHORT eventRead = 0; // filled part of the event buffer
     BYTE deferred = 0;
     BYTE savedEvent = 0;
@@ -197,24 +201,30 @@ struct amp_instance
     amp_bus_params params;
     std::array<BYTE, 55> listen{};
 
-    // Supervision probe of the interface's in-ring check.
+    // Supervision while online: the probe frame, which the chip sends only while the station
+    // holds the token, and the cyclic frames of the in-ring check (entry 0 to the own address,
+    // every period-divisor-th period the next entry of the ring, such as the station report).
     bool opened = false;
     bool online = false;
     BYTE chipVersion = 0;
     ULONG probeBlock = 0;
-    bool probeOut = false;
-    USHORT probePeriod = 0;
-    // The station report sent cyclically by the interface (send_config): every reportEvery
-    // probe rounds (0 = none), counted in reportCount; reportOut while its block is in the chip.
-    USHORT reportEvery = 0;
-    USHORT reportCount = 0;
-    bool reportOut = false;
+    bool probeOut = false; // from its arming until it is drained
+    bool probeAgain = false;
+    bool frameCompleted = false;
+    bool framePending = false;
+    USHORT periodCount = 0;
+    USHORT periodDivisor = 0;
+    // Chips of version 3: the SAPs' remote-address filters are open (127, the saved ones in
+    // the machine area) while an active station waits for its probe.
+    bool filtersOpen = false;
     BYTE ownAddress = 0;
     BYTE baudIndex = 3;
     USHORT mask = 0xFFFF;
 
     L2Device* device = nullptr;
     BYTE shortCircuit = 0;
+    // How long (10 ms units) the cyclic timer's last event has waited for the interrupt work.
+    USHORT unservedTime = 0;
 };
 
 // --- The machine's entries ---------------------------------------------------------------
@@ -236,8 +246,22 @@ void amp_program_chip(amp_instance* instance);
 // The status handler: bus conflicts (request bits 8 to 11) take the station offline with
 // their reason, the other status events are posted; the bits are acknowledged.
 void amp_status_events(amp_instance* instance, USHORT request);
-// Serves the search steps and timer events posted to the instance (interrupt work).
+// Serves the stop that ends a deferred transition and the steps of a running baud-rate
+// search (interrupt work, first).
 void amp_serve_events(amp_instance* instance);
+// Serves the event of the cyclic timer posted to the instance (interrupt work, after the
+// completion lists are drained, so that a frame the chip has finished counts as gone out).
+void amp_serve_timer_event(amp_instance* instance);
+// The completion drain met the probe (its rsp_st) or the cyclic frame block (its rsp_st):
+// the supervision goes on with them; neither is delivered.
+void amp_probe_done(amp_instance* instance, BYTE status);
+void amp_cycle_frame_done(amp_instance* instance, BYTE status);
+// Where a SAP table entry's remote-address filter is kept: in the entry, or in the saved
+// filters while they are open (offset in the card memory).
+ULONG amp_filter_offset(const amp_instance* instance, ULONG entry);
+// The machine's reserved blocks of the supervision (offsets in the card memory).
+ULONG amp_probe_block(const amp_instance* instance);
+ULONG amp_cycle_frame_block(const amp_instance* instance);
 // The global channel table, for the interface and tests.
 amp_channel* amp_channel_table(BYTE* lastIndex);
 

@@ -491,6 +491,11 @@ void free_exch_buff(BYTE* apb, BYTE status, ULONG previous);
 // Kinds 32 and 64 come back later through the machine's completions: the request is held
 // (0) and finish_poll_exchange settles it when its exchange APB is released.
 bool is_poll_request(BYTE opcode);
+// Management service 19: lends the caller's prepared poll blocks (named at offsets 16 and 20
+// of the request) to the machine, each staged with a request element of its own; confirmed at
+// once with the machine's status. An installed block comes back when its channel closes or
+// the device stops.
+int install_poll_blocks(L2Device* device, Iop* iop, BYTE* apb);
 int exchange_poll_buffers(L2Device* device, Iop* iop, Iop* target, BYTE* apb);
 void finish_poll_exchange(L2Device* device, Iop* iop, bool copyBack);
 // Data received into a lent, staged buffer copied out to the caller's buffer.
@@ -557,6 +562,12 @@ void amp_withdraw(L2Device* device, ULONG block);
 // Poll requests (0x19 appended, 0x1B at the front): queued as poll blocks (0x18) in the
 // low-priority send list; 1 when refused at once (0x1E, rsp_st 11), else 0.
 int amp_poll_request(L2Device* device, ULONG block);
+// Management service 19 (bus mode 0x2000 only): installs the prepared poll blocks named at
+// offsets 16 and 20 of the block (card addresses, either may be 0, each with opcode 0x19) in
+// the chip's poll list; later poll requests go right behind the first. The status byte.
+BYTE amp_install_polls(L2Device* device, ULONG block);
+// An installed poll block taken back from the chip's lists is no longer installed.
+void amp_forget_poll(L2Device* device, ULONG block);
 // The buffer exchange on a poll block (resp_buf names it): kinds 0 and 1 while the chip is
 // held, kind 2 withdraws it; confirmed at once (0x0C).
 int amp_exchange_request(L2Device* device, ULONG block);
@@ -564,7 +575,6 @@ int amp_exchange_request(L2Device* device, ULONG block);
 // withdrawn poll blocks become 0x1F there, every other block passes as it is.
 void amp_returned_blocks(L2Device* device);
 void l2_int_handler(L2Device* device);
-void amp_supervise(L2Device* device);
 void amp_listen(L2Device* device, BYTE baudIndex, bool on);
 // Management services of the machine on the chip; each returns the status byte.
 BYTE amp_sap_activate(L2Device* device, BYTE sap, const BYTE bytes[5], bool extended);
@@ -583,7 +593,7 @@ inline constexpr USHORT kHoldBound = 500;
 BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue);
 // The third response-time bound of a passive station online (value + 2, capped at 1023).
 BYTE amp_response_bound(L2Device* device, USHORT value);
-// Services of the DP bus mode: status bit 14 reporting on (17) and off (18), poll blocks (19).
+// Services of the DP bus mode: status bit 14 reporting on (17) and off (18).
 BYTE amp_dp_service(L2Device* device, BYTE svc, const BYTE* apb);
 void user_callback(L2Device* device, ULONG block);
 // The driver's own requests to the machine: a SAP entry activated (its status) or
