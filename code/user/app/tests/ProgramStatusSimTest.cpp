@@ -1507,14 +1507,18 @@ const ImportedFamily kImportedFamilies[] = {
       {2, "VB74", Shown::Word, 8},
       {2, "VW76", Shown::Word, 3}}},
     // A call with an input and an output: the subroutine adds 5 to its input into its output,
-    // which the controller writes back to the caller's word. The call's box shows both.
+    // which the controller writes back to the caller's word. A second one counts in its
+    // in-out word by its input's step while its bit input is on, and returns early once the
+    // count has reached 100 (from 50 by 3: 101). The calls' boxes show the words.
     {"Subroutines",
-     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD SM0.0\nCALL Scale, VW80, VW82\n"
-     "END_ORGANIZATION_BLOCK\nSUBROUTINE_BLOCK Scale:SBR0\nVAR_INPUT\nspeed:INT;\nEND_VAR\n"
-     "VAR_OUTPUT\nresult:INT;\nEND_VAR\nBEGIN\nNetwork 1\nLD SM0.0\nMOVW LW0, LW2\n+I +5, LW2\n"
-     "END_SUBROUTINE_BLOCK\n",
-     {{0, "VW80", Shown::Word, 10}, {0, "VW82", Shown::Word, 15}},
-     {{80, 10}}},
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD SM0.0\nCALL Scale, VW80, VW82\nNetwork 2\nLD SM0.0\n"
+     "CALL Count, +3, SM0.0, VW84\nEND_ORGANIZATION_BLOCK\nSUBROUTINE_BLOCK Scale:SBR0\nVAR_INPUT\nspeed:INT;\n"
+     "END_VAR\nVAR_OUTPUT\nresult:INT;\nEND_VAR\nBEGIN\nNetwork 1\nLD SM0.0\nMOVW LW0, LW2\n+I +5, LW2\n"
+     "END_SUBROUTINE_BLOCK\nSUBROUTINE_BLOCK Count:SBR1\nVAR_INPUT\ndelta:INT;\nenabled:BOOL;\nEND_VAR\n"
+     "VAR_IN_OUT\ntotal:INT;\nEND_VAR\nBEGIN\nNetwork 1\nLDN #enabled\nCRET\nNetwork 2\nLDW>= #total, +100\n"
+     "CRET\nNetwork 3\nLD SM0.0\n+I #delta, #total\nEND_SUBROUTINE_BLOCK\n",
+     {{0, "VW80", Shown::Word, 10}, {0, "VW82", Shown::Word, 15}, {1, "VW84", Shown::Word, 101}},
+     {{80, 10}, {84, 50}}},
 };
 
 class ImportedFamilyStatusSim : public TimerStatusSim, public ::testing::WithParamInterface<ImportedFamily>
@@ -2113,11 +2117,11 @@ TEST_F(ImportedFamilyStatusSim, ASubroutineWatchedInLadderIsTheControllersInEver
         ASSERT_TRUE(m_boxes.empty()) << "after the view switch: " << Texts();
         EXPECT_EQ(CompareProgram(), std::vector<std::string>{"No differences were found."});
         // Compare compiles the units it compares: a network drawn as it was shown is no edit.
-        for (const Pd_ID& unit : {m_main, PdGetObjectId(PD_IDTYPE_SBR, 0)})
+        for (const Pd_ID& unit : {m_main, PdGetObjectId(PD_IDTYPE_SBR, 0), PdGetObjectId(PD_IDTYPE_SBR, 1)})
         {
             int undo = 1;
             ASSERT_EQ(TAB_IsUndoAvailable(unit, undo), 0);
-            EXPECT_EQ(undo, 0) << "Compare left a step to undo in unit " << unit.type;
+            EXPECT_EQ(undo, 0) << "Compare left a step to undo in unit " << unit.type << "." << unit.offset;
         }
         EXPECT_FALSE(StartStatusAskedAboutTheProgram()) << "the time stamps were asked about";
         ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
