@@ -311,6 +311,7 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
         {
             std::optional<PdCellElementMap> context;
             std::optional<PdCellElement> built;
+            std::optional<PdCellElement> valued;
             std::vector<const CBaseOperand*> slots;
             // The shown cells come in the order of their positions: drawn in that order too,
             // the next one drawn is the one at the same position.
@@ -334,6 +335,22 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
                     break;
                 }
                 const Drawn& drawn = m_aCells[static_cast<size_t>(at)];
+                // The network shows its symbols (the commit switches it to them after it
+                // stores the values drawn): a shown cell with symbols is compared by their
+                // values, in the network's unit, so that its local symbols are found too.
+                if (pShown->GetOperands().HasVariables())
+                {
+                    if (!context)
+                        context.emplace(&m_Network);
+                    if (!valued)
+                    {
+                        valued.emplace(&*context);
+                        valued->GetOperands().StopUseReports();
+                    }
+                    *valued = *pShown;
+                    valued->GetOperands().SwitchToValue(PdSymbolContext::For(&pShown->GetOperands()), 0);
+                    pShown = &*valued;
+                }
                 // The stored form leaves out the status words, which a colouring writes into
                 // the cells.
                 if (pShown->Row() != drawn.row || pShown->Col() != drawn.col || !pShown->HasStatusOf(*drawn.pElement))
@@ -352,7 +369,8 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
                     {
                         // The container of the cell built, as a cell map in the network would
                         // be, so that it stores as the cell the redraw would store.
-                        context.emplace(&m_Network);
+                        if (!context)
+                            context.emplace(&m_Network);
                         built.emplace(&*context);
                     }
                     built->GetOperands().Empty();

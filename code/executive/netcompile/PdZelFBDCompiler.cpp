@@ -1315,7 +1315,10 @@ LONG PdZelFBDCompiler::PrepareInstruction(CircuitNode* pNode, PdInstruction& ins
         return LogError(status, 255, 255, -1);
     if (pOperands == nullptr)
         return 0;
+    // The copy stands in the network, as the cell's operands do: a local symbol is found in
+    // the unit's table only from there, and the compiled code holds its address.
     PdOperandList operands(*pOperands);
+    operands.SetContainer(m_pOutput->GetContainer());
     operands.StopUseReports();
     ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
     int overloaded = 0;

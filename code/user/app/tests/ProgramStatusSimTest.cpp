@@ -364,6 +364,37 @@ namespace
 class TimerStatusSim : public ProgramStatusSim
 {
 protected:
+    // The control of a dialog with the id the dialog gave it.
+    template <class W = QWidget> static W* Control(QWidget* dialog, int id)
+    {
+        for (QWidget* child : dialog->findChildren<QWidget*>())
+            if (ZelGetCtrlId(child) == id)
+                return qobject_cast<W*>(child);
+        return nullptr;
+    }
+
+    // The program block's lines of a Compare the user runs from the PLC menu.
+    std::vector<std::string> CompareProgram()
+    {
+        std::vector<std::string> lines;
+        bool shown = false;
+        m_dialogs.push_back(
+            [&](QWidget* dialog)
+            {
+                shown = true;
+                if (QPushButton* begin = Control<QPushButton>(dialog, 3970))
+                    begin->click();
+                if (QComboBox* list = Control<QComboBox>(dialog, 40207))
+                    for (int i = 0; i < list->count(); ++i)
+                        lines.push_back(list->itemText(i).toStdString());
+                return IDCANCEL;
+            });
+        ChooseMenu(ID_PD_PLC_COMPARE);
+        m_dialogs.clear();
+        EXPECT_TRUE(shown) << "no compare dialog";
+        return lines;
+    }
+
     // Program status started with its status data watched; the question about a project that
     // differs from the controller is cancelled if it comes. True when it came.
     bool StartStatusAskedAboutTheProgram()
@@ -928,14 +959,6 @@ protected:
         ChooseLanguageAfterEdits(ID_PD_VIEW_LADDER);
     }
 
-    // The control of a dialog with the id the dialog gave it.
-    template <class W = QWidget> static W* Control(QWidget* dialog, int id)
-    {
-        for (QWidget* child : dialog->findChildren<QWidget*>())
-            if (ZelGetCtrlId(child) == id)
-                return qobject_cast<W*>(child);
-        return nullptr;
-    }
     static CString Text(QWidget* dialog, int id)
     {
         QLabel* label = Control<QLabel>(dialog, id);
@@ -983,28 +1006,6 @@ INSTANTIATE_TEST_SUITE_P(Mode, SwitchStatusSim, ::testing::Bool());
 class SwitchedLanguageStatusSim : public LanguageSwitchSim,
                                   public ::testing::WithParamInterface<std::tuple<UINT, const char*>>
 {
-protected:
-    // The program block's lines of a Compare the user runs from the PLC menu.
-    std::vector<std::string> CompareProgram()
-    {
-        std::vector<std::string> lines;
-        bool shown = false;
-        m_dialogs.push_back(
-            [&](QWidget* dialog)
-            {
-                shown = true;
-                if (QPushButton* begin = Control<QPushButton>(dialog, 3970))
-                    begin->click();
-                if (QComboBox* list = Control<QComboBox>(dialog, 40207))
-                    for (int i = 0; i < list->count(); ++i)
-                        lines.push_back(list->itemText(i).toStdString());
-                return IDCANCEL;
-            });
-        ChooseMenu(ID_PD_PLC_COMPARE);
-        m_dialogs.clear();
-        EXPECT_TRUE(shown) << "no compare dialog";
-        return lines;
-    }
 };
 
 TEST_P(SwitchedLanguageStatusSim, StatusGoesOnInTheNewLanguage)
@@ -1505,6 +1506,19 @@ const ImportedFamily kImportedFamilies[] = {
       {1, "VW72", Shown::Word, 252},
       {2, "VB74", Shown::Word, 8},
       {2, "VW76", Shown::Word, 3}}},
+    // A call with an input and an output: the subroutine adds 5 to its input into its output,
+    // which the controller writes back to the caller's word. A second one counts in its
+    // in-out word by its input's step while its bit input is on, and returns early once the
+    // count has reached 100 (from 50 by 3: 101). The calls' boxes show the words.
+    {"Subroutines",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD SM0.0\nCALL Scale, VW80, VW82\nNetwork 2\nLD SM0.0\n"
+     "CALL Count, +3, SM0.0, VW84\nEND_ORGANIZATION_BLOCK\nSUBROUTINE_BLOCK Scale:SBR0\nVAR_INPUT\nspeed:INT;\n"
+     "END_VAR\nVAR_OUTPUT\nresult:INT;\nEND_VAR\nBEGIN\nNetwork 1\nLD SM0.0\nMOVW LW0, LW2\n+I +5, LW2\n"
+     "END_SUBROUTINE_BLOCK\nSUBROUTINE_BLOCK Count:SBR1\nVAR_INPUT\ndelta:INT;\nenabled:BOOL;\nEND_VAR\n"
+     "VAR_IN_OUT\ntotal:INT;\nEND_VAR\nBEGIN\nNetwork 1\nLDN #enabled\nCRET\nNetwork 2\nLDW>= #total, +100\n"
+     "CRET\nNetwork 3\nLD SM0.0\n+I #delta, #total\nEND_SUBROUTINE_BLOCK\n",
+     {{0, "VW80", Shown::Word, 10}, {0, "VW82", Shown::Word, 15}, {1, "VW84", Shown::Word, 101}},
+     {{80, 10}, {84, 50}}},
 };
 
 class ImportedFamilyStatusSim : public TimerStatusSim, public ::testing::WithParamInterface<ImportedFamily>
@@ -2075,6 +2089,53 @@ TEST_P(ImportedFamilyStatusSim, StatusShowsWhatTheControllerHolds)
     ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
     EXPECT_FALSE(PdIsChartStatusOn());
     EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+// The subroutine with parameters watched in ladder, then in FBD and in the statement list, as
+// the user switches a while after the download: each switch compiles the subroutine to the code
+// the controller holds, so Compare finds no difference and status goes on in the new language
+// without a question about the time stamps, showing the call's values.
+TEST_F(ImportedFamilyStatusSim, ASubroutineWatchedInLadderIsTheControllersInEveryLanguage)
+{
+    const auto family = std::find_if(std::begin(kImportedFamilies), std::end(kImportedFamilies),
+                                     [](const ImportedFamily& f) { return std::string(f.name) == "Subroutines"; });
+    ASSERT_NE(family, std::end(kImportedFamilies));
+    ImportAndRun(*family);
+    if (HasFatalFailure())
+        return;
+    const qint64 loaded = QDateTime::currentSecsSinceEpoch();
+    for (const auto& [view, name] :
+         {std::pair<UINT, const char*>{ID_PD_VIEW_LADDER, "LAD"}, {ID_PD_VIEW_FBD, "FBD"}, {ID_PD_VIEW_STL, "STL"}})
+    {
+        SCOPED_TRACE(name);
+        if (view != ID_PD_VIEW_LADDER)
+        {
+            // The project's times count whole seconds: the switch comes in a later second.
+            ASSERT_TRUE(Eventually([&] { return QDateTime::currentSecsSinceEpoch() > loaded + 1; }));
+        }
+        ChooseMenu(view);
+        ASSERT_TRUE(m_boxes.empty()) << "after the view switch: " << Texts();
+        EXPECT_EQ(CompareProgram(), std::vector<std::string>{"No differences were found."});
+        // Compare compiles the units it compares: a network drawn as it was shown is no edit.
+        for (const Pd_ID& unit : {m_main, PdGetObjectId(PD_IDTYPE_SBR, 0), PdGetObjectId(PD_IDTYPE_SBR, 1)})
+        {
+            int undo = 1;
+            ASSERT_EQ(TAB_IsUndoAvailable(unit, undo), 0);
+            EXPECT_EQ(undo, 0) << "Compare left a step to undo in unit " << unit.type << "." << unit.offset;
+        }
+        EXPECT_FALSE(StartStatusAskedAboutTheProgram()) << "the time stamps were asked about";
+        ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+        for (const Watched& w : family->watched)
+        {
+            auto shown = [&] { return StatusText(view, m_main, w.network, w.address); };
+            EXPECT_TRUE(Eventually([&] { return Agrees(w, Parsed(shown())); }))
+                << w.address << " shows \"" << shown().GetString() << "\", the controller holds " << Held(w);
+        }
+        ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+        EXPECT_FALSE(PdIsProgramStatusOn());
+        EXPECT_TRUE(m_boxes.empty()) << Texts();
+        m_boxes.clear();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ImportedFamilyStatusSim, ::testing::ValuesIn(kImportedFamilies),
