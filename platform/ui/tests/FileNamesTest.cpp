@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -150,6 +152,70 @@ TEST(FileNames, TheFileDialogTakesAndGivesTheFileSystemsNames)
         EXPECT_EQ(seenFolder.toStdString(), folderText.toStdString());
         EXPECT_EQ(QFileInfo(proposed).fileName().toStdString(), name);
         EXPECT_STREQ(save.path.GetString(), (folder / ("new " + name)).string().c_str());
+    }
+}
+
+// A path typed into the name field while the dialog is not the active window (its keys came
+// before it took the keyboard) passes through existing folders, which the dialog selects on the
+// way: Return saves under the typed name, and a typed folder is still opened.
+TEST(FileNames, ReturnInTheFileDialogTakesThePathTypedWithoutTheKeyboard)
+{
+    zeltest::TempDir dir;
+    const std::filesystem::path plant = dir / "plant";
+    std::filesystem::create_directories(plant / "data");
+    const QString plantText = QString::fromStdString(plant.string());
+
+    struct Case
+    {
+        QString typed;
+        bool saved;        // the dialog answers OK with the typed name and the suffix
+        QString directory; // else the folder it shows afterwards
+    };
+    const Case cases[] = {
+        {plantText + QStringLiteral("/main"), true, {}},
+        {plantText + QStringLiteral("/data/sbr0"), true, {}},
+        {plantText + QStringLiteral("/data"), false, plantText + QStringLiteral("/data")},
+    };
+    for (const Case& c : cases)
+    {
+        QString shown;
+        ScriptedDialogs scripted(
+            [&](QWidget* w)
+            {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                auto* field = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+                EXPECT_NE(field, nullptr);
+                if (!field)
+                    return IDCANCEL;
+                dialog->show();
+                QWidget other;
+                other.show();
+                other.activateWindow();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 120000));
+                EXPECT_FALSE(field->hasFocus());
+                QTest::keyClicks(field, c.typed);
+                QTest::keyClick(field, Qt::Key_Return);
+                shown = dialog->directory().absolutePath();
+                const int result = dialog->result();
+                dialog->hide();
+                return result;
+            });
+        ZelFileRequest save;
+        save.bOpen = FALSE;
+        save.filter = "Statement lists (*.stl)|*.stl||";
+        save.defaultExt = "stl";
+        save.initialFolder = Bytes(dir.Path().string());
+        const int answer = ZelRunFileDialog(save);
+        if (c.saved)
+        {
+            ASSERT_EQ(answer, IDOK) << c.typed.toStdString() << " opened " << shown.toStdString();
+            EXPECT_EQ(ZelPathQString(save.path), c.typed + QStringLiteral(".stl"));
+        }
+        else
+        {
+            EXPECT_EQ(answer, IDCANCEL) << c.typed.toStdString();
+            EXPECT_EQ(shown, c.directory);
+        }
     }
 }
 
