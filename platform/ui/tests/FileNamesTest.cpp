@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 
 #include <filesystem>
@@ -157,7 +160,8 @@ TEST(FileNames, TheFileDialogTakesAndGivesTheFileSystemsNames)
 
 // A path typed into the name field while the dialog is not the active window (its keys came
 // before it took the keyboard) passes through existing folders, which the dialog selects on the
-// way: Return saves under the typed name, and a typed folder is still opened.
+// way: Return saves under the typed name, and a typed folder, or one chosen in the list, is
+// still opened.
 TEST(FileNames, ReturnInTheFileDialogTakesThePathTypedWithoutTheKeyboard)
 {
     zeltest::TempDir dir;
@@ -168,13 +172,16 @@ TEST(FileNames, ReturnInTheFileDialogTakesThePathTypedWithoutTheKeyboard)
     struct Case
     {
         QString typed;
+        QString chosen;    // a folder then chosen in the list
         bool saved;        // the dialog answers OK with the typed name and the suffix
         QString directory; // else the folder it shows afterwards
     };
+    const QString data = plantText + QStringLiteral("/data");
     const Case cases[] = {
-        {plantText + QStringLiteral("/main"), true, {}},
-        {plantText + QStringLiteral("/data/sbr0"), true, {}},
-        {plantText + QStringLiteral("/data"), false, plantText + QStringLiteral("/data")},
+        {plantText + QStringLiteral("/main"), {}, true, {}},
+        {data + QStringLiteral("/sbr0"), {}, true, {}},
+        {data, {}, false, data},
+        {QStringLiteral("main"), data, false, data},
     };
     for (const Case& c : cases)
     {
@@ -194,6 +201,15 @@ TEST(FileNames, ReturnInTheFileDialogTakesThePathTypedWithoutTheKeyboard)
                 EXPECT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 120000));
                 EXPECT_FALSE(field->hasFocus());
                 QTest::keyClicks(field, c.typed);
+                if (!c.chosen.isEmpty())
+                {
+                    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+                    auto* files = list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+                    EXPECT_NE(files, nullptr);
+                    if (files)
+                        list->selectionModel()->select(files->index(c.chosen),
+                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                }
                 QTest::keyClick(field, Qt::Key_Return);
                 shown = dialog->directory().absolutePath();
                 const int result = dialog->result();
@@ -204,7 +220,7 @@ TEST(FileNames, ReturnInTheFileDialogTakesThePathTypedWithoutTheKeyboard)
         save.bOpen = FALSE;
         save.filter = "Statement lists (*.stl)|*.stl||";
         save.defaultExt = "stl";
-        save.initialFolder = Bytes(dir.Path().string());
+        save.initialFolder = Bytes(plant.string());
         const int answer = ZelRunFileDialog(save);
         if (c.saved)
         {
