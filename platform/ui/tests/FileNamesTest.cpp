@@ -12,6 +12,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -150,6 +155,83 @@ TEST(FileNames, TheFileDialogTakesAndGivesTheFileSystemsNames)
         EXPECT_EQ(seenFolder.toStdString(), folderText.toStdString());
         EXPECT_EQ(QFileInfo(proposed).fileName().toStdString(), name);
         EXPECT_STREQ(save.path.GetString(), (folder / ("new " + name)).string().c_str());
+    }
+}
+
+// A path typed into the name field while the dialog is not the active window (its keys came
+// before it took the keyboard) passes through existing folders, which the dialog selects on the
+// way: Return saves under the typed name, and a typed folder, or one chosen in the list, is
+// still opened.
+TEST(FileNames, ReturnInTheFileDialogTakesThePathTypedWithoutTheKeyboard)
+{
+    zeltest::TempDir dir;
+    const std::filesystem::path plant = dir / "plant";
+    std::filesystem::create_directories(plant / "data");
+    const QString plantText = QString::fromStdString(plant.string());
+
+    struct Case
+    {
+        QString typed;
+        QString chosen;    // a folder then chosen in the list
+        bool saved;        // the dialog answers OK with the typed name and the suffix
+        QString directory; // else the folder it shows afterwards
+    };
+    const QString data = plantText + QStringLiteral("/data");
+    const Case cases[] = {
+        {plantText + QStringLiteral("/main"), {}, true, {}},
+        {data + QStringLiteral("/sbr0"), {}, true, {}},
+        {data, {}, false, data},
+        {QStringLiteral("main"), data, false, data},
+    };
+    for (const Case& c : cases)
+    {
+        QString shown;
+        ScriptedDialogs scripted(
+            [&](QWidget* w)
+            {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                auto* field = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+                EXPECT_NE(field, nullptr);
+                if (!field)
+                    return IDCANCEL;
+                dialog->show();
+                QWidget other;
+                other.show();
+                other.activateWindow();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 120000));
+                EXPECT_FALSE(field->hasFocus());
+                QTest::keyClicks(field, c.typed);
+                if (!c.chosen.isEmpty())
+                {
+                    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+                    auto* files = list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+                    EXPECT_NE(files, nullptr);
+                    if (files)
+                        list->selectionModel()->select(files->index(c.chosen),
+                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                }
+                QTest::keyClick(field, Qt::Key_Return);
+                shown = dialog->directory().absolutePath();
+                const int result = dialog->result();
+                dialog->hide();
+                return result;
+            });
+        ZelFileRequest save;
+        save.bOpen = FALSE;
+        save.filter = "Statement lists (*.stl)|*.stl||";
+        save.defaultExt = "stl";
+        save.initialFolder = Bytes(plant.string());
+        const int answer = ZelRunFileDialog(save);
+        if (c.saved)
+        {
+            ASSERT_EQ(answer, IDOK) << c.typed.toStdString() << " opened " << shown.toStdString();
+            EXPECT_EQ(ZelPathQString(save.path), c.typed + QStringLiteral(".stl"));
+        }
+        else
+        {
+            EXPECT_EQ(answer, IDCANCEL) << c.typed.toStdString();
+            EXPECT_EQ(shown, c.directory);
+        }
     }
 }
 

@@ -48,6 +48,7 @@ X11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulo
 X11.XFree.argtypes = [ctypes.c_void_p]
 X11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
                            ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)), ctypes.POINTER(ctypes.c_uint)]
+X11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
 X11.XMoveResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                                   ctypes.c_uint]
 XTST.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
@@ -436,36 +437,71 @@ def next_page(what, seconds=WAIT):
     return respond(what, ("n", "Alt_L"), seconds=seconds)
 
 
-def type_file_name(path):
-    """Types a path over the name field of the file dialog in front: Alt+N ("File name:") gives
-    the field the keyboard first (a busy machine may still have it elsewhere when the dialog
-    has drawn itself), Ctrl+A selects what stands there."""
+def keyboard_window():
+    """The window that has the X keyboard focus (1 is the pointer's window, 0 none)."""
+    focus, revert = ctypes.c_ulong(), ctypes.c_int()
+    X11.XGetInputFocus(DISPLAY, ctypes.byref(focus), ctypes.byref(revert))
+    return focus.value
+
+
+def field_holds(text, what, seconds=WAIT):
+    """Checks that the line edit that has the keyboard holds the text, read back through the
+    clipboard (the program's own text, however the machine draws it): Ctrl+A and Ctrl+C in it,
+    then the clipboard until it holds the text, or another text than it held before the copy
+    (a busy program answers with the old one for a while)."""
+    old = clipboard_text()
+    key("a", "Control_L")
+    key("c", "Control_L")
+    deadline = time.time() + seconds
+    while True:
+        now = clipboard_text()
+        if now == text:
+            return
+        if (now is not None and now != old) or time.time() > deadline:
+            raise RuntimeError("%s holds %r, not the typed %r" % (what, now, text))
+        time.sleep(0.25)
+
+
+def type_file_name(path, dialog=None):
+    """Types a path over the name field of a file dialog, and checks that the field holds it.
+    The dialog (its window id; by default the top one) must have the keyboard first: a busy
+    program may have drawn it before it took the focus from the window behind, which it blocks,
+    so that the first keys would be lost there. Alt+N ("File name:") gives the field the
+    keyboard, Ctrl+A selects what stands there."""
+    if dialog is None:
+        windows = top_windows()
+        if not windows:
+            raise RuntimeError("no file dialog for " + path)
+        dialog = windows[-1][0]
+    wait_until(lambda: keyboard_window() == dialog, WAIT, "the file dialog for %s never had the keyboard" % path)
     key("n", "Alt_L")
     key("a", "Control_L")
     type_text(path)
+    field_holds(path, "the file dialog's name field")
 
 
 def save_under(path, open_dialog, seconds=WAIT):
     """Opens a file dialog with open_dialog() (Ctrl+S of a new project, File > Save As, a
     print's file), waits until it shows, types the path over its name and Return, and waits
     until the file is there and the dialog gone."""
-    windows = len(top_windows())
+    before = window_ids()
     open_dialog()
     # A program that has just come up may drop the first key while its window is not yet
     # active: the command is given again while no dialog shows.
     deadline = time.time() + seconds
     while True:
         try:
-            wait_until(lambda: len(top_windows()) > windows, 30, "")
+            wait_until(lambda: window_ids() - before, 30, "")
             break
         except RuntimeError:
             if time.time() > deadline:
                 raise RuntimeError("waited %d s: the file dialog for %s did not open" % (seconds, path))
             open_dialog()
     settle()
-    type_file_name(path)
+    dialog = next(iter(window_ids() - before), None)
+    type_file_name(path, dialog)
     key("Return")
-    wait_until(lambda: os.path.exists(path) and len(top_windows()) <= windows, seconds, "no file " + path)
+    wait_until(lambda: os.path.exists(path) and dialog not in window_ids(), seconds, "no file " + path)
     settle()
 
 

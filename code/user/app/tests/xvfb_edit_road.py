@@ -240,19 +240,20 @@ class Road:
             os.remove(path + ".stl")
         row = self.tree_select("Program Block", unit)
         before = x.Screen()
-        windows = len(x.top_windows())
+        windows = x.window_ids()
         x.right_click(row[0] - 40, row[1])
         try:
             self.menu_after(before, row[0] - 40, row[1])
         finally:
             self.shot("tree-menu-" + unit)
         x.key("x")
-        self.expect_soon(lambda: len(x.top_windows()) > windows, "Export...: no file dialog came up")
+        self.expect_soon(lambda: x.window_ids() - windows, "Export...: no file dialog came up")
         x.settle()
-        x.type_file_name(path)
+        dialog = next(iter(x.window_ids() - windows), None)
+        x.type_file_name(path, dialog)
         x.key("Return")
         # The file written and the dialog gone, or a box that says why not.
-        self.expect_soon(lambda: (os.path.exists(path + ".stl") and len(x.top_windows()) <= windows) or
+        self.expect_soon(lambda: (os.path.exists(path + ".stl") and dialog not in x.window_ids()) or
                          any(w[4] < 250 for w in x.top_windows()),
                          "Export of %s: no file and no message" % unit)
         x.settle()

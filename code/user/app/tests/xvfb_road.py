@@ -731,12 +731,14 @@ class OnlineRoad:
             time.sleep(0.2)
         x.settle()
         self.shot("print-all-chosen")
+        printing = x.window_ids()
         x.click(750, 547)
-        # The Print dialog gives way to the file dialog for the PDF.
-        self.wait_for(lambda: self.windows() > windows, x.WAIT, "no file dialog for the PDF")
+        # The Print dialog gives way to the file dialog for the PDF: a window of its own, which
+        # the keys must wait for (the Print dialog may still show while it comes).
+        self.wait_for(lambda: x.window_ids() - printing, x.WAIT, "no file dialog for the PDF")
         x.settle()
         self.shot("print-file")
-        x.type_file_name(self.pdf)
+        x.type_file_name(self.pdf, next(iter(x.window_ids() - printing), None))
         key("Return")
         # Written and closed: the dialogs gone, the program's print at its end.
         self.wait_for(lambda: os.path.exists(self.pdf) and self.windows() <= windows, x.WAIT, "Print wrote no PDF file")
