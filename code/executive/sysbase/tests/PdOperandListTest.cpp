@@ -187,7 +187,7 @@ TEST(PdOperandListTest, EmptiedListsRefillWithExactlyTheNewOperands)
         const PdLiteralOperand constant(Lit(base + 2));
         PdVariableOperand variable;
         variable.SetName(PdString("Valve"));
-        // Round by round more operands of each kind, so that the pools need more blocks.
+        // Round by round more operands of each kind, so that the pool needs more blocks.
         for (int i = 0; i <= round; ++i)
         {
             for (PdOperandList* pList : {&list, &expected})
@@ -214,7 +214,7 @@ TEST(PdOperandListTest, EmptiedListsRefillWithExactlyTheNewOperands)
 
 namespace
 {
-// The operands of each kind a list may hold, from its three pools: 'l' a constant, 'a' an
+// The operands of each kind a list may hold, all from its one pool: 'l' a constant, 'a' an
 // address (with a status value, which only the operand's destruction frees), 'v' a symbol.
 void Fill(PdOperandList& list, const char* kinds, DWORD base)
 {
@@ -245,7 +245,7 @@ void Fill(PdOperandList& list, const char* kinds, DWORD base)
 
 TEST(PdOperandListTest, SwappedListsKeepEveryOperandWhicheverPoolsEachOneUsed)
 {
-    // Lists that used different pools, or none, or more than one block of a pool: every
+    // Lists that held different kinds, or none, or more than one block of the pool: every
     // operand moves with its pool to the other list and stays whole after the list it came
     // from is emptied, refilled and destroyed (a pool left behind would take it along).
     const char* const mixes[] = {"", "l", "a", "v", "aaa", "lav", "vvvvval"};
