@@ -12,13 +12,21 @@
 CInstruction::CInstruction(CComPtr<ISigZelServer>& server, bool withOperandList) : m_rServer(server)
 {
     if (withOperandList)
-        m_pOperands = &m_OwnOperands.emplace();
+        m_pOperands = new COperandList();
 }
 
 CInstruction::CInstruction(const CInstruction& other) : m_rServer(other.m_rServer)
 {
-    m_pOperands = &m_OwnOperands.emplace();
-    *this = other;
+    m_pOperands = new COperandList();
+    try
+    {
+        *this = other;
+    }
+    catch (...)
+    {
+        delete m_pOperands;
+        throw;
+    }
 }
 
 CInstruction& CInstruction::operator=(const CInstruction& other)
@@ -34,11 +42,10 @@ CInstruction& CInstruction::operator=(const CInstruction& other)
 
 CInstruction::~CInstruction()
 {
-    // The scratch pools destroy their operands themselves. A list that a derived class
-    // installed is owned too.
+    // The scratch pools destroy their operands themselves. A derived class that holds its
+    // list in itself has cleared the pointer.
     m_nBinarySize = 0;
-    if (m_pOperands != nullptr && (!m_OwnOperands || m_pOperands != &*m_OwnOperands))
-        delete m_pOperands;
+    delete m_pOperands;
 }
 
 CBaseOperand* CInstruction::NewOperand(OPERAND_TYPE type)

@@ -313,7 +313,7 @@ void CInstructionList::PutEntry(int index, CInstruction* pEntry)
 CInstruction* CInstructionList::New()
 {
     m_nBinarySize = 0;
-    return m_Pool.Construct(m_rServer, true);
+    return m_Pool.Construct(m_rServer);
 }
 
 CInstruction* CInstructionList::MakeCopy(const CInstruction& instruction)
@@ -345,7 +345,7 @@ void CInstructionList::FreeCopy(CInstruction* pInstruction)
 {
     m_nBinarySize = 0;
     if (pInstruction != nullptr)
-        m_Pool.Delete(pInstruction);
+        m_Pool.Delete(static_cast<CListedInstruction*>(pInstruction));
 }
 
 CInstructionList* CInstructionList::Copy(const CInstructionList& source)

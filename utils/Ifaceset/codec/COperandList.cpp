@@ -195,6 +195,9 @@ void COperandList::Retrieve(IRecordStream& stream, bool withoutVersion)
     if (!withoutVersion)
         stream.ReadByte();
     const WORD count = stream.ReadWord();
+    // Most instructions of a program have a handful of operands, many none.
+    if (count != 0)
+        ReserveOperands(count);
     for (int i = 0; i < count; ++i)
     {
         // The stored index does not place the entry: entry i goes to position i.

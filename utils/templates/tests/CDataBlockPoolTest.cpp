@@ -390,3 +390,55 @@ TEST(CDataBlockPoolTest, AReserveOpensOneFirstBlockForThatManyObjects)
         EXPECT_EQ(Counted::s_nLive, nBefore);
     }
 }
+
+// An exact reserve gives an empty pool a first block of just the room asked for, also below
+// a block's worth (at most kMaxReserve slots); the next object opens a block of the usual
+// size, and every object stays whole as the pool empties. No room asked for, or a pool that
+// has a block already, change nothing.
+TEST(CDataBlockPoolTest, AnExactReserveOpensAFirstBlockOfJustThatRoom)
+{
+    constexpr int kMax = CDataBlockPool<Counted>::kMaxReserve;
+    struct Case
+    {
+        int nReserve;
+        bool bFilledFirst;
+        int nFirstBlock; // slots of the first block, 0 for none
+    };
+    const Case cases[] = {{1, false, 1}, {3, false, 3},  {8, false, 8},           {20, false, 20},
+                          {0, false, 0}, {-2, false, 0}, {kMax + 9, false, kMax}, {3, true, 8}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "exact reserve " << c.nReserve
+                                        << (c.bFilledFirst ? " after an object" : ""));
+        const int nBefore = Counted::s_nLive;
+        {
+            CDataBlockPool<Counted> pool(8, true, false);
+            std::vector<Counted*> objects;
+            if (c.bFilledFirst)
+                objects.push_back(pool.Construct(0));
+            pool.ReserveExact(c.nReserve);
+            ASSERT_EQ(pool.GetBlockCount(), c.nFirstBlock > 0 ? 1 : 0);
+            const int nRoom = c.nFirstBlock > 0 ? c.nFirstBlock : 8;
+            while (static_cast<int>(objects.size()) < nRoom)
+                objects.push_back(pool.Construct(static_cast<int>(objects.size())));
+            ASSERT_EQ(pool.GetBlockCount(), 1);
+            EXPECT_EQ(pool.GetBlock(0)->m_nSlots, nRoom);
+            objects.push_back(pool.Construct(1000));
+            ASSERT_EQ(pool.GetBlockCount(), 2);
+            EXPECT_EQ(pool.GetBlock(1)->m_nSlots, 8);
+            for (size_t i = 0; i < objects.size(); ++i)
+                EXPECT_EQ(objects[i]->m_n, i + 1 == objects.size() ? 1000 : static_cast<int>(i));
+            // Freed from the front: the small first block goes, the usual one is kept.
+            for (Counted* p : objects)
+                pool.Delete(p);
+            EXPECT_EQ(Counted::s_nLive, nBefore);
+            EXPECT_TRUE(pool.IsEmpty());
+            objects.clear();
+            for (int i = 0; i < 9; ++i)
+                objects.push_back(pool.Construct(i));
+            for (size_t i = 0; i < objects.size(); ++i)
+                EXPECT_EQ(objects[i]->m_n, static_cast<int>(i));
+        }
+        EXPECT_EQ(Counted::s_nLive, nBefore);
+    }
+}

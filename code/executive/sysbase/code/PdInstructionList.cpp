@@ -441,8 +441,9 @@ void PdInstructionList::Retrieve(IRecordStream& stream)
         stream.ReadByte();
         const int count = stream.ReadWord();
         ReserveEntries(count);
-        // A list read into an empty pool takes its instructions from one block.
-        m_Pool.Reserve(count);
+        // A list read into an empty pool takes its instructions from one block of as many
+        // slots.
+        m_Pool.ReserveExact(count);
         for (int i = 0; i < count; ++i)
         {
             if (stream.ReadWord() == 0xFFFF)

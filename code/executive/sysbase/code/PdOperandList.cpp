@@ -1,4 +1,4 @@
-// The model operand list: model operands from its own pools, symbol switching, program status
+// The model operand list: model operands from its own pool, symbol switching, program status
 // and the checks against the instruction's signature.
 #include "Sysbase/code/PdOperandList.h"
 
@@ -87,7 +87,7 @@ PdOperandList::PdOperandList(const PdOperandList& other) : PdObject(other), COpe
 
 PdOperandList::~PdOperandList()
 {
-    // Emptied here, while the entries can still go back to this class's pools.
+    // Emptied here, while the entries can still go back to this class's pool.
     Empty();
 }
 
@@ -117,6 +117,10 @@ void PdOperandList::CopyEntriesFrom(const PdOperandList& other)
     // back).
     const int count = other.COperandList::GetSize();
     ReserveEntries(static_cast<std::size_t>(count));
+    int operands = 0;
+    for (int i = 0; i < count; ++i)
+        operands += other.EntryAt(static_cast<std::size_t>(i)) != nullptr ? 1 : 0;
+    m_Operands.ReserveExact(operands);
     for (int i = 0; i < count; ++i)
         AppendMade(PdOperandList::MakeCopy(other.EntryAt(static_cast<std::size_t>(i))));
 }
@@ -170,17 +174,9 @@ bool PdOperandList::SwapOperands(PdOperandList& other)
 void PdOperandList::ExchangeOperands(PdOperandList& other)
 {
     SwapEntries(other);
-    // A pool in which neither list has made an operand holds none: its blocks stay.
-    const unsigned char used = m_nUsedPools | other.m_nUsedPools;
-    if ((used & kLiteralPool) != 0)
-        m_Literals.Swap(other.m_Literals);
-    if ((used & kAddressPool) != 0)
-        m_Addresses.Swap(other.m_Addresses);
-    if ((used & kVariablePool) != 0)
-        m_Variables.Swap(other.m_Variables);
-    std::swap(m_nUsedPools, other.m_nUsedPools);
+    m_Operands.Swap(other.m_Operands);
     std::swap(m_nLive, other.m_nLive);
-    // Every entry is a model operand from the list's pools, whose class its operand type
+    // Every entry is a model operand from the list's pool, whose class its operand type
     // names (as FreeCopy relies on): no QueryBase for each of them.
     for (PdOperandList* pList : {this, &other})
     {
@@ -227,14 +223,7 @@ bool PdOperandList::TakeOperands(PdOperandList& other, bool bDropTrailingEmpty)
 
 void PdOperandList::DestroyOperands()
 {
-    const unsigned char used = m_nUsedPools;
-    if ((used & kLiteralPool) != 0)
-        m_Literals.DestroyAll();
-    if ((used & kAddressPool) != 0)
-        m_Addresses.DestroyAll();
-    if ((used & kVariablePool) != 0)
-        m_Variables.DestroyAll();
-    m_nUsedPools = 0;
+    m_Operands.DestroyAll();
     m_nLive = 0;
 }
 
@@ -258,11 +247,11 @@ CBaseOperand* PdOperandList::New(OPERAND_TYPE type)
     switch (type)
     {
     case OPERAND_LITERAL:
-        return Adopt(m_Literals.Construct(this));
+        return Make<PdLiteralOperand>(this);
     case OPERAND_ADDRESS:
-        return Adopt(m_Addresses.Construct(this));
+        return Make<PdAddressOperand>(this);
     case OPERAND_VARIABLE:
-        return Adopt(m_Variables.Construct(this));
+        return Make<PdVariableOperand>(this);
     default:
         return nullptr;
     }
@@ -289,14 +278,14 @@ CBaseOperand* PdOperandList::MakeCopy(const CBaseOperand* pOperand)
     switch (type)
     {
     case OPERAND_LITERAL:
-        return Adopt(bModel ? m_Literals.Construct(*static_cast<const PdLiteralOperand*>(pOperand))
-                            : m_Literals.Construct(static_cast<COperand>(*pOperand)));
+        return bModel ? Make<PdLiteralOperand>(*static_cast<const PdLiteralOperand*>(pOperand))
+                      : Make<PdLiteralOperand>(static_cast<COperand>(*pOperand));
     case OPERAND_ADDRESS:
-        return Adopt(bModel ? m_Addresses.Construct(*static_cast<const PdAddressOperand*>(pOperand))
-                            : m_Addresses.Construct(static_cast<COperand>(*pOperand)));
+        return bModel ? Make<PdAddressOperand>(*static_cast<const PdAddressOperand*>(pOperand))
+                      : Make<PdAddressOperand>(static_cast<COperand>(*pOperand));
     case OPERAND_VARIABLE:
-        return Adopt(bModel ? m_Variables.Construct(*static_cast<const PdVariableOperand*>(pOperand))
-                            : m_Variables.Construct(static_cast<COperand>(*pOperand)));
+        return bModel ? Make<PdVariableOperand>(*static_cast<const PdVariableOperand*>(pOperand))
+                      : Make<PdVariableOperand>(static_cast<COperand>(*pOperand));
     default:
         return nullptr;
     }
@@ -304,7 +293,7 @@ CBaseOperand* PdOperandList::MakeCopy(const CBaseOperand* pOperand)
 
 void PdOperandList::FreeCopy(CBaseOperand* pOperand)
 {
-    // Every operand of the list is a model operand from its own pools (New and MakeCopy),
+    // Every operand of the list is a model operand from its own pool (New and MakeCopy),
     // and each model operand class stands for one operand type.
     if (pOperand == nullptr)
         return;
@@ -312,13 +301,13 @@ void PdOperandList::FreeCopy(CBaseOperand* pOperand)
     switch (pOperand->GetOperandType())
     {
     case OPERAND_LITERAL:
-        m_Literals.Delete(static_cast<PdLiteralOperand*>(pOperand));
+        m_Operands.Delete(Slot::Of(static_cast<PdLiteralOperand*>(pOperand)));
         break;
     case OPERAND_ADDRESS:
-        m_Addresses.Delete(static_cast<PdAddressOperand*>(pOperand));
+        m_Operands.Delete(Slot::Of(static_cast<PdAddressOperand*>(pOperand)));
         break;
     case OPERAND_VARIABLE:
-        m_Variables.Delete(static_cast<PdVariableOperand*>(pOperand));
+        m_Operands.Delete(Slot::Of(static_cast<PdVariableOperand*>(pOperand)));
         break;
     default:
         break;

@@ -169,6 +169,61 @@ TEST(PdOperandListTest, StoredFormRoundTripsEveryKindAndEmptySlots)
     EXPECT_EQ(pVar->GetLineOffset(), 12);
 }
 
+// A list read from its record, or copied whole, holds its operands in a first block of just
+// as many: operands added after them, removed from among them, and the list emptied, refilled
+// and copied again keep every operand whole.
+TEST(PdOperandListTest, AListReadOrCopiedWholeGrowsAndShrinksPastItsFirstRoom)
+{
+    PdOperandList source;
+    const PdAddressOperand address(Addr(AREA_V, OPSIZE_WORD, 10));
+    const PdLiteralOperand literal(Lit(77));
+    PdVariableOperand variable;
+    variable.SetName(PdString("Pump"));
+    source.Add(&address);
+    source.Add(nullptr);
+    source.Add(&literal);
+    CCompMemFile file;
+    source.Store(file);
+    file.SeekToBegin();
+    PdOperandList read;
+    read.Retrieve(file);
+    PdOperandList copied(source);
+    for (PdOperandList* pList : {&read, &copied})
+    {
+        SCOPED_TRACE(pList == &read ? "read" : "copied");
+        PdOperandList expected(source);
+        for (DWORD n = 0; n < 5; ++n)
+        {
+            const PdAddressOperand more(Addr(AREA_M, OPSIZE_BYTE, n));
+            pList->Add(&more);
+            pList->Add(&variable);
+            expected.Add(&more);
+            expected.Add(&variable);
+        }
+        EXPECT_TRUE(*pList == expected);
+        pList->RemoveAt(0);
+        expected.RemoveAt(0);
+        pList->RemoveAt(1);
+        expected.RemoveAt(1);
+        EXPECT_TRUE(*pList == expected);
+        for (WORD i = 0; i < pList->GetCount(); ++i)
+        {
+            if (pList->GetAt(i) != nullptr)
+            {
+                EXPECT_EQ(pList->GetModelAt(i)->GetContainer(), pList) << i;
+            }
+        }
+        const PdOperandList again(*pList);
+        EXPECT_TRUE(again == expected);
+        pList->Empty();
+        EXPECT_TRUE(pList->IsBare());
+        pList->Add(&literal);
+        ASSERT_EQ(pList->GetCount(), 1);
+        EXPECT_TRUE(*pList->GetAt(0) == literal);
+        EXPECT_TRUE(again == expected);
+    }
+}
+
 // An instruction's list is emptied and refilled all the time (the compilers, the macro
 // engine): every round holds exactly what was put in, in its slots and at the index given,
 // the emptied list is bare, and the operands' attached values go with them.
@@ -187,7 +242,7 @@ TEST(PdOperandListTest, EmptiedListsRefillWithExactlyTheNewOperands)
         const PdLiteralOperand constant(Lit(base + 2));
         PdVariableOperand variable;
         variable.SetName(PdString("Valve"));
-        // Round by round more operands of each kind, so that the pools need more blocks.
+        // Round by round more operands of each kind, so that the pool needs more blocks.
         for (int i = 0; i <= round; ++i)
         {
             for (PdOperandList* pList : {&list, &expected})
@@ -214,7 +269,7 @@ TEST(PdOperandListTest, EmptiedListsRefillWithExactlyTheNewOperands)
 
 namespace
 {
-// The operands of each kind a list may hold, from its three pools: 'l' a constant, 'a' an
+// The operands of each kind a list may hold, all from its one pool: 'l' a constant, 'a' an
 // address (with a status value, which only the operand's destruction frees), 'v' a symbol.
 void Fill(PdOperandList& list, const char* kinds, DWORD base)
 {
@@ -245,7 +300,7 @@ void Fill(PdOperandList& list, const char* kinds, DWORD base)
 
 TEST(PdOperandListTest, SwappedListsKeepEveryOperandWhicheverPoolsEachOneUsed)
 {
-    // Lists that used different pools, or none, or more than one block of a pool: every
+    // Lists that held different kinds, or none, or more than one block of the pool: every
     // operand moves with its pool to the other list and stays whole after the list it came
     // from is emptied, refilled and destroyed (a pool left behind would take it along).
     const char* const mixes[] = {"", "l", "a", "v", "aaa", "lav", "vvvvval"};

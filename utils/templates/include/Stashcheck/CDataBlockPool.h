@@ -148,6 +148,19 @@ public:
         m_nLastFound = 0;
     }
 
+    // As Reserve, also for fewer slots than a block's worth (none for 0): an owner read from a
+    // file with a few objects (the cells or instructions of a network) gets a first block of
+    // just that many, since a project holds thousands of such owners. The next object opens a
+    // block of the usual size.
+    void ReserveExact(int nSlots)
+    {
+        if (m_Blocks.size() != 0 || nSlots <= 0)
+            return;
+        m_Blocks.push_back(NewBlockOf(nSlots < kMaxReserve ? nSlots : kMaxReserve));
+        m_nFirstFree = 0;
+        m_nLastFound = 0;
+    }
+
     // Exchanges the blocks, and so the objects, of the two pools; the objects stay where
     // they are.
     void Swap(CDataBlockPool& other) noexcept

@@ -178,7 +178,7 @@ public:
             m_pSlabs = pNext;
         }
         m_pFree = nullptr;
-        m_nSlabUsed = kSlabNodes;
+        m_nSlabUsed = 0;
         m_pRoot = nullptr;
         m_nCount = 0;
     }
@@ -334,11 +334,16 @@ public:
     unsigned char m_bFlag = 0;
 
 private:
+    // A tree's first slab holds a few nodes and each further one twice as many as the last,
+    // up to kSlabNodes: most trees hold a handful of entries (the cells of a network), and a
+    // project holds thousands of them.
+    static constexpr int kFirstSlabNodes = 2;
     static constexpr int kSlabNodes = 64;
 
     struct Slab
     {
         Slab* pNext;
+        int nNodes;
     };
 
     union FreeSlot
@@ -360,11 +365,13 @@ private:
             m_pFree = p->pNext;
             return p;
         }
-        if (m_nSlabUsed == kSlabNodes)
+        if (m_pSlabs == nullptr || m_nSlabUsed == m_pSlabs->nNodes)
         {
-            void* pRaw = ::operator new(SlabHeader() + sizeof(FreeSlot) * kSlabNodes);
+            const int nNodes = m_pSlabs == nullptr ? kFirstSlabNodes : std::min(2 * m_pSlabs->nNodes, kSlabNodes);
+            void* pRaw = ::operator new(SlabHeader() + sizeof(FreeSlot) * static_cast<std::size_t>(nNodes));
             Slab* pSlab = static_cast<Slab*>(pRaw);
             pSlab->pNext = m_pSlabs;
+            pSlab->nNodes = nNodes;
             m_pSlabs = pSlab;
             m_nSlabUsed = 0;
         }
@@ -531,5 +538,6 @@ private:
     int m_nCount = 0;
     Slab* m_pSlabs = nullptr;
     FreeSlot* m_pFree = nullptr;
-    int m_nSlabUsed = kSlabNodes;
+    // The nodes taken from the newest slab.
+    int m_nSlabUsed = 0;
 };

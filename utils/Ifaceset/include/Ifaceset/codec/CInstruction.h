@@ -15,7 +15,6 @@
 #include <win/WinTypes.h>
 
 #include <memory>
-#include <optional>
 
 class CDumpContext;
 class CFile;
@@ -167,12 +166,12 @@ protected:
     LONG AdjustOperandsForPd(COperandList& operands, ISigZelSignature* pSignature) const;
 
     WORD m_wID = ID_NONE;
-    // The operand list: the instruction's own one, kept in place to save an allocation per
-    // instruction, or one that a derived class installed (owned as well).
-    COperandList* m_pOperands = nullptr;
-    std::optional<COperandList> m_OwnOperands;
-    CComPtr<ISigZelServer>& m_rServer;
     LONG m_nBinarySize = 0;
+    // The operand list, owned: made with the instruction, or installed by a derived class,
+    // which holds the list in itself and clears this pointer in its destructor (the model
+    // instructions keep model lists, and a project holds tens of thousands of them).
+    COperandList* m_pOperands = nullptr;
+    CComPtr<ISigZelServer>& m_rServer;
     // The scratch operands of NewOperand, made on first use: most instructions never need
     // them, and two pools for every instruction would double the cost of making one.
     struct SScratch
@@ -181,4 +180,22 @@ protected:
         CDataBlockPool<CAddressOperand> addresses{8};
     };
     std::unique_ptr<SScratch> m_pScratch;
+};
+
+// A core instruction with its operand list held in itself: what a core instruction list
+// holds, so that each of its instructions costs one slot of the list's pool.
+class CListedInstruction final : public CInstruction
+{
+public:
+    explicit CListedInstruction(CComPtr<ISigZelServer>& server) : CInstruction(server, false) { m_pOperands = &m_List; }
+    CListedInstruction(const CListedInstruction&) = delete;
+    CListedInstruction& operator=(const CListedInstruction&) = delete;
+    ~CListedInstruction() override
+    {
+        // The list goes with this object, not with the base.
+        m_pOperands = nullptr;
+    }
+
+private:
+    COperandList m_List;
 };

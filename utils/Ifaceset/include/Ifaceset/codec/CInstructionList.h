@@ -89,7 +89,7 @@ private:
     // operations (every instruction a compiler makes, every read of the reverse
     // compilers), and an emptied list keeps its room for the next compile.
     std::vector<CInstruction*> m_Items;
-    CDataBlockPool<CInstruction> m_Pool{8};
+    CDataBlockPool<CListedInstruction> m_Pool{8};
     CComPtr<ISigZelServer>& m_rServer;
     LONG m_nBinarySize = 0;
 };

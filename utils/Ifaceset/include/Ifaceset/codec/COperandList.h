@@ -54,6 +54,9 @@ protected:
     virtual CBaseOperand* MakeCopy(const CBaseOperand* pOperand);
     // Destroys an operand that New or MakeCopy made; null is ignored.
     virtual void FreeCopy(CBaseOperand* pOperand);
+    // Told by Retrieve, before the first New, how many entries the record holds: a derived
+    // class that makes its operands in storage of its own can take room for them at once.
+    virtual void ReserveOperands(int count) { static_cast<void>(count); }
     void Retrieve(IRecordStream& stream, bool withoutVersion);
     // Replaces the entry at an index below the size by a copy of the operand, in place and
     // without the insert and remove of a derived class; the old entry is freed. Nothing

@@ -14,7 +14,12 @@
 
 #include <Stashcheck/CDataBlockPool.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <new>
 #include <type_traits>
+#include <utility>
 
 struct ISigZelSignature;
 class CCompMemFile;
@@ -43,8 +48,8 @@ public:
     const GUID& GetClsId() const override;
     void* QueryBase(const GUID& clsid) const override;
     PdObject* Clone() const override;
-    // Every operand lives in one of the pools: they are destroyed there all at once, and the
-    // pools keep their blocks for the next operands (a list is emptied and refilled with
+    // Every operand lives in the pool: they are destroyed there all at once, and the
+    // pool keeps its blocks for the next operands (a list is emptied and refilled with
     // about as many again, by the compilers, the macro engine and the editors). Inline: the
     // lists of instructions are emptied by the million, most of them without operands.
     void Empty() override
@@ -91,7 +96,7 @@ public:
     // instruction stops the reports of its own list, which then skips the look-up.
     void StopUseReports() { m_bReportUses = false; }
     bool ReportsUses() const { return m_bReportUses; }
-    // No entries and no operand made from the pools: Empty would change nothing.
+    // No entries and no operand made from the pool: Empty would change nothing.
     bool IsBare() const { return COperandList::GetSize() == 0 && m_nLive == 0; }
     // Add and InsertAt copy the operand with this class's own copy, without a virtual call:
     // they run for every operand of every instruction the compilers and the macro engine make.
@@ -155,10 +160,11 @@ protected:
     CBaseOperand* New(OPERAND_TYPE type) override;
     CBaseOperand* MakeCopy(const CBaseOperand* pOperand) override;
     void FreeCopy(CBaseOperand* pOperand) override;
+    void ReserveOperands(int count) override { m_Operands.ReserveExact(count); }
 
 private:
-    // Empty past its common case: destroys the operands of the pools in use, which keep
-    // their blocks. Out of line, so that emptying a list without operands costs no more
+    // Empty past its common case: destroys the operands of the pool, which keeps its
+    // blocks. Out of line, so that emptying a list without operands costs no more
     // than the check.
     [[gnu::noinline]] void DestroyOperands();
     // The exchange of SwapOperands and TakeOperands, whatever either list reports.
@@ -167,40 +173,51 @@ private:
     void CopyEntriesFrom(const PdOperandList& other);
     // Reports the operand at the index (if any) to the symbol-use sink around the list.
     void ReportUse(WORD index, int bRemove);
-    // A new model operand of the list: its container becomes the list, and it is counted.
-    template <class T> T* Adopt(T* pOperand)
+    // One slot of the operand pool: room for a model operand of any of the three classes,
+    // made in it and destroyed with it. Each class has its core operand as its first base,
+    // whose virtual destructor destroys the whole operand.
+    class Slot
     {
+    public:
+        template <class T, class... Args> explicit Slot(std::in_place_type_t<T>, Args&&... args)
+        {
+            static_assert(sizeof(T) <= kBytes && alignof(T) <= kAlign);
+            T* pOperand = ::new (static_cast<void*>(m_aBytes)) T(std::forward<Args>(args)...);
+            if (static_cast<void*>(static_cast<CBaseOperand*>(pOperand)) != static_cast<void*>(m_aBytes))
+                std::terminate();
+        }
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+        ~Slot() { std::launder(reinterpret_cast<CBaseOperand*>(m_aBytes))->~CBaseOperand(); }
+
+        template <class T> T* As() { return std::launder(reinterpret_cast<T*>(m_aBytes)); }
+        // The slot of an operand that the pool made.
+        template <class T> static Slot* Of(T* pOperand) { return reinterpret_cast<Slot*>(pOperand); }
+
+    private:
+        static constexpr std::size_t kBytes =
+            std::max({sizeof(PdLiteralOperand), sizeof(PdAddressOperand), sizeof(PdVariableOperand)});
+        static constexpr std::size_t kAlign =
+            std::max({alignof(PdLiteralOperand), alignof(PdAddressOperand), alignof(PdVariableOperand)});
+        alignas(kAlign) unsigned char m_aBytes[kBytes];
+    };
+
+    // A new model operand of the class from the pool: its container becomes the list, and it
+    // is counted.
+    template <class T, class... Args> T* Make(Args&&... args)
+    {
+        T* pOperand = m_Operands.Construct(std::in_place_type<T>, std::forward<Args>(args)...)->template As<T>();
         pOperand->SetContainer(this);
         ++m_nLive;
-        m_nUsedPools |= PoolOf<T>();
         return pOperand;
     }
-    // The bit of m_nUsedPools that stands for the pool of the model operand class.
-    template <class T> static constexpr unsigned char PoolOf()
-    {
-        if constexpr (std::is_same_v<T, PdLiteralOperand>)
-            return kLiteralPool;
-        else if constexpr (std::is_same_v<T, PdAddressOperand>)
-            return kAddressPool;
-        else
-            return kVariablePool;
-    }
-
-    static constexpr unsigned char kLiteralPool = 1;
-    static constexpr unsigned char kAddressPool = 2;
-    static constexpr unsigned char kVariablePool = 4;
 
     bool m_bReportUses = true;
-    // The pools that have made an operand since the list was last emptied: only those can
-    // hold one, so only those are emptied or exchanged (most lists hold addresses only).
-    unsigned char m_nUsedPools = 0;
-    // Operands made from the pools and not yet freed.
+    // Operands made from the pool and not yet freed.
     int m_nLive = 0;
-    // The pools keep their last block: instructions are emptied and refilled all the time.
-    // Their blocks are small: most instructions have one or two addresses and seldom more
-    // than two constants, and a program holds tens of thousands of instructions (a block of
-    // four addresses made the compiled code of a large program a sixth bigger).
-    CDataBlockPool<PdLiteralOperand> m_Literals{2, true};
-    CDataBlockPool<PdAddressOperand> m_Addresses{2, true};
-    CDataBlockPool<PdVariableOperand> m_Variables{4, true};
+    // The operands of all three classes live in one pool, which keeps its last block:
+    // instructions are emptied and refilled all the time. Its blocks are small: most
+    // instructions have one or two operands, and a program holds tens of thousands of
+    // instructions; a list read or copied whole takes a first block of as many operands.
+    CDataBlockPool<Slot> m_Operands{2, true};
 };
