@@ -1638,4 +1638,85 @@ TEST_F(ProgramEditorUse, TheNetworkLabelFollowsTheCursorThroughScrollsInEveryLan
     }
 }
 
+// Leaving a LAD or FBD operand's in-place editor, opened by a click, with Escape or with Enter
+// after its last operand gives the keys back to the network's code, and the view's cursor says
+// so: the next key moves that cursor, and the view's cursor follows it. In STL, Escape after a
+// click into the text leaves the cursor in the text the same way. The editor was hidden
+// while it had the keys, so the keys went on to the network's symbol table for a moment and the
+// view kept the cursor there while the code had the keys.
+TEST_F(ProgramEditorUse, LeavingAnOperandEditorLeavesTheCursorInTheCode)
+{
+    Start();
+    OpenLongProgram(3, ID_PD_VIEW_STL);
+    const struct
+    {
+        UINT view;
+        int kind;
+        const char* name;
+    } languages[] = {{ID_PD_VIEW_LADDER, PE_PART_LAD, "LAD"},
+                     {ID_PD_VIEW_FBD, PE_PART_FBD, "FBD"},
+                     {ID_PD_VIEW_STL, PE_PART_STL, "STL"}};
+    for (const auto& language : languages)
+    {
+        ChooseLanguageAfterEdits(language.view);
+        RunModalLoop();
+        for (const int leave : {int(Qt::Key_Escape), int(Qt::Key_Return)})
+        {
+            // Enter in STL breaks the line.
+            if (language.kind == PE_PART_STL && leave == Qt::Key_Return)
+                continue;
+            SCOPED_TRACE(std::string(language.name) + (leave == Qt::Key_Escape ? ", Escape" : ", Enter"));
+            PEBaseCtrl* code = m_view->GetPart(1, language.kind);
+            ASSERT_NE(code, nullptr);
+            QWidget* widget = PEGetPartWnd(code)->GetWidget();
+            // The first point of the network's first cells whose click opens an operand's editor.
+            // STL has none: its operands are typed into its text, which keeps the keys.
+            bool opened = language.kind == PE_PART_STL;
+            if (opened)
+            {
+                const auto point = CodePoint(1);
+                ASSERT_TRUE(point);
+                QTest::mouseClick(point->first, Qt::LeftButton, Qt::NoModifier, point->second);
+                RunModalLoop();
+            }
+            for (int column = 0; column < 3 && !opened; ++column)
+            {
+                for (int y = 2; y < 4 * PEGraphicsProperties::LineHeight() && !opened; y += 4)
+                {
+                    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
+                                      QPoint(column * PEGraphicsProperties::CellWidth() + 12, y));
+                    RunModalLoop();
+                    opened = qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
+                }
+            }
+            ASSERT_TRUE(opened) << "no click opened an operand's editor";
+            Key(leave);
+            RunModalLoop();
+            ASSERT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "the editor is still open";
+            ExpectCursorShownIn(1, language.kind);
+            EXPECT_EQ(m_view->GetCursor().kind, language.kind) << "the view's cursor";
+            EXPECT_EQ(Frame().GetPaneTextById(ID_PD_PANE_POS1), PdLoadText(10916) + " 2");
+
+            // The next key moves the code's cursor, and the view's cursor is where it went.
+            short network = 0;
+            int kind = 0;
+            int row = 0;
+            int column = 0;
+            int length = 0;
+            code->GetCursorLocation(&network, &kind, &row, &column, &length);
+            // Down from the code's last line goes on to the symbol table.
+            Key(row > 0 ? Qt::Key_Up : Qt::Key_Down);
+            PEBaseCtrl* part = FocusedPart();
+            ASSERT_EQ(part, code) << "the code lost the keys";
+            int rowAfter = 0;
+            code->GetCursorLocation(&network, &kind, &rowAfter, &column, &length);
+            EXPECT_NE(rowAfter, row) << "the key did not move the code's cursor";
+            EXPECT_EQ(m_view->GetCursor().kind, language.kind);
+            EXPECT_EQ(m_view->GetCursor().network, 1);
+            EXPECT_EQ(m_view->GetCursor().row, rowAfter);
+        }
+        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    }
+}
+
 } // namespace

@@ -85,11 +85,21 @@ void PEGraphicsOperandEditor::PlaceCursorOnOperand()
         parent->SendMessage(32781);
 }
 
-void PEGraphicsOperandEditor::HideEditor()
+void PEGraphicsOperandEditor::HideWindow()
 {
     m_bHiding = TRUE;
+    // A hidden widget passes its keys on to the next one in the window's tab order (the
+    // network's symbol table), and the view would take the cursor for being there. The keys go
+    // back to the network control first, so the cursor messages that follow find it there.
+    if (m_pCtrl != nullptr && HasFocus())
+        m_pCtrl->SetFocus();
     ShowWindow(FALSE);
     m_bHiding = FALSE;
+}
+
+void PEGraphicsOperandEditor::HideEditor()
+{
+    HideWindow();
     if (CWnd* parent = GetParent())
     {
         parent->SendMessage(32778);
@@ -201,9 +211,7 @@ BOOL PEGraphicsOperandEditor::EditNextOperand()
     {
         if (status != PE_SC_NO_MORE_OPERANDS)
             ReportError(status);
-        m_bHiding = TRUE;
-        ShowWindow(FALSE);
-        m_bHiding = FALSE;
+        HideWindow();
         PlaceCursorOnOperand();
         if (m_pCtrl != nullptr)
             m_pCtrl->SetFocus();

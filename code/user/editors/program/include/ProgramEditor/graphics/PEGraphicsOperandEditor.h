@@ -50,6 +50,9 @@ private:
     void OnSymbolKey(UINT command);
     void PlaceWindow();
     void SelectAllAndScroll();
+    // Hides the edit without the messages of HideEditor; the network control gets the keys
+    // the edit had.
+    void HideWindow();
 
     PECodeGraphicsCtrl* m_pCtrl = nullptr;
     GRID_OPERAND_LOCATION m_location;
