@@ -63,6 +63,13 @@ template <typename Condition> bool WaitUntil(Condition condition, int millisecon
     return true;
 }
 
+// The card has nothing to work on: no list being served, no request rung, its interrupt
+// served and enabled again.
+bool CardAtRest()
+{
+    return g_card->Resting() && g_card->RequestBits() == 0 && g_card->InterruptControl() == 0x47;
+}
+
 bool WaitFor(const Control& control, int milliseconds)
 {
     return WaitUntil([&control] { return control.Finished(); }, milliseconds);
@@ -120,6 +127,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     master.address = 12;
     master.typeBits = 0x30;
     g_bus->AddStation(master);
+    g_bus->WithStation(12, [](buscard::FdlStation& station) { station.received.reserve(64); });
     const std::string key = std::string(kLogDevicesPath) + "\\PCIBUS";
     for (const auto& [value, text] : {std::pair{"ts_adr", "2"},
                                       {"highest_adr", "15"},
@@ -235,12 +243,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The card and the driver come to rest before the input ends: what they still did after
     // it would fall into the next input's count of allocations and frees, and an input that
-    // allocates more than it frees is run again under the leak check.
-    if (!WaitUntil([]
-                   { return g_card->Resting() && g_card->RequestBits() == 0 && g_card->InterruptControl() == 0x47; }))
-        std::abort();
-    KhFlushDpcs();
-    g_bus->WithStation(5, [](buscard::FdlStation& station) { station.received.clear(); });
+    // allocates more than it frees is run again under the leak check. A deferred call that
+    // runs may ring the card again, so the two are waited for in turn until the card is
+    // still at rest once the deferred calls have run.
+    do
+    {
+        if (!WaitUntil(CardAtRest))
+            std::abort();
+        KhFlushDpcs();
+    } while (!CardAtRest());
+    // Both stations keep what they received, and the inputs send to either: what one of
+    // them kept would stay allocated from input to input, and each input that sent to it
+    // would be run again under the leak check.
+    for (BYTE station : {BYTE(5), BYTE(12)})
+        g_bus->WithStation(station, [](buscard::FdlStation& each) { each.received.clear(); });
     // The bus keeps every telegram for the tests that read it; here it would only grow, and
     // each input would leave more allocated than it found.
     g_bus->ClearLog();

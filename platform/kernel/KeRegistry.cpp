@@ -81,13 +81,34 @@ NTSTATUS KhRegQueryDword(const std::string& path, const std::string& value, ULON
 NTSTATUS KhRegQueryString(const std::string& path, const std::string& value, std::u16string* data)
 {
     Key key(path, false);
+    return KhRegQueryKeyString(key.Get(), value, data);
+}
+
+HKEY KhRegOpenKey(const std::string& path)
+{
+    std::string subKey;
+    HKEY key = nullptr;
+    if (!MachineSubKey(path, &subKey) ||
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return nullptr;
+    return key;
+}
+
+void KhRegCloseKey(HKEY key)
+{
+    if (key != nullptr)
+        RegCloseKey(key);
+}
+
+NTSTATUS KhRegQueryKeyString(HKEY key, const std::string& value, std::u16string* data)
+{
     DWORD type = 0;
     DWORD size = 0;
-    if (key.Get() == nullptr ||
-        RegQueryValueExA(key.Get(), value.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
+    if (key == nullptr || RegQueryValueExA(key, value.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
         return STATUS_OBJECT_NAME_NOT_FOUND;
     std::vector<BYTE> bytes(size + 1, 0);
-    if (RegQueryValueExA(key.Get(), value.c_str(), nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS)
+    if (RegQueryValueExA(key, value.c_str(), nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS)
         return STATUS_OBJECT_NAME_NOT_FOUND;
     data->clear();
     for (DWORD i = 0; i < size && bytes[i] != 0; ++i)

@@ -159,9 +159,9 @@ ULONGLONG Decimal(const std::string& word)
     return value;
 }
 
-// The path of the logical device whose values are being read; kept by the key check for the
-// reads that follow it (under configuration mutex 0).
-std::string g_registryPath;
+// The key of the logical device whose values are being read; opened by the key check for
+// the reads that follow it and closed with close_registry (under configuration mutex 0).
+HKEY g_registryKey = nullptr;
 
 std::string KeyOf(const std::u16string& logicalDevice)
 {
@@ -183,8 +183,11 @@ std::string KeyOf(const std::u16string& logicalDevice)
 
 int log_device_key_exists(const std::u16string& logicalDevice)
 {
-    g_registryPath = KeyOf(logicalDevice);
-    return !g_registryPath.empty() && KhRegKeyExists(g_registryPath) ? 0 : 1;
+    close_registry();
+    const std::string path = KeyOf(logicalDevice);
+    if (!path.empty())
+        g_registryKey = KhRegOpenKey(path);
+    return g_registryKey != nullptr ? 0 : 1;
 }
 
 int read_registry(const char* valueName, char* buffer, ULONG size)
@@ -193,7 +196,7 @@ int read_registry(const char* valueName, char* buffer, ULONG size)
         return 2;
     std::memset(buffer, 0, size);
     std::u16string text;
-    if (g_registryPath.empty() || !NT_SUCCESS(KhRegQueryString(g_registryPath, valueName, &text)))
+    if (g_registryKey == nullptr || !NT_SUCCESS(KhRegQueryKeyString(g_registryKey, valueName, &text)))
         return 1;
     // A value holds at most 256 wide characters; others than ASCII do not convert.
     if (text.size() > 256)
@@ -213,7 +216,8 @@ int read_registry(const char* valueName, char* buffer, ULONG size)
 
 void close_registry()
 {
-    g_registryPath.clear();
+    KhRegCloseKey(g_registryKey);
+    g_registryKey = nullptr;
 }
 
 ULONGLONG drv_atoi(const char* text)

@@ -1085,41 +1085,33 @@ void return_held(L2Device* device, Channel& channel, bool closing)
 
 void purge_channel_callbacks(L2Device* device, USHORT handle)
 {
-    auto purge = [&](std::deque<USHORT>& list, bool firstOnly)
+    // The one in delivery (cbInProgress) stays with the callback thread, which completes its
+    // request with the confirmation and then releases it. A block still queued goes back as
+    // the callback run would give it back; the others keep their order. The lists are
+    // compacted in place: a close allocates nothing.
+    auto purge = [&](std::deque<USHORT>& list)
     {
-        std::deque<USHORT> kept;
-        bool first = true;
-        for (USHORT index : list)
+        auto kept = list.begin();
+        for (auto it = list.begin(); it != list.end(); ++it)
         {
-            Iop* iop = &device->elements[index];
-            if ((!firstOnly || first) && iop->channel_handle == handle)
+            Iop* iop = &device->elements[*it];
+            if (iop->channel_handle != handle)
             {
-                // The one in delivery stays with the callback thread, which completes its
-                // request with the confirmation and then releases it.
-                if (firstOnly)
-                {
-                    kept.push_back(index);
-                    first = false;
-                    continue;
-                }
-                // A block still queued goes back as the callback run would give it back.
-                if (BYTE* apb = ApbOf(iop->apb); apb != nullptr)
-                {
-                    Put16(apb, APB_USR, iop->saved_usr);
-                    ExportOpcode(apb, iop->dialect);
-                }
-                drv_return(iop);
-                uninit_iop(device, iop);
+                *kept++ = *it;
+                continue;
             }
-            else
-                kept.push_back(index);
-            first = false;
+            if (BYTE* apb = ApbOf(iop->apb); apb != nullptr)
+            {
+                Put16(apb, APB_USR, iop->saved_usr);
+                ExportOpcode(apb, iop->dialect);
+            }
+            drv_return(iop);
+            uninit_iop(device, iop);
         }
-        list.swap(kept);
+        list.erase(kept, list.end());
     };
-    purge(device->cbInProgress, true);
-    purge(device->cbMain, false);
-    purge(device->cbDelayed, false);
+    purge(device->cbMain);
+    purge(device->cbDelayed);
 }
 } // namespace
 

@@ -128,6 +128,19 @@ TEST_F(L2ConfigTest, RegistryValuesAreReadAsBoundedTextOfTheCheckedKey)
     close_registry();
     EXPECT_EQ(read_registry("ts_adr", buffer, sizeof buffer), 1);
     EXPECT_EQ(log_device_key_exists(u"NOWHERE"), 1);
+    // Each check replaces the key the reads go to; a value written after it is read as it
+    // is now.
+    Write("OTHER", {{"ts_adr", u"5"}});
+    ASSERT_EQ(log_device_key_exists(u"TEXT"), 0);
+    ASSERT_EQ(log_device_key_exists(u"OTHER"), 0);
+    ASSERT_EQ(read_registry("ts_adr", buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "5") << "the last key checked is read";
+    Write("OTHER", {{"ts_adr", u"6"}});
+    ASSERT_EQ(read_registry("ts_adr", buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "6");
+    EXPECT_EQ(log_device_key_exists(u"NOWHERE"), 1);
+    EXPECT_EQ(read_registry("ts_adr", buffer, sizeof buffer), 1) << "a failed check leaves no key to read";
+    close_registry();
 
     struct Case
     {
