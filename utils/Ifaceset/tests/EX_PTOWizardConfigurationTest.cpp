@@ -1,6 +1,8 @@
 // Tests of the pulse output configuration: defaults and identity, the round trips through
 // the project stream, the description parameter and the configuration list, and the
 // bounded readers.
+#include <limits>
+
 #include <Ifaceset/wizard/EX_DescriptionCursor.h>
 #include <Ifaceset/wizard/EX_PTOWizardConfiguration.h>
 #include <Ifaceset/wizard/PdWizardConfigList.h>
@@ -96,6 +98,16 @@ TEST(PTOWizardConfigurationTest, DefaultsIdentityAndSizes)
     start.m_ulOffset = 100;
     config.SetStartingAddress(start);
     EXPECT_EQ(config.CalculateScratchpadOffset(), 123); // the last three of bytes 100 to 125
+    // A start a file gives past any memory ends past any memory, without overflowing.
+    for (const DWORD offset : {0x7FFFFFFFUL, 0x80000000UL, 0xFFFFFFFFUL})
+    {
+        start.m_ulOffset = offset;
+        config.SetStartingAddress(start);
+        EXPECT_EQ(config.GetEndingAddressOffset(), std::numeric_limits<int>::max()) << offset;
+        EXPECT_EQ(config.CalculateScratchpadOffset(), std::numeric_limits<int>::max() - 2) << offset;
+    }
+    start.m_ulOffset = 100;
+    config.SetStartingAddress(start);
 
     config.SetPulseGenerator(ePULSE_GENERATOR_1);
     EXPECT_EQ(config.GetHSCNumber(), 3);

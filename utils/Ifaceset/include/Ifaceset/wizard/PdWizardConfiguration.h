@@ -2,6 +2,9 @@
 // project file holds it, with the kind's own data carried along unread.
 #pragma once
 
+#include <algorithm>
+#include <limits>
+
 #include <afx/CArray.h>
 #include <afx/CString.h>
 #include <Ifaceset/codec/COperand.h>
@@ -185,10 +188,13 @@ public:
     long ValidateAndSetName(const CString& name);
     // The base name, else the base name with " 1" to " 20", whichever is free first.
     virtual void AssignDefaultName(const CString& baseName);
-    // Last byte of the configuration's V-memory region.
+    // Last byte of the configuration's V-memory region. A start read from a file may lie
+    // anywhere in 32 bits: the end is counted wide and held to int's range, so that a start
+    // past any memory gives an end past any memory.
     int GetEndingAddressOffset() const
     {
-        return static_cast<int>(m_StartingAddress.m_ulOffset) + CalculateConfigSize() - 1;
+        const long long end = static_cast<long long>(m_StartingAddress.m_ulOffset) + CalculateConfigSize() - 1;
+        return static_cast<int>(std::clamp<long long>(end, -1, std::numeric_limits<int>::max()));
     }
     int ConfigSizeHasGrown() const;
     int GetMemoryRequiredDelta(int& nStart, int& nSize) const;
