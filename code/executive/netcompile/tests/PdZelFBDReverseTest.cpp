@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace
 {
@@ -407,6 +408,43 @@ TEST_F(PdZelFBDReverseTest, TheStatusColouringMarksWherePowerFlows)
                 }
             });
         EXPECT_EQ(boxes, 2);
+    }
+}
+
+// LD / NOT / NOT / =: the one-input box of the load carries the load's power, the one fed by
+// its negated output the power turned over; the assignment's negated input turns it back.
+TEST_F(PdZelFBDReverseTest, TheStatusColouringFollowsEachNot)
+{
+    for (const LONG loaded : {0L, 1L})
+    {
+        SCOPED_TRACE(loaded);
+        PdInstructionList list = ListOf({L(510, In(0)), L(522), L(522), L(532, Out(0))});
+        const LONG enos[4] = {loaded, !loaded, loaded, loaded};
+        for (int i = 0; i < 4; ++i)
+        {
+            PdInstruction& instruction = static_cast<PdInstruction&>(list[i]);
+            instruction.SetValid(1);
+            instruction.SetENO(enos[i]);
+            instruction.SetStk0(enos[i]);
+        }
+        const WORD network = NewNetwork(PD_LANG_FBD);
+        PdZelFBDCompiler compiler(list);
+        ASSERT_EQ(compiler.ReverseCompileNetwork(m_Pou, network, 1, 1, 1, 1, 1), 0);
+        PdFbdObjMgr fbd;
+        PdCellElementMap* pMap = nullptr;
+        ASSERT_EQ(fbd.GetNetwork(m_Pou, network, pMap), 0);
+        std::map<int, bool> powered; // the one-input boxes by column
+        pMap->ForEachCell(
+            [&](const PdCellElement& cell)
+            {
+                const GRID_MATRIX_ELEMENT e = cell.GetMatrixElement();
+                EXPECT_NE(e.Status(0) & 2, 0) << "every stored cell was visited";
+                if (e.instId == 49)
+                    powered[cell.Col()] = (e.Status(3) & 4) != 0;
+            });
+        ASSERT_EQ(powered.size(), 2u);
+        EXPECT_EQ(powered.begin()->second, loaded != 0);
+        EXPECT_EQ(powered.rbegin()->second, loaded == 0);
     }
 }
 
