@@ -492,7 +492,8 @@ LONG PdZelFBDCompiler::AddOperandInputToTopAndOrInst(const PdInstruction& instru
 // load (LD x / NOT as LDN x), and a second NOT on a negated output would cancel the first:
 // a loaded operand therefore becomes a one-input AND box whose output is negated, and an
 // output negated once feeds, by its negated input, a one-input AND box of its own whose
-// output takes the second negation.
+// output takes the second negation. A list that cannot be drawn so is read once more with
+// its NOTs folded (GenerateMatrix).
 LONG PdZelFBDCompiler::ApplyNegate()
 {
     if (m_aLayers.empty())
@@ -506,10 +507,31 @@ LONG PdZelFBDCompiler::ApplyNegate()
     CRCPoint* pPoint = pLayer->Point(0);
     if (pPoint == nullptr)
         return SC_NC_INTERNAL;
-    if (!pLayer->m_aMidlines.empty())
+    if (!pLayer->m_aMidlines.empty() || (m_bFoldNegation && pCell->Id() != 0))
     {
         pPoint->SetNegate(pPoint->GetNegate() ? 0 : 1);
         return 0;
+    }
+    if (m_bFoldNegation)
+    {
+        GRID_TICK_TYPE& tick = pCell->Line().tick1;
+        switch (tick)
+        {
+        case NEG_TICK:
+            tick = NORMAL_TICK;
+            return 0;
+        case NORMAL_TICK:
+            tick = NEG_TICK;
+            return 0;
+        case IMMEDIATE_TICK:
+            tick = NEG_IMMEDIATE_TICK;
+            return 0;
+        case NEG_IMMEDIATE_TICK:
+            tick = IMMEDIATE_TICK;
+            return 0;
+        default:
+            return SC_NC_BAD_STRUCTURE;
+        }
     }
     int r = 0, c = 0, o = 0;
     if (LONG status = pLayer->GetLayerPoint(0, r, c, o))
@@ -518,6 +540,7 @@ LONG PdZelFBDCompiler::ApplyNegate()
     {
         if (pCell->Line().tick1 == NO_TICK)
             return SC_NC_BAD_STRUCTURE;
+        m_bNegationKept = 1;
         MakeOneInputBox(*pCell, true);
         if (LONG status = pLayer->SetLayerPoint(r, c + 1, 1, 0))
             return status;
@@ -536,6 +559,7 @@ LONG PdZelFBDCompiler::ApplyNegate()
         pPoint->SetNegate(pPoint->GetNegate() ? 0 : 1);
         return 0;
     }
+    m_bNegationKept = 1;
     if (LONG status = PrepareTopLayer())
         return status;
     PdInstruction empty(m_pInput->GetContainer());
@@ -1082,6 +1106,27 @@ LONG PdZelFBDCompiler::PrepareTopLayer()
 }
 
 LONG PdZelFBDCompiler::GenerateMatrix()
+{
+    m_bFoldNegation = 0;
+    m_bNegationKept = 0;
+    LONG status = DrawList();
+    if (status != SC_NC_BAD_STRUCTURE || !m_bNegationKept)
+        return status;
+    // The boxes that keep the NOTs leave no room for the list's shape: drawn with the NOTs
+    // folded, the network is shown with the same function (and compiles to other code)
+    // rather than not at all.
+    DropLayers();
+    m_bMultiPowerPending = 0;
+    m_bSpecialBitLoaded = 0;
+    m_bGridExhausted = 0;
+    m_nFront = 0;
+    m_bFoldNegation = 1;
+    status = DrawList();
+    m_bFoldNegation = 0;
+    return status;
+}
+
+LONG PdZelFBDCompiler::DrawList()
 {
     // The signature server's answers are asked once per kind of instruction in the network.
     const PdMacroRecognition::LookupScope lookups(*m_pInput);

@@ -429,6 +429,12 @@ const std::vector<Shape>& Shapes()
         // branch point, the second NOT cancelling the first on the leaves after it.
         {"NOT between outputs", "LD I0.0 / A I0.1 / NOT / = Q0.0 / NOT / S Q0.1, 1 / = Q0.2",
          "LD I0.0 / A I0.1 / LPS / NOT / = Q0.0 / LRD / S Q0.1, 1 / LPP / = Q0.2", ToLad | ToFbd},
+        // A NOT kept as a negated box output leaves the branch's OR nothing to grow by: the
+        // block diagram then folds the NOT into the load it follows, as it draws a list whose
+        // NOTs it cannot keep, and the OR box grows by that input.
+        {"NOT folded where the kept one has no room",
+         "LD I0.0 / LPS / O I0.3 / LDN I0.1 / NOT / OLD / = Q0.5 / LPP / = Q0.0",
+         "LD I0.0 / LPS / O I0.3 / O I0.1 / = Q0.5 / LPP / = Q0.0", ToFbd},
         // A NOT in a block joined by ALD turns over that block only: no rung shows it. The
         // block diagram merges the AND boxes that ALD joins into one box, whose inputs come
         // back as contacts after the first; the NOT stays the negated input that the negated
