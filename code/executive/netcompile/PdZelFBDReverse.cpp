@@ -487,6 +487,13 @@ LONG PdZelFBDCompiler::AddOperandInputToTopAndOrInst(const PdInstruction& instru
     return pLayer->SetLayerPoint(r, k + 1, 1, 0);
 }
 
+// A NOT stays a NOT in the picture, so that the picture compiles back to the list it was
+// drawn from. Folded into the tick of a loaded operand it would come back as the negated
+// load (LD x / NOT as LDN x), and a second NOT on a negated output would cancel the first:
+// a loaded operand therefore becomes a one-input AND box whose output is negated, and an
+// output negated once feeds, by its negated input, a one-input AND box of its own whose
+// output takes the second negation. A list that cannot be drawn so is read once more with
+// its NOTs folded (GenerateMatrix).
 LONG PdZelFBDCompiler::ApplyNegate()
 {
     if (m_aLayers.empty())
@@ -497,30 +504,84 @@ LONG PdZelFBDCompiler::ApplyNegate()
     FBD_MATRIX_CELL* pCell = pLayer->CurrentCell();
     if (pCell == nullptr)
         return SC_NC_BAD_STRUCTURE;
-    if (pCell->Id() != 0 || !pLayer->m_aMidlines.empty())
+    CRCPoint* pPoint = pLayer->Point(0);
+    if (pPoint == nullptr)
+        return SC_NC_INTERNAL;
+    if (!pLayer->m_aMidlines.empty() || (m_bFoldNegation && pCell->Id() != 0))
     {
-        CRCPoint* pPoint = pLayer->Point(0);
         pPoint->SetNegate(pPoint->GetNegate() ? 0 : 1);
         return 0;
     }
-    GRID_TICK_TYPE& tick = pCell->Line().tick1;
-    switch (tick)
+    if (m_bFoldNegation)
     {
-    case NEG_TICK:
-        tick = NORMAL_TICK;
-        break;
-    case NORMAL_TICK:
-        tick = NEG_TICK;
-        break;
-    case IMMEDIATE_TICK:
-        tick = NEG_IMMEDIATE_TICK;
-        break;
-    case NEG_IMMEDIATE_TICK:
-        tick = IMMEDIATE_TICK;
-        break;
-    default:
-        return SC_NC_BAD_STRUCTURE;
+        GRID_TICK_TYPE& tick = pCell->Line().tick1;
+        switch (tick)
+        {
+        case NEG_TICK:
+            tick = NORMAL_TICK;
+            return 0;
+        case NORMAL_TICK:
+            tick = NEG_TICK;
+            return 0;
+        case IMMEDIATE_TICK:
+            tick = NEG_IMMEDIATE_TICK;
+            return 0;
+        case NEG_IMMEDIATE_TICK:
+            tick = IMMEDIATE_TICK;
+            return 0;
+        default:
+            return SC_NC_BAD_STRUCTURE;
+        }
     }
+    int r = 0, c = 0, o = 0;
+    if (LONG status = pLayer->GetLayerPoint(0, r, c, o))
+        return status;
+    if (pCell->IsLoadedOperand())
+    {
+        if (pCell->Line().tick1 == NO_TICK)
+            return SC_NC_BAD_STRUCTURE;
+        m_bNegationKept = 1;
+        MakeOneInputBox(*pCell, true);
+        if (LONG status = pLayer->SetLayerPoint(r, c + 1, 1, 0))
+            return status;
+        if (pCell->OperandAt(0) != nullptr)
+        {
+            if (LONG status = pLayer->AddEmpty(r, c - o - 1))
+                return status;
+        }
+        pPoint->SetNegate(1);
+        return 0;
+    }
+    const bool negatedOutput =
+        pPoint->GetNegate() && !pPoint->HasTBranch() && o == 1 && pCell->PassesPower() && !pCell->HasInlineOutput();
+    if (!negatedOutput)
+    {
+        pPoint->SetNegate(pPoint->GetNegate() ? 0 : 1);
+        return 0;
+    }
+    m_bNegationKept = 1;
+    if (LONG status = PrepareTopLayer())
+        return status;
+    PdInstruction empty(m_pInput->GetContainer());
+    empty.SetID(0);
+    empty.AddOperand(nullptr);
+    if (LONG status = BuildPartialBox(empty))
+        return status;
+    FBD_NETWORK_LAYER* pBox = TopLayer();
+    FBD_MATRIX_CELL* pInput = pBox != nullptr ? pBox->CurrentCell() : nullptr;
+    if (pInput == nullptr)
+        return SC_NC_INTERNAL;
+    if (LONG status = pBox->GetLayerPoint(0, r, c, o))
+        return status;
+    MakeOneInputBox(*pInput, true);
+    if (LONG status = pBox->SetLayerPoint(r, c + 1, 1, 0))
+        return status;
+    if (LONG status = AddInstructionInCurrentLayerToPreviousLayer())
+        return status;
+    FBD_NETWORK_LAYER* pJoined = TopLayer();
+    if (pJoined == nullptr || pJoined->Point(0) == nullptr)
+        return SC_NC_INTERNAL;
+    pJoined->Point(0)->SetNegate(1);
     return 0;
 }
 
@@ -1045,6 +1106,27 @@ LONG PdZelFBDCompiler::PrepareTopLayer()
 }
 
 LONG PdZelFBDCompiler::GenerateMatrix()
+{
+    m_bFoldNegation = 0;
+    m_bNegationKept = 0;
+    LONG status = DrawList();
+    if (status != SC_NC_BAD_STRUCTURE || !m_bNegationKept)
+        return status;
+    // The boxes that keep the NOTs leave no room for the list's shape: drawn with the NOTs
+    // folded, the network is shown with the same function (and compiles to other code)
+    // rather than not at all.
+    DropLayers();
+    m_bMultiPowerPending = 0;
+    m_bSpecialBitLoaded = 0;
+    m_bGridExhausted = 0;
+    m_nFront = 0;
+    m_bFoldNegation = 1;
+    status = DrawList();
+    m_bFoldNegation = 0;
+    return status;
+}
+
+LONG PdZelFBDCompiler::DrawList()
 {
     // The signature server's answers are asked once per kind of instruction in the network.
     const PdMacroRecognition::LookupScope lookups(*m_pInput);

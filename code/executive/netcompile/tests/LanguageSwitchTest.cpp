@@ -375,7 +375,12 @@ const std::vector<Shape>& Shapes()
     static const std::vector<Shape> shapes = {
         {"load and assign", "LD I0.0 / = Q0.0", "", ToLad | ToFbd},
         {"negated load", "LDN I0.0 / = Q0.0", "", ToLad | ToFbd},
-        {"NOT after the first load", "LD I0.0 / NOT / A I0.1 / = Q0.0", "LDN I0.0 / A I0.1 / = Q0.0", ToLad | ToFbd},
+        // The block diagram keeps a NOT as a negated output: the list comes back as typed.
+        {"NOT after the first load", "LD I0.0 / NOT / A I0.1 / = Q0.0", "", ToLad | ToFbd},
+        {"NOT before the output", "LD I0.0 / NOT / = Q0.0", "", ToLad | ToFbd},
+        {"NOT NOT", "LD I0.0 / NOT / NOT / = Q0.0", "", ToLad | ToFbd},
+        {"NOT NOT after a series", "LD I0.0 / AN I0.1 / NOT / NOT / = Q0.0", "", ToLad | ToFbd},
+        {"NOT after a negated load, then a parallel", "LDN I0.0 / NOT / O I0.1 / S Q0.0, 1", "", ToLad | ToFbd},
         {"series and parallel", "LD I0.0 / A I0.1 / O I0.2 / AN I0.3 / = Q0.0", "", ToLad | ToFbd},
         {"OR of two series", "LD I0.0 / A I0.1 / LD I0.2 / A I0.3 / OLD / = Q0.0", "", ToLad | ToFbd},
         {"AND of two parallels", "LD I0.0 / O I0.1 / LD I0.2 / O I0.3 / ALD / = Q0.0", "", ToLad | ToFbd},
@@ -420,11 +425,22 @@ const std::vector<Shape>& Shapes()
         // input of each.
         {"NOT before two outputs", "LDN I1.3 / A I0.7 / NOT / R Q1.0, 2 / = Q0.0",
          "LDN I1.3 / A I0.7 / LPS / NOT / R Q1.0, 2 / LPP / NOT / = Q0.0", ToLad | ToFbd},
+        // An output of the block diagram ends its line: the outputs after it hang from a
+        // branch point, the second NOT cancelling the first on the leaves after it.
         {"NOT between outputs", "LD I0.0 / A I0.1 / NOT / = Q0.0 / NOT / S Q0.1, 1 / = Q0.2",
          "LD I0.0 / A I0.1 / LPS / NOT / = Q0.0 / LRD / S Q0.1, 1 / LPP / = Q0.2", ToLad | ToFbd},
-        // A NOT in a block joined by ALD turns over that block only: no rung shows it.
+        // A NOT kept as a negated box output leaves the branch's OR nothing to grow by: the
+        // block diagram then folds the NOT into the load it follows, as it draws a list whose
+        // NOTs it cannot keep, and the OR box grows by that input.
+        {"NOT folded where the kept one has no room",
+         "LD I0.0 / LPS / O I0.3 / LDN I0.1 / NOT / OLD / = Q0.5 / LPP / = Q0.0",
+         "LD I0.0 / LPS / O I0.3 / O I0.1 / = Q0.5 / LPP / = Q0.0", ToFbd},
+        // A NOT in a block joined by ALD turns over that block only: no rung shows it. The
+        // block diagram merges the AND boxes that ALD joins into one box, whose inputs come
+        // back as contacts after the first; the NOT stays the negated input that the negated
+        // block feeds, joined by its own ALD.
         {"NOT inside a joined block", "LD I0.4 / LD I0.1 / NOT / LD I0.5 / A I0.2 / ALD / ALD / = Q0.0",
-         "LD I0.4 / AN I0.1 / A I0.5 / A I0.2 / = Q0.0", ToFbd},
+         "LD I0.4 / LD I0.1 / NOT / ALD / A I0.5 / A I0.2 / = Q0.0", ToFbd},
     };
     return shapes;
 }
@@ -568,8 +584,8 @@ TEST_F(LanguageSwitchTest, LadThroughFbdGivesTheSamePictureAndFunction)
         const PdInstructionList ladderCode = Instructions(network);
         Step(shape, network, PD_LANG_FBD, true, original);
         Step(shape, network, PD_LANG_LAD, true, original);
-        // The block diagram folds a NOT after a load into the load: the ladder then shows
-        // the normally closed contact, with the same function.
+        // Where the block diagram draws the lines in another way (branches of its own), the
+        // ladder shows those lines, with the same function.
         if (*shape.back != 0)
             continue;
         EXPECT_EQ(Picture(network), ladder) << Describe(Picture(network)) << "\n" << Describe(ladder);
@@ -1044,6 +1060,49 @@ TEST_F(LanguageSwitchTest, BoxesGoThroughFbdAndLadToTheSameCodeAndLines)
             EXPECT_TRUE(Events().empty()) << Events()[0].text;
         }
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// A NOT shown in the block diagram compiles back to the same NOT: typed, then LAD -> FBD ->
+// STL, each network ends with the code its lines compiled to, instruction for instruction, so
+// that a switch alone changes nothing a download would send. The shapes whose FBD lines differ
+// (a NOT before several outputs, a NOT between outputs, a NOT in a block joined by ALD) are
+// drawn as the block diagram's branches and boxes draw them; their code is the one of those
+// lines.
+TEST_F(LanguageSwitchTest, ANotKeepsItsCodeFromLadThroughFbdToStl)
+{
+    int checked = 0;
+    for (const Shape& shape : Shapes())
+    {
+        if (std::string(shape.text).find("NOT") == std::string::npos || (shape.routes & ToLad) == 0 ||
+            (shape.routes & ToFbd) == 0)
+            continue;
+        SCOPED_TRACE(shape.name);
+        LOG_ClearEvents();
+        const WORD network = Typed(shape.text);
+        const PdInstructionList original = Compiled(network);
+        const std::string expected = *shape.back != 0 ? shape.back : CodeOf(original);
+        Step(shape, network, PD_LANG_LAD, true, original);
+        EXPECT_EQ(Instructions(network).Compare(original), -1) << "LAD: " << CodeOf(Instructions(network));
+        Step(shape, network, PD_LANG_FBD, true, original);
+        EXPECT_EQ(CodeOf(Instructions(network)), expected) << "FBD";
+        Step(shape, network, PD_LANG_STL, true, original);
+        EXPECT_EQ(CodeOf(Instructions(network)), expected) << "STL";
+        // Compiled again in FBD the picture gives the same code once more.
+        Step(shape, network, PD_LANG_FBD, true, original);
+        int errors = -1;
+        int size = -1;
+        ASSERT_EQ(g_FbdCompiler.CompileNetwork(m_Pou, network, errors, size, 1, 0), 0);
+        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(CodeOf(Instructions(network)), expected) << "compiled in FBD";
+        EXPECT_TRUE(Events().empty()) << Events()[0].text;
+        ++checked;
+    }
+    EXPECT_GE(checked, 7);
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 
 #include <Netcompile/PdZelFBDCompiler.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 namespace
 {
@@ -198,21 +200,34 @@ TEST_F(PdZelFBDReverseTest, ACompilerUsedAgainDrawsAsANewOne)
     }
 }
 
-TEST_F(PdZelFBDReverseTest, NegationTogglesTheLoadedOperandsTickOrTheOutput)
+// A NOT is drawn as a negated pin that compiles back to the NOT: after a load the operand
+// becomes a one-input AND box whose output is negated (the load keeps its own form on the
+// box's input), and a NOT after a negated output feeds a one-input AND box of its own by a
+// negated input. The assignment's input pin carries the last negation.
+TEST_F(PdZelFBDReverseTest, NegationIsANegatedPinThatKeepsTheNot)
 {
     struct Case
     {
         const char* name;
         std::vector<Line> lines;
-        GRID_TICK_TYPE tick; // of the assignment's input pin
+        GRID_TICK_TYPE tick;                   // of the assignment's input pin
+        std::vector<GRID_TICK_TYPE> oneInputs; // the input pins of the one-input AND boxes, left to right
     };
     const std::vector<Case> cases = {
-        {"plain", {L(510, In(0)), L(532, Out(0))}, NORMAL_TICK},
-        {"negated", {L(510, In(0)), L(522), L(532, Out(0))}, NEG_TICK},
-        {"negated twice", {L(510, In(0)), L(522), L(522), L(532, Out(0))}, NORMAL_TICK},
-        {"negated load negated", {L(513, In(0)), L(522), L(532, Out(0))}, NORMAL_TICK},
-        {"immediate negated", {L(516, In(0)), L(522), L(532, Out(0))}, NEG_IMMEDIATE_TICK},
-        {"a negated box output", {L(510, In(0)), L(511, In(1)), L(522), L(532, Out(0))}, NEG_TICK},
+        {"plain", {L(510, In(0)), L(532, Out(0))}, NORMAL_TICK, {}},
+        {"negated", {L(510, In(0)), L(522), L(532, Out(0))}, NEG_TICK, {NORMAL_TICK}},
+        {"negated twice", {L(510, In(0)), L(522), L(522), L(532, Out(0))}, NEG_TICK, {NORMAL_TICK, NEG_TICK}},
+        {"negated three times",
+         {L(510, In(0)), L(522), L(522), L(522), L(532, Out(0))},
+         NEG_TICK,
+         {NORMAL_TICK, NEG_TICK, NEG_TICK}},
+        {"negated load negated", {L(513, In(0)), L(522), L(532, Out(0))}, NEG_TICK, {NEG_TICK}},
+        {"immediate negated", {L(516, In(0)), L(522), L(532, Out(0))}, NEG_TICK, {IMMEDIATE_TICK}},
+        {"a negated box output", {L(510, In(0)), L(511, In(1)), L(522), L(532, Out(0))}, NEG_TICK, {}},
+        {"a box output negated twice",
+         {L(510, In(0)), L(511, In(1)), L(522), L(522), L(532, Out(0))},
+         NEG_TICK,
+         {NEG_TICK}},
     };
     for (const Case& c : cases)
     {
@@ -225,6 +240,15 @@ TEST_F(PdZelFBDReverseTest, NegationTogglesTheLoadedOperandsTickOrTheOutput)
                          { return cell.m_Element.instId == 122 && cell.m_Element.graphic == BOX_POWER; });
         ASSERT_NE(assignment, picture.end());
         EXPECT_EQ(assignment->m_Element.regions[0].tick1, c.tick);
+        std::vector<const PdZelFBDCompiler::PICTURE_CELL*> boxes;
+        for (const auto& cell : picture)
+            if (cell.m_Element.instId == 49)
+                boxes.push_back(&cell);
+        std::sort(boxes.begin(), boxes.end(), [](const auto* a, const auto* b) { return a->m_nCol < b->m_nCol; });
+        std::vector<GRID_TICK_TYPE> inputs;
+        for (const auto* pBox : boxes)
+            inputs.push_back(pBox->m_Element.regions[0].tick1);
+        EXPECT_EQ(inputs, c.oneInputs);
     }
 }
 
@@ -384,6 +408,43 @@ TEST_F(PdZelFBDReverseTest, TheStatusColouringMarksWherePowerFlows)
                 }
             });
         EXPECT_EQ(boxes, 2);
+    }
+}
+
+// LD / NOT / NOT / =: the one-input box of the load carries the load's power, the one fed by
+// its negated output the power turned over; the assignment's negated input turns it back.
+TEST_F(PdZelFBDReverseTest, TheStatusColouringFollowsEachNot)
+{
+    for (const LONG loaded : {0L, 1L})
+    {
+        SCOPED_TRACE(loaded);
+        PdInstructionList list = ListOf({L(510, In(0)), L(522), L(522), L(532, Out(0))});
+        const LONG enos[4] = {loaded, !loaded, loaded, loaded};
+        for (int i = 0; i < 4; ++i)
+        {
+            PdInstruction& instruction = static_cast<PdInstruction&>(list[i]);
+            instruction.SetValid(1);
+            instruction.SetENO(enos[i]);
+            instruction.SetStk0(enos[i]);
+        }
+        const WORD network = NewNetwork(PD_LANG_FBD);
+        PdZelFBDCompiler compiler(list);
+        ASSERT_EQ(compiler.ReverseCompileNetwork(m_Pou, network, 1, 1, 1, 1, 1), 0);
+        PdFbdObjMgr fbd;
+        PdCellElementMap* pMap = nullptr;
+        ASSERT_EQ(fbd.GetNetwork(m_Pou, network, pMap), 0);
+        std::map<int, bool> powered; // the one-input boxes by column
+        pMap->ForEachCell(
+            [&](const PdCellElement& cell)
+            {
+                const GRID_MATRIX_ELEMENT e = cell.GetMatrixElement();
+                EXPECT_NE(e.Status(0) & 2, 0) << "every stored cell was visited";
+                if (e.instId == 49)
+                    powered[cell.Col()] = (e.Status(3) & 4) != 0;
+            });
+        ASSERT_EQ(powered.size(), 2u);
+        EXPECT_EQ(powered.begin()->second, loaded != 0);
+        EXPECT_EQ(powered.rbegin()->second, loaded == 0);
     }
 }
 

@@ -609,8 +609,9 @@ namespace
 {
 
 // After a switch to the block diagram and back, the lines shown (and exported) are those of
-// the code: the typed "LD I0.0" and "NOT" become the one line "LDN I0.0", and no blank line
-// stays behind. (A pasted line after the first is laid out at once.)
+// the code: the typed "LD I0.0" comes back laid out as the code's line, the NOT (a negated
+// pin in the block diagram) as its own line, and no blank line stays behind. (A pasted line
+// after the first is laid out at once.)
 TEST_F(StlText, AfterAConversionTheLinesAreThoseOfTheCode)
 {
     PdSetNetCompiler(&PdNetcompileCompilers());
@@ -623,8 +624,8 @@ TEST_F(StlText, AfterAConversionTheLinesAreThoseOfTheCode)
     ASSERT_EQ(errors, 0);
     ASSERT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, 1), 0);
     ASSERT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, 6), 0);
-    EXPECT_EQ(Lines(0), 2);
-    EXPECT_EQ(AllText(0), "LDN    I0.0\r\n=      Q0.0\r\n");
+    EXPECT_EQ(Lines(0), 3);
+    EXPECT_EQ(AllText(0), "LD     I0.0\r\nNOT\r\n=      Q0.0\r\n");
 }
 
 // The symbol commands the editor offers on the operand under the caret: a symbol the table

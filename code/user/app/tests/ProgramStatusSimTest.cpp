@@ -1492,11 +1492,16 @@ const ImportedFamily kImportedFamilies[] = {
      "END_INTERRUPT_BLOCK\n",
      {{1, "VW44", Shown::Word, 4}, {0, "VW46", Shown::Rising, 1, 1002}, {1, "VW42", Shown::Word, 7, 1002}}},
     // The logic stack, an edge and the bit logic of two loads; the last coil's bit moves a word.
+    // Two NOTs after a load turn the value over twice.
     {"BitLogic",
      "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD I0.0\nLPS\nA I0.0\n= Q0.0\nLPP\nAN I0.1\nEU\n"
      "S Q0.3, 1\nNetwork 2\nLD I0.0\nO I0.1\nLD I0.0\nON I0.2\nALD\nNOT\n= Q0.4\nNetwork 3\n"
-     "LDN Q0.4\nMOVW +9, VW60\nEND_ORGANIZATION_BLOCK\n",
-     {{0, "Q0.0", Shown::Bit, 1}, {0, "Q0.3", Shown::Bit, 1}, {1, "Q0.4", Shown::Bit, 0}, {2, "VW60", Shown::Word, 9}}},
+     "LDN Q0.4\nMOVW +9, VW60\nNetwork 4\nLD I0.0\nNOT\nNOT\n= Q0.5\nEND_ORGANIZATION_BLOCK\n",
+     {{0, "Q0.0", Shown::Bit, 1},
+      {0, "Q0.3", Shown::Bit, 1},
+      {1, "Q0.4", Shown::Bit, 0},
+      {2, "VW60", Shown::Word, 9},
+      {3, "Q0.5", Shown::Bit, 1}}},
     // Increments, word logic and shifts in the international mnemonics of a new installation.
     {"IncrementsLogicShifts",
      "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD I0.0\nMOVW +10, VW70\nINCW VW70\nDECW VW70\nINCW VW70\n"

@@ -350,6 +350,8 @@ private:
     PdUndoMgr& CellManager() override;
     LONG RedrawFailed(LONG status) override;
     LONG GenerateMatrix() override;
+    // One reading of the whole list into layers (GenerateMatrix).
+    LONG DrawList();
     LONG CommitMatrix(bool bStore) override;
     bool PictureShown() override;
     void FreeMemory() override;
@@ -414,6 +416,10 @@ private:
     std::vector<bool> m_aFed;
     int m_bMultiPowerPending = 0;
     int m_bSpecialBitLoaded = 0;
+    // A NOT goes into the tick of the load or the output it follows (the reading that a list
+    // whose NOTs cannot all be kept falls back to), and whether a reading kept one.
+    int m_bFoldNegation = 0;
+    int m_bNegationKept = 0;
     int m_bGridExhausted = 0;
 
     // What ProfileOf and ServerOf have found in this compile.
