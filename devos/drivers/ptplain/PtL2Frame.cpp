@@ -254,7 +254,7 @@ private:
     // Frame jobs in their order: the first is with the protocol (or is being handed to it),
     // the others wait their turn.
     std::deque<HeldJob> m_jobs;
-    std::deque<Completion> m_done;  // handed back, to be completed
+    std::deque<Completion> m_done; // handed back, to be completed
     std::chrono::steady_clock::time_point m_lastListStep{};
     bool m_stop = false;
     std::thread m_thread;
