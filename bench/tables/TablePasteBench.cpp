@@ -1,7 +1,7 @@
 // The tables' pastes over the real executive, by the number of rows pasted (the benchmark's
-// argument): a symbol table's and a status chart's paste into an empty table and the undo of
-// each, a data page's paste of lines and its undo, and the refusal of a paste that would take
-// a data page past its 65,535 lines.
+// argument): a symbol table's, a status chart's and a subroutine's local variable table's
+// paste into an empty table and the undo of each, a data page's paste of lines and its undo, and the refusal of a paste
+// that would take a data page past its 65,535 lines.
 #include "SigServerLoader.h"
 
 #include <Execgate/ExecCht.h>
@@ -86,6 +86,14 @@ std::string ChartRows(int count)
     return text;
 }
 
+std::string LocalRows(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "Tmp" + std::to_string(i) + "\tTEMP\tBYTE\tpasted row " + std::to_string(i) + "\r\n";
+    return text;
+}
+
 CString DataLines(int count, int base)
 {
     std::string text;
@@ -138,6 +146,49 @@ void BM_SymbolPasteUndo(benchmark::State& state)
         state.ResumeTiming();
         SYM_UNDO_OPTION option = 0;
         Check(state, SYM_Undo(table, rect, option), "undo");
+    }
+    state.SetComplexityN(rows);
+}
+
+// Pastes `rows` local variables onto the open TEMP row of the first subroutine (EN, IN,
+// IN_OUT, OUT, TEMP); the undo is not timed.
+void BM_LocalPaste(benchmark::State& state)
+{
+    Project project;
+    Pd_ID unit;
+    TAB_GetId(1001, 0, unit);
+    const int rows = static_cast<int>(state.range(0));
+    project.m_Clip.Put(LocalRows(rows));
+    const VAR_RECTANGLE rect{1, 4, 1, 4};
+    for (auto _ : state)
+    {
+        Check(state, VAR_PasteRect(unit, rect), "paste");
+        state.PauseTiming();
+        VAR_RECTANGLE changed{};
+        VAR_UNDO_OPTION option = 0;
+        Check(state, VAR_Undo(unit, changed, option), "undo");
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(rows);
+}
+
+// The undo of that paste; the paste is not timed.
+void BM_LocalPasteUndo(benchmark::State& state)
+{
+    Project project;
+    Pd_ID unit;
+    TAB_GetId(1001, 0, unit);
+    const int rows = static_cast<int>(state.range(0));
+    project.m_Clip.Put(LocalRows(rows));
+    const VAR_RECTANGLE rect{1, 4, 1, 4};
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        Check(state, VAR_PasteRect(unit, rect), "paste");
+        state.ResumeTiming();
+        VAR_RECTANGLE changed{};
+        VAR_UNDO_OPTION option = 0;
+        Check(state, VAR_Undo(unit, changed, option), "undo");
     }
     state.SetComplexityN(rows);
 }
@@ -281,6 +332,8 @@ void PageSizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_SymbolPaste)->Apply(SymbolSizes);
 BENCHMARK(BM_SymbolPasteUndo)->Apply(SymbolSizes);
+BENCHMARK(BM_LocalPaste)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_LocalPasteUndo)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ChartPaste)->Apply(ChartSizes);
 BENCHMARK(BM_ChartPasteUndo)->Apply(ChartSizes);
 BENCHMARK(BM_DataPagePaste)->Apply(PageSizes);

@@ -3,6 +3,8 @@
 
 #include <Datawarden/network/DatawardenStatus.h>
 #include <Datawarden/documents/PdPrjDataMgr.h>
+#include <Objkeep/PdPouObjMgr.h>
+#include <Sysbase/code/PdPou.h>
 
 using namespace PdVarTypes;
 
@@ -553,15 +555,131 @@ LONG PdVarDataMgr::DeleteRect(const Pd_ID& id, const VAR_RECTANGLE& rect, int bU
                     });
 }
 
+LONG PdVarDataMgr::PasteRect(const Pd_ID& id, const VAR_RECTANGLE& rect, const CClipboardRowArray& rows,
+                             const std::function<DWORD(const CString&)>& dataTypeOf, int bUndo)
+{
+    if (rows.GetSize() == 0)
+        return 0;
+    WORD first = rect.startRow;
+    AdjustRowIndex(id, first);
+    const LONG firstColumn = std::max<LONG>(rect.startColumn, 0);
+    return Recorded(id, bUndo, rect, VAR_UNDO_PASTE_RECT,
+                    [&]()
+                    {
+                        // A failure puts the whole record back, so the rows' stores need no
+                        // snapshot of the table each.
+                        if (bUndo)
+                            Check(SetRollbackWhole(TRUE));
+                        WORD count = 0;
+                        Check(GetNumRows(id, count));
+                        if (count == 0)
+                            THROW_STATUS(SC_OBJ_ROW_FAILED);
+                        int row = first;
+                        for (int i = 0; i < rows.GetSize(); ++i, ++row)
+                        {
+                            if (row > 0xFFFF)
+                                THROW_STATUS(SC_OBJ_ROW_FAILED);
+                            // Past the last row the table grows by rows of the last row's kind.
+                            if (row >= count)
+                            {
+                                PdLocal last;
+                                Check(PdVarObjMgr::GetRow(id, static_cast<WORD>(count - 1), last));
+                                Check(PdVarObjMgr::InsertRow(id, count, last.GetVarType()));
+                                ++count;
+                            }
+                            const WORD at = static_cast<WORD>(row);
+                            PdLocal local;
+                            Check(PdVarObjMgr::GetRow(id, at, local));
+                            if (IsEnableRow(id, at, local))
+                                continue;
+                            const CClipboardRow& cells = rows[i];
+                            bool named = false;
+                            bool typed = false;
+                            CString name;
+                            DWORD dataType = 0;
+                            CString comment;
+                            bool commented = false;
+                            for (int cell = 0; cell < cells.GetColumnCount(); ++cell)
+                            {
+                                const CString text = cells.GetColumn(cell);
+                                switch (firstColumn + cell)
+                                {
+                                case 1:
+                                    named = true;
+                                    name = text;
+                                    break;
+                                case 3:
+                                    typed = true;
+                                    dataType = dataTypeOf(text);
+                                    break;
+                                case 4:
+                                    commented = true;
+                                    comment = text;
+                                    break;
+                                default:
+                                    break;
+                                }
+                            }
+                            // An open row becomes a defined row by a name or a known type, as
+                            // when they are typed; a comment alone leaves it open.
+                            const bool opening = !local.IsEditable();
+                            if (opening)
+                            {
+                                if (!(named && !name.IsEmpty()) && !(typed && dataType != 0))
+                                    continue;
+                                OpenRow(local);
+                            }
+                            if (named)
+                            {
+                                local.SetName(PdString(name));
+                                local.SetIllegalUseName(0);
+                                local.SetIllegalSyntaxName(name.IsEmpty() ? 1 : 0);
+                            }
+                            if (typed)
+                            {
+                                local.SetDataType(dataType);
+                                local.SetIllegalDataType(dataType == 0 ? 1 : 0);
+                                local.SetStatFormat(GetStatusFormat(dataType, STATUS_FORMAT_NONE));
+                                local.SetMemArea(GetMemArea(local.GetVarType(), dataType));
+                            }
+                            if (commented)
+                                local.SetComment(PdString(comment));
+                            Check(SetRow(id, at, local, 1));
+                            // A section whose open row was filled gets a new open row below it,
+                            // which the next pasted row fills in turn.
+                            if (opening || IsValidRow(local))
+                            {
+                                PdLocal next;
+                                const bool sameBelow = row + 1 < count &&
+                                                       PdVarObjMgr::GetRow(id, static_cast<WORD>(row + 1), next) >= 0 &&
+                                                       next.GetVarType() == local.GetVarType();
+                                if (!sameBelow)
+                                {
+                                    Check(PdVarObjMgr::InsertRow(id, static_cast<WORD>(row + 1), local.GetVarType()));
+                                    ++count;
+                                }
+                            }
+                        }
+                        Finish(id);
+                    });
+}
+
 LONG PdVarDataMgr::Undo(const Pd_ID& id, VAR_RECTANGLE& rect, VAR_UNDO_OPTION& option)
 {
     LONG status = PdVarObjMgr::Undo(id, rect, option, 0);
     if (status < 0)
         return status;
-    status = AdjustAddresses(id);
-    if (status < 0)
-        return status;
-    return Commit(id);
+    // The undone table brings back its unit's modification time; committing it again must
+    // not stamp the unit anew, or the undo would leave the unit changed.
+    return ZelCatchStatus(
+        [&]()
+        {
+            PdPou& pou = PdPouObjMgr::Pou(id);
+            const SYSTEMTIME modified = pou.GetTimeModified();
+            Check(AdjustAddresses(id));
+            Check(Commit(id));
+            pou.SetTimeModified(&modified);
+        });
 }
 
 LONG PdVarDataMgr::AdjustTypes(const Pd_ID& id)

@@ -5,6 +5,10 @@
 
 #include "VerbOperand.h"
 
+#include <Stashcheck/CommonClipboard.h>
+
+#include <algorithm>
+
 void PdRetrieve::SRV_VAR_LocalToElement(const PdLocal& local, VAR_ELEMENT& element)
 {
     element = VAR_ELEMENT();
@@ -77,6 +81,52 @@ long PdStore::SRV_VAR_SetDataType(const Pd_ID& id, const WORD& row, const CStrin
     DWORD mask = 0;
     CBuildOperand().GetDataTypeMask(text, mask);
     return g_VarDataMgr.SetDataType(id, row, mask, 1);
+}
+
+long PdStore::SRV_VAR_PasteRect(const Pd_ID& id, const VAR_RECTANGLE& rect)
+{
+    CCommonClipboard clipboard;
+    long status = clipboard.Paste();
+    if (status != 0)
+        return status;
+    const LONG kind = clipboard.GetDataKind();
+    if (kind != CLIP_KIND_TEXT && kind != CLIP_KIND_WIDE_TEXT)
+        return SC_CLIP_NOTHING_TO_PASTE;
+    status = clipboard.SplitText();
+    if (status != 0)
+        return status;
+    // Every pasted name is checked as a typed one before anything is stored: one that is no
+    // variable name refuses the whole paste.
+    CClipboardRowArray rows;
+    const CClipboardRowArray& text = clipboard.GetTextRows();
+    const LONG nameCell = 1 - std::max<LONG>(rect.startColumn, 0);
+    for (int i = 0; i < text.GetSize(); ++i)
+    {
+        CClipboardRow row;
+        for (int cell = 0; cell < text[i].GetColumnCount(); ++cell)
+        {
+            CString value = text[i].GetColumn(cell);
+            if (cell == nameCell && !value.IsEmpty())
+            {
+                COperand operand;
+                if (!VerbParseOperand(value, operand) || operand.m_nKind != OPERAND_VARIABLE)
+                    return SC_VAR_BAD_NAME;
+                value = operand.m_Variable.m_strName;
+            }
+            row.AddColumn(value);
+        }
+        rows.Add(row);
+    }
+    const CBuildOperand build;
+    return g_VarDataMgr.PasteRect(
+        id, rect, rows,
+        [&](const CString& type)
+        {
+            DWORD mask = 0;
+            build.GetDataTypeMask(type, mask);
+            return mask;
+        },
+        1);
 }
 
 long PdRetrieve::SRV_VAR_GetRow(const Pd_ID& id, const WORD& row, VAR_ELEMENT& element)

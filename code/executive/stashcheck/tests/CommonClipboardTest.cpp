@@ -484,4 +484,160 @@ TEST_F(CommonClipboardTest, PointerOperandStatusTexts)
     EXPECT_TRUE(BuildOperandStatusText(&odd).IsEmpty());
 }
 
+// Text pasted into a subroutine's local variable table: EN, then one open row each of IN,
+// IN_OUT, OUT and TEMP.
+class LocalPasteTest : public CommonClipboardTest
+{
+protected:
+    static std::vector<BYTE> Stored()
+    {
+        CCompMemFile file;
+        g_pProject->Store(file);
+        std::vector<BYTE> bytes(file.GetLength());
+        file.SeekToBegin();
+        if (!bytes.empty())
+            file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+        return bytes;
+    }
+    // The table as "name kind type comment" lines; an open row shows as "- kind".
+    static std::vector<std::string> Table(const Pd_ID& unit)
+    {
+        WORD rows = 0;
+        EXPECT_EQ(g_Retrieve.SRV_VAR_GetNumberRows(unit, rows), 0);
+        std::vector<std::string> lines;
+        for (WORD row = 0; row < rows; ++row)
+        {
+            VAR_ELEMENT element;
+            EXPECT_EQ(g_Retrieve.SRV_VAR_GetRow(unit, row, element), 0);
+            std::string line = (element.flags & 0x8) ? element.strName.Str() : std::string("-");
+            line += " " + std::string(element.strVarType.Str());
+            if (element.flags & 0x8)
+                line += " " + std::string(element.strDataType.Str()) + " " + element.strComment.Str();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    static std::vector<std::string> Lines(std::initializer_list<const char*> lines)
+    {
+        return std::vector<std::string>(lines.begin(), lines.end());
+    }
+};
+
+TEST_F(LocalPasteTest, PastedRowsFillTheirSectionsInOneStepThatUndoesToTheStoredUnit)
+{
+    const Pd_ID unit = Sbr();
+    // A defined IN row and a defined OUT row to paste over.
+    ASSERT_EQ(g_Store.SRV_VAR_SetName(unit, 1, "Start"), 0);
+    ASSERT_EQ(g_Store.SRV_VAR_SetDataType(unit, 1, "BOOL"), 0);
+    ASSERT_EQ(g_Store.SRV_VAR_SetName(unit, 4, "Level"), 0);
+    ASSERT_EQ(g_Store.SRV_VAR_SetDataType(unit, 4, "WORD"), 0);
+    const std::vector<std::string> start = Table(unit);
+    ASSERT_EQ(start, Lines({"- IN", "Start IN BOOL ", "- IN", "- IN_OUT", "Level OUT WORD ", "- OUT", "- TEMP"}));
+
+    std::string many;
+    for (int i = 0; i < 40; ++i)
+        many += "Tmp" + std::to_string(i) + "\tTEMP\tBYTE\tt" + std::to_string(i) + "\r\n";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        WORD row;
+        LONG column;
+        size_t rows;                      // the table's rows after the paste
+        std::vector<std::string> changed; // the rows from `row` on, as many as given
+    };
+    const Case cases[] = {
+        {"two rows over a defined row and the open row",
+         "A\tIN\tBOOL\tfirst\r\nB\tIN\tINT\tsecond\r\n",
+         1,
+         1,
+         8,
+         {"A IN BOOL first", "B IN INT second", "- IN", "- IN_OUT"}},
+        {"over the EN row, which stays",
+         "EN\tIN\tWORD\tx\r\nA\tIN\tBOOL\ty\r\n",
+         0,
+         1,
+         7,
+         {"- IN", "A IN BOOL y", "- IN"}},
+        {"comments down the sections leave the open rows open",
+         "c1\r\nc2\r\nc3\r\nc4\r\nc5\r\n",
+         1,
+         4,
+         7,
+         {"Start IN BOOL c1", "- IN", "- IN_OUT", "Level OUT WORD c4", "- OUT"}},
+        {"a name and a type on a section's open row",
+         "Speed\tIN\tREAL\r\n",
+         3,
+         1,
+         8,
+         {"Speed IN_OUT REAL ", "- IN_OUT"}},
+        {"many rows past the last", many, 6, 1, 47, {"Tmp0 TEMP BYTE t0", "Tmp1 TEMP BYTE t1"}},
+    };
+    for (const Case& c : cases)
+    {
+        m_Clip.PutText(c.text);
+        const std::vector<BYTE> before = Stored();
+        ASSERT_EQ(g_Store.SRV_VAR_PasteRect(unit, VAR_RECTANGLE{c.column, c.row, c.column, c.row}), 0) << c.name;
+        const std::vector<std::string> table = Table(unit);
+        ASSERT_EQ(table.size(), c.rows) << c.name;
+        for (size_t i = 0; i < c.changed.size(); ++i)
+            EXPECT_EQ(table[c.row + i], c.changed[i]) << c.name << " row " << c.row + i;
+        // The rows above the rectangle are as they were.
+        for (size_t i = 0; i < c.row; ++i)
+            EXPECT_EQ(table[i], start[i]) << c.name;
+        EXPECT_NE(Stored(), before) << c.name;
+
+        VAR_RECTANGLE changed{};
+        VAR_UNDO_OPTION option = -1;
+        ASSERT_EQ(g_Store.SRV_VAR_Undo(unit, changed, option), 0) << c.name;
+        EXPECT_EQ(changed.startRow, c.row) << c.name;
+        EXPECT_TRUE(Stored() == before) << c.name;
+        EXPECT_EQ(Table(unit), start) << c.name;
+    }
+    // The last paste is taken back whole: the next undo takes back the type typed last.
+    VAR_RECTANGLE changed{};
+    VAR_UNDO_OPTION option = -1;
+    ASSERT_EQ(g_Store.SRV_VAR_Undo(unit, changed, option), 0);
+    EXPECT_EQ(option, 1);
+    EXPECT_EQ(changed.startRow, 4);
+}
+
+// Undo commits the table it brings back without stamping its unit anew.
+TEST_F(LocalPasteTest, UndoingATypedEditGivesBackTheStoredUnit)
+{
+    const Pd_ID unit = Sbr();
+    ASSERT_EQ(g_Store.SRV_VAR_SetName(unit, 1, "Start"), 0);
+    const std::vector<BYTE> before = Stored();
+    ASSERT_EQ(g_Store.SRV_VAR_SetComment(unit, 1, "xx"), 0);
+    VAR_RECTANGLE changed{};
+    VAR_UNDO_OPTION option = -1;
+    ASSERT_EQ(g_Store.SRV_VAR_Undo(unit, changed, option), 0);
+    EXPECT_TRUE(Stored() == before);
+    ASSERT_EQ(g_Store.SRV_VAR_SetName(unit, 1, "Other"), 0);
+    ASSERT_EQ(g_Store.SRV_VAR_Undo(unit, changed, option), 0);
+    EXPECT_TRUE(Stored() == before);
+}
+
+TEST_F(LocalPasteTest, ABadNameRefusesThePasteAndKeepsTheUnit)
+{
+    const Pd_ID unit = Sbr();
+    ASSERT_EQ(g_Store.SRV_VAR_SetName(unit, 1, "Start"), 0);
+    ASSERT_EQ(g_Store.SRV_VAR_SetDataType(unit, 1, "BOOL"), 0);
+    const std::vector<BYTE> before = Stored();
+    for (const char* text : {"Good\tIN\tBOOL\r\nbad name!\tIN\tBOOL\r\n", "1st\r\n", "Good\r\nI0.0\r\n"})
+    {
+        m_Clip.PutText(text);
+        EXPECT_EQ(g_Store.SRV_VAR_PasteRect(unit, VAR_RECTANGLE{1, 1, 1, 1}), SC_VAR_BAD_NAME) << text;
+        EXPECT_TRUE(Stored() == before) << text;
+    }
+    // Nothing was recorded: undo takes back the typed type.
+    VAR_RECTANGLE changed{};
+    VAR_UNDO_OPTION option = -1;
+    ASSERT_EQ(g_Store.SRV_VAR_Undo(unit, changed, option), 0);
+    EXPECT_EQ(option, 1);
+    // Foreign data is nothing to paste.
+    m_Clip.m_Data.clear();
+    EXPECT_EQ(g_Store.SRV_VAR_PasteRect(unit, VAR_RECTANGLE{1, 1, 1, 1}), SC_CLIP_NOTHING_TO_PASTE);
+}
+
 } // namespace

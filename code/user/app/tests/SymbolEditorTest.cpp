@@ -447,6 +447,39 @@ TEST_F(LocalVarTableInProgram, EveryLanguageOffersTheOpenInputRowToTypeInto)
     }
 }
 
+// Rows on the desktop clipboard pasted with Ctrl+V into the open IN row of a subroutine fill
+// the section, and one Ctrl+Z takes the whole paste back.
+TEST_F(LocalVarTableInProgram, CtrlVPastesRowsIntoTheSectionAndCtrlZTakesThemBackWhole)
+{
+    Start();
+    Window()->show();
+    OpenSubroutine();
+    ASSERT_NE(m_table, nullptr);
+    const std::vector<std::string> before = VarRows(m_unit);
+    ASSERT_EQ(before, (std::vector<std::string>{"EN IN BOOL", " IN", " IN_OUT", " OUT", " TEMP"}));
+
+    QApplication::clipboard()->setText("Speed\tIN\tREAL\tmeasured\nCount\tIN\tINT\tpieces\n");
+    QTableView* grid = m_table->GetGrid().GetView();
+    m_table->GetGrid().SetCurrentCell(2, 1);
+    grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(m_table->GetGrid().GetActiveEditor(), nullptr) << "Ctrl+V opened a cell editor";
+    EXPECT_EQ(VarRows(m_unit), (std::vector<std::string>{"EN IN BOOL", "Speed IN REAL", "Count IN INT", " IN",
+                                                         " IN_OUT", " OUT", " TEMP"}));
+    EXPECT_STREQ(m_table->GetGrid().GetValueRowCol(3, 1).GetString(), "Count") << "the grid shows the paste";
+    VAR_ELEMENT row;
+    ASSERT_EQ(VAR_GetRow(m_unit, 2, row), 0);
+    EXPECT_STREQ(row.strComment.GetString(), "pieces");
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(VarRows(m_unit), before) << "one undo takes the paste back";
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+}
+
 // A symbol used in a LAD contact: the network shows the symbol with its address, as the
 // operand display option gives it by default ("symbol:address").
 TEST_F(SymbolEditor, ALadContactShowsTheSymbolAndItsAddress)

@@ -592,12 +592,15 @@ void PdLocalVarTableView::BindCommands()
                   }
                   int row = 0;
                   int col = 0;
-                  const CString text = ZelGetClipboardText();
-                  if (m_grid.GetCurrentCell(row, col) && ZelIsClipboardFormatAvailable(CF_TEXT))
-                  {
-                      m_grid.SetValueRange(CZelGridRange::Cell(row, col), text, TRUE);
-                      OnDocumentHint(PD_HINT_REFRESH);
-                  }
+                  // Desktop text is what the table pastes; the private formats are other tables'.
+                  if (!m_grid.GetCurrentCell(row, col) || row <= 0 || ZelGetClipboardText().IsEmpty())
+                      return;
+                  // The whole text goes to the table in one step (one undo record).
+                  const WORD first = static_cast<WORD>(row - 1);
+                  const VAR_RECTANGLE rect{std::max(col, 0), first, std::max(col, 0), first};
+                  if (const LONG status = m_exec.PasteRect(m_PouId, rect); status < 0)
+                      Report(status);
+                  OnDocumentHint(PD_HINT_REFRESH);
               });
     for (UINT id : {ID_PD_VAR_INSERT_ROW, ID_PD_VAR_INSERT_ROW_ALT})
         OnCommand(id,
@@ -695,7 +698,7 @@ void PdLocalVarTableView::BindCommands()
                           const CZelGridRange range = m_grid.GetSelection();
                           const bool bSingle =
                               !range.IsValid() || (range.top == range.bottom && range.left == range.right);
-                          ui->Enable(currentEditable() && bSingle && ZelIsClipboardFormatAvailable(CF_TEXT));
+                          ui->Enable(currentEditable() && bSingle && !ZelGetClipboardText().IsEmpty());
                       });
     for (UINT id : {ID_PD_VAR_INSERT_ROW, ID_PD_VAR_INSERT_ROW_ALT})
         OnUpdateCommandUI(id, [notReadOnly, currentEditable](CCmdUI* ui)

@@ -43,6 +43,7 @@ public:
     LONG InsertRow(const Pd_ID&, WORD) override { return 0; }
     LONG InsertRowBelow(const Pd_ID&, WORD) override { return 0; }
     LONG DeleteRect(const Pd_ID&, const VAR_RECTANGLE&) override { return 0; }
+    LONG PasteRect(const Pd_ID&, const VAR_RECTANGLE&) override { return 0; }
     LONG IsUndoAvailable(const Pd_ID&, int& available) override
     {
         available = 0;

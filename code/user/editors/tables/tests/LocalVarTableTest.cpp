@@ -85,6 +85,11 @@ public:
             rows.erase(rows.begin() + rect.startRow, rows.begin() + std::min<size_t>(rect.endRow + 1, rows.size()));
         return 0;
     }
+    LONG PasteRect(const Pd_ID&, const VAR_RECTANGLE& rect) override
+    {
+        calls.emplace_back("PasteRect " + std::to_string(rect.startRow) + " " + std::to_string(rect.startColumn));
+        return 0;
+    }
     LONG IsUndoAvailable(const Pd_ID&, int& available) override
     {
         available = 1;

@@ -8,11 +8,16 @@
 #include <Sysbase/symbols/PdLocal.h>
 #include <Sysbase/status/PdStatusTypes.h>
 #include <afx/CArray.h>
+#include <Ifaceset/object/CClipboardRow.h>
 
 #include <functional>
 
+// Undo option of a pasted rectangle.
+inline constexpr LONG VAR_UNDO_PASTE_RECT = 7;
+
 inline constexpr STATUSCODE SC_VAR_NOT_DEFINED = ZelResult(0xA00009F6);
 inline constexpr STATUSCODE SC_VAR_BAD_OPERAND = ZelResult(0xE0000AF8);
+inline constexpr STATUSCODE SC_VAR_BAD_NAME = ZelResult(0xA0000967);
 
 // Data type bits of a local.
 namespace PdVarTypes
@@ -58,6 +63,13 @@ public:
     LONG Undo(const Pd_ID& id, VAR_RECTANGLE& rect, VAR_UNDO_OPTION& option);
     LONG CopyRect(const Pd_ID&, const VAR_RECTANGLE&) { return 0; }
     LONG CutRect(const Pd_ID&, const VAR_RECTANGLE&) { return 0; }
+    // Pastes rows of cells (left to right from the rectangle's first column; the address and
+    // variable type columns are passed over) onto the rows from the rectangle's first row on,
+    // appending rows past the last one; the EN row is left as it is. Each row keeps its
+    // section. Names are stored as given (the caller checks them) and the table is
+    // normalised once at the end, in one undo step.
+    LONG PasteRect(const Pd_ID& id, const VAR_RECTANGLE& rect, const CClipboardRowArray& rows,
+                   const std::function<DWORD(const CString&)>& dataTypeOf, int bUndo);
     LONG PasteRect(const Pd_ID&, const VAR_RECTANGLE&) { return 0; }
 
     static DWORD GetMemArea(VAR_TYPE kind, DWORD dataType);

@@ -13,8 +13,6 @@ SRV_FWD(Store, long, SRV_VAR_DeleteRect, (const Pd_ID& id, const VAR_RECTANGLE& 
         g_VarDataMgr.DeleteRect(id, rect, 1))
 SRV_FWD(Store, long, SRV_VAR_CutRect, (const Pd_ID& id, const VAR_RECTANGLE& rect), (id, rect),
         g_VarDataMgr.CutRect(id, rect))
-SRV_FWD(Store, long, SRV_VAR_PasteRect, (const Pd_ID& id, const VAR_RECTANGLE& rect), (id, rect),
-        g_VarDataMgr.PasteRect(id, rect))
 SRV_FWD(Store, long, SRV_VAR_Undo, (const Pd_ID& id, VAR_RECTANGLE& rect, VAR_UNDO_OPTION& option),
         (id, rect, option), g_VarDataMgr.Undo(id, rect, option))
 SRV_FWD(Store, long, SRV_VAR_FlushUndo, (const Pd_ID& id), (id), g_VarDataMgr.FlushUndo(id))
@@ -32,6 +30,8 @@ SRV_OWN(Retrieve, long, SRV_VAR_Replace, (VAR_FIND_LOCATION& location), (locatio
 SRV_OWN(Retrieve, long, SRV_VAR_ReplaceAll, (WORD& count), (count))
 // Typed text and the rows of the table editor.
 SRV_OWN(Store, long, SRV_VAR_SetName, (const Pd_ID& id, const WORD& row, const CString& text), (id, row, text))
+// Pastes the clipboard's text rows at the rectangle's first cell.
+SRV_OWN(Store, long, SRV_VAR_PasteRect, (const Pd_ID& id, const VAR_RECTANGLE& rect), (id, rect))
 SRV_OWN(Store, long, SRV_VAR_SetDataType, (const Pd_ID& id, const WORD& row, const CString& text), (id, row, text))
 SRV_OWN(Retrieve, long, SRV_VAR_GetRow, (const Pd_ID& id, const WORD& row, VAR_ELEMENT& element), (id, row, element))
 SRV_OWN(Retrieve, long, SRV_VAR_GetLocal, (const Pd_ID& id, const CString& name, VAR_ELEMENT& element),

@@ -21,6 +21,8 @@ public:
     virtual LONG InsertRow(const Pd_ID& pou, WORD row) = 0;
     virtual LONG InsertRowBelow(const Pd_ID& pou, WORD row) = 0;
     virtual LONG DeleteRect(const Pd_ID& pou, const VAR_RECTANGLE& rect) = 0;
+    // Pastes the clipboard's text at the rectangle's first cell, in one undo step.
+    virtual LONG PasteRect(const Pd_ID& pou, const VAR_RECTANGLE& rect) = 0;
     virtual LONG IsUndoAvailable(const Pd_ID& pou, int& available) = 0;
     virtual LONG Undo(const Pd_ID& pou, VAR_RECTANGLE& changed) = 0;
     virtual LONG SetFindOptions(const FIND_REPLACE_OPTIONS& options, VAR_FIND_LOCATION& location) = 0;
@@ -44,6 +46,7 @@ public:
     LONG InsertRow(const Pd_ID& pou, WORD row) override { return VAR_InsertRow(pou, row); }
     LONG InsertRowBelow(const Pd_ID& pou, WORD row) override { return VAR_InsertRowBelow(pou, row); }
     LONG DeleteRect(const Pd_ID& pou, const VAR_RECTANGLE& rect) override { return VAR_DeleteRect(pou, rect); }
+    LONG PasteRect(const Pd_ID& pou, const VAR_RECTANGLE& rect) override { return VAR_PasteRect(pou, rect); }
     LONG IsUndoAvailable(const Pd_ID& pou, int& available) override { return VAR_IsUndoAvailable(pou, available); }
     LONG Undo(const Pd_ID& pou, VAR_RECTANGLE& changed) override;
     LONG SetFindOptions(const FIND_REPLACE_OPTIONS& options, VAR_FIND_LOCATION& location) override
