@@ -402,6 +402,17 @@ protected:
         RunModalLoop();
     }
 
+    // The open unit shown in another language, the cursor put into the code by a click and taken
+    // to the top by Ctrl+Home.
+    void ToTheTopIn(UINT view)
+    {
+        ChooseLanguageAfterEdits(view);
+        RunModalLoop();
+        ClickIntoCode(FirstNetworkOnScreen());
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        RunModalLoop();
+    }
+
     // The cursor is in this network (0-based) and on the screen: the part with the keys is the
     // network's, the view's cursor says so, the cursor's rectangle lies inside the view, and the
     // label at the window's foot names the network.
@@ -1484,6 +1495,13 @@ TEST_F(ProgramEditorUse, EdgesTypedInStlGoThroughLadAndFbdAndBack)
     }
 }
 
+// The three languages a program is shown in.
+const struct
+{
+    UINT view;
+    const char* name;
+} kProgramLanguages[] = {{ID_PD_VIEW_LADDER, "LAD"}, {ID_PD_VIEW_FBD, "FBD"}, {ID_PD_VIEW_STL, "STL"}};
+
 // Ctrl+End and Ctrl+Home in a program of 25 networks, in each language: Ctrl+End from the first
 // network puts the cursor into the last network's last part and the view shows it, with the label
 // at the window's foot naming it; Ctrl+Home takes the cursor to the unit's comment at the top. The
@@ -1494,18 +1512,10 @@ TEST_F(ProgramEditorUse, CtrlEndAndCtrlHomeShowTheCursorInEveryLanguage)
     Start();
     constexpr int kNetworks = 25;
     OpenLongProgram(kNetworks, ID_PD_VIEW_STL);
-    const struct
-    {
-        UINT view;
-        const char* name;
-    } languages[] = {{ID_PD_VIEW_LADDER, "LAD"}, {ID_PD_VIEW_FBD, "FBD"}, {ID_PD_VIEW_STL, "STL"}};
-    for (const auto& language : languages)
+    for (const auto& language : kProgramLanguages)
     {
         SCOPED_TRACE(language.name);
-        ChooseLanguageAfterEdits(language.view);
-        RunModalLoop();
-        ClickIntoCode(FirstNetworkOnScreen());
-        Key(Qt::Key_Home, Qt::ControlModifier);
+        ToTheTopIn(language.view);
         ClickIntoCode(0);
         ExpectCursorShownIn(0);
 
@@ -1548,19 +1558,10 @@ TEST_F(ProgramEditorUse, TheNetworkLabelFollowsTheCursorThroughScrollsInEveryLan
     Start();
     constexpr int kNetworks = 25;
     OpenLongProgram(kNetworks, ID_PD_VIEW_STL);
-    const struct
-    {
-        UINT view;
-        const char* name;
-    } languages[] = {{ID_PD_VIEW_LADDER, "LAD"}, {ID_PD_VIEW_FBD, "FBD"}, {ID_PD_VIEW_STL, "STL"}};
-    for (const auto& language : languages)
+    for (const auto& language : kProgramLanguages)
     {
         SCOPED_TRACE(language.name);
-        ChooseLanguageAfterEdits(language.view);
-        RunModalLoop();
-        ClickIntoCode(FirstNetworkOnScreen());
-        Key(Qt::Key_Home, Qt::ControlModifier);
-        RunModalLoop();
+        ToTheTopIn(language.view);
         // Network 4, shown after a few notches of the wheel if it is not on the screen yet.
         QWidget* view = m_view->GetWidget();
         for (int i = 0; i < 40 && !CodePoint(3); ++i)

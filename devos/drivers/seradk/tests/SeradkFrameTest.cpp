@@ -935,6 +935,65 @@ void FmaBlock(BYTE* apb, BYTE service, BYTE* buffer = nullptr, BYTE length = 0)
     apb[l2::APB_FMA_LEN] = length;
 }
 
+// The blocks the station tests hand in on the bench's channel: the activation of SAP `sapId`,
+// a receive resource of 16 octets for SAP 10 into `buffer`, the provision of 16 octets for
+// MAC events, and a low-priority send-and-request of one octet from SAP 10 to station 5's
+// SAP 20.
+BYTE* SapActivation(L2Bench& bench, BYTE sapId)
+{
+    BYTE* sap = bench.OwnApb();
+    FmaBlock(sap, l2::L2_SAP_ACTIVATE);
+    sap[l2::APB_SAP] = sapId;
+    return sap;
+}
+
+BYTE* ReceiveResource(L2Bench& bench, BYTE* buffer)
+{
+    BYTE* apb = bench.OwnApb();
+    std::fill(apb, apb + l2::APB_SIZE, 0);
+    apb[l2::APB_OPCODE] = l2::L2_FLC_REQUEST;
+    apb[l2::APB_REQ_FC] = l2::L2_IND_RESOURCE_PROVIDE;
+    apb[l2::APB_LSAP] = 10;
+    apb[l2::APB_REQ_LEN] = 16;
+    l2::Put32(apb, l2::APB_REQ_BUF, LowMemoryArena::Address32(buffer));
+    return apb;
+}
+
+BYTE* MacEventProvision(L2Bench& bench, BYTE* events)
+{
+    BYTE* apb = bench.OwnApb();
+    FmaBlock(apb, l2::L2_EVENT_PROVIDE, events, 16);
+    return apb;
+}
+
+BYTE* SrdLowToStation5(L2Bench& bench)
+{
+    BYTE* apb = bench.OwnApb();
+    std::fill(apb, apb + l2::APB_SIZE, 0);
+    apb[l2::APB_OPCODE] = l2::L2_MAC_REQUEST_LOW;
+    apb[l2::APB_REQ_FC] = l2::L2_SRD_LOW;
+    apb[l2::APB_REM_ADR] = 0x85;
+    apb[l2::APB_RSAP] = 20;
+    apb[l2::APB_LSAP] = 10;
+    apb[l2::APB_REQ_LEN] = 1;
+    l2::Put32(apb, l2::APB_REQ_BUF, LowMemoryArena::Address32(bench.Buffer(1)));
+    return apb;
+}
+
+// A further channel, opened once the station is on the bus again (its handle then carries the
+// station-on-the-bus and second-channel marks); 0 while it is not.
+ULONG OpenOnceBackOnTheBus(L2Bench& bench)
+{
+    ULONG further = 0;
+    WaitUntil(
+        [&]
+        {
+            further = bench.Open(u"ADK");
+            return further == (0x330001u | 1 << 5 | 1 << 9);
+        });
+    return further == (0x330001u | 1 << 5 | 1 << 9) ? further : 0;
+}
+
 // Channels of one device: a further open on the configuration in use gets a channel of its
 // own (handle with channel number and generation), another configuration is refused;
 // a closed channel's handle stays refused even when its record is taken again. The live
@@ -1323,30 +1382,18 @@ TEST(SeradkFrame, ReconnectPutsTheStationBackOnTheBus)
     bench.WriteDevice("ADK");
     const ULONG handle = bench.Open(u"ADK");
     ASSERT_EQ(handle, 0x330001u);
-    BYTE* sap = bench.OwnApb();
-    FmaBlock(sap, l2::L2_SAP_ACTIVATE);
-    sap[l2::APB_SAP] = 10;
+    BYTE* sap = SapActivation(bench, 10);
     L2Bench::Pending& activated = bench.Send(handle, sap);
     ASSERT_TRUE(bench.Wait(activated));
     ASSERT_EQ(sap[l2::APB_ST], 0);
     BYTE* events = bench.Buffer(16);
-    BYTE* mac = bench.OwnApb();
-    FmaBlock(mac, l2::L2_EVENT_PROVIDE, events, 16);
+    BYTE* mac = MacEventProvision(bench, events);
     L2Bench::Pending& event = bench.Send(handle, mac);
     EXPECT_FALSE(bench.Done(event));
 
     // Every STX of the driver's next send meets the adapter's own, four times in a row.
     sim.CollideNextStx(4, {0x51, 0x52}, true);
-    BYTE* send = bench.OwnApb();
-    std::fill(send, send + l2::APB_SIZE, 0);
-    send[l2::APB_OPCODE] = l2::L2_MAC_REQUEST_LOW;
-    send[l2::APB_REQ_FC] = l2::L2_SRD_LOW;
-    send[l2::APB_REM_ADR] = 0x85;
-    send[l2::APB_RSAP] = 20;
-    send[l2::APB_LSAP] = 10;
-    send[l2::APB_REQ_LEN] = 1;
-    l2::Put32(send, l2::APB_REQ_BUF, LowMemoryArena::Address32(bench.Buffer(1)));
-    bench.Send(handle, send);
+    bench.Send(handle, SrdLowToStation5(bench));
     ASSERT_TRUE(bench.Wait(event));
     EXPECT_EQ((Bytes{mac[l2::APB_OPCODE], events[0]}), (Bytes{l2::L2_FMA_INDICATION, ENGINE_MAC_EVENT_STATIONS_GONE}));
 
@@ -1360,13 +1407,8 @@ TEST(SeradkFrame, ReconnectPutsTheStationBackOnTheBus)
         return list[0];
     };
     EXPECT_TRUE(WaitUntil([&] { return ownStation() == 0x04; }, 60));
-    ULONG further = 0;
-    EXPECT_TRUE(WaitUntil(
-        [&]
-        {
-            further = bench.Open(u"ADK");
-            return further == (0x330001u | 1 << 5 | 1 << 9);
-        }));
+    const ULONG further = OpenOnceBackOnTheBus(bench);
+    EXPECT_NE(further, 0u) << "the station did not come back on the bus";
     EXPECT_EQ(bench.Close(further), 0u);
     FmaBlock(sap, l2::L2_SAP_ACTIVATE);
     sap[l2::APB_SAP] = 11;
@@ -1412,51 +1454,20 @@ TEST(SeradkFrame, LostAdapterRestartsTheStation)
     bench.WriteDevice("ADK", {{"l4_timeout", "0"}});
     const ULONG handle = bench.Open(u"ADK");
     ASSERT_EQ(handle, 0x330001u);
-    BYTE* sap = bench.OwnApb();
-    FmaBlock(sap, l2::L2_SAP_ACTIVATE);
-    sap[l2::APB_SAP] = 10;
+    BYTE* sap = SapActivation(bench, 10);
     L2Bench::Pending& activated = bench.Send(handle, sap);
     ASSERT_TRUE(bench.Wait(activated));
     ASSERT_EQ(sap[l2::APB_ST], 0);
 
     BYTE* received = bench.Buffer(16);
-    const auto receiveBlock = [&](BYTE* buffer)
-    {
-        BYTE* apb = bench.OwnApb();
-        std::fill(apb, apb + l2::APB_SIZE, 0);
-        apb[l2::APB_OPCODE] = l2::L2_FLC_REQUEST;
-        apb[l2::APB_REQ_FC] = l2::L2_IND_RESOURCE_PROVIDE;
-        apb[l2::APB_LSAP] = 10;
-        apb[l2::APB_REQ_LEN] = 16;
-        l2::Put32(apb, l2::APB_REQ_BUF, LowMemoryArena::Address32(buffer));
-        return apb;
-    };
-    BYTE* receive = receiveBlock(received);
+    BYTE* receive = ReceiveResource(bench, received);
     L2Bench::Pending& resource = bench.Send(handle, receive);
-    const auto macIndication = [&](BYTE* events)
-    {
-        BYTE* apb = bench.OwnApb();
-        FmaBlock(apb, l2::L2_EVENT_PROVIDE, events, 16);
-        return &bench.Send(handle, apb);
-    };
+    const auto macIndication = [&](BYTE* events) { return &bench.Send(handle, MacEventProvision(bench, events)); };
     BYTE* lossEvents = bench.Buffer(16);
     L2Bench::Pending* loss = macIndication(lossEvents);
     EXPECT_FALSE(bench.Done(resource));
     EXPECT_FALSE(bench.Done(*loss));
 
-    const auto sendBlock = [&]
-    {
-        BYTE* apb = bench.OwnApb();
-        std::fill(apb, apb + l2::APB_SIZE, 0);
-        apb[l2::APB_OPCODE] = l2::L2_MAC_REQUEST_LOW;
-        apb[l2::APB_REQ_FC] = l2::L2_SRD_LOW;
-        apb[l2::APB_REM_ADR] = 0x85;
-        apb[l2::APB_RSAP] = 20;
-        apb[l2::APB_LSAP] = 10;
-        apb[l2::APB_REQ_LEN] = 1;
-        l2::Put32(apb, l2::APB_REQ_BUF, LowMemoryArena::Address32(bench.Buffer(1)));
-        return apb;
-    };
     const int identifiedBefore = identifies;
     silent = true;
     ASSERT_TRUE(bench.Wait(*loss, 120));
@@ -1465,12 +1476,12 @@ TEST(SeradkFrame, LostAdapterRestartsTheStation)
     // The restart asked the adapter to identify itself; it stays silent.
     ASSERT_TRUE(WaitUntil([&] { return identifies > identifiedBefore; }));
     EXPECT_EQ(bench.Open(u"ADK"), 0x8000031Bu);
-    BYTE* late = sendBlock();
+    BYTE* late = SrdLowToStation5(bench);
     L2Bench::Pending& lateSend = bench.Send(handle, late);
     ASSERT_TRUE(bench.Wait(lateSend));
     EXPECT_EQ(L2Bench::Result(lateSend), 0u);
     EXPECT_EQ((Bytes{late[l2::APB_OPCODE], late[l2::APB_RSP_ST]}), (Bytes{l2::L2_MAC_CONFIRM_LOW, 159}));
-    BYTE* refusedReceive = receiveBlock(bench.Buffer(16));
+    BYTE* refusedReceive = ReceiveResource(bench, bench.Buffer(16));
     L2Bench::Pending& refusedResource = bench.Send(handle, refusedReceive);
     ASSERT_TRUE(bench.Wait(refusedResource));
     EXPECT_EQ(L2Bench::Result(refusedResource), 1u);
@@ -1494,13 +1505,8 @@ TEST(SeradkFrame, LostAdapterRestartsTheStation)
     // The adapter answers at last: the station is back on the bus.
     silent = false;
     sim.Send({MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '8', '6'});
-    ULONG further = 0;
-    ASSERT_TRUE(WaitUntil(
-        [&]
-        {
-            further = bench.Open(u"ADK");
-            return further == (0x330001u | 1 << 5 | 1 << 9);
-        }));
+    const ULONG further = OpenOnceBackOnTheBus(bench);
+    ASSERT_NE(further, 0u) << "the station did not come back on the bus";
     sim.Send({MSG_CLASS_DATA, 0x85, 0x00, l2::L2_SRD_LOW, 10, 20, 0x41, 0x42});
     ASSERT_TRUE(bench.Wait(resource, 120));
     EXPECT_EQ(L2Bench::Result(resource), 0u);
@@ -1537,41 +1543,20 @@ TEST(SeradkFrame, LineDropsMidExchange)
     bench.WriteDevice("ADK");
     const ULONG handle = bench.Open(u"ADK");
     ASSERT_EQ(handle, 0x330001u);
-    BYTE* sap = bench.OwnApb();
-    FmaBlock(sap, l2::L2_SAP_ACTIVATE);
-    sap[l2::APB_SAP] = 10;
+    BYTE* sap = SapActivation(bench, 10);
     L2Bench::Pending& activated = bench.Send(handle, sap);
     ASSERT_TRUE(bench.Wait(activated));
     ASSERT_EQ(sap[l2::APB_ST], 0);
     BYTE* received = bench.Buffer(16);
-    BYTE* receive = bench.OwnApb();
-    std::fill(receive, receive + l2::APB_SIZE, 0);
-    receive[l2::APB_OPCODE] = l2::L2_FLC_REQUEST;
-    receive[l2::APB_REQ_FC] = l2::L2_IND_RESOURCE_PROVIDE;
-    receive[l2::APB_LSAP] = 10;
-    receive[l2::APB_REQ_LEN] = 16;
-    l2::Put32(receive, l2::APB_REQ_BUF, LowMemoryArena::Address32(received));
+    BYTE* receive = ReceiveResource(bench, received);
     L2Bench::Pending& resource = bench.Send(handle, receive);
-    const auto macIndication = [&](BYTE* events)
-    {
-        BYTE* apb = bench.OwnApb();
-        FmaBlock(apb, l2::L2_EVENT_PROVIDE, events, 16);
-        return &bench.Send(handle, apb);
-    };
+    const auto macIndication = [&](BYTE* events) { return &bench.Send(handle, MacEventProvision(bench, events)); };
     BYTE* lossEvents = bench.Buffer(16);
     L2Bench::Pending* loss = macIndication(lossEvents);
     EXPECT_FALSE(bench.Done(*loss));
 
     sim.CutLineAfterNextFrame();
-    BYTE* send = bench.OwnApb();
-    std::fill(send, send + l2::APB_SIZE, 0);
-    send[l2::APB_OPCODE] = l2::L2_MAC_REQUEST_LOW;
-    send[l2::APB_REQ_FC] = l2::L2_SRD_LOW;
-    send[l2::APB_REM_ADR] = 0x85;
-    send[l2::APB_RSAP] = 20;
-    send[l2::APB_LSAP] = 10;
-    send[l2::APB_REQ_LEN] = 1;
-    l2::Put32(send, l2::APB_REQ_BUF, LowMemoryArena::Address32(bench.Buffer(1)));
+    BYTE* send = SrdLowToStation5(bench);
     L2Bench::Pending& broken = bench.Send(handle, send);
     ASSERT_TRUE(bench.Wait(broken, 120));
     EXPECT_TRUE(sim.LineCut());
@@ -1588,13 +1573,8 @@ TEST(SeradkFrame, LineDropsMidExchange)
     EXPECT_FALSE(bench.Done(resource));
 
     sim.RestoreLine();
-    ULONG further = 0;
-    ASSERT_TRUE(WaitUntil(
-        [&]
-        {
-            further = bench.Open(u"ADK");
-            return further == (0x330001u | 1 << 5 | 1 << 9);
-        }));
+    const ULONG further = OpenOnceBackOnTheBus(bench);
+    ASSERT_NE(further, 0u) << "the station did not come back on the bus";
     sim.Send({MSG_CLASS_DATA, 0x85, 0x00, l2::L2_SRD_LOW, 10, 20, 0x41, 0x42});
     ASSERT_TRUE(bench.Wait(resource, 120));
     EXPECT_EQ((Bytes{receive[l2::APB_OPCODE], receive[l2::APB_REQ_LEN], received[0], received[1]}),
