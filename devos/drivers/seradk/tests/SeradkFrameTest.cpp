@@ -904,21 +904,24 @@ private:
     std::vector<BYTE*> m_own;
 };
 
-// An adapter of firmware 86 that answers the stop and the keep-alive; the live list is
-// refused (the adapter is then lost) once `refuseLiveList` is set.
+// An adapter of firmware 86 that answers the stop and the keep-alive; once `refuseLiveList`
+// is set it refuses the live list (the adapter is then lost) and no longer identifies itself,
+// so that the station's restart cannot bring it back while a test looks at it off the bus.
 CAdapterSim::Responder Firmware86(const std::atomic<bool>* refuseLiveList = nullptr)
 {
     return [refuseLiveList](const Bytes& request) -> std::vector<Bytes>
     {
         if (request.size() < 2 || request[0] != MSG_CLASS_MGMT)
             return {};
-        if (request[1] == MGMT_IDENTIFY)
+        const bool lost = refuseLiveList != nullptr && *refuseLiveList;
+        // A lost adapter stays lost: the station's restart asks it in vain to identify itself.
+        if (request[1] == MGMT_IDENTIFY && !lost)
             return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '8', '6'}};
         if (request[1] == MGMT_STOP)
             return {Bytes{MSG_CLASS_MGMT, MGMT_STOP, 0x20}};
         if (request[1] == MGMT_PING) // the keep-alive of an idle line
             return {Bytes{MSG_CLASS_MGMT, MGMT_PING, 0x20}};
-        if (request[1] == MGMT_LIVE_LIST && refuseLiveList != nullptr && *refuseLiveList)
+        if (request[1] == MGMT_LIVE_LIST && lost)
             return {Bytes{MSG_CLASS_MGMT, MGMT_LIVE_LIST, 0x21}};
         return {};
     };
