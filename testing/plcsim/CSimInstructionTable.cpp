@@ -204,6 +204,52 @@ std::vector<SimInstructionEntry> Build()
     add(683, "ENCO", convert, Op::Encode, 2);
     add(686, "SEG", convert, Op::Segment, 1);
 
+    // ASCII conversions. ATH IN, OUT, LEN turns LEN characters from IN on ('0'-'9', 'A'-'F',
+    // 'a'-'f') into hex digits from OUT on, two to a byte, the first in the high nibble (an
+    // odd LEN leaves the last byte's low nibble); a character that is no hex digit sets SM1.7
+    // and leaves OUT. HTA IN, OUT, LEN writes LEN hex digits from IN on as the characters
+    // '0'-'9' and 'A'-'F'. ITA IN, OUT, FMT writes the integer as 8 characters from OUT on, DTA
+    // as 12; FMT bits 0-2 are the digits after the decimal point (0 to 5), bit 3 a comma for
+    // the point; the number is right-justified, blanks before it, a minus sign in front of a
+    // negative one, a 0 before the point. RTA's FMT has the field width (3 to 15) in bits 4-7,
+    // the real is rounded to its digits; a number that does not fit fills the field with '*'.
+    // A format out of these ranges switches the ENO off and leaves OUT.
+    add(684, "ATH", convert, Op::AsciiToHex, 1);
+    add(685, "HTA", convert, Op::HexToAscii, 1);
+    add(679, "ITA", convert, Op::NumberToAscii, 2);
+    add(680, "DTA", convert, Op::NumberToAscii, 4);
+    add(681, "RTA", convert, Op::NumberToAscii, 4, true);
+
+    // String conversions: ITS IN, FMT, OUT, DTS and RTS write the text ITA, DTA and RTA write
+    // as a string (a length byte, then its characters) at OUT. STI IN, OUT, INDX, STD and STR
+    // read a number from character INDX (from 1) of IN on: blanks are skipped, then a sign, the
+    // digits (for STR a point or comma and the digits after it); they end at the first other
+    // character. No digit switches the ENO off and leaves OUT; a value out of OUT's range sets
+    // SM1.1 and leaves OUT; INDX 0 or past the end is no digit.
+    add(687, "STI", convert, Op::StringToNumber, 2);
+    add(688, "STD", convert, Op::StringToNumber, 4);
+    add(689, "STR", convert, Op::StringToNumber, 4, true);
+    add(690, "ITS", convert, Op::NumberToString, 2);
+    add(691, "DTS", convert, Op::NumberToString, 4);
+    add(692, "RTS", convert, Op::NumberToString, 4, true);
+
+    // Strings: a string in memory is its length byte, then its characters (255 at most); a
+    // constant is the characters the code carries. STR_LEN IN, OUT writes the length into the
+    // byte OUT; STR_CPY IN, OUT copies the string; SSCPY IN, INDX, N, OUT copies N characters
+    // from character INDX (from 1) of IN on; STR_CAT IN, OUT appends IN to OUT. STR_FIND IN1,
+    // IN2, OUT searches IN1 from character OUT on for the whole of IN2, CHR_FIND for any one
+    // character of IN2, and leaves the position found in OUT (0 when there is none, or when OUT
+    // is 0 or past IN1's end). An SSCPY whose INDX or N is 0 or whose characters run past IN's
+    // end, and a STR_CAT whose result would be longer than 255 characters, set SM1.1 and leave
+    // OUT; then the ENO goes off.
+    const char* strings = "string";
+    add(915, "STR_LEN", strings, Op::StringLength);
+    add(916, "STR_CPY", strings, Op::StringCopy);
+    add(917, "SSCPY", strings, Op::SubstringCopy);
+    add(918, "STR_CAT", strings, Op::StringConcat);
+    add(919, "STR_FIND", strings, Op::StringFind);
+    add(920, "CHR_FIND", strings, Op::CharacterFind);
+
     // Table instructions. A table is its word of entries allowed, its word of entries in use,
     // then the entries (words). FND searches from INDX on for an entry in the relation to PTN
     // and leaves its index in INDX (the count of entries when none). FIFO takes the first

@@ -73,6 +73,110 @@ constexpr BYTE kDivideByZero = 0x08;
 constexpr BYTE kTableFull = 0x10;
 constexpr BYTE kTableEmpty = 0x20;
 constexpr BYTE kNotBcd = 0x40;
+constexpr BYTE kNotHex = 0x80;
+
+// The longest string a length byte allows.
+constexpr size_t kMaxString = 255;
+
+// `magnitude` (not negative) with `digits` digits after the point, a minus sign before it
+// when `negative`, right-justified with blanks in `width` characters; the field full of '*'
+// when the number does not fit.
+std::string FormatNumber(unsigned long long magnitude, bool negative, int digits, bool comma, int width)
+{
+    std::string text = std::to_string(magnitude);
+    if (digits > 0)
+    {
+        if (text.size() < static_cast<size_t>(digits) + 1)
+            text.insert(0, static_cast<size_t>(digits) + 1 - text.size(), '0');
+        text.insert(text.size() - static_cast<size_t>(digits), 1, comma ? ',' : '.');
+    }
+    if (negative && magnitude != 0)
+        text.insert(0, 1, '-');
+    if (text.size() > static_cast<size_t>(width))
+        return std::string(static_cast<size_t>(width), '*');
+    return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+}
+
+// The text of ITA, DTA, RTA (and their string forms) for the value `bits` of `width` bytes;
+// false for a format out of its range.
+bool NumberText(DWORD bits, int width, bool real, DWORD format, std::string& text)
+{
+    const int digits = static_cast<int>(format & 7);
+    const bool comma = (format & 8) != 0;
+    if (digits > 5)
+        return false;
+    if (!real)
+    {
+        if ((format & 0xF0) != 0)
+            return false;
+        const LONG value = width == 2 ? static_cast<SHORT>(bits) : static_cast<LONG>(bits);
+        const long long wide = value;
+        text = FormatNumber(static_cast<unsigned long long>(wide < 0 ? -wide : wide), value < 0, digits, comma,
+                            width == 2 ? 8 : 12);
+        return true;
+    }
+    const int field = static_cast<int>(format >> 4);
+    if (field < 3)
+        return false;
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    const double scaled = std::round(std::fabs(static_cast<double>(value)) * std::pow(10.0, digits));
+    if (!std::isfinite(scaled) || scaled >= 1e15)
+    {
+        text = std::string(static_cast<size_t>(field), '*');
+        return true;
+    }
+    text = FormatNumber(static_cast<unsigned long long>(scaled), value < 0, digits, comma, field);
+    return true;
+}
+
+// The number STI, STD or STR reads from `text` at character `index` (from 1). False when no
+// digit is there; `inRange` false when the value does not fit `width` bytes (or a real).
+bool ParseNumber(const std::string& text, DWORD index, int width, bool real, DWORD& bits, bool& inRange)
+{
+    if (index == 0 || index > text.size())
+        return false;
+    size_t k = index - 1;
+    while (k < text.size() && text[k] == ' ')
+        ++k;
+    bool negative = false;
+    if (k < text.size() && (text[k] == '-' || text[k] == '+'))
+        negative = text[k++] == '-';
+    double mantissa = 0;
+    int fraction = 0;
+    bool digit = false;
+    bool point = false;
+    for (; k < text.size(); ++k)
+    {
+        const char c = text[k];
+        if (c >= '0' && c <= '9')
+        {
+            digit = true;
+            mantissa = mantissa * 10 + (c - '0');
+            fraction += point ? 1 : 0;
+        }
+        else if (real && !point && (c == '.' || c == ','))
+            point = true;
+        else
+            break;
+    }
+    if (!digit)
+        return false;
+    const double value = (negative ? -mantissa : mantissa) / std::pow(10.0, fraction);
+    if (real)
+    {
+        inRange = std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max();
+        const float f = static_cast<float>(value);
+        std::memcpy(&bits, &f, sizeof bits);
+        return true;
+    }
+    const double low = width == 2 ? -32768.0 : -2147483648.0;
+    const double high = width == 2 ? 32767.0 : 2147483647.0;
+    inRange = value >= low && value <= high;
+    if (inRange)
+        bits = static_cast<DWORD>(static_cast<LONG>(value)) & Mask(width);
+    return true;
+}
 
 // The instructions with an ENO: their power flow passes on as it came; an error switches
 // their ENO off, which AENO joins into the power flow.
@@ -120,6 +224,17 @@ bool IsBox(CSimProgramScan::Op op)
     case Op::Segment:
     case Op::Decode:
     case Op::Encode:
+    case Op::AsciiToHex:
+    case Op::HexToAscii:
+    case Op::NumberToAscii:
+    case Op::NumberToString:
+    case Op::StringToNumber:
+    case Op::StringLength:
+    case Op::StringCopy:
+    case Op::SubstringCopy:
+    case Op::StringConcat:
+    case Op::StringFind:
+    case Op::CharacterFind:
     case Op::Find:
     case Op::FirstOut:
     case Op::LastOut:
@@ -198,6 +313,11 @@ private:
     bool Arithmetic(const Instruction& i);
     bool Convert(const Instruction& i);
     bool Table(const Instruction& i);
+    bool Text(const Instruction& i);
+    // The memory from `operand`'s byte on, `count` bytes of it there; false when it is not.
+    bool Span(const Operand& operand, size_t count, std::vector<BYTE>*& bytes, Address& at);
+    bool LoadString(const Operand& operand, std::string& text);
+    bool StoreString(const Operand& operand, const std::string& text);
     bool Call(const Instruction& i, size_t at, size_t depth);
 
     CSimProgramScan& s;
@@ -936,6 +1056,185 @@ bool CSimProgramScan::Run::Convert(const Instruction& i)
     }
 }
 
+bool CSimProgramScan::Run::Span(const Operand& operand, size_t count, std::vector<BYTE>*& bytes, Address& at)
+{
+    if (operand.constant || operand.mode == Mode::AddressOf || !Resolve(operand, at))
+        return false;
+    bytes = AreaBytes(at.area);
+    return bytes != nullptr && static_cast<size_t>(at.offset) + count <= bytes->size();
+}
+
+bool CSimProgramScan::Run::LoadString(const Operand& operand, std::string& text)
+{
+    if (operand.constant)
+    {
+        if (!operand.string)
+            return false;
+        text = operand.text;
+        return true;
+    }
+    std::vector<BYTE>* bytes = nullptr;
+    Address at;
+    if (!Span(operand, 1, bytes, at))
+        return false;
+    const size_t length = (*bytes)[at.offset];
+    if (!Span(operand, 1 + length, bytes, at))
+        return false;
+    const auto first = bytes->begin() + at.offset + 1;
+    text.assign(first, first + static_cast<long>(length));
+    return true;
+}
+
+bool CSimProgramScan::Run::StoreString(const Operand& operand, const std::string& text)
+{
+    std::vector<BYTE>* bytes = nullptr;
+    Address at;
+    if (text.size() > kMaxString || !Span(operand, 1 + text.size(), bytes, at))
+        return false;
+    StoreByte(*bytes, at.area, at.offset, static_cast<BYTE>(text.size()));
+    for (size_t k = 0; k < text.size(); ++k)
+        StoreByte(*bytes, at.area, at.offset + 1 + static_cast<DWORD>(k), static_cast<BYTE>(text[k]));
+    return true;
+}
+
+bool CSimProgramScan::Run::Text(const Instruction& i)
+{
+    const std::vector<Operand>& o = i.operands;
+    auto refuse = [&](BYTE flag)
+    {
+        if (flag != 0)
+            Flags(flag, flag);
+        eno = false;
+        return true;
+    };
+    std::string a;
+    std::string b;
+    DWORD n = 0;
+    switch (i.op)
+    {
+    case Op::AsciiToHex:
+    case Op::HexToAscii:
+    {
+        std::vector<BYTE>* in = nullptr;
+        std::vector<BYTE>* out = nullptr;
+        Address source;
+        Address target;
+        if (o.size() < 3 || !Load(o[2], 1, n))
+            return false;
+        const bool toHex = i.op == Op::AsciiToHex;
+        if (!Span(o[0], toHex ? n : (n + 1) / 2, in, source) || !Span(o[1], toHex ? (n + 1) / 2 : n, out, target))
+            return false;
+        const DWORD from = source.offset;
+        const DWORD to = target.offset;
+        std::vector<BYTE> result;
+        for (DWORD k = 0; k < n; ++k)
+            if (toHex)
+            {
+                const BYTE c = (*in)[from + k];
+                const int digit = c >= '0' && c <= '9'   ? c - '0'
+                                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                         : -1;
+                if (digit < 0)
+                    return refuse(kNotHex);
+                result.push_back(static_cast<BYTE>(digit));
+            }
+            else
+            {
+                const BYTE digit = static_cast<BYTE>(((*in)[from + k / 2] >> (k % 2 == 0 ? 4 : 0)) & 0xF);
+                result.push_back(static_cast<BYTE>(digit < 10 ? '0' + digit : 'A' + digit - 10));
+            }
+        const BYTE area = target.area;
+        for (DWORD k = 0; k < n; ++k)
+            if (!toHex)
+                StoreByte(*out, area, to + k, result[k]);
+            else
+            {
+                const DWORD at = to + k / 2;
+                const BYTE old = (*out)[at];
+                StoreByte(*out, area, at,
+                          static_cast<BYTE>(k % 2 == 0 ? (old & 0x0F) | (result[k] << 4) : (old & 0xF0) | result[k]));
+            }
+        if (toHex)
+            Flags(0, kNotHex);
+        return true;
+    }
+    case Op::NumberToAscii:
+    case Op::NumberToString:
+    {
+        const bool ascii = i.op == Op::NumberToAscii;
+        if (o.size() < 3)
+            return false;
+        DWORD value = 0;
+        DWORD format = 0;
+        if (!Load(o[0], i.width, value) || !Load(ascii ? o[2] : o[1], 1, format))
+            return false;
+        std::string text;
+        if (!NumberText(value, i.width, i.real, format, text))
+            return refuse(0);
+        const Operand& out = ascii ? o[1] : o[2];
+        if (!ascii)
+            return StoreString(out, text);
+        std::vector<BYTE>* bytes = nullptr;
+        Address to;
+        if (!Span(out, text.size(), bytes, to))
+            return false;
+        for (size_t k = 0; k < text.size(); ++k)
+            StoreByte(*bytes, to.area, to.offset + static_cast<DWORD>(k), static_cast<BYTE>(text[k]));
+        return true;
+    }
+    case Op::StringToNumber:
+    {
+        if (o.size() < 3 || !LoadString(o[0], a) || !Load(o[2], 1, n))
+            return false;
+        DWORD value = 0;
+        bool inRange = true;
+        if (!ParseNumber(a, n, i.width, i.real, value, inRange))
+            return refuse(0);
+        if (!inRange)
+            return refuse(kOverflow);
+        Flags(0, kOverflow);
+        return Store(o[1], i.width, value);
+    }
+    case Op::StringLength:
+        return o.size() >= 2 && LoadString(o[0], a) && Store(o[1], 1, static_cast<DWORD>(a.size()));
+    case Op::StringCopy:
+        return o.size() >= 2 && LoadString(o[0], a) && StoreString(o[1], a);
+    case Op::SubstringCopy:
+    {
+        DWORD count = 0;
+        if (o.size() < 4 || !LoadString(o[0], a) || !Load(o[1], 1, n) || !Load(o[2], 1, count))
+            return false;
+        if (n == 0 || count == 0 || n - 1 + count > a.size())
+            return refuse(kOverflow);
+        Flags(0, kOverflow);
+        return StoreString(o[3], a.substr(n - 1, count));
+    }
+    case Op::StringConcat:
+    {
+        if (o.size() < 2 || !LoadString(o[0], a) || !LoadString(o[1], b))
+            return false;
+        if (a.size() + b.size() > kMaxString)
+            return refuse(kOverflow);
+        Flags(0, kOverflow);
+        return StoreString(o[1], b + a);
+    }
+    case Op::StringFind:
+    case Op::CharacterFind:
+    {
+        if (o.size() < 3 || !LoadString(o[0], a) || !LoadString(o[1], b) || !Load(o[2], 1, n))
+            return false;
+        size_t found = std::string::npos;
+        if (n >= 1 && n <= a.size())
+            found =
+                i.op == Op::StringFind ? (b.empty() ? std::string::npos : a.find(b, n - 1)) : a.find_first_of(b, n - 1);
+        return Store(o[2], 1, found == std::string::npos ? 0 : static_cast<DWORD>(found + 1));
+    }
+    default:
+        return false;
+    }
+}
+
 bool CSimProgramScan::Run::Table(const Instruction& i)
 {
     if (i.op == Op::Fill)
@@ -1466,6 +1765,20 @@ bool CSimProgramScan::Run::Execute(size_t& at, size_t depth, bool& leave)
     case Op::LastOut:
         if (Top())
             ok = Table(i);
+        break;
+    case Op::AsciiToHex:
+    case Op::HexToAscii:
+    case Op::NumberToAscii:
+    case Op::NumberToString:
+    case Op::StringToNumber:
+    case Op::StringLength:
+    case Op::StringCopy:
+    case Op::SubstringCopy:
+    case Op::StringConcat:
+    case Op::StringFind:
+    case Op::CharacterFind:
+        if (Top())
+            ok = Text(i);
         break;
     case Op::Jump:
         if (Top())

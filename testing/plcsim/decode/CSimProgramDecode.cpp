@@ -31,7 +31,7 @@ int SizeBytes(LONG size)
     return size == OPSIZE_BYTE ? 1 : size == OPSIZE_WORD ? 2 : size == OPSIZE_DWORD ? 4 : 0;
 }
 
-// False for an operand the scan cannot reach (a string, unknown memory).
+// False for an operand the scan cannot reach (unknown memory).
 bool Convert(const CBaseOperand* pOperand, CSimProgramScan::Operand& out)
 {
     if (pOperand == nullptr)
@@ -39,9 +39,20 @@ bool Convert(const CBaseOperand* pOperand, CSimProgramScan::Operand& out)
     const COperand operand = *pOperand;
     if (operand.m_nKind == OPERAND_LITERAL)
     {
-        if (operand.m_Literal.m_eSize == OPSIZE_STRING)
-            return false;
         out.constant = true;
+        if (operand.m_Literal.m_eSize == OPSIZE_STRING)
+        {
+            // The characters as the download carries them (one byte each); a string in
+            // memory has a length byte, so no more than 255 of them.
+            const std::string& text = operand.m_Literal.m_Data.m_strText.Str();
+            if (text.size() > 255)
+                return false;
+            out.string = true;
+            out.bit = false;
+            out.size = 0;
+            out.text = text;
+            return true;
+        }
         out.bit = operand.m_Literal.m_eSize == OPSIZE_BIT;
         out.size = SizeBytes(operand.m_Literal.m_eSize);
         out.value = static_cast<LONG>(operand.m_Literal.m_Data.m_ulValue);

@@ -171,6 +171,16 @@ protected:
             instruction.AddOperand(&operand);
             return;
         }
+        if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        {
+            LITERAL_STRUCT literal;
+            literal.m_eType = LITERAL_STRING;
+            literal.m_eSize = OPSIZE_STRING;
+            literal.m_Data.m_strText = CString(text.substr(1, text.size() - 2));
+            const CLiteralOperand operand(literal);
+            instruction.AddOperand(&operand);
+            return;
+        }
         if (ParsePlace(text, place))
         {
             ADDRESS_STRUCT address;
@@ -326,11 +336,36 @@ protected:
             bytes[place.offset + static_cast<DWORD>(k)] = static_cast<BYTE>(value >> (8 * (place.width - 1 - k)));
     }
 
+    // `VB10="ab"` a string at VB10 (its length byte, then its characters), `VB10='ab'` the
+    // characters alone; false for any other assignment.
+    static bool ParseText(const std::string& assignment, Place& place, std::vector<BYTE>& bytes)
+    {
+        const size_t equals = assignment.find('=');
+        if (equals == std::string::npos || assignment.size() < equals + 3 ||
+            !ParsePlace(assignment.substr(0, equals), place))
+            return false;
+        const char quote = assignment[equals + 1];
+        if ((quote != '"' && quote != '\'') || assignment.back() != quote)
+            return false;
+        const std::string text = assignment.substr(equals + 2, assignment.size() - equals - 3);
+        bytes.assign(text.begin(), text.end());
+        if (quote == '"')
+            bytes.insert(bytes.begin(), static_cast<BYTE>(text.size()));
+        return true;
+    }
+
     void Set(const std::vector<std::string>& assignments)
     {
         for (const std::string& text : assignments)
         {
             Place place;
+            std::vector<BYTE> chars;
+            if (ParseText(text, place, chars))
+            {
+                std::vector<BYTE>& bytes = m_areas[PlcSimWireArea(place.area)];
+                std::copy(chars.begin(), chars.end(), bytes.begin() + place.offset);
+                continue;
+            }
             DWORD value = 0;
             ASSERT_TRUE(Parse(text, place, value)) << text;
             Put(place, value);
@@ -342,6 +377,15 @@ protected:
         for (const std::string& text : assignments)
         {
             Place place;
+            std::vector<BYTE> chars;
+            if (ParseText(text, place, chars))
+            {
+                const std::vector<BYTE>& bytes = m_areas[PlcSimWireArea(place.area)];
+                EXPECT_EQ(std::string(bytes.begin() + place.offset, bytes.begin() + place.offset + chars.size()),
+                          std::string(chars.begin(), chars.end()))
+                    << name << ": " << text;
+                continue;
+            }
             DWORD value = 0;
             ASSERT_TRUE(Parse(text, place, value)) << text;
             EXPECT_EQ(Get(place), value) << name << ": " << text;
@@ -567,6 +611,88 @@ TEST_F(SimInstructions, Conversions)
          {"LD SM0.0", "SEG VB0, QB0", "DECO VB1, VW2", "ENCO VW4, VB6"},
          {"VB0=0x13", "VB1=5", "VW4=0x0100"},
          {"QB0=0x4F", "VW2=0x0020", "VB6=8"}},
+    });
+}
+
+// ASCII conversions: characters from and to hex digits, numbers into fixed-width text.
+TEST_F(SimInstructions, AsciiConversions)
+{
+    Run({
+        {"ATH packs hex digits, an odd count keeps the last low nibble",
+         {"LD SM0.0", "ATH VB0, VB10, 4", "ATH VB4, VB20, 3", "AENO", "= Q0.0"},
+         {"VB0='3E1a'", "VB4='7F9'", "VB21=0x05", "SM1.7=1"},
+         {"VB10=0x3E", "VB11=0x1A", "VB20=0x7F", "VB21=0x95", "SM1.7=0", "Q0.0=1"}},
+        {"ATH of a character that is no hex digit",
+         {"LD SM0.0", "ATH VB0, VB10, 2", "AENO", "= Q0.0"},
+         {"VB0='1G'", "VB10=0x55"},
+         {"VB10=0x55", "SM1.7=1", "Q0.0=0"}},
+        {"HTA writes LEN digits", {"LD SM0.0", "HTA VB0, VB10, 3"}, {"VB0=0x3E", "VB1=0xA5"}, {"VB10='3EA'", "VB13=0"}},
+        {"ITA: digits after the point, a comma, a minus sign",
+         {"LD SM0.0", "ITA VW0, VB10, 0x02", "ITA VW2, VB20, 0x0B", "ITA VW4, VB30, 0"},
+         {"VW0=12345", "VW2=-5"},
+         {"VB10='  123.45'", "VB20='  -0,005'", "VB30='       0'"}},
+        {"DTA: twelve characters",
+         {"LD SM0.0", "DTA VD0, VB10, 0", "DTA VD4, VB30, 0x05"},
+         {"VD0=-2147483648", "VD4=1234567"},
+         {"VB10=' -2147483648'", "VB30='    12.34567'"}},
+        {"RTA: width and digits, rounding, a number too wide",
+         {"LD SM0.0", "RTA VR0, VB10, 0x62", "RTA VR4, VB20, 0x31", "RTA VR8, VB30, 0x30"},
+         {"VR0=3.14159", "VR4=-0.5", "VR8=2.5"},
+         {"VB10='  3.14'", "VB20='***'", "VB30='  3'"}},
+        {"a format out of range leaves OUT",
+         {"LD SM0.0", "ITA VW0, VB10, 0x06", "AENO", "= Q0.0", "LD SM0.0", "RTA VR2, VB20, 0x21", "AENO", "= Q0.1"},
+         {"VW0=1", "VR2=1.0", "VB10=0x55", "VB20=0x55"},
+         {"VB10=0x55", "VB20=0x55", "Q0.0=0", "Q0.1=0"}},
+    });
+}
+
+// Strings: a length byte, then the characters; constants are the code's characters.
+TEST_F(SimInstructions, Strings)
+{
+    const std::string longer(200, 'x');
+    const std::string shorter(100, 'y');
+    Run({
+        {"STR_LEN and STR_CPY of memory and of constants",
+         {"LD SM0.0", "STR_LEN VB0, VB20", "STR_CPY VB0, VB30", "STR_LEN \"abc\", VB21", "STR_CPY \"xy\", VB40"},
+         {"VB0=\"hello\""},
+         {"VB20=5", "VB30=\"hello\"", "VB21=3", "VB40=\"xy\""}},
+        {"SSCPY copies N characters from INDX",
+         {"LD SM0.0", "SSCPY VB0, 4, 3, VB20", "AENO", "= Q0.0"},
+         {"VB0=\"controller\"", "SM1.1=1"},
+         {"VB20=\"tro\"", "SM1.1=0", "Q0.0=1"}},
+        {"SSCPY past the end or from 0 leaves OUT",
+         {"LD SM0.0", "SSCPY VB0, 9, 3, VB20", "AENO", "= Q0.0", "LD SM0.0", "SSCPY VB0, 0, 1, VB30", "AENO", "= Q0.1"},
+         {"VB0=\"controller\"", "VB20=\"keep\"", "VB30=\"keep\""},
+         {"VB20=\"keep\"", "VB30=\"keep\"", "SM1.1=1", "Q0.0=0", "Q0.1=0"}},
+        {"STR_CAT appends",
+         {"LD SM0.0", "STR_CAT VB0, VB10", "STR_CAT \"!\", VB10"},
+         {"VB0=\"ab\"", "VB10=\"cd\""},
+         {"VB10=\"cdab!\""}},
+        {"STR_CAT longer than a length byte leaves OUT",
+         {"LD SM0.0", "STR_CAT VB0, VB300", "AENO", "= Q0.0"},
+         {"VB0=\"" + shorter + "\"", "VB300=\"" + longer + "\""},
+         {"VB300=\"" + longer + "\"", "VB501=0", "SM1.1=1", "Q0.0=0"}},
+        {"STR_FIND and CHR_FIND from OUT on",
+         {"LD SM0.0", "STR_FIND VB0, VB10, VB20", "STR_FIND VB0, VB10, VB21", "STR_FIND VB0, \"bc\", VB22",
+          "STR_FIND VB0, VB10, VB25", "CHR_FIND VB30, \"0123456789\", VB23", "CHR_FIND VB30, \"0123456789\", VB24",
+          "CHR_FIND VB30, \"#\", VB26"},
+         {"VB0=\"abcabc\"", "VB10=\"ca\"", "VB20=1", "VB21=4", "VB22=3", "VB25=0", "VB30=\"x1=42\"", "VB23=1", "VB24=3",
+          "VB26=1"},
+         {"VB20=3", "VB21=0", "VB22=5", "VB25=0", "VB23=2", "VB24=4", "VB26=0"}},
+        {"ITS DTS RTS write strings",
+         {"LD SM0.0", "ITS VW0, 0x01, VB10", "DTS VD2, 0, VB30", "RTS VR6, 0x82, VB50"},
+         {"VW0=-1234", "VD2=7", "VR6=-12.375"},
+         {"VB10=\"  -123.4\"", "VB30=\"           7\"", "VB50=\"  -12.38\""}},
+        {"STI STD STR read from INDX on",
+         {"LD SM0.0", "STI VB0, VW100, 1", "STD VB20, VD102, 3", "STR VB40, VR106, 1", "STR VB60, VR110, 1", "AENO",
+          "= Q0.0"},
+         {"VB0=\"  -123xyz\"", "VB20=\"T=98765\"", "VB40=\"3,25\"", "VB60=\"-.5\"", "SM1.1=1"},
+         {"VW100=-123", "VD102=98765", "VR106=3.25", "VR110=-0.5", "SM1.1=0", "Q0.0=1"}},
+        {"STI of no number or of one out of range leaves OUT",
+         {"LD SM0.0", "STI VB0, VW100, 1", "AENO", "= Q0.0", "LD SM0.0", "STI VB10, VW102, 1", "AENO", "= Q0.1",
+          "LD SM0.0", "STI VB0, VW104, 9", "AENO", "= Q0.2"},
+         {"VB0=\"abc\"", "VB10=\"40000\"", "VW100=7", "VW102=7", "VW104=7"},
+         {"VW100=7", "VW102=7", "VW104=7", "SM1.1=1", "Q0.0=0", "Q0.1=0", "Q0.2=0"}},
     });
 }
 
@@ -889,7 +1015,7 @@ TEST_F(SimInstructions, FaultsStopTheScan)
          Scan::kFaultInstruction,
          3,
          {"VW0=1", "VW2=0"}},
-        {"a string instruction", {"LD SM0.0", "STR_LEN VB0, VB10"}, Scan::kFaultInstruction, 2, {}},
+        {"a high-speed counter instruction", {"LD SM0.0", "HSC 0"}, Scan::kFaultInstruction, 2, {}},
         {"a pointer outside V", {"LD SM0.0", "MOVD 0x84FFFFF0, VD0", "MOVW 1, *VD0"}, Scan::kFaultOperand, 3, {}},
         {"a pointer to nothing", {"LD SM0.0", "MOVD 0x77000000, VD0", "MOVW *VD0, VW4"}, Scan::kFaultOperand, 3, {}},
         {"a block move past the area's end", {"LD SM0.0", "BMW VW10236, VW0, 4"}, Scan::kFaultOperand, 2, {}},

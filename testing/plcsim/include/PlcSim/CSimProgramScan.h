@@ -15,6 +15,7 @@
 #include <win/WinTypes.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 class CSimProgramScan
@@ -88,6 +89,17 @@ public:
         Segment,
         Decode,
         Encode,
+        AsciiToHex,     // ATH
+        HexToAscii,     // HTA
+        NumberToAscii,  // ITA, DTA, RTA
+        NumberToString, // ITS, DTS, RTS
+        StringToNumber, // STI, STD, STR
+        StringLength,
+        StringCopy,
+        SubstringCopy,
+        StringConcat,
+        StringFind,
+        CharacterFind,
         Find, // FND=, FND<>, FND<, FND>
         FirstOut,
         LastOut,
@@ -154,6 +166,9 @@ public:
         // A call's parameter that takes its local's value back at the return (an output or
         // an in-out).
         bool output = false;
+        // A string constant: its characters (the operand is constant).
+        bool string = false;
+        std::string text;
     };
     // A value an instruction's execution-status record carries: the operand and its bytes in
     // the record (a bit as one byte 0 or 1).
