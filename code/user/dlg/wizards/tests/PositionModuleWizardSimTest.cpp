@@ -50,8 +50,8 @@ TEST_F(ModuleWizardSim, LoadedAndUploaded)
                   [this](QWidget* dialog)
                   {
                       // On a busy machine the sheet can still show its kind page when the
-                      // dialog comes up; the module's page follows it.
-                      for (int i = 0; i < 200 && ActiveTemplate(dialog) != 392u; ++i)
+                      // dialog comes up; the module's page follows it (waited for up to 180 s).
+                      for (int i = 0; i < 3600 && ActiveTemplate(dialog) != 392u; ++i)
                           QTest::qWait(50);
                       ASSERT_EQ(ActiveTemplate(dialog), 392u);
                       Type(dialog, PdWizardModulePositionPage::IDC_POSITION, "0");
