@@ -44,9 +44,8 @@ BOOL CHeaderDlg::OnInitDialog()
         CBitmap probe;
         if (probe.LoadBitmap(m_nBitmapId) && !probe.GetPixmap().isNull())
         {
-            const QSize size = probe.GetPixmap().deviceIndependentSize().toSize();
-            m_nBitmapWidth = size.width();
-            m_nBitmapHeight = size.height();
+            m_nBitmapWidth = probe.GetPixmap().width();
+            m_nBitmapHeight = probe.GetPixmap().height();
         }
     }
     if (m_nHeaderHeight > 0)
