@@ -70,7 +70,6 @@ public:
     // normalised once at the end, in one undo step.
     LONG PasteRect(const Pd_ID& id, const VAR_RECTANGLE& rect, const CClipboardRowArray& rows,
                    const std::function<DWORD(const CString&)>& dataTypeOf, int bUndo);
-    LONG PasteRect(const Pd_ID&, const VAR_RECTANGLE&) { return 0; }
 
     static DWORD GetMemArea(VAR_TYPE kind, DWORD dataType);
     static STATUS_FORMAT GetStatusFormat(DWORD dataType, STATUS_FORMAT current);
