@@ -5,6 +5,7 @@
 
 #include <kernel/LowMemoryArena.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace buscard
@@ -172,8 +173,12 @@ bool CBusCardSim::FailedNow()
 
 void CBusCardSim::StopAnswering()
 {
-    std::lock_guard<std::mutex> hold(m_regs);
-    m_silent = true;
+    {
+        std::lock_guard<std::mutex> hold(m_regs);
+        m_silent = true;
+    }
+    // A pass that has the lists now ends before this returns; no later one serves them.
+    std::lock_guard<std::mutex> lists(m_list);
 }
 
 void CBusCardSim::BreakMemoryCell(ULONG offset)
@@ -547,6 +552,7 @@ void CBusCardSim::Run()
                 return;
             m_work = false;
             m_serving = true;
+            m_passes.fetch_add(1);
         }
         ServeLists();
         bool raise = false;
@@ -707,26 +713,34 @@ void CBusCardSim::StallSends(bool stalled)
         std::lock_guard<std::mutex> hold(m_regs);
         m_stalled = stalled;
     }
+    // As with a failure: a pass that has the lists now ends before this returns, and every
+    // later one works to the new setting (see ServeLists).
+    {
+        std::lock_guard<std::mutex> lists(m_list);
+    }
     Wake();
 }
 
 void CBusCardSim::ServeLists()
 {
-    bool held = false;
-    bool stalled = false;
-    {
-        std::lock_guard<std::mutex> hold(m_regs);
-        if (!m_online || m_failed || m_silent)
-            return;
-        held = m_held;
-        stalled = m_stalled;
-    }
+    if (const int slow = m_slowPassMs.load(); slow > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(slow));
     bool served = false;
     bool busy = false;
     {
         std::lock_guard<std::mutex> lists(m_list);
-        if (FailedNow())
-            return;
+        // What the chip may do is read once it has the lists, not when it woke: a setting
+        // given before a request is handed over (a stall, silence, a hold, a failure) holds
+        // for that request, however long the chip took to come to its lists.
+        bool held = false;
+        bool stalled = false;
+        {
+            std::lock_guard<std::mutex> hold(m_regs);
+            if (!m_online || m_failed || m_silent)
+                return;
+            held = m_held;
+            stalled = m_stalled;
+        }
         const auto isSend = [](BYTE opcode) { return (opcode & 0x1F) == 0x04 || (opcode & 0x1F) == 0x05; };
         const auto working = [&](ULONG head)
         {

@@ -348,6 +348,54 @@ TEST_F(PciCardTest, ACardReportingAFaultFailsTheRequestsItHolds)
     EXPECT_EQ(Locked([](L2Device* d) { return d->l2_error_status; }), L2_ERR_CARD);
 }
 
+// What a test tells the chip (stall its sends, stop answering) holds for every request sent
+// after it, also when a pass of the chip over its lists was under way: the tests of a held or
+// silent chip rely on it.
+TEST_F(PciCardTest, TheChipsStallAndSilenceHoldForTheNextRequestWhileAPassIsUnderWay)
+{
+    WriteLogicalDevice("PCIBUS", {{"cs_ctrl_in_ring", "0"}});
+    Bring();
+    const ULONG handle = Open();
+    WaitSupervisionIdle();
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock response(16);
+    // Every pass takes its time, and one has begun when the test gives the chip its setting.
+    m_card->SlowPasses(100);
+    const auto startPass = [&]
+    {
+        const int begun = m_card->Passes();
+        m_card->StallSends(false); // wakes the chip and changes nothing
+        ASSERT_TRUE(WaitFor([&] { return m_card->Passes() > begun; }));
+    };
+
+    startPass();
+    m_card->StallSends(true);
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
+    Control stalled;
+    Request(stalled, handle, apb.address());
+    ASSERT_TRUE(WaitFor([&] { return m_card->WorkingOnSend() || stalled.Finished(); }));
+    EXPECT_TRUE(m_card->WorkingOnSend());
+    EXPECT_FALSE(stalled.Finished());
+    m_card->StallSends(false);
+    ASSERT_TRUE(WaitFor([&] { return stalled.Finished(); }));
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+
+    startPass();
+    m_card->StopAnswering();
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
+    Control silenced;
+    Request(silenced, handle, apb.address());
+    // Every pass the request woke is over, and none sent it.
+    ASSERT_TRUE(WaitFor([&] { return m_card->Resting(); }));
+    m_bus->WithStation(5, [](buscard::FdlStation& s) { EXPECT_EQ(s.received.size(), 1u); });
+    EXPECT_FALSE(silenced.Finished());
+    BYTE close[8] = {};
+    Put16(close, 0, static_cast<USHORT>(handle));
+    EXPECT_EQ(Call(IOCTL_L2_CLOSE, close, 8, 8), STATUS_SUCCESS);
+    ASSERT_TRUE(WaitFor([&] { return silenced.Finished(); }));
+    EXPECT_EQ(Get32(silenced.buffer, 12), L2_ERR_RETURNED);
+}
+
 // The memory test at the first start writes a test word at every 4062nd byte of the
 // window: a cell there that does not keep it fails the start with the memory test's
 // status; a broken cell between the tested ones goes unnoticed.

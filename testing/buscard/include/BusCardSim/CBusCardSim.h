@@ -51,7 +51,8 @@ public:
 
     // Faults: the card reports a failure in its fault word and stops; or it silently stops
     // answering (no list work, no interrupts); or a dual-port memory cell forgets what was
-    // written (memory test).
+    // written (memory test). A failure or silence holds for every request handed over after
+    // the call returns, also when a pass over the lists was under way at the call.
     void Fail();
     void StopAnswering();
     void BreakMemoryCell(ULONG offset);
@@ -74,8 +75,13 @@ public:
     // A chip that takes the first send request it comes to and works on it without end (its
     // opcode carries the busy bit 7 meanwhile); false lets it finish that request and go on.
     // Asked to hold its request processing (control bit 8) the chip finishes the request it
-    // works on, takes no new one and then reports request bit 12.
+    // works on, takes no new one and then reports request bit 12. Like the faults, the setting
+    // holds for every request handed over after the call returns.
     void StallSends(bool stalled);
+
+    // A slow chip: each pass over the lists takes them this long after the chip was woken
+    // (0, the default: at once), as a firmware does on a busy card.
+    void SlowPasses(int milliseconds) { m_slowPassMs.store(milliseconds); }
 
     // Status events of the chip (request bits 2 to 11: conflicts on the bus and the like).
     void RaiseStatusEvent(USHORT bits);
@@ -100,6 +106,8 @@ public:
     USHORT RequestBits() const;
     ULONG ChipBitRate() const;
     int InterruptsRaised() const { return m_raised.load(); }
+    // Passes over the lists the chip has begun.
+    int Passes() const { return m_passes.load(); }
     // Control bit 8: the host asks the chip to hold its request processing.
     bool HoldRequested() const;
     // The chip works on a send request (the first of a send list, with the busy bit 7).
@@ -189,6 +197,8 @@ private:
     std::atomic<int> m_resets{0};
     std::atomic<int> m_raised{0};
     std::atomic<int> m_listenPhases{0};
+    std::atomic<int> m_slowPassMs{0};
+    std::atomic<int> m_passes{0};
     std::thread m_thread;
 };
 } // namespace buscard
