@@ -8,6 +8,7 @@
 #include <BusCardSim/CBusCardSim.h>
 
 #include <kernel/KeClock.h>
+#include <kernel/KeDpc.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
 #include <testing/TempDir.h>
@@ -219,16 +220,32 @@ protected:
         return value;
     }
 
-    // Waits until the supervision's own frames are back: the probe of the start and, with an
-    // in-ring check, its first cyclic frame. A test that stalls the chip's sends waits for this
-    // first, so that the chip stalls the test's request and not one of those.
+    // Waits until the supervision's own frames are back and no other can follow unless the test
+    // steps the clock: the probe of the start drained and, with an in-ring check (on the test's
+    // manual clock), the last cyclic frame back, no event of the check's timer waiting to be
+    // served and the timer set again after its last expiry. An expiry that fell due before the
+    // clock was stopped may still be on its way through the timer's DPC and thread; it is let
+    // through first. A test that stalls the chip's sends waits for this first, so that the chip
+    // stalls the test's request and not one of those.
     void WaitSupervisionIdle() const
     {
+        const bool inRing = Locked([](L2Device* d) { return d->amp.params.inRing != 0; });
+        if (inRing)
+        {
+            ASSERT_TRUE(KhClockIsManual()) << "the in-ring check is waited for on the manual clock";
+            KhAdvanceMilliseconds(0); // fires what is due now and runs its DPCs
+        }
         ASSERT_TRUE(WaitFor(
             [&]
             {
-                return Locked([](L2Device* d)
-                              { return !d->amp.probeOut && (d->amp.params.inRing == 0 || d->amp.frameCompleted); });
+                if (inRing && KeReadStateTimer(&m_pldi->timers[2].timer))
+                    return false; // expired, not yet set again
+                return Locked(
+                    [&](L2Device* d)
+                    {
+                        return !d->amp.probeOut &&
+                               (!inRing || (d->amp.frameCompleted && !d->amp.framePending && d->amp.cyclicEvent == 0));
+                    });
             }));
     }
 

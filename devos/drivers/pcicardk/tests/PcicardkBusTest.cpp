@@ -200,11 +200,11 @@ TEST_F(PciCardTest, ACardThatStopsAnsweringIsFoundBySupervisionAndItsRequestsFai
     KhManualClock clock;
     const USHORT period = Locked([](L2Device* d) { return d->amp.params.inRing; });
     ASSERT_GT(period, 0);
-    // One in-ring check period while the card still answers changes nothing.
+    // One in-ring check period while the card still answers changes nothing: its frame goes out
+    // and comes back.
     ASSERT_TRUE(WaitFor([&] { return Locked([](L2Device* d) { return d->amp.cyclicState == 2; }); }));
     clock.Advance(period * 10 + 20);
-    ASSERT_TRUE(
-        WaitFor([&] { return Locked([](L2Device* d) { return d->amp.cyclicEvent == 0 && d->amp.frameCompleted; }); }));
+    WaitSupervisionIdle();
     EXPECT_EQ(Device()->l2_online_status, 1u);
 
     m_card->StopAnswering();
@@ -261,10 +261,17 @@ TEST_F(PciCardTest, WithSendConfigTheStationReportIsTheCyclicFrameOfEveryReportP
         return found;
     };
     // The probe came back: the in-ring check sent its first frame, entry 0's to the own address.
-    ASSERT_TRUE(
-        WaitFor([&] { return Locked([](L2Device* d) { return d->amp.cyclicState == 2 && d->amp.frameCompleted; }); }));
-    EXPECT_EQ(Locked([](L2Device* d) { return d->amp.periodCount; }), 1);
-    EXPECT_TRUE(broadcasts().empty());
+    WaitSupervisionIdle();
+    // A period that ran out before the clock was stopped (on a busy machine) has moved the ring
+    // on: whole periods bring it round to one period after the probe, where the table starts.
+    const auto periodCount = [&] { return Locked([](L2Device* d) { return d->amp.periodCount; }); };
+    for (int step = 0; step < 4 && periodCount() != 1; ++step)
+    {
+        clock.Advance(100 * 10 + 20);
+        WaitSupervisionIdle();
+    }
+    ASSERT_EQ(periodCount(), 1);
+    const std::size_t earlier = broadcasts().size(); // sent in those periods (none, mostly)
     // Period by period: every fourth frame of the ring is the report, to all stations.
     std::vector<std::size_t> counts;
     for (int step = 1; step <= 8; ++step)
@@ -279,13 +286,14 @@ TEST_F(PciCardTest, WithSendConfigTheStationReportIsTheCyclicFrameOfEveryReportP
                     { return d->amp.cyclicEvent == 0 && d->amp.periodCount == expected && d->amp.frameCompleted; });
             }))
             << step;
-        counts.push_back(broadcasts().size());
+        counts.push_back(broadcasts().size() - earlier);
     }
     EXPECT_EQ(counts, (std::vector<std::size_t>{0, 0, 1, 1, 1, 1, 2, 2}));
     EXPECT_EQ(Device()->l2_online_status, 1u);
 
     auto big16 = [](const std::vector<BYTE>& d, std::size_t at) { return static_cast<USHORT>(d[at] << 8 | d[at + 1]); };
-    const std::vector<Telegram> reports = broadcasts();
+    const std::vector<Telegram> all = broadcasts();
+    const std::vector<Telegram> reports(all.begin() + static_cast<std::ptrdiff_t>(earlier), all.end());
     ASSERT_EQ(reports.size(), 2u);
     for (const Telegram& frame : reports)
     {
@@ -317,8 +325,7 @@ TEST_F(PciCardTest, ACyclicFrameThatDoesNotGoOutWithinItsPeriodStopsTheStationAs
     KhManualClock clock;
     const USHORT period = Locked([](L2Device* d) { return d->amp.params.inRing; });
     ASSERT_GT(period, 0);
-    ASSERT_TRUE(
-        WaitFor([&] { return Locked([](L2Device* d) { return d->amp.cyclicState == 2 && d->amp.frameCompleted; }); }));
+    WaitSupervisionIdle();
     // The chip takes the next cyclic frame and does not finish it (no token comes round).
     m_card->StallSends(true);
     clock.Advance(period * 10 + 20);
@@ -923,6 +930,7 @@ TEST_F(PciCardFmaTest, AHeldChipKeepsTheRequestsInItsListsUntilItIsReleased)
     const USHORT period = Locked([](L2Device* d) { return d->amp.params.inRing; });
     ASSERT_GT(period, 0);
     // An idle chip holds at once; the confirmation comes back through the completion path.
+    WaitSupervisionIdle();
     ArenaBlock hold(APB_SIZE);
     Control holding;
     StartHold(handle, holding, hold);
@@ -962,8 +970,7 @@ TEST_F(PciCardFmaTest, AHeldChipKeepsTheRequestsInItsListsUntilItIsReleased)
     EXPECT_EQ(Fma(handle, 16, 0), 6); // released already
     // Released, the cyclic frames go out again.
     clock.Advance(period * 10 + 20);
-    ASSERT_TRUE(
-        WaitFor([&] { return Locked([](L2Device* d) { return d->amp.cyclicEvent == 0 && d->amp.frameCompleted; }); }));
+    WaitSupervisionIdle();
     EXPECT_EQ(Device()->l2_online_status, 1u);
 }
 
