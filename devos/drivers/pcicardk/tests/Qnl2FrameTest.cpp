@@ -271,36 +271,58 @@ TEST_F(PciCardTest, TheServiceRoutineClaimsOnlyWhatIsTheCards)
         {"not expected, no listen phase", 0, 0, 0, FALSE, 1},
         {"expected", 0, 1, 0, TRUE, 1},
     };
-    // The interrupt is taken off the line so that the card's own interrupts stay out.
+    // The device lock keeps the interrupt thread from unmasking the card. Each case runs under
+    // the interrupt's own lock, as the line calls the routine: an interrupt of the card's own
+    // (an in-ring check period can end at any time) comes before or after a case, never
+    // between its count and its call, and never sees the case's settings.
+    struct Step
+    {
+        const Case* c;
+        L2Device* device;
+        Pldi* pldi;
+        DEVICE_OBJECT* object;
+        BOOLEAN claimed = FALSE;
+        LONG growth = 0;
+    };
+    const auto serve = [](PVOID context) -> BOOLEAN
+    {
+        auto* step = static_cast<Step*>(context);
+        L2Device* d = step->device;
+        const LONG savedEnable = d->softwareIntEnable;
+        const LONG connected = step->pldi->interruptConnected;
+        step->pldi->interruptConnected = 0; // no DPC from this call
+        d->interruptLatch = step->c->latch;
+        d->softwareIntEnable = step->c->enable;
+        d->hwMonitorState = step->c->monitor;
+        const LONG before = d->intsPending;
+        step->claimed = Qnl2_Isr(nullptr, step->object);
+        step->growth = d->intsPending - before;
+        d->hwMonitorState = 0;
+        d->softwareIntEnable = savedEnable;
+        step->pldi->interruptConnected = connected;
+        return TRUE;
+    };
     blocking(device, 0);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const LONG savedEnable = device->softwareIntEnable;
-        const LONG connected = m_pldi->interruptConnected;
-        m_pldi->interruptConnected = 0; // no DPC from this call
-        device->interruptLatch = c.latch;
-        device->softwareIntEnable = c.enable;
-        device->hwMonitorState = c.monitor;
-        const LONG before = device->intsPending;
-        KIRQL old;
-        KeRaiseIrql(static_cast<KIRQL>(kVector), &old);
-        EXPECT_EQ(Qnl2_Isr(nullptr, m_device), c.claimed);
-        KeLowerIrql(old);
-        EXPECT_EQ(device->intsPending - before, c.pendingGrowth);
+        Step step{&c, device, m_pldi, m_device};
+        KeSynchronizeExecution(m_pldi->interrupt, serve, &step);
+        EXPECT_EQ(step.claimed, c.claimed);
+        EXPECT_EQ(step.growth, c.pendingGrowth);
         if (c.claimed)
         {
             EXPECT_EQ(m_card->InterruptControl(), 0x07); // masked until the interrupt thread is done
         }
-        device->hwMonitorState = 0;
-        device->softwareIntEnable = savedEnable;
-        m_pldi->interruptConnected = connected;
     }
     device->intsPending = 0;
 
     // Listen phases: the chip's cause word says what the interrupt is about. The card's own
-    // interrupt is masked so that only this call serves it.
+    // interrupt is masked so that only this call serves it, and one the chip raised before the
+    // mask has come first.
     mask_card_interrupt(device);
+    const bool resting = WaitFor([&] { return m_card->Resting(); });
+    EXPECT_TRUE(resting);
     BYTE* b = m_card->Memory() + 2080;
     const LONG connected = m_pldi->interruptConnected;
     m_pldi->interruptConnected = 0;
