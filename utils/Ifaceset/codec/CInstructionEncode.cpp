@@ -1038,9 +1038,12 @@ LONG CInstruction::FormatJ(CInstructionBytes& bytes, CEdgeTable& edges, int opco
             switch (pAddress->GetAddressingMode())
             {
             case ADDR_DIRECT:
-                if (pAddress->GetSize() != OPSIZE_BIT && SizeBits(pAddress->GetSize()) == 0)
+            {
+                // A string in memory goes by its first byte, as the decoder reads it back.
+                const LONG size = pAddress->GetSize() == OPSIZE_STRING ? OPSIZE_BYTE : pAddress->GetSize();
+                if (size != OPSIZE_BIT && SizeBits(size) == 0)
                     return E_FAIL;
-                word |= SizeBits(pAddress->GetSize());
+                word |= SizeBits(size);
                 if (IsAccumulator(*pAddress))
                 {
                     const int number = AccumulatorNumber(*pAddress);
@@ -1049,6 +1052,7 @@ LONG CInstruction::FormatJ(CInstructionBytes& bytes, CEdgeTable& edges, int opco
                     word |= 0x0600 | static_cast<DWORD>(number) << 11;
                 }
                 break;
+            }
             case ADDR_ADDRESSOF:
                 word |= 0x1B80;
                 break;

@@ -455,6 +455,26 @@ TEST_F(CInstructionCodecTest, FormatJStringLiteralAndAccumulators)
     EXPECT_EQ(target.GetNumOperands(), 1);
 }
 
+// A string in memory, as the compiler gives it (an address of string size), goes by its first
+// byte, as the editors write it and the decoder reads it back; a plain byte address the same.
+TEST_F(CInstructionCodecTest, FormatJStringInMemoryGoesByItsFirstByte)
+{
+    const CLiteralOperand in = Literal(LITERAL_SIGNED, OPSIZE_WORD, 1);
+    const CAddressOperand ac2 = Address(AREA_AC, OPSIZE_DWORD, 2);
+    const Bytes expected{0xFE, 0x40, 0x03, 0x03, 0x01, 0x00, 0x01, 0x00, 0x81, 0x80, 0x32, 0x17, 0x81};
+    for (const LONG size : {OPSIZE_STRING, OPSIZE_BYTE})
+    {
+        SCOPED_TRACE(size);
+        const CAddressOperand text = Address(AREA_V, size, 50);
+        CInstruction scpy = Make(70, {&in, &text, &ac2});
+        EXPECT_EQ(Encoded(scpy), expected);
+        CInstruction target(m_Server);
+        ASSERT_EQ(Decode(expected, target), 0);
+        ASSERT_EQ(target.GetNumOperands(), 3);
+        ExpectAddress(target, 1, AREA_V, OPSIZE_BYTE, 50);
+    }
+}
+
 TEST_F(CInstructionCodecTest, EdgeInstructionsInRunModeEdit)
 {
     const CLiteralOperand edge = Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 7);

@@ -152,6 +152,27 @@ void PdInstruction::CopyExeStatus(const PdInstruction& other)
         *m_pStatus = NoStatus();
 }
 
+namespace
+{
+
+// A string in memory is addressed by its first byte: the editors give the address the string's
+// size, and the controller's code (the copy an upload reads back) carries the byte.
+bool SameStringPlace(const CBaseOperand& a, const CBaseOperand& b)
+{
+    const auto* pA = dynamic_cast<const CAddressOperand*>(&a);
+    const auto* pB = dynamic_cast<const CAddressOperand*>(&b);
+    if (pA == nullptr || pB == nullptr || a.GetFlags() != b.GetFlags())
+        return false;
+    const auto stringOrByte = [](const CAddressOperand& address)
+    { return address.GetSize() == OPSIZE_STRING || address.GetSize() == OPSIZE_BYTE; };
+    if (pA->GetSize() == pB->GetSize() || !stringOrByte(*pA) || !stringOrByte(*pB))
+        return false;
+    return pA->GetMemoryArea() == pB->GetMemoryArea() && pA->GetAddressingMode() == pB->GetAddressingMode() &&
+           pA->GetAddressingMode() == ADDR_DIRECT && pA->GetOffset() == pB->GetOffset();
+}
+
+} // namespace
+
 bool PdInstruction::operator==(const PdInstruction& other) const
 {
     if (GetID() != other.GetID())
@@ -171,7 +192,7 @@ bool PdInstruction::operator==(const PdInstruction& other) const
                 return false;
             continue;
         }
-        if (*pA != *pB)
+        if (*pA != *pB && !SameStringPlace(*pA, *pB))
             return false;
     }
     return true;

@@ -515,6 +515,47 @@ TEST(PdInstructionListTest, Compare)
     EXPECT_EQ(a.Compare(prefix), 1);
 }
 
+// The editors give a string's address the string's size, the controller's code its first byte:
+// both name the same string. Any other change of size, place or addressing is a difference.
+TEST(PdInstructionTest, AStringAddressEqualsItsFirstByte)
+{
+    const struct
+    {
+        OPERAND_SIZE mine;
+        DWORD mineOffset;
+        OPERAND_SIZE theirs;
+        DWORD theirOffset;
+        bool equal;
+    } cases[] = {
+        {OPSIZE_STRING, 50, OPSIZE_BYTE, 50, true},   {OPSIZE_BYTE, 50, OPSIZE_STRING, 50, true},
+        {OPSIZE_STRING, 50, OPSIZE_STRING, 50, true}, {OPSIZE_STRING, 50, OPSIZE_BYTE, 51, false},
+        {OPSIZE_STRING, 50, OPSIZE_WORD, 50, false},  {OPSIZE_WORD, 50, OPSIZE_BYTE, 50, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.mine << "@" << c.mineOffset << " " << c.theirs << "@" << c.theirOffset);
+        PdInstruction mine;
+        PdInstruction theirs;
+        mine.SetID(915);
+        theirs.SetID(915);
+        const CAddressOperand a = Address(AREA_V, c.mine, c.mineOffset);
+        const CAddressOperand b = Address(AREA_V, c.theirs, c.theirOffset);
+        mine.AddOperand(&a);
+        theirs.AddOperand(&b);
+        EXPECT_EQ(mine == theirs, c.equal);
+    }
+    // Indirect through a pointer the sizes still differ.
+    CAddressOperand pointer = Address(AREA_V, OPSIZE_STRING, 50);
+    pointer.SetAddressingMode(ADDR_INDIRECT);
+    CAddressOperand pointerByte = Address(AREA_V, OPSIZE_BYTE, 50);
+    pointerByte.SetAddressingMode(ADDR_INDIRECT);
+    PdInstruction mine;
+    PdInstruction theirs;
+    mine.AddOperand(&pointer);
+    theirs.AddOperand(&pointerByte);
+    EXPECT_FALSE(mine == theirs);
+}
+
 TEST(PdInstructionListTest, CodeEntryPoints)
 {
     PdInstructionList list;

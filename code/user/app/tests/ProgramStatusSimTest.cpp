@@ -1524,6 +1524,36 @@ const ImportedFamily kImportedFamilies[] = {
      "CRET\nNetwork 3\nLD SM0.0\n+I #delta, #total\nEND_SUBROUTINE_BLOCK\n",
      {{0, "VW80", Shown::Word, 10}, {0, "VW82", Shown::Word, 15}, {1, "VW84", Shown::Word, 101}},
      {{80, 10}, {84, 50}}},
+    // The clock set from an 8-byte buffer and read back into two others: the month and the
+    // minutes the write fixed (the clock the controller starts with holds others). FBD draws
+    // a clock box only as the start of a network (it runs on the logic the network before
+    // left, here on), ladder only behind a contact: each form reads the clock once, and stays
+    // in the statement list in the language that cannot draw it.
+    {"Clock",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD SM0.0\nMOVD 16#27031409, VD0\nMOVD 16#45000006, VD4\n"
+     "Network 2\nTODW VB0\nNetwork 3\nLD SM0.0\nTODR VB10\nNetwork 4\nTODR VB30\nNetwork 5\nLD SM0.0\n"
+     "MOVB VB11, VB20\nMOVB VB14, VB21\nMOVB VB31, VB22\nEND_ORGANIZATION_BLOCK\n",
+     {{4, "VB11", Shown::Word, 0x03}, {4, "VB14", Shown::Word, 0x45}, {4, "VB31", Shown::Word, 0x03}}},
+    // A loop of gain only (the integral time infinite, no derivative, no integral sum): one
+    // sample gives the gain times the error, 0.5 x (0.8 - 0.2).
+    {"Pid",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD SM0.0\nMOVR 0.2, VD100\nMOVR 0.8, VD104\nMOVR 0.5, VD112\n"
+     "MOVR 1.0, VD116\nNetwork 2\nLD SM0.0\nMOVD 16#7F800000, VD120\nMOVR 0.0, VD124\nMOVR 0.0, VD128\n"
+     "Network 3\nLD SM0.0\nPID VB100, 0\nNetwork 4\nLD SM0.0\nMOVR VD108, VD200\nEND_ORGANIZATION_BLOCK\n",
+     {{3, "VD108", Shown::Real, 0.3}, {3, "VD200", Shown::Real, 0.3}}},
+    // A number written as text and read back as hex digits; the same number as a string, a
+    // string built from constants, their lengths and a search in each.
+    {"Strings",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD SM0.0\nMOVW +12345, VW0\nITA VW0, VB10, 16#00\n"
+     "Network 2\nLD SM0.0\nATH VB14, VB40, 4\nNetwork 3\nLD SM0.0\nITS VW0, 16#00, VB50\nSTR_LEN VB50, VB60\n"
+     "Network 4\nLD SM0.0\nSTR_CPY \"PUMP\", VB70\nSTR_CAT \"-7\", VB70\nSTR_LEN VB70, VB61\nNetwork 5\n"
+     "LD SM0.0\nMOVB 1, VB62\nMOVB 1, VB63\nNetwork 6\nLD SM0.0\nSTR_FIND VB70, \"-\", VB62\n"
+     "STR_FIND VB50, \"45\", VB63\nEND_ORGANIZATION_BLOCK\n",
+     {{1, "VB40", Shown::Word, 0x23},
+      {2, "VB60", Shown::Word, 8},
+      {3, "VB61", Shown::Word, 6},
+      {5, "VB62", Shown::Word, 5},
+      {5, "VB63", Shown::Word, 7}}},
 };
 
 class ImportedFamilyStatusSim : public TimerStatusSim, public ::testing::WithParamInterface<ImportedFamily>
