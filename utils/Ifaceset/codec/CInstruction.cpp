@@ -15,6 +15,11 @@ CInstruction::CInstruction(CComPtr<ISigZelServer>& server, bool withOperandList)
         m_pOperands = new COperandList();
 }
 
+void CInstruction::SScratchDeleter::operator()(SScratch* pScratch) const
+{
+    delete pScratch;
+}
+
 CInstruction::CInstruction(const CInstruction& other) : m_rServer(other.m_rServer)
 {
     m_pOperands = new COperandList();
@@ -40,20 +45,12 @@ CInstruction& CInstruction::operator=(const CInstruction& other)
     return *this;
 }
 
-CInstruction::~CInstruction()
-{
-    // The scratch pools destroy their operands themselves. A derived class that holds its
-    // list in itself has cleared the pointer.
-    m_nBinarySize = 0;
-    delete m_pOperands;
-}
-
 CBaseOperand* CInstruction::NewOperand(OPERAND_TYPE type)
 {
     if (type != OPERAND_LITERAL && type != OPERAND_ADDRESS)
         return nullptr;
     if (m_pScratch == nullptr)
-        m_pScratch = std::make_unique<SScratch>();
+        m_pScratch.reset(new SScratch());
     if (type == OPERAND_LITERAL)
         return m_pScratch->literals.Construct();
     return m_pScratch->addresses.Construct();

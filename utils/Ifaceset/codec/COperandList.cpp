@@ -20,13 +20,6 @@ COperandList& COperandList::operator=(const COperandList& other)
     return *this;
 }
 
-COperandList::~COperandList()
-{
-    for (CBaseOperand* pOperand : m_Items)
-        delete pOperand;
-    m_Items.clear();
-}
-
 void COperandList::CopyFrom(const COperandList& other)
 {
     const int size = other.GetSize();

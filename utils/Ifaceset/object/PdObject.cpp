@@ -9,8 +9,6 @@ PdObject::PdObject(PdObject* pContainer) : m_pContainer(pContainer) {}
 
 PdObject::PdObject(const PdObject&) {}
 
-PdObject::~PdObject() = default;
-
 PdObject& PdObject::operator=(const PdObject&)
 {
     return *this;

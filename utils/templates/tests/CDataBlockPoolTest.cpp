@@ -442,3 +442,57 @@ TEST(CDataBlockPoolTest, AnExactReserveOpensAFirstBlockOfJustThatRoom)
         EXPECT_EQ(Counted::s_nLive, nBefore);
     }
 }
+
+// Objects the predicate calls bare are left undestroyed and go with their blocks; every other
+// one is destroyed exactly once, over several blocks and with free slots between them.
+TEST(CDataBlockPoolTest, RemoveAllButDestroysEveryObjectThatIsNotBare)
+{
+    struct Case
+    {
+        int nObjects;
+        int nFreedEvery;
+    };
+    const Case cases[] = {{0, 0}, {1, 0}, {8, 0}, {9, 0}, {37, 3}, {64, 5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nObjects);
+        const int nBefore = Counted::s_nLive;
+        int nBareLeft = 0;
+        int nAsked = 0;
+        {
+            CDataBlockPool<Counted> pool(8);
+            std::vector<Counted*> objects;
+            for (int i = 0; i < c.nObjects; ++i)
+                objects.push_back(pool.Construct(i));
+            int nLive = c.nObjects;
+            if (c.nFreedEvery > 0)
+            {
+                for (int i = 0; i < c.nObjects; i += c.nFreedEvery)
+                {
+                    pool.Delete(objects[static_cast<size_t>(i)]);
+                    --nLive;
+                }
+            }
+            for (int i = 0; i < c.nObjects; ++i)
+            {
+                if ((c.nFreedEvery == 0 || i % c.nFreedEvery != 0) && i % 2 == 0)
+                    ++nBareLeft;
+            }
+            pool.RemoveAllBut(
+                [&nAsked](const Counted& object)
+                {
+                    ++nAsked;
+                    return object.m_n % 2 == 0;
+                });
+            EXPECT_EQ(nAsked, nLive);
+            EXPECT_EQ(pool.GetBlockCount(), 0);
+            EXPECT_TRUE(pool.HoldsNoMemory());
+            // A bare object was not destroyed; the others were.
+            EXPECT_EQ(Counted::s_nLive, nBefore + nBareLeft);
+            // The emptied pool is used again as a new one.
+            pool.Construct(1);
+        }
+        EXPECT_EQ(Counted::s_nLive, nBefore + nBareLeft);
+        Counted::s_nLive = nBefore;
+    }
+}

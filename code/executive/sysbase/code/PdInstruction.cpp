@@ -72,7 +72,8 @@ PdOperandList* PdInstruction::NewOperandList()
 
 PdInstruction::~PdInstruction()
 {
-    // The list goes while the instruction it reports to still exists.
+    // The list goes while the instruction it reports to still exists; its destructor and
+    // the bases' are inline, so that a bare instruction costs a few tests.
     m_pOperands = nullptr;
     m_OwnModelOperands.reset();
 }

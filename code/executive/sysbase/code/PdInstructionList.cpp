@@ -52,9 +52,11 @@ const PdInstruction& PdInstructionList::GetAENO() const
 PdInstructionList::~PdInstructionList()
 {
     // Every instruction, entry or spare, lives in the pool, which destroys them all with
-    // itself: emptying each one first for reuse would be work thrown away.
+    // itself: emptying each one first for reuse would be work thrown away. An instruction
+    // that holds no memory of its own (no operands, no status) just goes with its block.
     m_aSpare.clear();
     CInstructionList::Empty();
+    m_Pool.RemoveAllBut([](const PdInstruction& instruction) { return instruction.HoldsNoMemory(); });
 }
 
 PdInstructionList& PdInstructionList::operator=(const PdInstructionList& other)

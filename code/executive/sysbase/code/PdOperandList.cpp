@@ -85,12 +85,6 @@ PdOperandList::PdOperandList(const PdOperandList& other) : PdObject(other), COpe
     CopyEntriesFrom(other);
 }
 
-PdOperandList::~PdOperandList()
-{
-    // Emptied here, while the entries can still go back to this class's pool.
-    Empty();
-}
-
 PdObject& PdOperandList::operator=(const PdObject* pSource)
 {
     if (pSource == nullptr)

@@ -1,11 +1,6 @@
 // The symbol names a network uses, in name order, with their use counts.
 #include "Sysbase/symbols/PdSymUseList.h"
 
-PdSymUseList::~PdSymUseList()
-{
-    Empty();
-}
-
 int PdSymUseList::AddUse(const PdString& name)
 {
     PdSymUse* pUse = nullptr;

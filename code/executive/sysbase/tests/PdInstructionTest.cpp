@@ -594,3 +594,66 @@ TEST(PdInstructionListTest, LogErrorRecordsTheCode)
 }
 
 } // namespace
+
+namespace
+{
+
+// Only an instruction whose destruction would free nothing counts as holding no memory: its
+// list then drops it with its block unseen (a wrong answer leaks, which the leak checker of
+// the checked tree reports when the lists below go).
+TEST(PdInstructionListTest, OnlyInstructionsThatHoldNothingGoUndestroyed)
+{
+    const CAddressOperand operand = Address(AREA_M, OPSIZE_BYTE, 3);
+    struct Case
+    {
+        const char* what;
+        void (*make)(PdInstruction& instruction, const CAddressOperand& operand);
+        bool bHoldsNoMemory;
+    };
+    const Case cases[] = {
+        {"fresh", [](PdInstruction&, const CAddressOperand&) {}, true},
+        {"an id only", [](PdInstruction& i, const CAddressOperand&) { i.SetID(510); }, true},
+        {"an operand", [](PdInstruction& i, const CAddressOperand& o) { i.AddOperand(&o); }, false},
+        {"an empty operand slot", [](PdInstruction& i, const CAddressOperand&) { i.AddOperand(nullptr); }, false},
+        {"an operand removed again",
+         [](PdInstruction& i, const CAddressOperand& o)
+         {
+             i.AddOperand(&o);
+             i.RemoveOperandAt(0);
+         },
+         false},
+        {"emptied after operands",
+         [](PdInstruction& i, const CAddressOperand& o)
+         {
+             i.AddOperand(&o);
+             i.Empty();
+         },
+         false},
+        {"a status", [](PdInstruction& i, const CAddressOperand&) { i.SetENO(1); }, false},
+        {"a status of zeros", [](PdInstruction& i, const CAddressOperand&) { i.SetStk0(0); }, false},
+        {"a scratch operand", [](PdInstruction& i, const CAddressOperand&) { i.NewOperand(OPERAND_LITERAL); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PdInstruction alone;
+        c.make(alone, operand);
+        EXPECT_EQ(alone.HoldsNoMemory(), c.bHoldsNoMemory);
+
+        // The same in a list, between bare ones, and as a spare one the list keeps.
+        PdInstructionList list;
+        list.AddNew(500);
+        PdInstruction& held = list.AddNew(501);
+        c.make(held, operand);
+        list.AddNew(502);
+        EXPECT_EQ(held.HoldsNoMemory(), c.bHoldsNoMemory);
+        PdInstructionList spares;
+        c.make(spares.AddNew(503), operand);
+        spares.AddNew(504);
+        spares.RemoveAt(0);
+    }
+    PdInstruction without(nullptr, false);
+    EXPECT_TRUE(without.HoldsNoMemory());
+}
+
+} // namespace

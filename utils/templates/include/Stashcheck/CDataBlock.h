@@ -6,8 +6,10 @@
 #include <functional>
 #include <new>
 
-// Slots are handed out unconstructed; the caller constructs the object in place. The block
-// owns its storage, its bitmap and the live objects in its slots.
+// Slots are handed out unconstructed; the caller constructs the object in place, of type T
+// itself (never a class derived from it): the block destroys its objects as T without a
+// virtual call, so that a small destructor is inlined where a pool is emptied. The block owns
+// its storage, its bitmap and the live objects in its slots.
 template <class T> class CDataBlock
 {
 public:
@@ -50,11 +52,7 @@ public:
 
     ~CDataBlock()
     {
-        for (int s = 0; s < m_nSlots; ++s)
-        {
-            if (IsUsed(s))
-                m_pData[s].~T();
-        }
+        ReleaseAll();
         Free();
     }
 
@@ -87,7 +85,7 @@ public:
         const int s = SlotOf(p);
         if (s < 0)
             return 0;
-        p->~T();
+        p->T::~T();
         MarkFree(s);
         return 1;
     }
@@ -106,7 +104,32 @@ public:
             if (used == 0)
                 continue;
             for (unsigned bits = used; bits != 0; bits &= bits - 1)
-                pData[8 * j + std::countr_zero(bits)].~T();
+                pData[8 * j + std::countr_zero(bits)].T::~T();
+            pUsed[j] = 0;
+        }
+        m_nFirstFreeByte = 0;
+    }
+
+    // As ReleaseAll, except that an object for which bare(object) is true is not destroyed:
+    // the predicate must answer true only for an object whose destructor would do nothing but
+    // end its own life (no memory outside its slot, no registration), so that its storage can
+    // simply be reused or freed. Such objects are only read, never written.
+    template <class Bare> void ReleaseAllBut(Bare&& bare)
+    {
+        unsigned char* const pUsed = m_pUsed;
+        T* const pData = m_pData;
+        const int nLastByte = m_nSlots / 8;
+        for (int j = 0; pUsed != nullptr && j <= nLastByte; ++j)
+        {
+            const unsigned used = pUsed[j];
+            if (used == 0)
+                continue;
+            for (unsigned bits = used; bits != 0; bits &= bits - 1)
+            {
+                T& object = pData[8 * j + std::countr_zero(bits)];
+                if (!bare(static_cast<const T&>(object)))
+                    object.T::~T();
+            }
             pUsed[j] = 0;
         }
         m_nFirstFreeByte = 0;

@@ -33,7 +33,12 @@ public:
     CDataBlockPool(const CDataBlockPool&) = delete;
     CDataBlockPool& operator=(const CDataBlockPool&) = delete;
 
-    ~CDataBlockPool() { RemoveAll(); }
+    // A pool that never got a block (most operand lists, for one) has nothing to free.
+    ~CDataBlockPool()
+    {
+        if (m_Blocks.front() != nullptr)
+            RemoveAll();
+    }
 
     // A free slot (unconstructed), from the first block with room at or after the search
     // hint; a new block is appended when none has room.
@@ -181,6 +186,26 @@ public:
         m_Blocks.clear();
         m_nFirstFree = 0;
     }
+
+    // As RemoveAll, but an object that bare(object) finds owning nothing outside its slot is
+    // not destroyed, its storage freed with its block (see CDataBlock::ReleaseAllBut): an
+    // owner that goes as a whole (a network's instructions when a project closes) does not
+    // walk through the memory of objects that hold nothing else.
+    template <class Bare> void RemoveAllBut(Bare&& bare)
+    {
+        for (int i = 0; i < m_Blocks.size(); ++i)
+        {
+            Block* pBlock = m_Blocks[i];
+            pBlock->ReleaseAllBut(bare);
+            DeleteBlock(pBlock);
+        }
+        m_Blocks.clear();
+        m_nFirstFree = 0;
+    }
+
+    // 1 when the pool holds no block and no memory of its own: destroying it would free
+    // nothing.
+    bool HoldsNoMemory() const { return m_Blocks.HoldsNoMemory(); }
 
     // Destroys every object and keeps every block for the objects to come: for an owner
     // that is emptied and filled again with about as many objects.
@@ -389,6 +414,7 @@ private:
 
         int size() const { return m_pFirst == nullptr ? 0 : 1 + (m_pRest ? static_cast<int>(m_pRest->size()) : 0); }
         Block* front() const { return m_pFirst; }
+        bool HoldsNoMemory() const { return m_pFirst == nullptr && !m_pRest; }
         Block* operator[](int i) const { return i == 0 ? m_pFirst : (*m_pRest)[static_cast<std::size_t>(i - 1)]; }
         void push_back(Block* pBlock)
         {

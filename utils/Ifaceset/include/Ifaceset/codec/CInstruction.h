@@ -35,7 +35,10 @@ public:
     // Same server, always an own operand list.
     CInstruction(const CInstruction& other);
     CInstruction& operator=(const CInstruction& other);
-    virtual ~CInstruction();
+    // The scratch pools destroy their operands themselves. A derived class that holds its
+    // list in itself has cleared the pointer. Inline: a closing project destroys its
+    // instructions by the ten thousand.
+    virtual ~CInstruction() { delete m_pOperands; }
 
     virtual CComPtr<ISigZelServer>& GetSigServer() const { return m_rServer; }
     // A default operand of the kind (literal or address) that lives until the next Empty,
@@ -179,7 +182,12 @@ protected:
         CDataBlockPool<CLiteralOperand> literals{8};
         CDataBlockPool<CAddressOperand> addresses{8};
     };
-    std::unique_ptr<SScratch> m_pScratch;
+    // Frees the scratch out of line, so that the destructor stays small enough to inline.
+    struct SScratchDeleter
+    {
+        void operator()(SScratch* pScratch) const;
+    };
+    std::unique_ptr<SScratch, SScratchDeleter> m_pScratch;
 };
 
 // A core instruction with its operand list held in itself: what a core instruction list

@@ -24,7 +24,13 @@ public:
     COperandList() = default;
     COperandList(const COperandList& other);
     COperandList& operator=(const COperandList& other);
-    virtual ~COperandList();
+    // Inline, with nothing to do for an empty list: the operand lists of a project's
+    // instructions go by the ten thousand when it closes.
+    virtual ~COperandList()
+    {
+        for (CBaseOperand* pOperand : m_Items)
+            delete pOperand;
+    }
 
     virtual int GetSize() const { return static_cast<int>(m_Items.size()); }
     virtual int GetLast() const { return static_cast<int>(m_Items.size()) - 1; }
@@ -78,6 +84,8 @@ protected:
     void ReserveEntries(std::size_t count) { m_Items.reserve(count); }
     // The entry at an index below the size, without the virtual call of GetAt.
     CBaseOperand* EntryAt(std::size_t index) const { return m_Items[index]; }
+    // No entry and no room for entries outside the list itself.
+    bool EntriesHoldNoMemory() const { return m_Items.holds_no_memory(); }
     // Drops every entry without freeing its operand: for a derived class that frees all
     // its operands at once.
     void ForgetEntries() noexcept { m_Items.clear(); }
@@ -112,6 +120,8 @@ private:
         CBaseOperand** begin() { return m_pData; }
         CBaseOperand** end() { return m_pData + m_nSize; }
         void clear() { m_nSize = 0; }
+        // No entry, and the entries' room is the inline one.
+        bool holds_no_memory() const { return m_nSize == 0 && m_pData == m_aInline; }
         // Room for at least count entries; throws std::bad_alloc with nothing changed.
         void reserve(std::size_t count)
         {

@@ -31,7 +31,8 @@ public:
     explicit PdObject(PdObject* pContainer = nullptr);
     // The copy has no container; nothing else is copied.
     PdObject(const PdObject& other);
-    virtual ~PdObject();
+    // Inline: every model object runs it, and a project holds hundreds of thousands of them.
+    virtual ~PdObject() = default;
 
     // Polymorphic assignment: ignored unless the source answers this class's id.
     virtual PdObject& operator=(const PdObject* pSource) = 0;

@@ -66,6 +66,17 @@ public:
     explicit PdInstruction(PdObject* pContainer = nullptr, bool withOperandList = true);
     PdInstruction(const PdInstruction& other);
     ~PdInstruction() override;
+    // No execution status, no scratch operands and an operand list (its own or none) that
+    // holds no memory: destroying the instruction would free nothing and tell no one, so that
+    // its list may drop it with its storage (PdInstructionList's destructor).
+    bool HoldsNoMemory() const
+    {
+        if (m_pStatus || m_pScratch)
+            return false;
+        if (!m_OwnModelOperands.has_value())
+            return m_pOperands == nullptr;
+        return (m_pOperands == nullptr || m_pOperands == &*m_OwnModelOperands) && m_OwnModelOperands->HoldsNoMemory();
+    }
 
     PdInstruction& operator=(const PdInstruction& other);
     PdObject& operator=(const PdObject* pSource) override;

@@ -38,7 +38,13 @@ class PdOperandList final : public PdObject, public COperandList
 public:
     explicit PdOperandList(PdObject* pContainer = nullptr);
     PdOperandList(const PdOperandList& other);
-    ~PdOperandList() override;
+    // Emptied here, while the entries can still go back to this class's pool. Inline: the
+    // lists of a closing project's instructions go by the ten thousand, most of them bare.
+    ~PdOperandList() override
+    {
+        if (!IsBare())
+            Empty();
+    }
 
     PdObject& operator=(const PdObject* pSource) override;
     PdOperandList& operator=(const PdOperandList& other);
@@ -98,6 +104,9 @@ public:
     bool ReportsUses() const { return m_bReportUses; }
     // No entries and no operand made from the pool: Empty would change nothing.
     bool IsBare() const { return COperandList::GetSize() == 0 && m_nLive == 0; }
+    // Bare, and no memory outside the list itself (no room for entries, no operand block):
+    // destroying the list would free nothing.
+    bool HoldsNoMemory() const { return m_nLive == 0 && EntriesHoldNoMemory() && m_Operands.HoldsNoMemory(); }
     // Add and InsertAt copy the operand with this class's own copy, without a virtual call:
     // they run for every operand of every instruction the compilers and the macro engine make.
     int Add(const CBaseOperand* pOperand) override;

@@ -21,7 +21,8 @@ public:
     PdSymUseList() = default;
     PdSymUseList(const PdSymUseList&) = delete;
     PdSymUseList& operator=(const PdSymUseList&) = delete;
-    ~PdSymUseList();
+    // The members free the uses, their rows and their names themselves.
+    ~PdSymUseList() = default;
 
     // One more use of the name; a new name gets its row. Nonzero on success.
     int AddUse(const PdString& name);
