@@ -178,10 +178,11 @@ void EndProgramsOf(const fs::path& runtime)
 // Whether a file of the registry folder holds the text (the hives are text files).
 bool RegistryHolds(const fs::path& registry, const std::string& text)
 {
+    // The program writes its hives meanwhile: a file that goes during the walk ends it.
     std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(registry, error))
+    for (fs::recursive_directory_iterator it(registry, error), end; !error && it != end; it.increment(error))
     {
-        std::ifstream in(entry.path(), std::ios::binary);
+        std::ifstream in(it->path(), std::ios::binary);
         const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (body.find(text) != std::string::npos)
             return true;
@@ -189,12 +190,30 @@ bool RegistryHolds(const fs::path& registry, const std::string& text)
     return false;
 }
 
+double TimeOneStartIn(Display* display, const fs::path& project, const fs::path& work, const fs::path& from,
+                      bool settle, std::string& error);
+
+// As TimeOneStartIn, with what the file system throws as the start's error.
+double TimeOneStart(Display* display, const fs::path& project, const fs::path& work, const fs::path& from, bool settle,
+                    std::string& error)
+{
+    try
+    {
+        return TimeOneStartIn(display, project, work, from, settle, error);
+    }
+    catch (const std::exception& e)
+    {
+        error = e.what();
+        return -1;
+    }
+}
+
 // One start of the program with the project in the folder `work` (made fresh from `from` when
 // given, else empty): the seconds until the first network shows, or a negative value with
 // `error` set. With `settle` the program is ended only once its start has stored its own values
 // (a folder for later starts).
-double TimeOneStart(Display* display, const fs::path& project, const fs::path& work, const fs::path& from, bool settle,
-                    std::string& error)
+double TimeOneStartIn(Display* display, const fs::path& project, const fs::path& work, const fs::path& from,
+                      bool settle, std::string& error)
 {
     std::error_code failed;
     fs::remove_all(work, failed);
@@ -276,6 +295,14 @@ double TimeOneStart(Display* display, const fs::path& project, const fs::path& w
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // A profiler writes what it gathered when the program ends by a signal it can catch.
+    if (std::getenv("ZEL_FIRST_PAINT_PREFIX"))
+    {
+        kill(child, SIGTERM);
+        const auto asked = Clock::now();
+        while (waitpid(child, nullptr, WNOHANG) == 0 && Clock::now() - asked < kDeadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EndProgramsOf(work / "run");
     // What the connection host leaves in the runtime folder is not the next start's.
