@@ -328,15 +328,23 @@ void BM_FirstNetworksOnTheScreen(benchmark::State& state)
 {
     const int networks = static_cast<int>(state.range(0));
     XSetErrorHandler(IgnoreXError);
+    // A server just started may refuse the first connection for a moment.
     Display* display = XOpenDisplay(nullptr);
+    for (const auto asked = Clock::now(); !display && Clock::now() - asked < std::chrono::seconds(30);)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        display = XOpenDisplay(nullptr);
+    }
     if (!display)
     {
+        std::fprintf(stderr, "FirstPaintBench: no X display\n");
         state.SkipWithError("no X display");
         return;
     }
     const fs::path project = ProjectPath(networks);
     if (!MakeStlProject(CString(project.string().c_str()), static_cast<unsigned short>(networks)))
     {
+        std::fprintf(stderr, "FirstPaintBench: the project could not be made\n");
         state.SkipWithError("the project could not be made");
         XCloseDisplay(display);
         return;
