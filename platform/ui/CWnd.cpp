@@ -394,15 +394,36 @@ void CWnd::SetDlgCtrlID(int nID)
         m_pWidget->setProperty(kCtrlIdProperty, nID);
 }
 
+namespace
+{
+
+// The first widget below `parent` whose control id is nID, depth first in the order of the
+// children (the order findChildren lists them in). The walk stops at the first one: a frame
+// holds thousands of widgets (an editor's network controls), and the ids asked for are
+// mostly its own bars and rulers, near the top.
+QWidget* FindDlgItem(const QObject* parent, int nID)
+{
+    for (QObject* child : parent->children())
+    {
+        // The id is a dynamic property: a widget that has none is passed over without the
+        // look-up by name through its class's properties, which costs the walk most.
+        if (child->isWidgetType() && child->dynamicPropertyNames().contains(kCtrlIdProperty))
+        {
+            const QVariant id = child->property(kCtrlIdProperty);
+            if (id.isValid() && id.toInt() == nID)
+                return static_cast<QWidget*>(child);
+        }
+        if (QWidget* found = FindDlgItem(child, nID))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QWidget* CWnd::GetDlgItemWidget(int nID) const
 {
-    if (!m_pWidget)
-        return nullptr;
-    const auto children = m_pWidget->findChildren<QWidget*>();
-    for (QWidget* child : children)
-        if (child->property(kCtrlIdProperty).toInt() == nID && child->property(kCtrlIdProperty).isValid())
-            return child;
-    return nullptr;
+    return m_pWidget ? FindDlgItem(m_pWidget, nID) : nullptr;
 }
 
 CWnd* CWnd::GetDlgItem(int nID) const

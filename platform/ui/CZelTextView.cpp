@@ -23,7 +23,9 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <vector>
 
 namespace
 {
@@ -612,6 +614,53 @@ void CZelTextView::EnsureCaretVisible()
     Scrolled();
 }
 
+namespace
+{
+
+// A font's measures as the text views use them: each byte's advance as the code page shows it.
+struct TextViewMetrics
+{
+    QFont font;
+    std::vector<QString> chars;
+    int lineHeight = 0;
+    int ascent = 0;
+    int charWidth = 0;
+    std::array<int, 256> advance{};
+};
+
+// The measures of a font, taken once for all text views: an editor makes dozens of text views
+// in the same few fonts, and measuring 256 advances costs more than the rest of a view's
+// making. A font is measured again when the code page shows a byte as another character.
+const TextViewMetrics& MeasureTextViewFont(const QFont& font)
+{
+    std::vector<QString> chars(256);
+    for (int c = 0; c < 256; ++c)
+    {
+        const char byte[2] = {static_cast<char>(c), 0};
+        chars[static_cast<std::size_t>(c)] = c < 32 ? QStringLiteral(" ") : ZelQString(CString(byte));
+    }
+    static std::vector<TextViewMetrics> measured;
+    for (const TextViewMetrics& m : measured)
+        if (m.font == font && m.chars == chars)
+            return m;
+    // A handful of fonts in practice; the list is kept short whatever the settings do.
+    if (measured.size() >= 32)
+        measured.erase(measured.begin());
+    TextViewMetrics m;
+    const QFontMetrics metrics(font);
+    m.font = font;
+    m.lineHeight = std::max(1, metrics.height());
+    m.ascent = metrics.ascent();
+    m.charWidth = std::max(1, metrics.averageCharWidth());
+    for (int c = 0; c < 256; ++c)
+        m.advance[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(chars[static_cast<std::size_t>(c)]);
+    m.chars = std::move(chars);
+    measured.push_back(std::move(m));
+    return measured.back();
+}
+
+} // namespace
+
 void CZelTextView::SetTextFont(const QFont& font)
 {
     // Measuring the 256 advances is costly; the same font keeps its measures (parts that are
@@ -620,16 +669,11 @@ void CZelTextView::SetTextFont(const QFont& font)
     {
         m_font = font;
         m_cfont.SetQFont(font);
-        const QFontMetrics metrics(font);
-        m_nLineHeight = std::max(1, metrics.height());
-        m_nAscent = metrics.ascent();
-        m_nCharWidth = std::max(1, metrics.averageCharWidth());
-        for (int c = 0; c < 256; ++c)
-        {
-            const char byte[2] = {static_cast<char>(c), 0};
-            const QString q = c < 32 ? QStringLiteral(" ") : ZelQString(CString(byte));
-            m_advance[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(q);
-        }
+        const TextViewMetrics& measured = MeasureTextViewFont(font);
+        m_nLineHeight = measured.lineHeight;
+        m_nAscent = measured.ascent;
+        m_nCharWidth = measured.charWidth;
+        m_advance = measured.advance;
         m_bMetricsSet = true;
     }
     UpdateScrollBars();

@@ -1,12 +1,14 @@
 // Numbered messages: sent, posted, posted once, posted from a worker thread, and posted to a
 // window that is gone; the drawing context's basic output.
 #include <ui/CWinApp.h>
+#include <ui/CDialog.h>
 #include <ui/CWnd.h>
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 #include <thread>
 
@@ -94,6 +96,42 @@ TEST(Messages, AHandlerThatThrowsIsReportedAndDeliveryGoesOn)
     QCoreApplication::processEvents();
     EXPECT_EQ(AfxGetApp()->GetReportedExceptionCount(), before + 1);
     EXPECT_EQ(r.ticks, (std::vector<int>{7}));
+}
+
+// A control is found by its id anywhere below the window, the first in the order the children
+// were made, depth first: a grandchild under an earlier child before a later child with the same
+// id, never a plain object that carries the id; widgets without an id are not found as id 0,
+// and an id nothing holds finds nothing.
+TEST(Windows, AControlIsFoundByItsIdDepthFirstInTheOrderOfTheChildren)
+{
+    Receiver window;
+    QWidget* top = window.GetWidget();
+    auto* first = new QWidget(top);
+    auto* grandchild = new QWidget(first);
+    auto* later = new QWidget(top);
+    auto* holder = new QObject(top);
+    ZelSetCtrlId(grandchild, 5);
+    ZelSetCtrlId(later, 5);
+    holder->setProperty("zelId", 7);
+    auto* plain = new QWidget(top);
+    auto* zero = new QWidget(plain);
+    ZelSetCtrlId(zero, 0);
+    auto* cwnd = new CWnd;
+    cwnd->Create(later, CRect(0, 0, 5, 5), 9);
+
+    const struct
+    {
+        int id;
+        QWidget* found;
+    } cases[] = {{5, grandchild}, {7, nullptr}, {0, zero}, {9, cwnd->GetWidget()}, {11, nullptr}};
+    for (const auto& c : cases)
+        EXPECT_EQ(window.GetDlgItemWidget(c.id), c.found) << "id " << c.id;
+    EXPECT_EQ(window.GetDlgItem(9), cwnd);
+    EXPECT_EQ(window.GetDlgItem(11), nullptr);
+    // Without the id it is gone from the search; the later child with the same id is found.
+    grandchild->setProperty("zelId", QVariant());
+    EXPECT_EQ(window.GetDlgItemWidget(5), later);
+    delete cwnd;
 }
 
 TEST(DrawingContext, FillsLinesAndMeasuresText)

@@ -10,6 +10,8 @@
 #include <Plindora/find/CFindReplaceGoto.h>
 #include <Plindora/commands/PdShellCommandIds.h>
 
+#include <EditorFramework/PERulerCtrl.h>
+#include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
@@ -549,6 +551,28 @@ TEST_F(ProgramEditorUse, TheCursorKeysLeaveTheFirstNetworkOnTheScreen)
         shownAtRung(k.name);
     }
     EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+}
+
+// Every tab's view of the program editor draws against its frame's one ruler: the control the
+// frame finds by the ruler's id, also for a view made after the frame.
+TEST_F(ProgramEditorUse, EveryViewHasItsFramesRuler)
+{
+    Start();
+    OpenMain();
+    auto* frame = dynamic_cast<PdChildFrame*>(m_view->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    CWnd* byId = frame->GetDlgItem(1000);
+    ASSERT_NE(byId, nullptr);
+    EXPECT_EQ(byId, &frame->m_Ruler);
+    EXPECT_EQ(m_view->GetRuler(), static_cast<PdPageRuler*>(&frame->m_Ruler));
+    PdTabManager* tabs = PdGetEditorTabManager(0);
+    ASSERT_NE(tabs, nullptr);
+    tabs->ActivateTabAndFocus(1, 1);
+    QApplication::processEvents();
+    auto* other = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, m_view);
+    EXPECT_EQ(other->GetRuler(), static_cast<PdPageRuler*>(&frame->m_Ruler));
 }
 
 // Edit > Delete with every network selected leaves the unit one empty network, as the Delete

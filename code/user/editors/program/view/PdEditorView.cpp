@@ -16,6 +16,7 @@
 #include <ui/CDC.h>
 #include <ui/CGdiObject.h>
 #include <ui/CMenu.h>
+#include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdTabManager.h>
 #include <EditorFramework/PERulerCtrl.h>
@@ -737,8 +738,13 @@ BOOL PdEditorView::GetFindText(CString& text)
 
 PdPageRuler* PdEditorView::GetRuler()
 {
-    // The ruler of the frame the view lives in (control id 1000).
+    // The ruler of the frame the view lives in (control id 1000): an editor frame's own ruler,
+    // once the frame has made it. Looking for it by its id searched the whole frame, every tab's
+    // view with its network controls, at every update of every view, and found nothing while
+    // the frame made its views before its ruler.
     CFrameWnd* frame = GetParentFrame();
+    if (auto* editorFrame = dynamic_cast<PdChildFrame*>(frame))
+        return editorFrame->m_Ruler.GetWidget() ? &editorFrame->m_Ruler : nullptr;
     CWnd* wnd = frame ? frame->GetDlgItem(1000) : nullptr;
     return dynamic_cast<PdPageRuler*>(wnd);
 }
