@@ -1,12 +1,18 @@
-// The wizards' header pictures: a recipe card, a data log's sheet with its curve, a text
-// display with its keys and the Internet module before its globe. Each has a dark outline, so
-// that it reads on the white header in any palette.
+// The pictures of the wizards and sheets: the step wizards' header pictures (a recipe card, a
+// data log's sheet with its curve, a text display with its keys, the Internet module before its
+// globe), the module wizards' page pictures (an instruction box, the position module with its
+// motor, a pulse train, the modem, AS-i and Ethernet modules with their lines), the system
+// block's and options' banners and the help footer's mark. Each has a dark outline, so that it
+// reads on a white band or a grey page in any palette.
 #include <Sheets/PdWizardPictures.h>
 
 #include <ui/ZelPictureSource.h>
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
+
+#include <cmath>
 
 namespace
 {
@@ -15,6 +21,15 @@ constexpr UINT kRecipe = 738;
 constexpr UINT kDataLog = 739;
 constexpr UINT kTextDisplay = 740;
 constexpr UINT kInternet = 3808;
+constexpr UINT kInstruction = 210;
+constexpr UINT kPositionModule = 407;
+constexpr UINT kModem = 518;
+constexpr UINT kAsi = 598;
+constexpr UINT kEthernet = 620;
+constexpr UINT kPulseOutput = 851;
+constexpr UINT kSystemBlock = 682;
+constexpr UINT kOptions = 859;
+constexpr UINT kHelpFooter = 3809;
 
 const QColor kOutline(40, 40, 48);
 
@@ -105,6 +120,223 @@ void Internet(QPainter& p)
     p.drawRect(QRectF(7, 35, 12, 6));
 }
 
+// An expansion module seen from the front: its body, two status lights and the terminal strip.
+void Module(QPainter& p, const QRectF& body)
+{
+    p.setPen(QPen(kOutline, 1.5));
+    p.setBrush(QColor(160, 165, 175));
+    p.drawRect(body);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 180, 60));
+    p.drawRect(QRectF(body.left() + 3, body.top() + 4, 3, 3));
+    p.setBrush(QColor(240, 180, 40));
+    p.drawRect(QRectF(body.left() + 8, body.top() + 4, 3, 3));
+    p.setBrush(QColor(60, 60, 70));
+    p.drawRect(QRectF(body.left() + 3, body.bottom() - 9, body.width() - 6, 6));
+}
+
+void Instruction(QPainter& p)
+{
+    // A box of the program with its inputs and outputs, and the star of the wizard that fills it.
+    p.setPen(QPen(kOutline, 1.5));
+    p.drawLine(QPointF(3, 22), QPointF(10, 22));
+    p.drawLine(QPointF(3, 32), QPointF(10, 32));
+    p.drawLine(QPointF(36, 27), QPointF(44, 27));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(10, 12, 26, 30));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(50, 100, 180));
+    p.drawRect(QRectF(11, 13, 24.5, 6));
+    p.setPen(QPen(QColor(150, 150, 160), 1.5));
+    p.drawLine(QPointF(14, 25), QPointF(31, 25));
+    p.drawLine(QPointF(14, 31), QPointF(27, 31));
+    p.drawLine(QPointF(14, 37), QPointF(30, 37));
+    QPainterPath star;
+    const QPointF centre(38, 9);
+    for (int i = 0; i < 10; ++i)
+    {
+        const qreal radius = i % 2 ? 2.8 : 7;
+        const qreal angle = -M_PI / 2 + i * M_PI / 5;
+        const QPointF point = centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+        i == 0 ? star.moveTo(point) : star.lineTo(point);
+    }
+    star.closeSubpath();
+    p.setPen(QPen(kOutline, 1));
+    p.setBrush(QColor(250, 200, 40));
+    p.drawPath(star);
+}
+
+void PositionModule(QPainter& p)
+{
+    // The module drives a motor; the arrow is the travel of the axis.
+    Module(p, QRectF(3, 8, 17, 34));
+    p.setPen(QPen(kOutline, 1.5));
+    p.drawLine(QPointF(20, 30), QPointF(27, 30));
+    p.setBrush(QColor(90, 130, 190));
+    p.drawRect(QRectF(27, 22, 14, 16));
+    p.setBrush(QColor(200, 205, 215));
+    p.drawRect(QRectF(41, 28, 4, 4));
+    p.setPen(QPen(QColor(200, 60, 40), 2));
+    p.drawLine(QPointF(24, 12), QPointF(44, 12));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 60, 40));
+    p.drawPolygon(QPolygonF({QPointF(21, 12), QPointF(26, 8), QPointF(26, 16)}));
+    p.drawPolygon(QPolygonF({QPointF(46, 12), QPointF(41, 8), QPointF(41, 16)}));
+}
+
+void PulseOutput(QPainter& p)
+{
+    // A train of pulses that closes up as the output speeds up, over its time line.
+    Card(p, Qt::white);
+    p.setPen(QPen(QColor(190, 200, 215), 1));
+    p.drawLine(QPointF(9, 32), QPointF(39, 32));
+    QPainterPath train;
+    train.moveTo(9, 32);
+    qreal x = 9;
+    for (const qreal width : {5.0, 4.0, 3.0, 2.5})
+    {
+        train.lineTo(x, 14);
+        train.lineTo(x + width, 14);
+        train.lineTo(x + width, 32);
+        x += 2 * width;
+        train.lineTo(x, 32);
+    }
+    p.setPen(QPen(QColor(30, 110, 200), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(train);
+    p.setPen(QPen(kOutline, 1));
+    for (int i = 0; i < 6; ++i)
+        p.drawLine(QPointF(10 + 5.6 * i, 37), QPointF(10 + 5.6 * i, 40));
+}
+
+void Modem(QPainter& p)
+{
+    // The modem module with the waves of its telephone line.
+    Module(p, QRectF(3, 12, 18, 32));
+    p.setPen(QPen(kOutline, 1.5));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(8, 24, 8, 6));
+    p.setPen(QPen(QColor(30, 110, 200), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 3; ++i)
+    {
+        const qreal r = 7 + 7 * i;
+        p.drawArc(QRectF(22 - r, 20 - r, 2 * r, 2 * r), 0 * 16, 80 * 16);
+    }
+}
+
+void Asi(QPainter& p)
+{
+    // The master module on its two-wire line, with the slaves hung on it.
+    Module(p, QRectF(3, 4, 17, 30));
+    p.setPen(QPen(QColor(230, 200, 40), 2));
+    p.drawLine(QPointF(11.5, 34), QPointF(11.5, 40));
+    p.drawLine(QPointF(11.5, 40), QPointF(45, 40));
+    p.setPen(QPen(kOutline, 1.5));
+    p.drawLine(QPointF(11.5, 42.5), QPointF(45, 42.5));
+    for (int i = 0; i < 2; ++i)
+    {
+        const qreal x = 26 + 11 * i;
+        p.setPen(QPen(kOutline, 1.5));
+        p.drawLine(QPointF(x + 3.5, 30), QPointF(x + 3.5, 40));
+        p.setBrush(QColor(230, 200, 40));
+        p.drawRect(QRectF(x, 20, 7, 10));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 180, 60));
+        p.drawRect(QRectF(x + 2, 22, 3, 3));
+    }
+}
+
+void Ethernet(QPainter& p)
+{
+    // The module joined to the nodes of its network.
+    Module(p, QRectF(3, 10, 17, 32));
+    p.setPen(QPen(QColor(30, 110, 200), 2));
+    p.drawLine(QPointF(20, 26), QPointF(30, 26));
+    p.drawLine(QPointF(30, 10), QPointF(30, 42));
+    p.drawLine(QPointF(30, 10), QPointF(38, 10));
+    p.drawLine(QPointF(30, 26), QPointF(38, 26));
+    p.drawLine(QPointF(30, 42), QPointF(38, 42));
+    p.setPen(QPen(kOutline, 1.5));
+    p.setBrush(QColor(210, 225, 245));
+    for (const qreal y : {10.0, 26.0, 42.0})
+        p.drawRect(QRectF(37, y - 4, 9, 8));
+}
+
+void Gear(QPainter& p, const QPointF& centre, qreal radius, const QColor& fill)
+{
+    QPainterPath gear;
+    const int teeth = 8;
+    for (int i = 0; i < 4 * teeth; ++i)
+    {
+        const qreal r = (i % 4 < 2) ? radius : radius * 0.74;
+        const qreal angle = 2 * M_PI * (i - 0.5) / (4 * teeth);
+        const QPointF point = centre + QPointF(r * std::cos(angle), r * std::sin(angle));
+        i == 0 ? gear.moveTo(point) : gear.lineTo(point);
+    }
+    gear.closeSubpath();
+    const qreal hole = radius * 0.3;
+    gear.addEllipse(centre, hole, hole);
+    p.setPen(QPen(kOutline, 1.2));
+    p.setBrush(fill);
+    p.drawPath(gear);
+}
+
+void SystemBlock(QPainter& p)
+{
+    // The controller whose settings the block holds, with the gear of its setup.
+    p.setPen(QPen(kOutline, 1.5));
+    p.setBrush(QColor(170, 175, 185));
+    p.drawRect(QRectF(3, 8, 32, 34));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 60, 70));
+    p.drawRect(QRectF(6, 11, 26, 5));
+    p.drawRect(QRectF(6, 34, 26, 5));
+    p.setBrush(QColor(40, 180, 60));
+    p.drawRect(QRectF(7, 20, 3, 3));
+    p.setBrush(QColor(240, 180, 40));
+    p.drawRect(QRectF(7, 25, 3, 3));
+    p.setBrush(QColor(220, 60, 60));
+    p.drawRect(QRectF(7, 30, 3, 2));
+    Gear(p, QPointF(34, 32), 12, QColor(110, 150, 210));
+}
+
+void Options(QPainter& p)
+{
+    // The settings of the program: three sliders, each at its own value.
+    Card(p, Qt::white);
+    const qreal knobs[] = {30, 16, 24};
+    for (int i = 0; i < 3; ++i)
+    {
+        const qreal y = 13 + 11 * i;
+        p.setPen(QPen(QColor(150, 150, 160), 2));
+        p.drawLine(QPointF(11, y), QPointF(37, y));
+        p.setPen(QPen(QColor(30, 110, 200), 2));
+        p.drawLine(QPointF(11, y), QPointF(knobs[i], y));
+        p.setPen(QPen(kOutline, 1.2));
+        p.setBrush(QColor(230, 235, 245));
+        p.drawRoundedRect(QRectF(knobs[i] - 3, y - 4, 6, 8), 1.5, 1.5);
+    }
+}
+
+void HelpFooter(QPainter& p)
+{
+    // The help mark beside the footer's text: a question mark in a blue disc.
+    p.setPen(QPen(QColor(20, 50, 110), 1.5));
+    p.setBrush(QColor(40, 100, 200));
+    p.drawEllipse(QRectF(2, 2, 26, 26));
+    QPainterPath hook;
+    hook.moveTo(10.5, 11.5);
+    hook.cubicTo(10.5, 6.5, 19.5, 6.5, 19.5, 11.5);
+    hook.cubicTo(19.5, 15, 15, 15, 15, 19);
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(hook);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(15, 23.2), 1.9, 1.9);
+}
+
 QPixmap Source(UINT nID, qreal dpr)
 {
     return PdDrawWizardPicture(nID, dpr);
@@ -112,6 +344,38 @@ QPixmap Source(UINT nID, qreal dpr)
 
 // Added when the library is loaded, before any window exists.
 const bool g_bAdded = (ZelAddPictureSource(&Source), true);
+
+struct Picture
+{
+    UINT nID;
+    QSize size;
+    void (*paint)(QPainter&);
+};
+
+constexpr QSize kBand(48, 48);
+
+const Picture* Find(UINT nID)
+{
+    static const Picture pictures[] = {
+        {kRecipe, kBand, &Recipe},
+        {kDataLog, kBand, &DataLog},
+        {kTextDisplay, kBand, &TextDisplay},
+        {kInternet, kBand, &Internet},
+        {kInstruction, kBand, &Instruction},
+        {kPositionModule, kBand, &PositionModule},
+        {kModem, kBand, &Modem},
+        {kAsi, kBand, &Asi},
+        {kEthernet, kBand, &Ethernet},
+        {kPulseOutput, kBand, &PulseOutput},
+        {kSystemBlock, kBand, &SystemBlock},
+        {kOptions, kBand, &Options},
+        {kHelpFooter, QSize(30, 30), &HelpFooter},
+    };
+    for (const Picture& picture : pictures)
+        if (picture.nID == nID)
+            return &picture;
+    return nullptr;
+}
 
 } // namespace
 
@@ -121,32 +385,40 @@ const std::vector<UINT>& PdWizardPictureIds()
     return ids;
 }
 
+const std::vector<UINT>& PdPagePictureIds()
+{
+    static const std::vector<UINT> ids = {kInstruction, kPositionModule, kModem, kAsi, kEthernet, kPulseOutput};
+    return ids;
+}
+
+const std::vector<UINT>& PdBannerPictureIds()
+{
+    static const std::vector<UINT> ids = {kSystemBlock, kOptions};
+    return ids;
+}
+
+UINT PdHelpFooterPictureId()
+{
+    return kHelpFooter;
+}
+
+QSize PdPictureSize(UINT nBitmapId)
+{
+    const Picture* picture = Find(nBitmapId);
+    return picture ? picture->size : QSize();
+}
+
 QPixmap PdDrawWizardPicture(UINT nBitmapId, qreal dpr)
 {
-    void (*paint)(QPainter&) = nullptr;
-    switch (nBitmapId)
-    {
-    case kRecipe:
-        paint = &Recipe;
-        break;
-    case kDataLog:
-        paint = &DataLog;
-        break;
-    case kTextDisplay:
-        paint = &TextDisplay;
-        break;
-    case kInternet:
-        paint = &Internet;
-        break;
-    default:
+    const Picture* picture = Find(nBitmapId);
+    if (!picture)
         return QPixmap();
-    }
     (void)g_bAdded;
-    QPixmap pixmap(QSize(48, 48) * dpr);
+    QPixmap pixmap(picture->size * dpr);
     pixmap.setDevicePixelRatio(dpr);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    paint(painter);
+    picture->paint(painter);
     return pixmap;
 }

@@ -3,6 +3,8 @@
 // profile typed in the profile dialog, stored through the executive and compiled; edited in
 // place, deleted, refused on bad speeds and command bytes, cancelled from every page without a
 // trace; the advanced options and the pages' pictures.
+#include "HeaderPicture.h"
+
 #include <shelltest/WizardWalkFixture.h>
 
 #include <Wizards/MotionWizard.h>
@@ -935,6 +937,7 @@ TEST_F(ModuleWizard, PagesAsCommitted)
                   [&, this](QWidget* dialog)
                   {
                       Shoot(dialog, "module-page-392", failures);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 407)) << 392;
                       Type(dialog, Position::IDC_POSITION, "0");
                       Next(dialog);
                       Shoot(dialog, "module-page-410", failures);
@@ -985,8 +988,10 @@ TEST_F(ModuleWizard, PagesAsCommitted)
                   [&, this](QWidget* dialog)
                   {
                       Shoot(dialog, "module-page-557", failures);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 407)) << 557;
                       Next(dialog);
                       Shoot(dialog, "module-page-558", failures);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 407)) << 558;
                       Cancel(dialog);
                   }),
               IDCANCEL);

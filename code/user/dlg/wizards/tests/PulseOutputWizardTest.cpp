@@ -3,6 +3,8 @@
 // through the executive's store and compiled, edited in place, moved, deleted, refused on bad
 // speeds and steps, cancelled from every page without a trace; the pages' pictures and the
 // preview graph of two profiles.
+#include "HeaderPicture.h"
+
 #include <shelltest/WizardWalkFixture.h>
 
 #include <Wizards/MotionWizard.h>
@@ -726,6 +728,7 @@ TEST_F(PulseWizard, PagesAndGraphPictures)
                   [&, this](QWidget* dialog)
                   {
                       Shoot(dialog, "pulse-page-404", failures);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 851)) << 404;
                       Next(dialog);
                       Shoot(dialog, "pulse-page-405", failures);
                       Next(dialog);
@@ -762,6 +765,7 @@ TEST_F(PulseWizard, PagesAndGraphPictures)
                           });
                       Next(dialog);
                       Shoot(dialog, "pulse-page-500", failures);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 851)) << 500;
                       Next(dialog);
                       Shoot(dialog, "pulse-page-523", failures);
                       Cancel(dialog);
