@@ -51,9 +51,9 @@ def main():
     before = window_ids()
     menu("t", "p", pause=0.6)
     new_window(before, "Tools > Pulse Output Wizard did not open")
-    # The introduction offers both kinds, the position module checked: a click on the pulse
-    # outputs' button, in the wizard in the middle of the screen.
-    click(359, 299)
+    # The introduction offers both kinds: Alt+P checks the pulse outputs' button (its place
+    # moves with the picture of the kind chosen).
+    key("p", "Alt_L")
     settle()
     shot(shots, "introduction")
     # Next compiles the project and shows the output page, Next again the pulse mode.

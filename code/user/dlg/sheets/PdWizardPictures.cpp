@@ -2,7 +2,8 @@
 // data log's sheet with its curve, a text display with its keys, the Internet module before its
 // globe), the module wizards' page pictures (an instruction box, the position module with its
 // motor, a pulse train, the modem, AS-i and Ethernet modules with their lines), the system
-// block's and options' banners and the help footer's mark. Each has a dark outline, so that it
+// block's and options' banners, the help footer's mark and the diagrams inside the pulse mode
+// page (a pulse train, a pulse width modulated output). Each has a dark outline, so that it
 // reads on a white band or a grey page in any palette.
 #include <Sheets/PdWizardPictures.h>
 
@@ -13,6 +14,7 @@
 #include <QPolygonF>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -30,8 +32,16 @@ constexpr UINT kPulseOutput = 851;
 constexpr UINT kSystemBlock = 682;
 constexpr UINT kOptions = 859;
 constexpr UINT kHelpFooter = 3809;
+constexpr UINT kKindPulseOutputs = 423;
+constexpr UINT kKindPositionModule = 422;
+constexpr UINT kPulseTrain = 852;
+constexpr UINT kPulseWidth = 853;
 
 const QColor kOutline(40, 40, 48);
+
+// The line of a signal and the dimension lines of the diagrams.
+const QColor kSignalLine(30, 110, 200);
+const QColor kMeasure(200, 60, 40);
 
 void Card(QPainter& p, const QColor& fill)
 {
@@ -337,6 +347,148 @@ void HelpFooter(QPainter& p)
     p.drawEllipse(QPointF(15, 23.2), 1.9, 1.9);
 }
 
+// The kinds of the motion wizard's introduction: the controller drives the motor through its
+// own pulse outputs, or through a position module beside it.
+constexpr QSize kKind(64, 64);
+
+void Controller(QPainter& p, const QRectF& body)
+{
+    p.setPen(QPen(kOutline, 1.5));
+    p.setBrush(QColor(170, 175, 185));
+    p.drawRect(body);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 60, 70));
+    p.drawRect(QRectF(body.left() + 3, body.top() + 3, body.width() - 6, 4));
+    p.drawRect(QRectF(body.left() + 3, body.bottom() - 7, body.width() - 6, 4));
+    p.setBrush(QColor(40, 180, 60));
+    p.drawRect(QRectF(body.left() + 4, body.top() + 11, 3, 3));
+    p.setBrush(QColor(240, 180, 40));
+    p.drawRect(QRectF(body.left() + 4, body.top() + 16, 3, 3));
+}
+
+// A motor seen from the side, its shaft to the right.
+void Motor(QPainter& p, const QRectF& body)
+{
+    p.setPen(QPen(kOutline, 1.5));
+    p.setBrush(QColor(90, 130, 190));
+    p.drawRect(body);
+    p.setPen(QPen(QColor(60, 90, 140), 1));
+    for (qreal x = body.left() + 3; x < body.right() - 1; x += 3)
+        p.drawLine(QPointF(x, body.top() + 2), QPointF(x, body.bottom() - 2));
+    p.setPen(QPen(kOutline, 1.2));
+    p.setBrush(QColor(200, 205, 215));
+    p.drawRect(QRectF(body.right(), body.center().y() - 2, 5, 4));
+}
+
+void KindPulseOutputs(QPainter& p)
+{
+    // The controller's two outputs, each a pulse train, to two motors.
+    Controller(p, QRectF(3, 6, 24, 52));
+    for (const qreal y : {20.0, 44.0})
+    {
+        p.setPen(QPen(kSignalLine, 1.8));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath train;
+        train.moveTo(27, y);
+        for (qreal x = 30; x < 42; x += 4)
+        {
+            train.lineTo(x, y);
+            train.lineTo(x, y - 6);
+            train.lineTo(x + 2, y - 6);
+            train.lineTo(x + 2, y);
+        }
+        train.lineTo(45, y);
+        p.drawPath(train);
+        Motor(p, QRectF(45, y - 7, 12, 14));
+    }
+}
+
+void KindPositionModule(QPainter& p)
+{
+    // The controller with the module beside it, the module's line to the motor and the travel
+    // of the axis above.
+    Controller(p, QRectF(2, 14, 22, 44));
+    p.setPen(QPen(kOutline, 1.5));
+    p.setBrush(QColor(160, 165, 175));
+    p.drawRect(QRectF(24, 14, 12, 44));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 180, 60));
+    p.drawRect(QRectF(27, 18, 3, 3));
+    p.setPen(QPen(kSignalLine, 1.8));
+    p.drawLine(QPointF(36, 44), QPointF(45, 44));
+    Motor(p, QRectF(45, 37, 12, 14));
+    p.setPen(QPen(kMeasure, 2));
+    p.drawLine(QPointF(34, 6), QPointF(58, 6));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kMeasure);
+    p.drawPolygon(QPolygonF({QPointF(31, 6), QPointF(36, 2), QPointF(36, 10)}));
+    p.drawPolygon(QPolygonF({QPointF(61, 6), QPointF(56, 2), QPointF(56, 10)}));
+}
+
+// The diagrams of the pulse mode page: a signal over its time line on a white card, with the
+// measures that the mode sets drawn below it as dimension lines.
+constexpr QSize kSignal(168, 56);
+
+void SignalCard(QPainter& p)
+{
+    p.setPen(QPen(QColor(150, 155, 165), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(1.5, 1.5, kSignal.width() - 3, kSignal.height() - 3), 3, 3);
+    p.setPen(QPen(QColor(190, 200, 215), 1));
+    p.drawLine(QPointF(8, 34), QPointF(kSignal.width() - 8, 34));
+}
+
+// A dimension line between two times, with its end marks and arrow heads.
+void Measure(QPainter& p, qreal x0, qreal x1, qreal y)
+{
+    p.setPen(QPen(kMeasure, 1));
+    p.drawLine(QPointF(x0, y - 4), QPointF(x0, y + 4));
+    p.drawLine(QPointF(x1, y - 4), QPointF(x1, y + 4));
+    p.drawLine(QPointF(x0, y), QPointF(x1, y));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kMeasure);
+    p.drawPolygon(QPolygonF({QPointF(x0, y), QPointF(x0 + 4, y - 2.5), QPointF(x0 + 4, y + 2.5)}));
+    p.drawPolygon(QPolygonF({QPointF(x1, y), QPointF(x1 - 4, y - 2.5), QPointF(x1 - 4, y + 2.5)}));
+}
+
+// High from x for the width, then low to the end of the cycle.
+void Pulses(QPainter& p, qreal x, qreal cycle, std::initializer_list<qreal> widths)
+{
+    QPainterPath signal;
+    signal.moveTo(8, 34);
+    for (const qreal width : widths)
+    {
+        signal.lineTo(x, 34);
+        signal.lineTo(x, 12);
+        signal.lineTo(x + width, 12);
+        signal.lineTo(x + width, 34);
+        x += cycle;
+    }
+    signal.lineTo(kSignal.width() - 8, 34);
+    p.setPen(QPen(kSignalLine, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(signal);
+}
+
+void PulseTrain(QPainter& p)
+{
+    // Square pulses of half the cycle each, as many as the profile counts; the cycle time
+    // below one of them.
+    SignalCard(p);
+    Pulses(p, 16, 24, {12, 12, 12, 12, 12, 12});
+    Measure(p, 40, 64, 44);
+}
+
+void PulseWidth(QPainter& p)
+{
+    // A fixed cycle whose pulse is wide, then narrower: the cycle time and the pulse width
+    // below them.
+    SignalCard(p);
+    Pulses(p, 16, 48, {36, 20, 8});
+    Measure(p, 16, 64, 46);
+    Measure(p, 64, 84, 40);
+}
+
 QPixmap Source(UINT nID, qreal dpr)
 {
     return PdDrawWizardPicture(nID, dpr);
@@ -370,6 +522,10 @@ const Picture* Find(UINT nID)
         {kSystemBlock, kBand, &SystemBlock},
         {kOptions, kBand, &Options},
         {kHelpFooter, QSize(30, 30), &HelpFooter},
+        {kKindPulseOutputs, kKind, &KindPulseOutputs},
+        {kKindPositionModule, kKind, &KindPositionModule},
+        {kPulseTrain, kSignal, &PulseTrain},
+        {kPulseWidth, kSignal, &PulseWidth},
     };
     for (const Picture& picture : pictures)
         if (picture.nID == nID)
@@ -388,6 +544,12 @@ const std::vector<UINT>& PdWizardPictureIds()
 const std::vector<UINT>& PdPagePictureIds()
 {
     static const std::vector<UINT> ids = {kInstruction, kPositionModule, kModem, kAsi, kEthernet, kPulseOutput};
+    return ids;
+}
+
+const std::vector<UINT>& PdDiagramPictureIds()
+{
+    static const std::vector<UINT> ids = {kKindPulseOutputs, kKindPositionModule, kPulseTrain, kPulseWidth};
     return ids;
 }
 

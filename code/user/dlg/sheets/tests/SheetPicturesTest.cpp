@@ -22,7 +22,7 @@ namespace
 std::vector<UINT> AllIds()
 {
     std::vector<UINT> ids;
-    for (const auto* list : {&PdWizardPictureIds(), &PdPagePictureIds(), &PdBannerPictureIds()})
+    for (const auto* list : {&PdWizardPictureIds(), &PdPagePictureIds(), &PdDiagramPictureIds(), &PdBannerPictureIds()})
         ids.insert(ids.end(), list->begin(), list->end());
     ids.push_back(PdHelpFooterPictureId());
     return ids;

@@ -1,7 +1,7 @@
 // The pictures of the wizards and sheets, drawn by the program at the screen's scale: the header
 // band of the step-navigated wizards (recipes, data logs, text displays, the Internet module),
-// the pictures beside the module wizards' page texts, the banners of the system block and
-// options sheets and the mark of the help footer. The library adds them as a picture source
+// the pictures beside the module wizards' page texts and the diagrams inside them, the banners
+// of the system block and options sheets and the mark of the help footer. The library adds them as a picture source
 // when it is loaded, so that a page's bitmap id finds its picture.
 #pragma once
 
@@ -15,8 +15,9 @@
 // with no picture.
 QPixmap PdDrawWizardPicture(UINT nBitmapId, qreal dpr);
 
-// The logical size of the id's picture (48 x 48 for the header, page and banner pictures, 30 x 30
-// for the footer's mark); an empty size for an id with no picture.
+// The logical size of the id's picture (48 x 48 for the header, page and banner pictures, 64 x 64
+// and 168 x 56 for the motion wizard's inner pictures, 30 x 30 for the footer's mark); an empty
+// size for an id with no picture.
 QSize PdPictureSize(UINT nBitmapId);
 
 // The step wizards' header bitmap ids that have a picture.
@@ -24,6 +25,11 @@ const std::vector<UINT>& PdWizardPictureIds();
 
 // The ids of the pictures beside the module wizards' page texts.
 const std::vector<UINT>& PdPagePictureIds();
+
+// The ids of the pictures inside the module wizards' pages: the motion wizard's two kinds on
+// its introduction (64 x 64), the pulse mode page's pulse train and pulse width modulation
+// (168 x 56).
+const std::vector<UINT>& PdDiagramPictureIds();
 
 // The system block's and the options' banner ids.
 const std::vector<UINT>& PdBannerPictureIds();
