@@ -15,8 +15,8 @@
 // with no picture.
 QPixmap PdDrawWizardPicture(UINT nBitmapId, qreal dpr);
 
-// The logical size of the id's picture (48 x 48 for the header, page and banner pictures, 64 x 64
-// and 168 x 56 for the motion wizard's inner pictures, 30 x 30 for the footer's mark); an empty
+// The logical size of the id's picture (48 x 48 for the header, page and banner pictures, 64 x 64,
+// 200 x 76 and 168 x 56 for the motion wizard's inner pictures, 30 x 30 for the footer's mark); an empty
 // size for an id with no picture.
 QSize PdPictureSize(UINT nBitmapId);
 
@@ -27,8 +27,8 @@ const std::vector<UINT>& PdWizardPictureIds();
 const std::vector<UINT>& PdPagePictureIds();
 
 // The ids of the pictures inside the module wizards' pages: the motion wizard's two kinds on
-// its introduction (64 x 64), the pulse mode page's pulse train and pulse width modulation
-// (168 x 56).
+// its introduction (64 x 64), the position module's reference-point searches (200 x 76), the
+// pulse mode page's pulse train and pulse width modulation (168 x 56).
 const std::vector<UINT>& PdDiagramPictureIds();
 
 // The system block's and the options' banner ids.
