@@ -10,6 +10,7 @@
 #include <Plindora/app/PdWindowPlacement.h>
 
 #include <Controls/PdColor.h>
+#include <Sheets/PdWizardPictures.h>
 #include <Regbroker/Regbroker.h>
 #include <ui/CWnd.h>
 
@@ -23,6 +24,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QtMath>
 
 #include <chrono>
 #include <thread>
@@ -307,13 +309,16 @@ TEST_F(ScreenFit, EveryTextOfTheOptionsSheetFitsItsControl)
             }
             tree->setCurrentItem(root->child(0));
             QApplication::processEvents();
-            // The help link's blue letters are no taller than a line of the sheet's font.
+            // The help link's blue letters are no taller than a line of the sheet's font. The
+            // footer's blue mark stands left of them and is no letter: the rows are read from
+            // past its width.
             if (QWidget* footer = ShownChild<QWidget>(dialog, 40177))
             {
                 const QImage image = footer->grab().toImage();
                 linkScale = image.devicePixelRatio();
+                const int textLeft = qCeil(PdPictureSize(PdHelpFooterPictureId()).width() * linkScale);
                 for (int y = 0; y < image.height(); ++y)
-                    for (int x = 0; x < image.width(); ++x)
+                    for (int x = textLeft; x < image.width(); ++x)
                     {
                         const QColor c = image.pixelColor(x, y);
                         if (c.blue() > 150 && c.red() < 110 && c.green() < 110)

@@ -282,6 +282,40 @@ class Screen:
         ys = [p[1] for p in points]
         return min(xs), min(ys), max(xs), max(ys)
 
+    def boxes(self, wanted, region=None, min_width=1, min_height=1, max_height=None):
+        """The boxes (x0, y0, x1, y1) of a colour, top to bottom and left to right, such as the
+        white inside of a text field: a box's top row is a run of the colour with none of it
+        above the run's left end, and the box goes down as far as the colour holds at both of
+        its ends (what stands inside, a field's text, does not end it). Boxes outside the sizes
+        given are left out, and so is a box that overlaps one above it (the inner ring of a
+        focused field's frame)."""
+        x0, y0, x1, y1 = region or (self.left, self.top, self.left + self.width, self.top + self.height)
+        x0, x1 = max(x0, self.left), min(x1, self.left + self.width)
+        y0, y1 = max(y0, self.top), min(y1, self.top + self.height)
+        colour = tuple(wanted)
+        found = []
+        for y in range(y0, y1):
+            x = x0
+            while x < x1:
+                if self.pixel(x, y) != colour:
+                    x += 1
+                    continue
+                start = x
+                while x < x1 and self.pixel(x, y) == colour:
+                    x += 1
+                end = x - 1
+                if end - start + 1 < min_width or (y > y0 and self.pixel(start, y - 1) == colour):
+                    continue
+                bottom = y
+                while bottom + 1 < y1 and self.pixel(start, bottom + 1) == colour and \
+                        self.pixel(end, bottom + 1) == colour:
+                    bottom += 1
+                height = bottom - y + 1
+                inside = any(b[0] <= end and start <= b[2] and b[1] <= bottom and y <= b[3] for b in found)
+                if height >= min_height and (max_height is None or height <= max_height) and not inside:
+                    found.append((start, y, end, bottom))
+        return found
+
     def differs(self, other, region=None):
         """Whether any pixel in the region differs between two readings of the same area."""
         x0, y0, x1, y1 = region or (self.left, self.top, self.left + self.width, self.top + self.height)

@@ -11,13 +11,38 @@ Usage: xvfb_pulse_road.py <Plindora> <work folder> <screenshot folder>
 import os
 import sys
 
-from xvfb_driver import (click, gone, key, menu, new_window, next_page, respond, run, screenshot, settle, type_text,
-                         window_ids)
+from xvfb_driver import (click, field_holds, gone, key, menu, new_window, next_page, respond, run, screenshot, settle,
+                         top_windows, type_text, window_ids)
 from xvfb_wizard_steps import finish_wizard, save_and_exit, start_road
 
 
 def shot(shots, name):
     screenshot(os.path.join(shots, "wizard-pulse-%s.png" % name))
+
+
+def text_fields(what, count):
+    """The text fields of the top window, top to bottom, as the white insides of their frames
+    (a page's picture or a text beside them moves them, so the road looks for them)."""
+    _, x, y, width, height = top_windows()[-1]
+    fields = settle().boxes((255, 255, 255), (x, y, x + width, y + height), min_width=50, min_height=12,
+                            max_height=40)
+    if len(fields) < count:
+        raise RuntimeError("%s shows %d text fields, not the %d expected: %r" % (what, len(fields), count, fields))
+    return fields
+
+
+def one_above_the_other(upper, lower):
+    """Whether two fields stand in one column (a focused field's frame is a point or two wider)."""
+    return abs(upper[0] - lower[0]) <= 3 and abs(upper[2] - lower[2]) <= 3 and upper[3] < lower[1]
+
+
+def type_over(field, text, what):
+    """A click into a field, its text typed over and checked."""
+    x0, y0, x1, y1 = field
+    click((x0 + x1) // 2, (y0 + y1) // 2)
+    key("a", "Control_L")
+    type_text(text)
+    field_holds(text, what)
 
 
 def main():
@@ -26,9 +51,9 @@ def main():
     before = window_ids()
     menu("t", "p", pause=0.6)
     new_window(before, "Tools > Pulse Output Wizard did not open")
-    # The introduction offers both kinds, the position module checked: a click on the pulse
-    # outputs' button, in the wizard in the middle of the screen.
-    click(359, 299)
+    # The introduction offers both kinds: Alt+P checks the pulse outputs' button (its place
+    # moves with the picture of the kind chosen).
+    key("p", "Alt_L")
     settle()
     shot(shots, "introduction")
     # Next compiles the project and shows the output page, Next again the pulse mode.
@@ -51,12 +76,13 @@ def main():
         click(500, 200)
         settle()
     shot(shots, "speeds")
-    # The wizard stands in the middle of the screen: the maximum speed's field, then the start
-    # speed's, each typed over.
-    for x, y, text in ((406, 253, "20000"), (406, 315, "1000")):
-        click(x, y)
-        key("a", "Control_L")
-        type_text(text)
+    # The page's first field is the maximum speed, the one below it the start speed; each is
+    # typed over.
+    fields = text_fields("The motor speeds page", 2)
+    if not one_above_the_other(fields[0], fields[1]):
+        raise RuntimeError("the motor speeds page's first two fields are not one above the other: %r" % fields)
+    for field, text, name in ((fields[0], "20000", "the maximum speed"), (fields[1], "1000", "the start speed")):
+        type_over(field, text, name)
         key("Tab")
     settle()
     shot(shots, "speeds-typed")
@@ -67,14 +93,13 @@ def main():
     # New Profile, Yes; the speed field takes the keyboard, Tab the distance.
     respond("New Profile brought nothing up", ("n", "Alt_L"))
     respond("Yes brought no profile dialog", ("y", "Alt_L"))
-    # The dialog in the middle of the screen: its speed field, the distance field below it.
+    # The dialog's fields: the profile's name, then the step's speed and its distance below it.
     for speed, distance, last in (("5000", "4000", False), ("12000", "20000", True)):
-        click(620, 287)
-        key("a", "Control_L")
-        type_text(speed)
-        click(620, 335)
-        key("a", "Control_L")
-        type_text(distance)
+        fields = text_fields("The profile dialog", 3)
+        if not one_above_the_other(fields[1], fields[2]):
+            raise RuntimeError("the profile dialog's speed and distance fields are not one above the other: %r" % fields)
+        type_over(fields[1], speed, "the step's speed")
+        type_over(fields[2], distance, "the step's distance")
         key("Tab")
         if not last:
             respond("Alt+W in the profile dialog changed nothing", ("w", "Alt_L"))

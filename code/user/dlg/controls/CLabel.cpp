@@ -127,8 +127,10 @@ BOOL CBitmapControl::SetBitmap(UINT nIDResource)
         m_nID = nIDResource;
         QImage image = m_bitmap.GetPixmap().toImage();
         m_crTransparent = ZelColorRef(image.pixelColor(0, 0));
-        m_nWidth = image.width();
-        m_nHeight = image.height();
+        // The layout is in logical pixels: a picture drawn at the screen's scale has more.
+        const QSize size = image.deviceIndependentSize().toSize();
+        m_nWidth = size.width();
+        m_nHeight = size.height();
         m_nDepth = image.depth();
         CenterBitmapVertically();
     }

@@ -44,8 +44,9 @@ BOOL CHeaderDlg::OnInitDialog()
         CBitmap probe;
         if (probe.LoadBitmap(m_nBitmapId) && !probe.GetPixmap().isNull())
         {
-            m_nBitmapWidth = probe.GetPixmap().width();
-            m_nBitmapHeight = probe.GetPixmap().height();
+            const QSize size = probe.GetPixmap().deviceIndependentSize().toSize();
+            m_nBitmapWidth = size.width();
+            m_nBitmapHeight = size.height();
         }
     }
     if (m_nHeaderHeight > 0)

@@ -233,6 +233,14 @@ TEST(LabelAndBitmapControls, KeyBehaviours)
     EXPECT_FALSE(bitmap.SetBitmap(8899));
     EXPECT_FALSE(bitmap.HasBitmap());
     EXPECT_EQ(bitmap.CaptionRect(CRect(0, 0, 80, 30), 10), CRect(0, 10, 80, 20));
+    // A picture drawn at twice the scale is laid out by its logical size.
+    QPixmap sharp(40, 40);
+    sharp.setDevicePixelRatio(2);
+    sharp.fill(Qt::blue);
+    ZelRegisterBitmap(8803, sharp);
+    EXPECT_TRUE(bitmap.SetBitmap(8803));
+    EXPECT_EQ(bitmap.GetOffsetY(), 5) << "centred by its 20 logical pixels";
+    EXPECT_EQ(bitmap.CaptionRect(CRect(0, 0, 80, 30), 10), CRect(24, 10, 80, 20)) << "the caption beside it";
 
     CPictureControl picture;
     QLabel pictureLabel;

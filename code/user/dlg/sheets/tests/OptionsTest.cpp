@@ -1,11 +1,13 @@
 // The options: Apply writes exactly the values the pages hold and nothing before it; Reset All
 // followed by Cancel changes nothing; the language rule goes by language id; the sheet's topics,
 // the General page's mode rules, the STL status page and the network preview's picture.
+#include <testing/PictureOnScreen.h>
 #include <testing/SheetsGoldenImage.h>
 
 #include <Sheets/PdOptionSheet.h>
 #include <Sheets/PdOptionsData.h>
 #include <Sheets/PdSheetServices.h>
+#include <Sheets/PdWizardPictures.h>
 
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
@@ -232,6 +234,26 @@ TEST_F(Options, TopicsShowTheirPagesAndTheRootShowsAll)
                               preview == kind)
                         << i << "/" << n;
             }
+        }
+        return IDCANCEL;
+    };
+    sheet.DoModal();
+}
+
+TEST_F(Options, TheBannerShowsItsPictureOnTheTopicsAndTheRoot)
+{
+    PdOptionSheet sheet(1, 0);
+    m_script = [&](QWidget* dialog)
+    {
+        QTreeWidget* tree = sheet.GetTreeCtrl().GetTree();
+        for (QTreeWidgetItem* item : {Topic(sheet, 1), Topic(sheet, 5), tree->topLevelItem(0)})
+        {
+            tree->setCurrentItem(item);
+            QApplication::processEvents();
+            const QPixmap picture = PdDrawWizardPicture(859, dialog->devicePixelRatioF());
+            EXPECT_TRUE(zeltest::ShowsPicture(
+                dialog, [dialog] { return QPoint(dialog->width() - 58, 8); }, picture, Qt::white))
+                << item->text(0).toStdString();
         }
         return IDCANCEL;
     };

@@ -3,11 +3,14 @@
 // that refuses its input keeps its topic; pages of blocks the controller type lacks are
 // disabled; the password page's Defaults resets the protection only.
 #include <Sheets/PdSheetServices.h>
+#include <Sheets/PdWizardPictures.h>
 #include <Sheets/SBSheet.h>
 
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
 #include <ui/CWinApp.h>
+
+#include <testing/PictureOnScreen.h>
 
 #include <gtest/gtest.h>
 
@@ -309,6 +312,25 @@ TEST_F(SystemBlockSheet, BlockIndexThreeOpensBothOutputTables)
             ASSERT_EQ(sheet.GetPageCount(), 2);
             EXPECT_EQ(sheet.GetPage(0), &sheet.m_outputPage);
             EXPECT_EQ(sheet.GetPage(1), &sheet.m_analogOutputPage);
+        });
+    sheet.DoModal();
+}
+
+// The banner's picture stands in its corner over the white band whichever topic is shown.
+TEST_F(SystemBlockSheet, TheBannerShowsItsPictureOnEveryTopic)
+{
+    SBSheet sheet(1, 1, Access());
+    m_script.push_back(
+        [&](QWidget* dialog)
+        {
+            for (const int topic : {1, 4, 9})
+            {
+                ChooseTopic(sheet, topic);
+                const QPixmap picture = PdDrawWizardPicture(682, dialog->devicePixelRatioF());
+                EXPECT_TRUE(zeltest::ShowsPicture(
+                    dialog, [dialog] { return QPoint(dialog->width() - 58, 8); }, picture, Qt::white))
+                    << topic;
+            }
         });
     sheet.DoModal();
 }

@@ -2,6 +2,8 @@
 // slaves picked in the slave grids, finished through the executive's store and compiled,
 // edited in place, deleted; the refusals of the module, slave-type and slave pages; Cancel from
 // every page without a trace; the pages' pictures.
+#include "HeaderPicture.h"
+
 #include <shelltest/WizardWalkFixture.h>
 
 #include <Wizards/ASiWizard.h>
@@ -601,6 +603,7 @@ TEST_F(ASiWizard, EveryPageAsCommitted)
                       {
                           ASSERT_EQ(ActiveTemplate(dialog), page);
                           Shoot(dialog, "asi-page-" + std::to_string(page), failures);
+                          EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 598)) << page;
                           if (page == 591u)
                           {
                               Click(ActivePage(dialog), CAsiSlaveType::IDC_A);
@@ -638,8 +641,10 @@ TEST_F(ASiWizard, EveryPageAsCommitted)
                   {
                       Next(dialog);
                       Shoot(dialog, "asi-page-557", failures);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 598)) << 557;
                       Next(dialog);
                       Shoot(dialog, "asi-page-558", failures);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 598)) << 558;
                       Next(dialog);
                       Shoot(dialog, "asi-page-30724", failures);
                       Cancel(dialog);

@@ -3,6 +3,7 @@
 // executive's store, compiled, edited in place, deleted, refused on bad addresses and values,
 // and cancelled from every page without a trace in the project.
 #include <shelltest/ShellFixture.h>
+#include "HeaderPicture.h"
 #include "AddressBookBrowser.h"
 #include "TransferPictureCheck.h"
 #include <testing/SheetsGoldenImage.h>
@@ -1064,6 +1065,7 @@ TEST_F(EthernetWizard, EveryPageAsCommitted)
                       {
                           ASSERT_EQ(ActiveTemplate(dialog), page);
                           shoot(dialog, "ethernet-page-" + std::to_string(page));
+                          EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 620)) << page;
                           if (page == 613u)
                               Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
                           if (page == 614u)
@@ -1115,8 +1117,10 @@ TEST_F(EthernetWizard, EveryPageAsCommitted)
                   {
                       Next(dialog);
                       shoot(dialog, "ethernet-page-557");
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 620)) << 557;
                       Next(dialog);
                       shoot(dialog, "ethernet-page-558");
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 620)) << 558;
                       m_answers.push_back(IDYES);
                       Click(dialog, IDCANCEL);
                   }),

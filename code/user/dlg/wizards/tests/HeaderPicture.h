@@ -1,15 +1,17 @@
-// The picture in a wizard's header band as the user sees it: the sheet's window is grabbed and
-// the band's picture corner compared with the picture the program draws for the header's id.
+// The pictures of a wizard as the user sees them: the sheet's window is grabbed and the place
+// of a picture compared with the picture the program draws for its id, in the header band's
+// corner or beside a page's texts.
 #pragma once
 
 #include <Sheets/PdWizardPictures.h>
+#include <testing/PictureOnScreen.h>
+
+#include <ui/CDialog.h>
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
+#include <QLabel>
+#include <QStyle>
 #include <QWidget>
-
-#include <cstdlib>
 
 namespace headerpicture
 {
@@ -17,30 +19,30 @@ namespace headerpicture
 inline bool Shows(QWidget* sheet, UINT nBitmapId)
 {
     QApplication::processEvents();
-    const QImage shot = sheet->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    const qreal dpr = shot.devicePixelRatio();
-    QImage expected(QSize(48, 48) * dpr, QImage::Format_ARGB32);
-    expected.setDevicePixelRatio(dpr);
-    expected.fill(Qt::white);
+    const qreal dpr = sheet->devicePixelRatioF();
+    return zeltest::ShowsPicture(
+        sheet, [sheet] { return QPoint(sheet->width() - 58, 8); }, PdDrawWizardPicture(nBitmapId, dpr), Qt::white);
+}
+
+// The page's picture label (its control id) is shown and holds the id's picture where the
+// label draws it.
+inline bool PageShows(QWidget* sheet, int nCtrlId, UINT nBitmapId)
+{
+    QApplication::processEvents();
+    for (QLabel* label : sheet->findChildren<QLabel*>())
     {
-        QPainter painter(&expected);
-        painter.drawPixmap(0, 0, PdDrawWizardPicture(nBitmapId, dpr));
-    }
-    const QImage seen = shot.copy(
-        QRect(QPoint(static_cast<int>((sheet->width() - 58) * dpr), static_cast<int>(8 * dpr)), expected.size()));
-    if (seen.size() != expected.size())
-        return false;
-    int differing = 0;
-    for (int y = 0; y < seen.height(); ++y)
-        for (int x = 0; x < seen.width(); ++x)
+        if (ZelGetCtrlId(label) != nCtrlId || !label->isVisible())
+            continue;
+        const QPixmap picture = PdDrawWizardPicture(nBitmapId, sheet->devicePixelRatioF());
+        auto place = [sheet, label, size = picture.deviceIndependentSize().toSize()]
         {
-            const QRgb a = seen.pixel(x, y);
-            const QRgb b = expected.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) > 16 || std::abs(qGreen(a) - qGreen(b)) > 16 ||
-                std::abs(qBlue(a) - qBlue(b)) > 16)
-                ++differing;
-        }
-    return differing <= seen.width() * seen.height() / 50;
+            const QRect shown =
+                QStyle::alignedRect(label->layoutDirection(), label->alignment(), size, label->contentsRect());
+            return label->mapTo(sheet, shown.topLeft());
+        };
+        return zeltest::ShowsPicture(sheet, place, picture, label->palette().color(label->backgroundRole()));
+    }
+    return false;
 }
 
 } // namespace headerpicture

@@ -2,6 +2,7 @@
 // (a password, messaging to two numbers with a PLC data tag, a peer-to-peer transfer, callback
 // to a listed number), finished through the executive's store, compiled, edited in place,
 // deleted, refused on bad input, and cancelled from every page without a trace.
+#include "HeaderPicture.h"
 #include "TransferPictureCheck.h"
 #include <shelltest/WizardWalkFixture.h>
 
@@ -1173,8 +1174,10 @@ TEST_F(ModemWizard, EveryPageAsCommitted)
                   [&](QWidget* dialog)
                   {
                       Shoot(dialog, "modem-page-557", failures);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 518)) << 557;
                       Next(dialog);
                       Shoot(dialog, "modem-page-558", failures);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 518)) << 558;
                       Cancel(dialog);
                   }),
               IDCANCEL);

@@ -1,6 +1,8 @@
 // The PID wizard as the program runs it: walked page by page with keys and clicks, finished
 // through the executive's store, compiled, edited in place, deleted, and cancelled from
 // every page without a trace in the project.
+#include "HeaderPicture.h"
+
 #include <shelltest/WizardWalkFixture.h>
 
 #include <Plindora/commands/PdCommandIds.h>
@@ -524,6 +526,7 @@ TEST_F(PIDWizard, EveryPageAsCommitted)
         {
             ShowAndActivate(dialog);
             shoot(dialog, "instruction-wizard-194");
+            EXPECT_TRUE(headerpicture::PageShows(dialog, CDialogInstructionWizard::IDC_BITMAP, 210));
             Click(dialog, CDialogInstructionWizard::IDC_NEXT);
             return IDOK;
         });
@@ -560,6 +563,7 @@ TEST_F(PIDWizard, EveryPageAsCommitted)
                   [&](QWidget* dialog)
                   {
                       shoot(dialog, "pid-page-557");
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 210)) << 557;
                       Next(dialog);
                       shoot(dialog, "pid-page-532");
                       m_answers.push_back(IDYES);

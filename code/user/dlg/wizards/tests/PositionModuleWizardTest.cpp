@@ -3,6 +3,8 @@
 // profile typed in the profile dialog, stored through the executive and compiled; edited in
 // place, deleted, refused on bad speeds and command bytes, cancelled from every page without a
 // trace; the advanced options and the pages' pictures.
+#include "HeaderPicture.h"
+
 #include <shelltest/WizardWalkFixture.h>
 
 #include <Wizards/MotionWizard.h>
@@ -22,6 +24,7 @@
 #include <QTabBar>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -199,6 +202,12 @@ protected:
         Choose(ActivePage(dialog), Seek::IDC_APPROACH, 1);
         Next(dialog);
         ASSERT_EQ(ActiveTemplate(dialog), 417u);
+        // Each search sequence shows its picture for a seek and an approach that differ.
+        for (const auto& [sequence, picture] : {std::pair{0, 400u}, {2, 413u}, {4, 412u}, {3, 411u}})
+        {
+            Choose(ActivePage(dialog), Home::IDC_SEQUENCE, sequence);
+            EXPECT_TRUE(headerpicture::PageShows(dialog, Home::IDC_PICTURE, picture)) << sequence;
+        }
         Choose(ActivePage(dialog), Home::IDC_SEQUENCE, 3);
         EXPECT_FALSE(Child<QWidget>(ActivePage(dialog), Home::IDC_COUNT)->isHidden());
         EXPECT_EQ(Sheet(dialog).m_Home.m_nPicture, 411u) << "sequence 3, directions differ";
@@ -935,6 +944,7 @@ TEST_F(ModuleWizard, PagesAsCommitted)
                   [&, this](QWidget* dialog)
                   {
                       Shoot(dialog, "module-page-392", failures);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 407)) << 392;
                       Type(dialog, Position::IDC_POSITION, "0");
                       Next(dialog);
                       Shoot(dialog, "module-page-410", failures);
@@ -962,7 +972,15 @@ TEST_F(ModuleWizard, PagesAsCommitted)
                           Next(dialog);
                           Shoot(dialog, name, failures);
                       }
+                      // The same sequences for a seek and an approach in one direction.
+                      Choose(ActivePage(dialog), Seek::IDC_APPROACH,
+                             Child<QComboBox>(ActivePage(dialog), Seek::IDC_SEEK)->currentIndex());
                       Next(dialog);
+                      for (const auto& [sequence, picture] : {std::pair{0, 400u}, {2, 410u}, {4, 401u}, {3, 399u}})
+                      {
+                          Choose(ActivePage(dialog), Home::IDC_SEQUENCE, sequence);
+                          EXPECT_TRUE(headerpicture::PageShows(dialog, Home::IDC_PICTURE, picture)) << sequence;
+                      }
                       Choose(ActivePage(dialog), Home::IDC_SEQUENCE, 3);
                       Shoot(dialog, "module-page-417", failures);
                       Next(dialog);
@@ -985,8 +1003,10 @@ TEST_F(ModuleWizard, PagesAsCommitted)
                   [&, this](QWidget* dialog)
                   {
                       Shoot(dialog, "module-page-557", failures);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 407)) << 557;
                       Next(dialog);
                       Shoot(dialog, "module-page-558", failures);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 407)) << 558;
                       Cancel(dialog);
                   }),
               IDCANCEL);

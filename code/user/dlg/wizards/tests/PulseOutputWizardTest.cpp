@@ -3,6 +3,8 @@
 // through the executive's store and compiled, edited in place, moved, deleted, refused on bad
 // speeds and steps, cancelled from every page without a trace; the pages' pictures and the
 // preview graph of two profiles.
+#include "HeaderPicture.h"
+
 #include <shelltest/WizardWalkFixture.h>
 
 #include <Wizards/MotionWizard.h>
@@ -726,8 +728,18 @@ TEST_F(PulseWizard, PagesAndGraphPictures)
                   [&, this](QWidget* dialog)
                   {
                       Shoot(dialog, "pulse-page-404", failures);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 851)) << 404;
                       Next(dialog);
                       Shoot(dialog, "pulse-page-405", failures);
+                      // The pulse mode's diagram follows the mode: one at a time.
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, Mode::IDC_PTO_PICTURE, 852)) << 405;
+                      EXPECT_FALSE(headerpicture::PageShows(dialog, Mode::IDC_PWM_PICTURE, 853)) << 405;
+                      Choose(ActivePage(dialog), Mode::IDC_TYPE, 1);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, Mode::IDC_PWM_PICTURE, 853)) << "405 PWM";
+                      EXPECT_FALSE(headerpicture::PageShows(dialog, Mode::IDC_PTO_PICTURE, 852)) << "405 PWM";
+                      Shoot(dialog, "pulse-page-405-pwm", failures);
+                      Choose(ActivePage(dialog), Mode::IDC_TYPE, 0);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, Mode::IDC_PTO_PICTURE, 852)) << "405 PTO again";
                       Next(dialog);
                       Type(dialog, Speeds::IDC_MAX, "20000");
                       Type(dialog, Speeds::IDC_START, "1000");
@@ -762,6 +774,7 @@ TEST_F(PulseWizard, PagesAndGraphPictures)
                           });
                       Next(dialog);
                       Shoot(dialog, "pulse-page-500", failures);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 851)) << 500;
                       Next(dialog);
                       Shoot(dialog, "pulse-page-523", failures);
                       Cancel(dialog);
@@ -786,7 +799,13 @@ TEST_F(PulseWizard, IntroductionAndExistingPictures)
                       ASSERT_EQ(ActiveTemplate(dialog), 403u);
                       EXPECT_TRUE(Checked(dialog, CMotionWizInit::IDC_MODULE));
                       EXPECT_TRUE(Enabled(dialog, CMotionWizInit::IDC_MODULE));
+                      // The kind's picture follows the choice: one at a time.
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, CMotionWizInit::IDC_MODULE_PICTURE, 422));
+                      EXPECT_FALSE(headerpicture::PageShows(dialog, CMotionWizInit::IDC_PTO_PICTURE, 423));
+                      Shoot(dialog, "module-page-403", failures);
                       Click(ActivePage(dialog), CMotionWizInit::IDC_PTO);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, CMotionWizInit::IDC_PTO_PICTURE, 423));
+                      EXPECT_FALSE(headerpicture::PageShows(dialog, CMotionWizInit::IDC_MODULE_PICTURE, 422));
                       Shoot(dialog, "pulse-page-403", failures);
                       Next(dialog);
                       EXPECT_EQ(ActiveTemplate(dialog), 404u);

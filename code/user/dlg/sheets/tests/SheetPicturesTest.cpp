@@ -1,0 +1,92 @@
+// The pictures the program draws for its sheets and wizards: each at its size at the screen's
+// scale, none blank or the copy of another, found by the bitmap loader, and the help footer's
+// mark drawn beside its text.
+#include <Sheets/CHeaderDlg.h>
+#include <Sheets/PdWizardPictures.h>
+
+#include <ui/CGdiObject.h>
+
+#include <testing/PictureOnScreen.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+
+#include <vector>
+
+namespace
+{
+
+std::vector<UINT> AllIds()
+{
+    std::vector<UINT> ids;
+    for (const auto* list : {&PdWizardPictureIds(), &PdPagePictureIds(), &PdDiagramPictureIds(), &PdBannerPictureIds()})
+        ids.insert(ids.end(), list->begin(), list->end());
+    ids.push_back(PdHelpFooterPictureId());
+    return ids;
+}
+
+TEST(SheetPictures, EachIdIsDrawnWholeAtItsSizeAtOneAndTwoTimesAndNoneRepeatsAnother)
+{
+    const std::vector<UINT> ids = AllIds();
+    std::vector<QImage> drawn;
+    for (const UINT id : ids)
+    {
+        const QSize size = PdPictureSize(id);
+        ASSERT_FALSE(size.isEmpty()) << id;
+        for (const qreal dpr : {1.0, 2.0})
+        {
+            const QPixmap picture = PdDrawWizardPicture(id, dpr);
+            ASSERT_FALSE(picture.isNull()) << id << " at " << dpr;
+            EXPECT_EQ(picture.deviceIndependentSize().toSize(), size) << id << " at " << dpr;
+            EXPECT_EQ(picture.size(), size * dpr) << id << " at " << dpr;
+            // Drawn, not an empty square: a good part of it is covered, and its corner is clear.
+            const QImage image = picture.toImage();
+            int covered = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    covered += qAlpha(image.pixel(x, y)) > 128;
+            EXPECT_GT(covered, image.width() * image.height() / 5) << id << " at " << dpr;
+            EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << id << " at " << dpr;
+            if (dpr == 1.0)
+                drawn.push_back(image);
+        }
+        EXPECT_FALSE(ZelLoadBitmap(id).isNull()) << id << ": the loader finds the picture";
+    }
+    for (size_t i = 0; i < drawn.size(); ++i)
+        for (size_t j = i + 1; j < drawn.size(); ++j)
+            EXPECT_NE(drawn[i], drawn[j]) << ids[i] << " and " << ids[j];
+    EXPECT_TRUE(PdDrawWizardPicture(1, 1.0).isNull());
+    EXPECT_TRUE(PdPictureSize(1).isEmpty());
+}
+
+class FooterDialog : public CHeaderDlg
+{
+public:
+    FooterDialog()
+    {
+        SetHeaderHeight(60);
+        SetShowFooter(TRUE);
+    }
+    void CreateControls(QDialog* pDialog) override { pDialog->resize(400, 260); }
+};
+
+TEST(SheetPictures, TheHelpFooterShowsItsMarkAtItsLeftCentredInItsHeight)
+{
+    FooterDialog dialog;
+    dialog.Create();
+    QDialog* window = dialog.GetDialog();
+    window->show();
+    QApplication::processEvents();
+    QWidget* footer = dialog.GetFooterButton().GetWidget();
+    ASSERT_NE(footer, nullptr);
+    const QPixmap mark = PdDrawWizardPicture(PdHelpFooterPictureId(), window->devicePixelRatioF());
+    const int top = (footer->height() - PdPictureSize(PdHelpFooterPictureId()).height()) / 2;
+    EXPECT_TRUE(zeltest::ShowsPicture(
+        window, [&] { return footer->mapTo(window, QPoint(0, top)); }, mark,
+        window->palette().color(QPalette::Window)));
+}
+
+} // namespace
