@@ -2,6 +2,7 @@
 // scale, none blank or the copy of another, found by the bitmap loader, and the help footer's
 // mark drawn beside its text.
 #include <Sheets/CHeaderDlg.h>
+#include <Sheets/PdWizardInsetPictures.h>
 #include <Sheets/PdWizardPictures.h>
 
 #include <ui/CGdiObject.h>
@@ -60,6 +61,45 @@ TEST(SheetPictures, EachIdIsDrawnWholeAtItsSizeAtOneAndTwoTimesAndNoneRepeatsAno
             EXPECT_NE(drawn[i], drawn[j]) << ids[i] << " and " << ids[j];
     EXPECT_TRUE(PdDrawWizardPicture(1, 1.0).isNull());
     EXPECT_TRUE(PdPictureSize(1).isEmpty());
+}
+
+// The pictures inside wizard pages: each drawn whole at its size at one and two times, none the
+// copy of another, and the loader gives this source's picture: no other source claims the id.
+TEST(SheetPictures, EachInsetPictureIsDrawnAtItsSizeAndTheLoaderGivesIt)
+{
+    const std::vector<UINT>& ids = PdInsetPictureIds();
+    ASSERT_FALSE(ids.empty());
+    std::vector<QImage> drawn;
+    for (const UINT id : ids)
+    {
+        const QSize size = PdInsetPictureSize(id);
+        ASSERT_FALSE(size.isEmpty()) << id;
+        EXPECT_TRUE(PdDrawWizardPicture(id, 1.0).isNull()) << id << " is drawn by two sources";
+        for (const qreal dpr : {1.0, 2.0})
+        {
+            const QPixmap picture = PdDrawInsetPicture(id, dpr);
+            ASSERT_FALSE(picture.isNull()) << id << " at " << dpr;
+            EXPECT_EQ(picture.deviceIndependentSize().toSize(), size) << id << " at " << dpr;
+            EXPECT_EQ(picture.size(), size * dpr) << id << " at " << dpr;
+            const QImage image = picture.toImage();
+            int covered = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    covered += qAlpha(image.pixel(x, y)) > 128;
+            EXPECT_GT(covered, image.width() * image.height() / 5) << id << " at " << dpr;
+            EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << id << " at " << dpr;
+            if (dpr == 1.0)
+                drawn.push_back(image);
+        }
+        const QPixmap loaded = ZelLoadBitmap(id);
+        ASSERT_FALSE(loaded.isNull()) << id << ": the loader finds the picture";
+        EXPECT_EQ(loaded.toImage(), PdDrawInsetPicture(id, loaded.devicePixelRatio()).toImage()) << id;
+    }
+    for (size_t i = 0; i < drawn.size(); ++i)
+        for (size_t j = i + 1; j < drawn.size(); ++j)
+            EXPECT_NE(drawn[i], drawn[j]) << ids[i] << " and " << ids[j];
+    EXPECT_TRUE(PdDrawInsetPicture(PdHelpFooterPictureId(), 1.0).isNull());
+    EXPECT_TRUE(PdInsetPictureSize(1).isEmpty());
 }
 
 class FooterDialog : public CHeaderDlg

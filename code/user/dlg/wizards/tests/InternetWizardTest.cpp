@@ -3,6 +3,7 @@
 // operation), finished through the executive's store, compiled, edited in place, deleted,
 // refused on bad input with the pages' messages, and cancelled without a trace in the project.
 #include "HeaderPicture.h"
+#include "InsetPicture.h"
 #include <shelltest/WizardWalkFixture.h>
 #include <testing/TypeKeys.h>
 
@@ -857,6 +858,42 @@ TEST_F(InternetWizard, BadInputRefused)
                       QTest::keyClick(type, Qt::Key_Down);
                       EXPECT_TRUE(Messages([&] { Next(dialog); }, 0).empty());
                       ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(ModuleCount(), 0);
+}
+
+// The FTP operation chosen from the keyboard shows its picture beside the fields (read, write,
+// delete) and offers the V-memory fields only to a transfer; choosing again brings them back.
+TEST_F(InternetWizard, EachFtpOperationShowsItsPicture)
+{
+    Start();
+    EXPECT_EQ(Run(7004,
+                  [this](QWidget* dialog)
+                  {
+                      WalkModule(dialog);
+                      Step(dialog, Sheet::STEP_FTP);
+                      ASSERT_EQ(ActiveTemplate(dialog), 644u);
+                      const struct
+                      {
+                          int type;
+                          UINT picture;
+                      } cases[] = {{0, 3918}, {1, 3916}, {2, 3917}, {0, 3918}};
+                      for (const auto& k : cases)
+                      {
+                          SCOPED_TRACE(k.type);
+                          auto* type = Child<QComboBox>(ActivePage(dialog), Ftp::IDC_TYPE);
+                          ASSERT_NE(type, nullptr);
+                          type->setFocus();
+                          QTest::keyClick(type, Qt::Key_Home);
+                          for (int i = 0; i < k.type; ++i)
+                              QTest::keyClick(type, Qt::Key_Down);
+                          ASSERT_EQ(type->currentIndex(), k.type);
+                          EXPECT_TRUE(insetpicture::Shows(dialog, Ftp::IDC_PICTURE, k.picture)) << k.picture;
+                          EXPECT_EQ(Enabled(dialog, Ftp::IDC_START), k.type != 2);
+                          EXPECT_EQ(Enabled(dialog, Ftp::IDC_LENGTH), k.type != 2);
+                      }
                       Cancel(dialog);
                   }),
               IDCANCEL);

@@ -4,6 +4,7 @@
 // place, deleted, refused on bad speeds and command bytes, cancelled from every page without a
 // trace; the advanced options and the pages' pictures.
 #include "HeaderPicture.h"
+#include "InsetPicture.h"
 
 #include <shelltest/WizardWalkFixture.h>
 
@@ -872,6 +873,40 @@ TEST_F(ModuleWizard, ReferencePointOffset)
                       Click(ActivePage(dialog), Seek::IDC_OFFSET);
                       EXPECT_FLOAT_EQ(c.m_fRpOffsetEngr, 2.5F);
                       EXPECT_FLOAT_EQ(c.m_fBacklashEngr, 0.1F);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+}
+
+// Search sequence 1 shows its picture for the directions chosen on the seek page: one for an
+// approach the seek's way, another for the opposite way, each where the page places it.
+TEST_F(ModuleWizard, TheSearchSequencePictureFollowsTheDirections)
+{
+    Start();
+    EXPECT_EQ(Run(kModuleWizard,
+                  [this](QWidget* dialog)
+                  {
+                      Type(dialog, Position::IDC_POSITION, "0");
+                      for (int i = 0; i < 8; ++i)
+                          Next(dialog);
+                      const struct
+                      {
+                          int approach;
+                          UINT picture;
+                      } cases[] = {{0, 468}, {1, 469}, {0, 468}};
+                      for (const auto& k : cases)
+                      {
+                          SCOPED_TRACE(k.approach);
+                          ASSERT_EQ(ActiveTemplate(dialog), 416u);
+                          Choose(ActivePage(dialog), Seek::IDC_SEEK, 0);
+                          Choose(ActivePage(dialog), Seek::IDC_APPROACH, k.approach);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 417u);
+                          Choose(ActivePage(dialog), Home::IDC_SEQUENCE, 1);
+                          EXPECT_EQ(Sheet(dialog).m_Home.m_nPicture, k.picture);
+                          EXPECT_TRUE(insetpicture::Shows(dialog, Home::IDC_PICTURE, k.picture)) << k.picture;
+                          Back(dialog);
+                      }
                       Cancel(dialog);
                   }),
               IDCANCEL);

@@ -4,6 +4,7 @@
 // encoder, compiled, edited in place, deleted, cancelled without a trace; and the message
 // editor's keys on the cells of a message.
 #include "HeaderPicture.h"
+#include "InsetPicture.h"
 #include <shelltest/WizardWalkFixture.h>
 #include <testing/KeypadFileBytes.h>
 
@@ -1162,12 +1163,13 @@ TEST_F(TextDisplayWizard, EachModelCompiles)
         int nVersion;
         bool bFontPage;
         bool bExisting;
+        UINT nPicture;
     };
-    const Case cases[] = {{TDQ3WizSelectVersionPage::IDC_V1, 1, false, false},
-                          {TDQ3WizSelectVersionPage::IDC_V2, 2, false, false},
-                          {TDQ3WizSelectVersionPage::IDC_V3, 3, true, false},
-                          {TDQ3WizSelectVersionPage::IDC_V4, 4, false, true},
-                          {TDQ3WizSelectVersionPage::IDC_V5, 5, false, true}};
+    const Case cases[] = {{TDQ3WizSelectVersionPage::IDC_V1, 1, false, false, 742},
+                          {TDQ3WizSelectVersionPage::IDC_V2, 2, false, false, 743},
+                          {TDQ3WizSelectVersionPage::IDC_V3, 3, true, false, 862},
+                          {TDQ3WizSelectVersionPage::IDC_V4, 4, false, true, 864},
+                          {TDQ3WizSelectVersionPage::IDC_V5, 5, false, true, 864}};
     for (const Case& c : cases)
     {
         if (!c.bExisting)
@@ -1181,6 +1183,8 @@ TEST_F(TextDisplayWizard, EachModelCompiles)
                           EXPECT_EQ(Enabled(dialog, c.nRadio), true) << c.nVersion;
                           EXPECT_EQ(Enabled(dialog, TDQ3WizSelectVersionPage::IDC_V0), !c.bExisting);
                           Choose(ActivePage(dialog), c.nRadio);
+                          EXPECT_TRUE(insetpicture::Shows(dialog, TDQ3WizSelectVersionPage::IDC_PICTURE, c.nPicture))
+                              << c.nVersion;
                           Next(dialog);
                           ASSERT_EQ(ActiveTemplate(dialog), 704u);
                           Next(dialog);
@@ -1236,6 +1240,7 @@ TEST_F(TextDisplayWizard, PagesGolden)
                           EXPECT_TRUE(headerpicture::Shows(dialog, 740)) << "page " << name;
                       };
                       shoot("703");
+                      EXPECT_TRUE(insetpicture::Shows(dialog, 3877, 378)) << "the compile notice's mark";
                       Next(dialog);
                       shoot("722");
                       Next(dialog);
@@ -1363,6 +1368,7 @@ TEST_F(TextDisplayWizard, FirstGenerationDisplay)
                 Next(dialog);
                 ASSERT_EQ(ActiveTemplate(dialog), 722u);
                 Choose(ActivePage(dialog), TDQ3WizSelectVersionPage::IDC_V0);
+                EXPECT_TRUE(insetpicture::Shows(dialog, TDQ3WizSelectVersionPage::IDC_PICTURE, 741));
                 Next(dialog);
                 ASSERT_EQ(ActiveTemplate(dialog), 323u);
                 EXPECT_EQ(ItemDataOf(dialog, CTDQ3Languages::IDC_CODEPAGES), 2) << "a new display: code page 2";
