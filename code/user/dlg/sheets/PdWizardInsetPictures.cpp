@@ -1,8 +1,8 @@
-// The smaller pictures inside wizard pages: the reference point search as a speed over position
-// chart with the switch's active zone and the point found, the FTP operations as the controller
-// and its file with the way the data goes, the text display models with their screens and keys,
-// and the note mark. Each has a dark outline, so that it reads on a white band or a grey page
-// in any palette.
+// The smaller pictures inside wizard pages: the reference point search sequences as speed over
+// position charts with the switch's active zone, the zero pulses and the point found; the FTP
+// operations as the controller and its file with the way the data goes, the text display models
+// with their screens and keys, and the note mark. Each has a dark outline, so that it reads on a
+// white band or a grey page in any palette.
 #include <Sheets/PdWizardInsetPictures.h>
 
 #include <ui/ZelPictureSource.h>
@@ -11,13 +11,24 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace pdinset
 {
 namespace
 {
 
-constexpr UINT kSearchSameDirections = 468;
-constexpr UINT kSearchOppositeDirections = 469;
+constexpr UINT kNoSearch = 400;
+constexpr UINT kSearch1Same = 468;
+constexpr UINT kSearch1Opposite = 469;
+constexpr UINT kSearch2Same = 410;
+constexpr UINT kSearch2Opposite = 413;
+constexpr UINT kSearch3Same = 399;
+constexpr UINT kSearch3Opposite = 411;
+constexpr UINT kSearch4Same = 401;
+constexpr UINT kSearch4Opposite = 412;
 constexpr UINT kFtpWrite = 3916;
 constexpr UINT kFtpDelete = 3917;
 constexpr UINT kFtpRead = 3918;
@@ -43,86 +54,210 @@ void Arrowhead(QPainter& p, const QPointF& tip, const QPointF& direction, qreal 
 }
 
 // The search as the axis's speed over its position: above the line it moves the positive way,
-// below it the negative way. The switch's active zone is shaded and its input drawn at the
-// foot; the reference point is the red line. Sequence 1 takes the point where the axis leaves
-// the active zone at the slow speed: with the approach the seek's way, at the zone's far edge;
-// with the approach the other way, the axis turns inside the zone and finds its near edge.
-void Search(QPainter& p, bool bSameDirections)
+// below it the negative way. The switch's active zone is shaded and its input drawn at the foot,
+// over it the zero pulses for the sequences that count them; the reference point is the red
+// line. Sequence 0 searches nothing. Sequence 1 takes the edge where the axis leaves the active
+// zone at the slow speed, sequence 2 the edge it reaches from outside the zone; sequences 3 and
+// 4 count zero pulses after the edge, inside the zone (3) or once the axis has left it (4). When
+// the approach is the seek's way the axis ends its search moving the positive way, else it turns
+// and ends it moving the negative way.
+constexpr qreal kZoneFrom = 160;
+constexpr qreal kZoneTo = 230;
+constexpr qreal kStandstill = 46;
+constexpr qreal kFast = 16;
+constexpr qreal kSlowPositive = 34;
+constexpr qreal kSlowNegative = 58;
+constexpr qreal kPulseTop = 81;
+constexpr qreal kPulseFoot = 87;
+
+// The zero pulses come once a turn, here every 14 points, the first inside the zone 7 points
+// after its near edge.
+constexpr qreal ZeroPulse(int n)
 {
-    constexpr qreal zoneFrom = 160;
-    constexpr qreal zoneTo = 230;
-    constexpr qreal zero = 46;
+    return kZoneFrom + 7 + 14 * n;
+}
+
+struct SearchRun
+{
+    std::vector<QPointF> path;   // from the start; empty: no search
+    std::vector<QPointF> arrows; // heads on the path, the way the axis moves there
+    std::vector<qreal> counted;  // zero pulses counted before the reference point
+    qreal point = 0;             // the reference point; 0: none
+};
+
+SearchRun RunOf(int nSequence, bool bSameDirections)
+{
+    const QPointF start(20, kStandstill);
+    const QPointF fastStart(40, kFast);
+    const QPointF atZone(kZoneFrom, kFast);
+    const QPointF slowInZone(kZoneFrom + 16, kSlowPositive);
+    // Braked in the zone to a stop and turned to the slow speed the negative way.
+    const QPointF stopInZone(kZoneFrom + 30, kStandstill);
+    const QPointF turnedInZone(kZoneFrom + 24, kSlowNegative);
+    const QPointF fastArrow(106, kFast);
+    switch (nSequence * 2 + (bSameDirections ? 0 : 1))
+    {
+    case 2:
+        return {{start, fastStart, atZone, slowInZone, {kZoneTo, kSlowPositive}, {kZoneTo + 6, kStandstill}},
+                {fastArrow, {210, kSlowPositive}},
+                {},
+                kZoneTo};
+    case 3:
+        return {{start,
+                 fastStart,
+                 atZone,
+                 stopInZone,
+                 turnedInZone,
+                 {kZoneFrom, kSlowNegative},
+                 {kZoneFrom - 6, kStandstill}},
+                {fastArrow, {168, kSlowNegative}},
+                {},
+                kZoneFrom};
+    case 4:
+        // Back out of the zone, turned again and in at the slow speed.
+        return {{start,
+                 fastStart,
+                 atZone,
+                 stopInZone,
+                 turnedInZone,
+                 {120, kSlowNegative},
+                 {114, kStandstill},
+                 {120, kSlowPositive},
+                 {kZoneFrom, kSlowPositive},
+                 {kZoneFrom + 6, kStandstill}},
+                {fastArrow, {140, kSlowNegative}, {144, kSlowPositive}},
+                {},
+                kZoneFrom};
+    case 5:
+        // Through the zone at the slow speed, turned beyond it and in again.
+        return {{start,
+                 fastStart,
+                 atZone,
+                 slowInZone,
+                 {250, kSlowPositive},
+                 {256, kStandstill},
+                 {250, kSlowNegative},
+                 {kZoneTo, kSlowNegative},
+                 {kZoneTo - 6, kStandstill}},
+                {fastArrow, {210, kSlowPositive}, {241, kSlowNegative}},
+                {},
+                kZoneTo};
+    case 6:
+        return {{start, fastStart, atZone, slowInZone, {ZeroPulse(2), kSlowPositive}, {ZeroPulse(2) + 6, kStandstill}},
+                {fastArrow, {190, kSlowPositive}},
+                {ZeroPulse(0), ZeroPulse(1)},
+                ZeroPulse(2)};
+    case 7:
+        return {{start,
+                 fastStart,
+                 atZone,
+                 slowInZone,
+                 {250, kSlowPositive},
+                 {256, kStandstill},
+                 {250, kSlowNegative},
+                 {ZeroPulse(2), kSlowNegative},
+                 {ZeroPulse(2) - 6, kStandstill}},
+                {fastArrow, {210, kSlowPositive}, {240, kSlowNegative}},
+                {ZeroPulse(4), ZeroPulse(3)},
+                ZeroPulse(2)};
+    case 8:
+        return {{start, fastStart, atZone, slowInZone, {ZeroPulse(7), kSlowPositive}, {ZeroPulse(7) + 6, kStandstill}},
+                {fastArrow, {200, kSlowPositive}},
+                {ZeroPulse(5), ZeroPulse(6)},
+                ZeroPulse(7)};
+    case 9:
+        return {{start,
+                 fastStart,
+                 atZone,
+                 stopInZone,
+                 turnedInZone,
+                 {ZeroPulse(-3), kSlowNegative},
+                 {ZeroPulse(-3) - 6, kStandstill}},
+                {fastArrow, {168, kSlowNegative}},
+                {ZeroPulse(-1), ZeroPulse(-2)},
+                ZeroPulse(-3)};
+    default:
+        return {{}, {}, {}, 0};
+    }
+}
+
+void Search(QPainter& p, int nSequence, bool bSameDirections)
+{
+    const SearchRun run = RunOf(nSequence, bSameDirections);
     p.setPen(QPen(kOutline, 1.5));
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(0.75, 0.75, 298.5, 102.5), 4, 4);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 232, 170));
-    p.drawRect(QRectF(zoneFrom, 6, zoneTo - zoneFrom, 74));
+    p.drawRect(QRectF(kZoneFrom, 6, kZoneTo - kZoneFrom, 74));
     p.setPen(QPen(QColor(150, 120, 60), 1, Qt::DashLine));
-    p.drawLine(QPointF(zoneFrom, 6), QPointF(zoneFrom, 80));
-    p.drawLine(QPointF(zoneTo, 6), QPointF(zoneTo, 80));
+    p.drawLine(QPointF(kZoneFrom, 6), QPointF(kZoneFrom, 80));
+    p.drawLine(QPointF(kZoneTo, 6), QPointF(kZoneTo, 80));
     // The position axis at standstill, positive to the right.
     p.setPen(QPen(kOutline, 1));
-    p.drawLine(QPointF(12, zero), QPointF(284, zero));
-    Arrowhead(p, QPointF(290, zero), QPointF(1, 0), 7, kOutline);
+    p.drawLine(QPointF(12, kStandstill), QPointF(284, kStandstill));
+    Arrowhead(p, QPointF(290, kStandstill), QPointF(1, 0), 7, kOutline);
     // The switch's input: on inside its active zone.
     QPainterPath input;
-    input.moveTo(12, 96);
-    input.lineTo(zoneFrom, 96);
-    input.lineTo(zoneFrom, 87);
-    input.lineTo(zoneTo, 87);
-    input.lineTo(zoneTo, 96);
-    input.lineTo(286, 96);
+    input.moveTo(12, 99);
+    input.lineTo(kZoneFrom, 99);
+    input.lineTo(kZoneFrom, 91);
+    input.lineTo(kZoneTo, 91);
+    input.lineTo(kZoneTo, 99);
+    input.lineTo(286, 99);
     p.setPen(QPen(kOutline, 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawPath(input);
-    // Fast to the zone, braked in it, then slow to the point and stopped.
-    constexpr qreal fast = 16;
-    QPainterPath run;
-    run.moveTo(20, zero);
-    run.lineTo(40, fast);
-    run.lineTo(zoneFrom, fast);
-    const qreal point = bSameDirections ? zoneTo : zoneFrom;
-    if (bSameDirections)
+    // The zero pulses, those counted in blue, the last one the reference point.
+    if (nSequence == 3 || nSequence == 4)
     {
-        run.lineTo(zoneFrom + 16, 34);
-        run.lineTo(zoneTo, 34);
-        run.lineTo(zoneTo + 6, zero);
+        p.setPen(QPen(kOutline, 1));
+        p.drawLine(QPointF(12, kPulseFoot), QPointF(286, kPulseFoot));
+        for (int n = -10; n <= 8; ++n)
+        {
+            const qreal x = ZeroPulse(n);
+            const bool counted = std::find(run.counted.begin(), run.counted.end(), x) != run.counted.end();
+            p.setPen(x == run.point ? QPen(kRed, 2) : counted ? QPen(kBlue, 2) : QPen(kOutline, 1));
+            p.drawLine(QPointF(x, kPulseTop), QPointF(x, kPulseFoot));
+        }
+    }
+    if (run.path.empty())
+    {
+        // No search: the axis stays where it is, the way to the switch struck through.
+        p.setPen(QPen(QColor(150, 150, 160), 2.5, Qt::DashLine, Qt::RoundCap));
+        p.drawLine(QPointF(30, kFast), QPointF(kZoneFrom - 8, kFast));
+        p.setPen(QPen(kRed, 3.5, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(95, 28), 15, 15);
+        p.drawLine(QPointF(84.4, 38.6), QPointF(105.6, 17.4));
     }
     else
     {
-        run.lineTo(zoneFrom + 30, zero);
-        run.lineTo(zoneFrom + 24, 58);
-        run.lineTo(zoneFrom, 58);
-        run.lineTo(zoneFrom - 6, zero);
+        p.setPen(QPen(kRed, 1.5));
+        p.drawLine(QPointF(run.point, 10), QPointF(run.point, 80));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kRed);
+        p.drawPolygon(QPolygonF({QPointF(run.point - 5, 3), QPointF(run.point + 5, 3), QPointF(run.point, 11)}));
+        QPainterPath path;
+        path.moveTo(run.path.front());
+        for (size_t i = 1; i < run.path.size(); ++i)
+            path.lineTo(run.path[i]);
+        p.setPen(QPen(kBlue, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+        // Above the line the axis moves the positive way, below it the negative way.
+        for (const QPointF& arrow : run.arrows)
+            Arrowhead(p, arrow, QPointF(arrow.y() < kStandstill ? 1 : -1, 0), 9, kBlue);
     }
-    p.setPen(QPen(kRed, 1.5));
-    p.drawLine(QPointF(point, 10), QPointF(point, 80));
-    p.setPen(Qt::NoPen);
-    p.setBrush(kRed);
-    p.drawPolygon(QPolygonF({QPointF(point - 5, 3), QPointF(point + 5, 3), QPointF(point, 11)}));
-    p.setPen(QPen(kBlue, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(run);
-    Arrowhead(p, QPointF(106, fast), QPointF(1, 0), 9, kBlue);
-    if (bSameDirections)
-        Arrowhead(p, QPointF(210, 34), QPointF(1, 0), 9, kBlue);
-    else
-        Arrowhead(p, QPointF(168, 58), QPointF(-1, 0), 9, kBlue);
     // Where the search starts.
     p.setPen(Qt::NoPen);
     p.setBrush(kOutline);
-    p.drawEllipse(QPointF(20, zero), 3.5, 3.5);
+    p.drawEllipse(QPointF(20, kStandstill), 3.5, 3.5);
 }
 
-void SearchSame(QPainter& p)
+template <int Sequence, bool SameDirections> void SearchPicture(QPainter& p)
 {
-    Search(p, true);
-}
-
-void SearchOpposite(QPainter& p)
-{
-    Search(p, false);
+    Search(p, Sequence, SameDirections);
 }
 
 // The controller: its body, the terminal strips and two status lights.
@@ -343,8 +478,15 @@ const Picture* Find(UINT nID)
     constexpr QSize kFtp(64, 64);
     constexpr QSize kDisplay(160, 110);
     static const Picture pictures[] = {
-        {kSearchSameDirections, kSearch, &SearchSame},
-        {kSearchOppositeDirections, kSearch, &SearchOpposite},
+        {kNoSearch, kSearch, &SearchPicture<0, true>},
+        {kSearch1Same, kSearch, &SearchPicture<1, true>},
+        {kSearch1Opposite, kSearch, &SearchPicture<1, false>},
+        {kSearch2Same, kSearch, &SearchPicture<2, true>},
+        {kSearch2Opposite, kSearch, &SearchPicture<2, false>},
+        {kSearch3Same, kSearch, &SearchPicture<3, true>},
+        {kSearch3Opposite, kSearch, &SearchPicture<3, false>},
+        {kSearch4Same, kSearch, &SearchPicture<4, true>},
+        {kSearch4Opposite, kSearch, &SearchPicture<4, false>},
         {kFtpRead, kFtp, &FtpRead},
         {kFtpWrite, kFtp, &FtpWrite},
         {kFtpDelete, kFtp, &FtpDelete},
@@ -375,17 +517,10 @@ const bool g_bAdded = (ZelAddPictureSource(&Source), true);
 const std::vector<UINT>& PdInsetPictureIds()
 {
     using namespace pdinset;
-    static const std::vector<UINT> ids = {kSearchSameDirections,
-                                          kSearchOppositeDirections,
-                                          kFtpRead,
-                                          kFtpWrite,
-                                          kFtpDelete,
-                                          kDisplayQ3,
-                                          kDisplayQ3Version3,
-                                          kDisplayQ3C,
-                                          kDisplayQ1C,
-                                          kDisplayQ5C,
-                                          kNote};
+    static const std::vector<UINT> ids = {
+        kNoSearch,        kSearch1Same,       kSearch1Opposite, kSearch2Same, kSearch2Opposite, kSearch3Same,
+        kSearch3Opposite, kSearch4Same,       kSearch4Opposite, kFtpRead,     kFtpWrite,        kFtpDelete,
+        kDisplayQ3,       kDisplayQ3Version3, kDisplayQ3C,      kDisplayQ1C,  kDisplayQ5C,      kNote};
     return ids;
 }
 

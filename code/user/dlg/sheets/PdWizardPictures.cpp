@@ -35,13 +35,6 @@ constexpr UINT kOptions = 859;
 constexpr UINT kHelpFooter = 3809;
 constexpr UINT kKindPulseOutputs = 423;
 constexpr UINT kKindPositionModule = 422;
-constexpr UINT kNoSearch = 400;
-constexpr UINT kEnterSame = 399;
-constexpr UINT kEnterDiffer = 411;
-constexpr UINT kCountSame = 401;
-constexpr UINT kCountDiffer = 412;
-constexpr UINT kLeaveSame = 410;
-constexpr UINT kLeaveDiffer = 413;
 constexpr UINT kPulseTrain = 852;
 constexpr UINT kPulseWidth = 853;
 
@@ -497,116 +490,6 @@ void PulseWidth(QPainter& p)
     Measure(p, 64, 84, 40);
 }
 
-// The position module's reference-point searches: the axis with the active zone of its
-// reference-point switch (RPS), the search's travel above it (fast at the top, creeping below,
-// each leg with its arrow) and the reference point found, marked under the axis. The search
-// starts in the positive direction, to the right; the approach ends on an edge of the zone.
-constexpr QSize kSearch(200, 76);
-constexpr qreal kAxis = 62;
-constexpr qreal kZoneLeft = 90;
-constexpr qreal kZoneRight = 130;
-
-void SearchCard(QPainter& p)
-{
-    p.setPen(QPen(QColor(150, 155, 165), 1));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(1.5, 1.5, kSearch.width() - 3, kSearch.height() - 3), 3, 3);
-    p.setPen(QPen(kOutline, 1));
-    p.setBrush(QColor(245, 205, 100));
-    p.drawRect(QRectF(kZoneLeft, kAxis - 14, kZoneRight - kZoneLeft, 14));
-    p.setPen(QPen(kOutline, 1.5));
-    p.drawLine(QPointF(10, kAxis), QPointF(188, kAxis));
-    p.setPen(Qt::NoPen);
-    p.setBrush(kOutline);
-    p.drawPolygon(QPolygonF({QPointF(192, kAxis), QPointF(186, kAxis - 3.5), QPointF(186, kAxis + 3.5)}));
-}
-
-void Arrowhead(QPainter& p, const QPointF& from, const QPointF& to)
-{
-    const QPointF d = to - from;
-    const qreal length = std::hypot(d.x(), d.y());
-    if (length <= 0)
-        return;
-    const QPointF u = d / length;
-    const QPointF n(-u.y(), u.x());
-    p.setPen(Qt::NoPen);
-    p.setBrush(kSignalLine);
-    p.drawPolygon(QPolygonF({to, to - 6 * u + 3 * n, to - 6 * u - 3 * n}));
-}
-
-// The travel through its points, the zero-point pulses counted from the edge (their ticks on
-// the axis) and the reference point found at the travel's end.
-void Search(QPainter& p, const std::vector<QPointF>& travel, std::initializer_list<qreal> zeroPulses)
-{
-    SearchCard(p);
-    QPainterPath path;
-    path.moveTo(travel.front());
-    for (size_t i = 1; i < travel.size(); ++i)
-        path.lineTo(travel[i]);
-    p.setPen(QPen(kSignalLine, 1.8, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-    Arrowhead(p, travel[travel.size() - 2], travel.back());
-    p.setPen(QPen(kOutline, 1.5));
-    for (const qreal x : zeroPulses)
-        p.drawLine(QPointF(x, kAxis - 4), QPointF(x, kAxis + 4));
-    const qreal rp = travel.back().x();
-    p.setPen(QPen(kMeasure, 1, Qt::DashLine));
-    p.drawLine(QPointF(rp, travel.back().y() + 2), QPointF(rp, kAxis));
-    p.setPen(QPen(kOutline, 1));
-    p.setBrush(kMeasure);
-    p.drawPolygon(QPolygonF({QPointF(rp, kAxis + 2), QPointF(rp - 5, kAxis + 11), QPointF(rp + 5, kAxis + 11)}));
-}
-
-void NoSearch(QPainter& p)
-{
-    // No search: the travel crossed out.
-    SearchCard(p);
-    p.setPen(QPen(QColor(170, 175, 185), 1.8));
-    p.drawLine(QPointF(40, 24), QPointF(152, 24));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(170, 175, 185));
-    p.drawPolygon(QPolygonF({QPointF(160, 24), QPointF(152, 20), QPointF(152, 28)}));
-    p.setPen(QPen(kMeasure, 2.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(86, 12), QPointF(114, 36));
-    p.drawLine(QPointF(86, 36), QPointF(114, 12));
-}
-
-// Fast towards the zone, back out of it, and creeping forward onto its near edge.
-void EnterSame(QPainter& p)
-{
-    Search(p, {{14, 14}, {104, 14}, {104, 25}, {70, 25}, {70, 36}, {kZoneLeft, 36}}, {});
-}
-
-// Fast through the zone, then creeping back onto its far edge.
-void EnterDiffer(QPainter& p)
-{
-    Search(p, {{14, 14}, {150, 14}, {150, 36}, {kZoneRight, 36}}, {});
-}
-
-// As entering the zone, then on by the counted zero-point pulses.
-void CountSame(QPainter& p)
-{
-    Search(p, {{14, 14}, {104, 14}, {104, 25}, {70, 25}, {70, 36}, {114, 36}}, {kZoneLeft + 8, kZoneLeft + 16});
-}
-
-void CountDiffer(QPainter& p)
-{
-    Search(p, {{14, 14}, {150, 14}, {150, 36}, {106, 36}}, {kZoneRight - 8, kZoneRight - 16});
-}
-
-// Fast into the zone, creeping on through it and out at its far edge.
-void LeaveSame(QPainter& p)
-{
-    Search(p, {{14, 14}, {98, 14}, {98, 36}, {kZoneRight, 36}}, {});
-}
-
-// Fast into the zone, creeping back out at its near edge.
-void LeaveDiffer(QPainter& p)
-{
-    Search(p, {{14, 14}, {112, 14}, {112, 36}, {kZoneLeft, 36}}, {});
-}
-
 QPixmap Source(UINT nID, qreal dpr)
 {
     return PdDrawWizardPicture(nID, dpr);
@@ -642,13 +525,6 @@ const Picture* Find(UINT nID)
         {kHelpFooter, QSize(30, 30), &HelpFooter},
         {kKindPulseOutputs, kKind, &KindPulseOutputs},
         {kKindPositionModule, kKind, &KindPositionModule},
-        {kNoSearch, kSearch, &NoSearch},
-        {kEnterSame, kSearch, &EnterSame},
-        {kEnterDiffer, kSearch, &EnterDiffer},
-        {kCountSame, kSearch, &CountSame},
-        {kCountDiffer, kSearch, &CountDiffer},
-        {kLeaveSame, kSearch, &LeaveSame},
-        {kLeaveDiffer, kSearch, &LeaveDiffer},
         {kPulseTrain, kSignal, &PulseTrain},
         {kPulseWidth, kSignal, &PulseWidth},
     };
@@ -674,9 +550,7 @@ const std::vector<UINT>& PdPagePictureIds()
 
 const std::vector<UINT>& PdDiagramPictureIds()
 {
-    static const std::vector<UINT> ids = {kKindPulseOutputs, kKindPositionModule, kNoSearch,    kEnterSame,
-                                          kEnterDiffer,      kCountSame,          kCountDiffer, kLeaveSame,
-                                          kLeaveDiffer,      kPulseTrain,         kPulseWidth};
+    static const std::vector<UINT> ids = {kKindPulseOutputs, kKindPositionModule, kPulseTrain, kPulseWidth};
     return ids;
 }
 

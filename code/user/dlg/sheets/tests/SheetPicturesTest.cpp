@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QImage>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -68,7 +69,11 @@ TEST(SheetPictures, EachIdIsDrawnWholeAtItsSizeAtOneAndTwoTimesAndNoneRepeatsAno
 TEST(SheetPictures, EachInsetPictureIsDrawnAtItsSizeAndTheLoaderGivesIt)
 {
     const std::vector<UINT>& ids = PdInsetPictureIds();
-    ASSERT_FALSE(ids.empty());
+    // The pages' inset pictures: the search sequences 0 to 4 for both pairs of directions, the
+    // FTP operations, the display models and the note mark.
+    for (const UINT id : {400u, 468u, 469u, 410u, 413u, 399u, 411u, 401u, 412u, 3916u, 3917u, 3918u, 741u, 742u, 743u,
+                          862u, 864u, 378u})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id << " has no picture";
     std::vector<QImage> drawn;
     for (const UINT id : ids)
     {

@@ -24,16 +24,15 @@ inline bool Shows(QWidget* sheet, UINT nBitmapId)
         sheet, [sheet] { return QPoint(sheet->width() - 58, 8); }, PdDrawWizardPicture(nBitmapId, dpr), Qt::white);
 }
 
-// The page's picture label (its control id) is shown and holds the id's picture where the
-// label draws it.
-inline bool PageShows(QWidget* sheet, int nCtrlId, UINT nBitmapId)
+// The page's picture label (its control id) is shown and holds the picture where the label
+// draws it.
+inline bool LabelShows(QWidget* sheet, int nCtrlId, const QPixmap& picture)
 {
     QApplication::processEvents();
     for (QLabel* label : sheet->findChildren<QLabel*>())
     {
         if (ZelGetCtrlId(label) != nCtrlId || !label->isVisible())
             continue;
-        const QPixmap picture = PdDrawWizardPicture(nBitmapId, sheet->devicePixelRatioF());
         auto place = [sheet, label, size = picture.deviceIndependentSize().toSize()]
         {
             const QRect shown =
@@ -43,6 +42,12 @@ inline bool PageShows(QWidget* sheet, int nCtrlId, UINT nBitmapId)
         return zeltest::ShowsPicture(sheet, place, picture, label->palette().color(label->backgroundRole()));
     }
     return false;
+}
+
+// The page's picture label holds the id's picture beside the page's texts.
+inline bool PageShows(QWidget* sheet, int nCtrlId, UINT nBitmapId)
+{
+    return LabelShows(sheet, nCtrlId, PdDrawWizardPicture(nBitmapId, sheet->devicePixelRatioF()));
 }
 
 } // namespace headerpicture

@@ -3,15 +3,9 @@
 // program draws for the id.
 #pragma once
 
+#include "HeaderPicture.h"
+
 #include <Sheets/PdWizardInsetPictures.h>
-#include <testing/PictureOnScreen.h>
-
-#include <ui/CDialog.h>
-
-#include <QApplication>
-#include <QLabel>
-#include <QStyle>
-#include <QWidget>
 
 namespace insetpicture
 {
@@ -20,21 +14,7 @@ namespace insetpicture
 // draws it.
 inline bool Shows(QWidget* sheet, int nCtrlId, UINT nBitmapId)
 {
-    QApplication::processEvents();
-    for (QLabel* label : sheet->findChildren<QLabel*>())
-    {
-        if (ZelGetCtrlId(label) != nCtrlId || !label->isVisible())
-            continue;
-        const QPixmap picture = PdDrawInsetPicture(nBitmapId, sheet->devicePixelRatioF());
-        auto place = [sheet, label, size = picture.deviceIndependentSize().toSize()]
-        {
-            const QRect shown =
-                QStyle::alignedRect(label->layoutDirection(), label->alignment(), size, label->contentsRect());
-            return label->mapTo(sheet, shown.topLeft());
-        };
-        return zeltest::ShowsPicture(sheet, place, picture, label->palette().color(label->backgroundRole()));
-    }
-    return false;
+    return headerpicture::LabelShows(sheet, nCtrlId, PdDrawInsetPicture(nBitmapId, sheet->devicePixelRatioF()));
 }
 
 } // namespace insetpicture

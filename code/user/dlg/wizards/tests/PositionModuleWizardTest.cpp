@@ -207,7 +207,7 @@ protected:
         for (const auto& [sequence, picture] : {std::pair{0, 400u}, {2, 413u}, {4, 412u}, {3, 411u}})
         {
             Choose(ActivePage(dialog), Home::IDC_SEQUENCE, sequence);
-            EXPECT_TRUE(headerpicture::PageShows(dialog, Home::IDC_PICTURE, picture)) << sequence;
+            EXPECT_TRUE(insetpicture::Shows(dialog, Home::IDC_PICTURE, picture)) << sequence;
         }
         Choose(ActivePage(dialog), Home::IDC_SEQUENCE, 3);
         EXPECT_FALSE(Child<QWidget>(ActivePage(dialog), Home::IDC_COUNT)->isHidden());
@@ -878,8 +878,9 @@ TEST_F(ModuleWizard, ReferencePointOffset)
               IDCANCEL);
 }
 
-// Search sequence 1 shows its picture for the directions chosen on the seek page: one for an
-// approach the seek's way, another for the opposite way, each where the page places it.
+// Each search sequence shows its picture for the directions chosen on the seek page: one when
+// the approach is the seek's way, another when it is the opposite way (sequence 0 the same for
+// both), each where the page places it; choosing another sequence on the page changes it.
 TEST_F(ModuleWizard, TheSearchSequencePictureFollowsTheDirections)
 {
     Start();
@@ -891,20 +892,29 @@ TEST_F(ModuleWizard, TheSearchSequencePictureFollowsTheDirections)
                           Next(dialog);
                       const struct
                       {
+                          int seek;
                           int approach;
-                          UINT picture;
-                      } cases[] = {{0, 468}, {1, 469}, {0, 468}};
+                          UINT pictures[5];
+                      } cases[] = {{0, 0, {400, 468, 410, 399, 401}},
+                                   {0, 1, {400, 469, 413, 411, 412}},
+                                   {1, 1, {400, 468, 410, 399, 401}},
+                                   {1, 0, {400, 469, 413, 411, 412}}};
                       for (const auto& k : cases)
                       {
-                          SCOPED_TRACE(k.approach);
+                          SCOPED_TRACE(k.seek * 2 + k.approach);
                           ASSERT_EQ(ActiveTemplate(dialog), 416u);
-                          Choose(ActivePage(dialog), Seek::IDC_SEEK, 0);
+                          Choose(ActivePage(dialog), Seek::IDC_SEEK, k.seek);
                           Choose(ActivePage(dialog), Seek::IDC_APPROACH, k.approach);
                           Next(dialog);
                           ASSERT_EQ(ActiveTemplate(dialog), 417u);
-                          Choose(ActivePage(dialog), Home::IDC_SEQUENCE, 1);
-                          EXPECT_EQ(Sheet(dialog).m_Home.m_nPicture, k.picture);
-                          EXPECT_TRUE(insetpicture::Shows(dialog, Home::IDC_PICTURE, k.picture)) << k.picture;
+                          for (int sequence : {1, 0, 2, 3, 4})
+                          {
+                              const UINT picture = k.pictures[sequence];
+                              Choose(ActivePage(dialog), Home::IDC_SEQUENCE, sequence);
+                              EXPECT_EQ(Sheet(dialog).m_Home.m_nPicture, picture) << sequence;
+                              EXPECT_TRUE(insetpicture::Shows(dialog, Home::IDC_PICTURE, picture))
+                                  << sequence << ": " << picture;
+                          }
                           Back(dialog);
                       }
                       Cancel(dialog);
@@ -1014,7 +1024,7 @@ TEST_F(ModuleWizard, PagesAsCommitted)
                       for (const auto& [sequence, picture] : {std::pair{0, 400u}, {2, 410u}, {4, 401u}, {3, 399u}})
                       {
                           Choose(ActivePage(dialog), Home::IDC_SEQUENCE, sequence);
-                          EXPECT_TRUE(headerpicture::PageShows(dialog, Home::IDC_PICTURE, picture)) << sequence;
+                          EXPECT_TRUE(insetpicture::Shows(dialog, Home::IDC_PICTURE, picture)) << sequence;
                       }
                       Choose(ActivePage(dialog), Home::IDC_SEQUENCE, 3);
                       Shoot(dialog, "module-page-417", failures);

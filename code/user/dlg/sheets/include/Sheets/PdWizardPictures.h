@@ -27,8 +27,8 @@ const std::vector<UINT>& PdWizardPictureIds();
 const std::vector<UINT>& PdPagePictureIds();
 
 // The ids of the pictures inside the module wizards' pages: the motion wizard's two kinds on
-// its introduction (64 x 64), the position module's reference-point searches (200 x 76), the
-// pulse mode page's pulse train and pulse width modulation (168 x 56).
+// its introduction (64 x 64) and the pulse mode page's pulse train and pulse width modulation
+// (168 x 56). The reference-point searches are in Sheets/PdWizardInsetPictures.h.
 const std::vector<UINT>& PdDiagramPictureIds();
 
 // The system block's and the options' banner ids.
