@@ -30,6 +30,33 @@ std::vector<UINT> AllIds()
     return ids;
 }
 
+// The id's picture drawn by the source at one and two times: at its size, and drawn, not an
+// empty square (a good part of it covered, its corner clear). The picture at one time, for the
+// comparison with the others; a null image when the source does not draw it.
+QImage DrawnWhole(UINT id, QSize size, QPixmap (*draw)(UINT, qreal))
+{
+    QImage first;
+    for (const qreal dpr : {1.0, 2.0})
+    {
+        const QPixmap picture = draw(id, dpr);
+        EXPECT_FALSE(picture.isNull()) << id << " at " << dpr;
+        if (picture.isNull())
+            return QImage();
+        EXPECT_EQ(picture.deviceIndependentSize().toSize(), size) << id << " at " << dpr;
+        EXPECT_EQ(picture.size(), size * dpr) << id << " at " << dpr;
+        const QImage image = picture.toImage();
+        int covered = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                covered += qAlpha(image.pixel(x, y)) > 128;
+        EXPECT_GT(covered, image.width() * image.height() / 5) << id << " at " << dpr;
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << id << " at " << dpr;
+        if (dpr == 1.0)
+            first = image;
+    }
+    return first;
+}
+
 TEST(SheetPictures, EachIdIsDrawnWholeAtItsSizeAtOneAndTwoTimesAndNoneRepeatsAnother)
 {
     const std::vector<UINT> ids = AllIds();
@@ -38,23 +65,7 @@ TEST(SheetPictures, EachIdIsDrawnWholeAtItsSizeAtOneAndTwoTimesAndNoneRepeatsAno
     {
         const QSize size = PdPictureSize(id);
         ASSERT_FALSE(size.isEmpty()) << id;
-        for (const qreal dpr : {1.0, 2.0})
-        {
-            const QPixmap picture = PdDrawWizardPicture(id, dpr);
-            ASSERT_FALSE(picture.isNull()) << id << " at " << dpr;
-            EXPECT_EQ(picture.deviceIndependentSize().toSize(), size) << id << " at " << dpr;
-            EXPECT_EQ(picture.size(), size * dpr) << id << " at " << dpr;
-            // Drawn, not an empty square: a good part of it is covered, and its corner is clear.
-            const QImage image = picture.toImage();
-            int covered = 0;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    covered += qAlpha(image.pixel(x, y)) > 128;
-            EXPECT_GT(covered, image.width() * image.height() / 5) << id << " at " << dpr;
-            EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << id << " at " << dpr;
-            if (dpr == 1.0)
-                drawn.push_back(image);
-        }
+        drawn.push_back(DrawnWhole(id, size, &PdDrawWizardPicture));
         EXPECT_FALSE(ZelLoadBitmap(id).isNull()) << id << ": the loader finds the picture";
     }
     for (size_t i = 0; i < drawn.size(); ++i)
@@ -80,22 +91,7 @@ TEST(SheetPictures, EachInsetPictureIsDrawnAtItsSizeAndTheLoaderGivesIt)
         const QSize size = PdInsetPictureSize(id);
         ASSERT_FALSE(size.isEmpty()) << id;
         EXPECT_TRUE(PdDrawWizardPicture(id, 1.0).isNull()) << id << " is drawn by two sources";
-        for (const qreal dpr : {1.0, 2.0})
-        {
-            const QPixmap picture = PdDrawInsetPicture(id, dpr);
-            ASSERT_FALSE(picture.isNull()) << id << " at " << dpr;
-            EXPECT_EQ(picture.deviceIndependentSize().toSize(), size) << id << " at " << dpr;
-            EXPECT_EQ(picture.size(), size * dpr) << id << " at " << dpr;
-            const QImage image = picture.toImage();
-            int covered = 0;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    covered += qAlpha(image.pixel(x, y)) > 128;
-            EXPECT_GT(covered, image.width() * image.height() / 5) << id << " at " << dpr;
-            EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << id << " at " << dpr;
-            if (dpr == 1.0)
-                drawn.push_back(image);
-        }
+        drawn.push_back(DrawnWhole(id, size, &PdDrawInsetPicture));
         const QPixmap loaded = ZelLoadBitmap(id);
         ASSERT_FALSE(loaded.isNull()) << id << ": the loader finds the picture";
         EXPECT_EQ(loaded.toImage(), PdDrawInsetPicture(id, loaded.devicePixelRatio()).toImage()) << id;
