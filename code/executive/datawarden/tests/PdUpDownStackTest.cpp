@@ -772,7 +772,9 @@ TEST_F(UpDownStack, WaitingForAModulePollsWithAPauseUntilItsTimeIsUp)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(mgr.WaitOnModule(33, &CUpDownBase::IsReady), UDM_E_MODULE_RESET);
     const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(limit));
+    // The wait counts whole milliseconds of the tick count: its 200 ticks can lie a fraction of a
+    // millisecond under 200 ms of the finer clock.
+    EXPECT_GT(waited, std::chrono::milliseconds(limit - 1));
     EXPECT_TRUE(g_sState.m_sConditions.bModuleResetFailed);
     // A pause between the polls: a handful of reads, not a busy loop.
     const size_t reads = m_plc->Journal().size();
