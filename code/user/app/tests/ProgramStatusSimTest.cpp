@@ -2192,12 +2192,15 @@ class TryWithoutAControllerSim : public ProgramStatusSim
 protected:
     void TearDown() override
     {
+        const std::filesystem::path folder = m_dir;
         ProgramStatusSim::TearDown();
         if (m_peer.state() != QProcess::NotRunning)
         {
             m_peer.terminate();
             m_peer.waitForFinished(60000);
         }
+        // The script's simulator shares the test's settings folder and writes it as it ends.
+        zeltest::RemoveTree(folder);
     }
 
     // Starts the script with the simulator beside the program; the device it answers on.

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -77,9 +78,11 @@ protected:
 
     void SetUp() override
     {
-        m_dir =
-            std::filesystem::temp_directory_path() / ("zel-shell-" + std::to_string(getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a slash ("Case/Family"): it would make a folder inside a
+        // folder, and only the inner one would go at the end.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_dir = std::filesystem::temp_directory_path() / ("zel-shell-" + std::to_string(getpid()) + "-" + name);
         std::filesystem::create_directories(m_dir);
         TestScreenshotFolder() = QString::fromStdString((m_dir / "screenshots").string());
         SetEnv("XDG_RUNTIME_DIR", m_dir.string());
