@@ -44,8 +44,9 @@ protected:
         ASSERT_TRUE(m_Sig.Loaded());
         LOG_ClearEvents();
         // A death test's child ends without TearDown: its folder carries the parent's number
-        // and goes with the parent's.
-        const bool child = ::testing::internal::InDeathTestChild();
+        // and goes with the parent's. A child started again for the thread-safe style sets that
+        // style only in the test's body, after this, so it is told by the flag it was run with.
+        const bool child = ::testing::internal::InDeathTestChild() || !GTEST_FLAG_GET(internal_run_death_test).empty();
         m_Dir = std::filesystem::temp_directory_path() /
                 ("zel-road-" + std::to_string(child ? getppid() : getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + (child ? "-child" : ""));
