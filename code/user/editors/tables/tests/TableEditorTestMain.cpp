@@ -5,18 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <testing/PictureFonts.h>
 #include <testing/QtWorkersAtExit.h>
+#include <testing/TempDir.h>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    // Settings (colours, fonts) come from a registry of the test's own, never the user's.
-    char folder[] = "/tmp/zel-table-editors-XXXXXX";
-    if (const char* dir = mkdtemp(folder))
-        setenv("ZEL_REGISTRY_DIR", dir, 1);
+    // Settings (colours, fonts) come from a registry of the test's own, never the user's; it goes
+    // when the tests end.
+    const zeltest::ScopedRegistry registry;
     CWinApp app(argc, argv);
     zeltest::PinPictureFonts();
     zeltest::AwaitQtWorkersAtExit();
