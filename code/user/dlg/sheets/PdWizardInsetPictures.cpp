@@ -7,6 +7,8 @@
 
 #include <ui/ZelPictureSource.h>
 
+#include "PdPictureParts.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -39,7 +41,8 @@ constexpr UINT kDisplayQ1C = 862;
 constexpr UINT kDisplayQ5C = 864;
 constexpr UINT kNote = 378;
 
-const QColor kOutline(40, 40, 48);
+using PdPictureParts::Controller;
+using PdPictureParts::kOutline;
 const QColor kBlue(30, 110, 200);
 const QColor kRed(200, 50, 40);
 
@@ -258,22 +261,6 @@ void Search(QPainter& p, int nSequence, bool bSameDirections)
 template <int Sequence, bool SameDirections> void SearchPicture(QPainter& p)
 {
     Search(p, Sequence, SameDirections);
-}
-
-// The controller: its body, the terminal strips and two status lights.
-void Controller(QPainter& p, const QRectF& body)
-{
-    p.setPen(QPen(kOutline, 1.5));
-    p.setBrush(QColor(170, 175, 185));
-    p.drawRect(body);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(60, 60, 70));
-    p.drawRect(QRectF(body.left() + 3, body.top() + 3, body.width() - 6, 4));
-    p.drawRect(QRectF(body.left() + 3, body.bottom() - 7, body.width() - 6, 4));
-    p.setBrush(QColor(40, 180, 60));
-    p.drawRect(QRectF(body.left() + 5, body.top() + 10, 3, 3));
-    p.setBrush(QColor(240, 180, 40));
-    p.drawRect(QRectF(body.left() + 10, body.top() + 10, 3, 3));
 }
 
 // A file with its corner folded and its lines of data.

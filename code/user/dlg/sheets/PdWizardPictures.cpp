@@ -9,6 +9,8 @@
 
 #include <ui/ZelPictureSource.h>
 
+#include "PdPictureParts.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -38,7 +40,8 @@ constexpr UINT kKindPositionModule = 422;
 constexpr UINT kPulseTrain = 852;
 constexpr UINT kPulseWidth = 853;
 
-const QColor kOutline(40, 40, 48);
+using PdPictureParts::Controller;
+using PdPictureParts::kOutline;
 
 // The line of a signal and the dimension lines of the diagrams.
 const QColor kSignalLine(30, 110, 200);
@@ -351,21 +354,6 @@ void HelpFooter(QPainter& p)
 // The kinds of the motion wizard's introduction: the controller drives the motor through its
 // own pulse outputs, or through a position module beside it.
 constexpr QSize kKind(64, 64);
-
-void Controller(QPainter& p, const QRectF& body)
-{
-    p.setPen(QPen(kOutline, 1.5));
-    p.setBrush(QColor(170, 175, 185));
-    p.drawRect(body);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(60, 60, 70));
-    p.drawRect(QRectF(body.left() + 3, body.top() + 3, body.width() - 6, 4));
-    p.drawRect(QRectF(body.left() + 3, body.bottom() - 7, body.width() - 6, 4));
-    p.setBrush(QColor(40, 180, 60));
-    p.drawRect(QRectF(body.left() + 4, body.top() + 11, 3, 3));
-    p.setBrush(QColor(240, 180, 40));
-    p.drawRect(QRectF(body.left() + 4, body.top() + 16, 3, 3));
-}
 
 // A motor seen from the side, its shaft to the right.
 void Motor(QPainter& p, const QRectF& body)
