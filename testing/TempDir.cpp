@@ -36,6 +36,26 @@ void RemoveTree(const std::filesystem::path& path)
     }
 }
 
+void UseEmptyProgramRegistry()
+{
+    const char* given = std::getenv("ZEL_REGISTRY_DIR");
+    if (given != nullptr && *given != '\0')
+    {
+        const std::filesystem::path folder(given);
+        std::error_code ec;
+        if (std::filesystem::is_directory(folder, ec))
+            for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+                RemoveTree(entry.path());
+        std::filesystem::create_directories(folder, ec);
+        if (!ec)
+            return;
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "zeltest-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot create a temporary folder");
+    setenv("ZEL_REGISTRY_DIR", pattern.c_str(), 1);
+}
+
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name)
 {
     if (const char* old = std::getenv(name))

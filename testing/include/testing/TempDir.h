@@ -55,6 +55,13 @@ private:
     ScopedEnv m_env;
 };
 
+// Gives a whole test program a settings folder that starts empty: the folder CTest names in
+// ZEL_REGISTRY_DIR, emptied first, or a new folder in the system's temporary folder when the
+// program runs by hand. The registry's declared trees write their last values as the program
+// ends, after main, so no folder of the program's own can be removed after them: CTest's folder
+// lies in the build tree and is emptied again by the next run.
+void UseEmptyProgramRegistry();
+
 // Reads a whole file into a byte string; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 // Writes a byte string to a file, replacing it.

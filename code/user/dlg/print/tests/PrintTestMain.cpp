@@ -9,12 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <cstdlib>
 
 #include <testing/PictureFonts.h>
 #include <testing/QtWorkersAtExit.h>
+#include <testing/TempDir.h>
 
 LONG printtest::FakePrintHost::GetPrintData(const Pd_ID& id, EXPrintData& data)
 {
@@ -47,8 +46,7 @@ LONG printtest::FakePrintHost::GetPrintData(const Pd_ID& id, EXPrintData& data)
 
 int main(int argc, char** argv)
 {
-    static QTemporaryDir registry;
-    setenv("ZEL_REGISTRY_DIR", registry.path().toLocal8Bit().constData(), 1);
+    zeltest::UseEmptyProgramRegistry();
     ::testing::InitGoogleTest(&argc, argv);
     CWinApp app(argc, argv);
     zeltest::PinPictureFonts();

@@ -5,19 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <cstdlib>
 
 #include <testing/PictureFonts.h>
 #include <testing/QtWorkersAtExit.h>
+#include <testing/TempDir.h>
 
 int main(int argc, char** argv)
 {
-    // Every setting these tests write goes to a folder of this run, never to the user's own;
-    // the settings trees also write their caches there when the process ends.
-    static QTemporaryDir registry;
-    setenv("ZEL_REGISTRY_DIR", registry.path().toLocal8Bit().constData(), 1);
+    // Every setting these tests write goes to a folder that starts empty at each run, never to
+    // the user's own; the settings trees also write their caches there when the process ends.
+    zeltest::UseEmptyProgramRegistry();
     ::testing::InitGoogleTest(&argc, argv);
     CWinApp app(argc, argv);
     zeltest::PinPictureFonts();
