@@ -10,13 +10,37 @@
 namespace zeltest
 {
 
-TempDir::TempDir()
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(const std::filesystem::path& parent)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zeltest-XXXXXX").string();
+    std::error_code ec;
+    std::filesystem::create_directories(parent, ec);
+    std::string pattern = (parent / "zeltest-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot create a temporary folder");
+        throw std::runtime_error("cannot create a temporary folder in " + parent.string());
     m_path = pattern;
 }
+
+namespace
+{
+
+// The settings folder the program was given, when it can hold a folder; else the system's
+// temporary folder.
+std::filesystem::path RegistryParent()
+{
+    const char* given = std::getenv("ZEL_REGISTRY_DIR");
+    if (given != nullptr && *given != '\0')
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(given, ec);
+        if (std::filesystem::is_directory(given, ec) && access(given, W_OK | X_OK) == 0)
+            return given;
+    }
+    return std::filesystem::temp_directory_path();
+}
+
+} // namespace
 
 TempDir::~TempDir()
 {
@@ -78,7 +102,7 @@ ScopedEnv::~ScopedEnv()
         unsetenv(m_name.c_str());
 }
 
-ScopedRegistry::ScopedRegistry() : m_env("ZEL_REGISTRY_DIR", m_dir.Path().string()) {}
+ScopedRegistry::ScopedRegistry() : m_dir(RegistryParent()), m_env("ZEL_REGISTRY_DIR", m_dir.Path().string()) {}
 
 std::string ReadFileBytes(const std::filesystem::path& path)
 {

@@ -14,6 +14,8 @@ class TempDir final
 {
 public:
     TempDir();
+    // A fresh folder inside the given one, which is made first when it is missing.
+    explicit TempDir(const std::filesystem::path& parent);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -43,7 +45,10 @@ private:
 };
 
 // Moves every registry hive into a temporary folder of its own for the life of
-// the object: every test that reads or writes settings uses one.
+// the object: every test that reads or writes settings uses one. The folder lies inside the
+// settings folder the program was given (CTest gives each program one in the build tree),
+// else in the system's temporary folder: the registry's declared trees write their last values
+// as the program ends, into a folder of a test long gone, which then stays behind.
 class ScopedRegistry final
 {
 public:

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
+#include <testing/TempDir.h>
 
 #include <cstdlib>
 
@@ -17,12 +17,10 @@ namespace
 
 struct TableFixture : ::testing::Test
 {
-    // Each test process gets a registry of its own, since the cases run in parallel.
-    QTemporaryDir registry;
+    // Each test gets a registry of its own.
+    zeltest::ScopedRegistry registry;
     void SetUp() override
     {
-        ASSERT_TRUE(registry.isValid());
-        setenv("ZEL_REGISTRY_DIR", registry.path().toLocal8Bit().constData(), 1);
         RegDeleteTreeA(HKEY_CURRENT_USER, PdSettingsStore::kAppearanceRoot);
         PdColor::Unload();
         PdFont::Unload();

@@ -13,7 +13,7 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QTemporaryDir>
+#include <testing/TempDir.h>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -53,19 +53,15 @@ public:
 
 struct GridData : ::testing::Test
 {
-    QTemporaryDir registry;
-    std::string oldDir;
+    zeltest::ScopedRegistry registry;
     void SetUp() override
     {
-        oldDir = std::getenv("ZEL_REGISTRY_DIR") ? std::getenv("ZEL_REGISTRY_DIR") : "";
-        setenv("ZEL_REGISTRY_DIR", registry.path().toLocal8Bit().constData(), 1);
         page.Create();
         ASSERT_TRUE(grid.Create(&page, 1500, &data, 700, 1));
         grid.SetRowCount(3);
         grid.SetColCount(2);
         grid.SetCurrentCell(1, 1);
     }
-    void TearDown() override { setenv("ZEL_REGISTRY_DIR", oldDir.c_str(), 1); }
     static void SetTesting(DWORD value)
     {
         HKEY key = nullptr;

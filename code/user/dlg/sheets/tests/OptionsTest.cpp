@@ -3,6 +3,7 @@
 // the General page's mode rules, the STL status page and the network preview's picture.
 #include <testing/PictureOnScreen.h>
 #include <testing/SheetsGoldenImage.h>
+#include <testing/TempDir.h>
 
 #include <Sheets/PdOptionSheet.h>
 #include <Sheets/PdOptionsData.h>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -57,9 +57,6 @@ class Options : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_registry.isValid());
-        m_oldDir = std::getenv("ZEL_REGISTRY_DIR") ? std::getenv("ZEL_REGISTRY_DIR") : "";
-        setenv("ZEL_REGISTRY_DIR", m_registry.path().toLocal8Bit().constData(), 1);
         PdOptionsData::Unload();
         PdColor::Unload();
         PdFont::Unload();
@@ -82,7 +79,6 @@ protected:
         PdSetSheetServices({});
         PdOptionsData::s_editorOf = nullptr;
         PdOptionsData::Unload();
-        setenv("ZEL_REGISTRY_DIR", m_oldDir.c_str(), 1);
     }
     static QTreeWidgetItem* Topic(PdOptionSheet& sheet, int n)
     {
@@ -96,8 +92,8 @@ protected:
         return nullptr;
     }
 
-    QTemporaryDir m_registry;
-    std::string m_oldDir;
+    // The settings of each test only, from before its set-up to after its tear-down.
+    zeltest::ScopedRegistry m_registry;
     std::vector<LONG> m_reports;
     int m_editor = 0;
     std::function<int(QWidget*)> m_script;
