@@ -295,7 +295,7 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
         // Only the status colouring asks a cell for its instruction.
         if (m_bColouring)
             pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
-        CopyOperands(*pCell, instruction);
+        CopyOperands(*pCell, instruction, true);
     }
     if (kind == COIL)
         pCell->m_nVersion = version;
@@ -503,7 +503,7 @@ std::unique_ptr<MATRIX_ELEMENT> PdZelLADCompiler::NewCell()
     return pCell != nullptr ? std::move(pCell) : std::make_unique<MATRIX_ELEMENT>();
 }
 
-void PdZelLADCompiler::CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& instruction)
+void PdZelLADCompiler::CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& instruction, bool take)
 {
     // A spare cell keeps its emptied list, and the storage of its operands, for the next one.
     if (cell.m_pOperands == nullptr)
@@ -511,7 +511,13 @@ void PdZelLADCompiler::CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& i
     else
         cell.m_pOperands->SetContainer(m_pInput->GetContainer());
     cell.m_pOperands->StopUseReports();
-    if (instruction.GetModelOperands() != nullptr)
+    // A contact or coil is drawn from the instruction the drawing recognised last, which is
+    // emptied before the next one is recognised into it: its operands move into the cell
+    // instead of being copied (neither list reports symbol uses).
+    PdOperandList* pScratch = take ? m_ScratchInstruction.GetModelOperands() : nullptr;
+    const bool moved = pScratch != nullptr && &instruction == &m_ScratchInstruction && cell.m_pOperands->IsBare() &&
+                       cell.m_pOperands->SwapOperands(*pScratch);
+    if (!moved && instruction.GetModelOperands() != nullptr)
         *cell.m_pOperands = *instruction.GetModelOperands();
     // A call's list names its subroutine first, where the box has its EN, which the rung
     // feeds: the pin keeps no operand.

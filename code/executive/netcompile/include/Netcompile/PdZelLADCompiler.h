@@ -268,6 +268,8 @@ private:
     LONG BuildVertical(int row, int col, NETWORK_LAYER& layer);
     LONG BuildHorizontal(int row, int col, NETWORK_LAYER& layer);
     LONG BuildOptionalPowerFlow(int row, int col, NETWORK_LAYER& layer);
+    // A contact or coil cell; drawn from the recognised instruction (m_ScratchInstruction), it
+    // takes that instruction's operands.
     LONG BuildContact(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction, GRID_GRAPHIC kind,
                       INSTRUCTION_VERSION version);
     LONG BuildCoil(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
@@ -386,8 +388,10 @@ private:
     NcSpares<MATRIX_ELEMENT, 2 * LAD_GRID_SIZE * LAD_GRID_SIZE> m_aSpareCells;
     NcSpares<NETWORK_LAYER, LAD_GRID_SIZE * LAD_GRID_SIZE> m_aSpareLayers;
     std::unique_ptr<MATRIX_ELEMENT> NewCell();
-    // The cell's operands become copies of the instruction's, in a list that reports no uses.
-    void CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& instruction);
+    // The cell's operands become copies of the instruction's, in a list that reports no uses;
+    // with take, the operands of the recognised instruction (m_ScratchInstruction) move
+    // there instead, for a caller that no longer reads them.
+    void CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& instruction, bool take = false);
     void SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells);
     // Takes the layer at index off the stack; its storage is kept for the next layer.
     void DropLayer(size_t index);
