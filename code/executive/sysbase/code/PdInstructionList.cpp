@@ -567,17 +567,31 @@ void PdInstructionList::ReplaceByTaken(const std::vector<PdTakenInstruction>& in
         const PdTakenInstruction& taken = instructions[static_cast<size_t>(i)];
         // What FreeCopy and TakeInstruction leave of an entry is what TakeFrom sets again.
         if (taken.pOperandsOf == nullptr)
-            pEntry->TakeFrom(*taken.pInstruction);
-        else
         {
-            // Without operands of its own there is nothing to move: the rest is copied, as
-            // TakeFrom does for lists it cannot swap, and the operands are copied in.
-            *pEntry = *taken.pInstruction;
-            taken.pInstruction->Empty();
+            pEntry->TakeFrom(*taken.pInstruction);
+            pEntry->SetContainer(this);
+            continue;
         }
-        pEntry->SetContainer(this);
-        if (taken.pOperandsOf != nullptr)
+        // Without operands of its own there is nothing to move: the entry takes what a copy
+        // of the instruction gives it (its id and status; the object part copies nothing)
+        // and copies of the operands.
+        PdInstruction& source = *taken.pInstruction;
+        PdOperandList* pOwn = pEntry->GetModelOperands();
+        const PdOperandList* pSourceOwn = source.GetModelOperands();
+        if (pOwn == nullptr || pSourceOwn == nullptr || !pSourceOwn->IsBare())
+        {
+            *pEntry = source;
+            source.Empty();
+            pEntry->SetContainer(this);
             pEntry->SetOperands(*taken.pOperandsOf);
+            continue;
+        }
+        pEntry->Empty();
+        pEntry->SetID(source.GetID());
+        pEntry->CopyExeStatus(source);
+        source.Empty();
+        pEntry->SetContainer(this);
+        *pOwn = *taken.pOperandsOf;
     }
     ForgetBinarySize();
     if (i < count)
@@ -589,8 +603,13 @@ void PdInstructionList::ReplaceByTaken(const std::vector<PdTakenInstruction>& in
         {
             const PdTakenInstruction& taken = instructions[static_cast<size_t>(i)];
             AddTaken(*taken.pInstruction);
-            if (taken.pOperandsOf != nullptr)
-                InstructionAt(GetSize() - 1)->SetOperands(*taken.pOperandsOf);
+            if (taken.pOperandsOf == nullptr)
+                continue;
+            PdInstruction* pAdded = InstructionAt(GetSize() - 1);
+            if (PdOperandList* pOwn = pAdded->GetModelOperands())
+                *pOwn = *taken.pOperandsOf;
+            else
+                pAdded->SetOperands(*taken.pOperandsOf);
         }
         return;
     }
