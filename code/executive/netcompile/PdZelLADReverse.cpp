@@ -13,8 +13,11 @@
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/code/PdProgramHost.h>
 #include <com/Bstr.h>
+#include <win/CodePage.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -48,14 +51,6 @@ bool IsVersionCoilId(WORD id)
 void SetText(char (&field)[GRID_TEXT_SIZE], const CString& text)
 {
     PdCopyGridText(field, text);
-}
-
-CString SignatureName(ISigZelServer* pServer, int id, int subId)
-{
-    CComBSTR name;
-    if (pServer == nullptr || FAILED(pServer->GetSignatureName(id, subId, &name)) || name.m_str == nullptr)
-        return CString();
-    return EXString(name.m_str);
 }
 
 CString ParameterName(ISigZelSignature* pSignature, int index)
@@ -115,6 +110,25 @@ bool Fits(const NETWORK_LAYER& layer)
 }
 
 } // namespace
+
+CString PdZelLADCompiler::SignatureName(ISigZelServer* pServer, int id, int subId)
+{
+    CComBSTR name;
+    if (pServer == nullptr || FAILED(pServer->GetSignatureName(id, subId, &name)) || name.m_str == nullptr)
+        return CString();
+    // The server is asked every time; only the conversion of the name it gives is kept.
+    const std::u16string_view text(name.m_str);
+    const UINT codePage = GetACP();
+    for (const NameText& known : m_aNameTexts)
+    {
+        if (known.m_nCodePage == codePage && known.m_Text == text)
+            return known.m_Converted;
+    }
+    CString converted = EXString(name.m_str);
+    if (m_aNameTexts.size() < 32)
+        m_aNameTexts.push_back({codePage, std::u16string(text), converted});
+    return converted;
+}
 
 // ---------------------------------------------------------------------------------------
 // Grid operations.
@@ -295,7 +309,7 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
         // Only the status colouring asks a cell for its instruction.
         if (m_bColouring)
             pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
-        CopyOperands(*pCell, instruction);
+        CopyOperands(*pCell, instruction, true);
     }
     if (kind == COIL)
         pCell->m_nVersion = version;
@@ -503,7 +517,7 @@ std::unique_ptr<MATRIX_ELEMENT> PdZelLADCompiler::NewCell()
     return pCell != nullptr ? std::move(pCell) : std::make_unique<MATRIX_ELEMENT>();
 }
 
-void PdZelLADCompiler::CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& instruction)
+void PdZelLADCompiler::CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& instruction, bool take)
 {
     // A spare cell keeps its emptied list, and the storage of its operands, for the next one.
     if (cell.m_pOperands == nullptr)
@@ -511,7 +525,13 @@ void PdZelLADCompiler::CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& i
     else
         cell.m_pOperands->SetContainer(m_pInput->GetContainer());
     cell.m_pOperands->StopUseReports();
-    if (instruction.GetModelOperands() != nullptr)
+    // A contact or coil is drawn from the instruction the drawing recognised last, which is
+    // emptied before the next one is recognised into it: its operands move into the cell
+    // instead of being copied (neither list reports symbol uses).
+    PdOperandList* pScratch = take ? m_ScratchInstruction.GetModelOperands() : nullptr;
+    const bool moved = pScratch != nullptr && &instruction == &m_ScratchInstruction && cell.m_pOperands->IsBare() &&
+                       cell.m_pOperands->SwapOperands(*pScratch);
+    if (!moved && instruction.GetModelOperands() != nullptr)
         *cell.m_pOperands = *instruction.GetModelOperands();
     // A call's list names its subroutine first, where the box has its EN, which the rung
     // feeds: the pin keeps no operand.

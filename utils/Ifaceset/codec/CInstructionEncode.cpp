@@ -773,9 +773,16 @@ LONG CInstruction::FormatC(CInstructionBytes& bytes, CEdgeTable& edges, int opco
     if (FAILED(pServer->GetRunModeEditMode(&runModeEdit)) || FAILED(pSignature->GetRunModeEdgeBit(&edgeBit)) ||
         FAILED(pSignature->GetParameterCount(&parameters)))
         return E_FAIL;
-    const ScratchOperands scratch(*m_pOperands);
-    COperandList& operands = *scratch;
-    AdjustOperandsForPLC(operands, pSignature);
+    // An instruction without operands (the logic stack's) has nothing to adjust.
+    std::optional<ScratchOperands> scratch;
+    const COperandList* pOperands = m_pOperands;
+    if (m_pOperands->GetSize() != 0)
+    {
+        scratch.emplace(*m_pOperands);
+        AdjustOperandsForPLC(**scratch, pSignature);
+        pOperands = &**scratch;
+    }
+    const COperandList& operands = *pOperands;
     const int count = operands.GetSize();
     // The bytes carry no operand. Only the edge numbers of an edge instruction may be left out:
     // they are given anew at every compile, and in an edit in RUN mode they travel in the

@@ -6,6 +6,9 @@
 #include <Eventkeep/Eventkeep.h>
 #include <Ifaceset/object/StatusCode.h>
 
+#include <array>
+#include <bitset>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <typeinfo>
@@ -324,18 +327,126 @@ LONG PdInstructionList::CheckSize(const Pd_ID& pou)
     return 0;
 }
 
+namespace
+{
+
+// The sizes measured in one loop over a list, by what the encoder reads of an instruction that
+// has no operand or one direct address: its id and every field of the address. Within the
+// loop the server's answers stay as they are (the encoder keeps them too), so an entry equal
+// in all of these encodes to as many bytes as the one measured before it; a rung reads the
+// same inputs, and the logic stack's instructions, again and again.
+class MeasuredSizes
+{
+public:
+    // No member initialisers: the table's slots are written before they are read.
+    struct Key
+    {
+        WORD id;
+        bool hasAddress;
+        DWORD mode;
+        DWORD size;
+        DWORD area;
+        DWORD offset;
+        DWORD flags;
+        bool operator==(const Key&) const = default;
+    };
+
+    // The key of an entry of the list, false for one that is measured whatever came before
+    // (symbols, literals, several operands, another class or another server's list).
+    static bool KeyOf(const PdInstruction& entry, const PdInstructionList& list, Key& key)
+    {
+        if (entry.GetContainer() != &list || typeid(entry) != typeid(PdInstruction))
+            return false;
+        const PdOperandList* pOperands = entry.GetModelOperands();
+        if (pOperands == nullptr || pOperands->GetSize() > 1)
+            return false;
+        key = Key{};
+        key.id = entry.GetID();
+        if (pOperands->GetSize() == 0)
+            return true;
+        const CBaseOperand* pOperand = pOperands->GetAt(0);
+        if (pOperand == nullptr || typeid(*pOperand) != typeid(PdAddressOperand))
+            return false;
+        const auto& address = static_cast<const PdAddressOperand&>(*pOperand);
+        const ADDRESS_STRUCT& fields = address.GetAddress();
+        key.hasAddress = true;
+        key.mode = static_cast<DWORD>(fields.m_eMode);
+        key.size = static_cast<DWORD>(fields.m_eSize);
+        key.area = static_cast<DWORD>(fields.m_eArea);
+        key.offset = fields.m_ulOffset;
+        key.flags = address.GetFlags();
+        return true;
+    }
+
+    bool Find(const Key& key, int& size) const
+    {
+        for (std::size_t slot = SlotOf(key);; slot = (slot + 1) % kSlots)
+        {
+            if (!m_aUsed[slot])
+                return false;
+            if (m_aEntries[slot].key == key)
+            {
+                size = m_aEntries[slot].size;
+                return true;
+            }
+        }
+    }
+
+    void Keep(const Key& key, int size)
+    {
+        // At most half of the slots are taken, so that a search ends soon.
+        if (m_nKept >= kSlots / 2)
+            return;
+        std::size_t slot = SlotOf(key);
+        while (m_aUsed[slot])
+            slot = (slot + 1) % kSlots;
+        m_aUsed[slot] = true;
+        m_aEntries[slot] = {key, size};
+        ++m_nKept;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 512;
+    static std::size_t SlotOf(const Key& key)
+    {
+        std::uint32_t hash = key.id * 0x9E3779B1U;
+        hash ^= key.offset * 0x85EBCA6BU;
+        hash ^= (key.area + (key.size << 8) + (key.mode << 16)) * 0xC2B2AE35U;
+        return (hash ^ (hash >> 15)) % kSlots;
+    }
+    struct Entry
+    {
+        Key key;
+        int size;
+    };
+    std::array<Entry, kSlots> m_aEntries;
+    std::bitset<kSlots> m_aUsed;
+    std::size_t m_nKept = 0;
+};
+
+} // namespace
+
 LONG PdInstructionList::MeasureCode(const Pd_ID& pou, int& total)
 {
     const LoopServerScope scope(*this);
     const CInstruction::CodeLookupScope lookups;
     total = 0;
     LONG status = 0;
+    MeasuredSizes measured;
     for (int i = 0; i < GetSize(); ++i)
     {
         PdInstruction* pEntry = InstructionAt(i);
         if (pEntry == nullptr)
             continue;
-        const int size = pEntry->GetBinarySize(pou);
+        MeasuredSizes::Key key{};
+        const bool keyed = MeasuredSizes::KeyOf(*pEntry, *this, key);
+        int size = 0;
+        if (!keyed || !measured.Find(key, size))
+        {
+            size = pEntry->GetBinarySize(pou);
+            if (keyed)
+                measured.Keep(key, size);
+        }
         total += size;
         if (size > 255 && status == 0)
             status = SC_INST_TOO_LONG;
@@ -567,17 +678,31 @@ void PdInstructionList::ReplaceByTaken(const std::vector<PdTakenInstruction>& in
         const PdTakenInstruction& taken = instructions[static_cast<size_t>(i)];
         // What FreeCopy and TakeInstruction leave of an entry is what TakeFrom sets again.
         if (taken.pOperandsOf == nullptr)
-            pEntry->TakeFrom(*taken.pInstruction);
-        else
         {
-            // Without operands of its own there is nothing to move: the rest is copied, as
-            // TakeFrom does for lists it cannot swap, and the operands are copied in.
-            *pEntry = *taken.pInstruction;
-            taken.pInstruction->Empty();
+            pEntry->TakeFrom(*taken.pInstruction);
+            pEntry->SetContainer(this);
+            continue;
         }
-        pEntry->SetContainer(this);
-        if (taken.pOperandsOf != nullptr)
+        // Without operands of its own there is nothing to move: the entry takes what a copy
+        // of the instruction gives it (its id and status; the object part copies nothing)
+        // and copies of the operands.
+        PdInstruction& source = *taken.pInstruction;
+        PdOperandList* pOwn = pEntry->GetModelOperands();
+        const PdOperandList* pSourceOwn = source.GetModelOperands();
+        if (pOwn == nullptr || pSourceOwn == nullptr || !pSourceOwn->IsBare())
+        {
+            *pEntry = source;
+            source.Empty();
+            pEntry->SetContainer(this);
             pEntry->SetOperands(*taken.pOperandsOf);
+            continue;
+        }
+        pEntry->Empty();
+        pEntry->SetID(source.GetID());
+        pEntry->CopyExeStatus(source);
+        source.Empty();
+        pEntry->SetContainer(this);
+        *pOwn = *taken.pOperandsOf;
     }
     ForgetBinarySize();
     if (i < count)
@@ -589,8 +714,13 @@ void PdInstructionList::ReplaceByTaken(const std::vector<PdTakenInstruction>& in
         {
             const PdTakenInstruction& taken = instructions[static_cast<size_t>(i)];
             AddTaken(*taken.pInstruction);
-            if (taken.pOperandsOf != nullptr)
-                InstructionAt(GetSize() - 1)->SetOperands(*taken.pOperandsOf);
+            if (taken.pOperandsOf == nullptr)
+                continue;
+            PdInstruction* pAdded = InstructionAt(GetSize() - 1);
+            if (PdOperandList* pOwn = pAdded->GetModelOperands())
+                *pOwn = *taken.pOperandsOf;
+            else
+                pAdded->SetOperands(*taken.pOperandsOf);
         }
         return;
     }

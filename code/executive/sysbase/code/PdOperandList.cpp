@@ -174,10 +174,10 @@ void PdOperandList::ExchangeOperands(PdOperandList& other)
     // names (as FreeCopy relies on): no QueryBase for each of them.
     for (PdOperandList* pList : {this, &other})
     {
-        const int count = pList->COperandList::GetSize();
-        for (int i = 0; i < count; ++i)
+        const auto count = static_cast<std::size_t>(pList->COperandList::GetSize());
+        for (std::size_t i = 0; i < count; ++i)
         {
-            CBaseOperand* pOperand = pList->COperandList::GetAt(static_cast<WORD>(i));
+            CBaseOperand* pOperand = pList->EntryAt(i);
             if (pOperand == nullptr)
                 continue;
             PdBaseOperand* pModel = nullptr;

@@ -269,6 +269,64 @@ TEST_F(PdMacroTest, BinarySizeFollowsTheListsEdits)
     EXPECT_EQ(list.GetBinarySize(), 0);
 }
 
+// A list's code size is the sum of its instructions' sizes, each as it encodes alone: equal
+// instructions met again in the list take the size measured for the first, and an address in
+// another area, byte or form is measured for itself.
+TEST_F(PdMacroTest, MeasuredCodeIsTheSumOfEachInstructionMeasuredAlone)
+{
+    struct Entry
+    {
+        WORD id;
+        Op operand;
+    };
+    const WORD load = 510;
+    const WORD assign = 532;
+    const std::vector<Entry> entries = {{load, Bit(AREA_I, 0, 0)},
+                                        {load, Bit(AREA_I, 0, 0)},
+                                        {load, Bit(AREA_I, 64, 0)},
+                                        {load, Bit(AREA_I, 0, 0)},
+                                        {load, Bit(AREA_I, 63, 7)},
+                                        {load, Bit(AREA_V, 0, 1)},
+                                        {load, Bit(AREA_Q, 0, 0)},
+                                        {529, none},
+                                        {529, none},
+                                        {531, none},
+                                        {assign, Bit(AREA_Q, 0, 0)},
+                                        {assign, Bit(AREA_Q, 0, 0)},
+                                        {assign, Bit(AREA_M, 200, 3)}};
+    const auto add = [](PdInstructionList& list, const Entry& entry)
+    {
+        PdInstruction& instruction = list.AddNew(entry.id);
+        if (entry.operand != nullptr)
+            instruction.AddOperand(entry.operand.get());
+    };
+    const Pd_ID pou;
+    int expected = 0;
+    std::vector<int> alone;
+    for (const Entry& entry : entries)
+    {
+        PdInstructionList single;
+        add(single, entry);
+        int size = 0;
+        ASSERT_EQ(single.MeasureCode(pou, size), 0);
+        ASSERT_GT(size, 0) << entry.id;
+        alone.push_back(size);
+        expected += size;
+    }
+    // The long forms are among the cases: a size taken from the wrong instruction shows.
+    EXPECT_NE(alone[2], alone[0]);
+    EXPECT_NE(alone[5], alone[0]);
+
+    PdInstructionList list;
+    for (const Entry& entry : entries)
+        add(list, entry);
+    int total = 0;
+    ASSERT_EQ(list.MeasureCode(pou, total), 0);
+    EXPECT_EQ(total, expected);
+    for (size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(list[static_cast<int>(i)].GetBinarySize(pou), alone[i]) << i;
+}
+
 TEST_F(PdMacroTest, TimerSequenceInTessalyModeIsRecognisedInstructionByInstruction)
 {
     PdInstructionList list;

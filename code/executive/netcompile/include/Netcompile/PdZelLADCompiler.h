@@ -21,6 +21,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -268,6 +269,8 @@ private:
     LONG BuildVertical(int row, int col, NETWORK_LAYER& layer);
     LONG BuildHorizontal(int row, int col, NETWORK_LAYER& layer);
     LONG BuildOptionalPowerFlow(int row, int col, NETWORK_LAYER& layer);
+    // A contact or coil cell; drawn from the recognised instruction (m_ScratchInstruction), it
+    // takes that instruction's operands.
     LONG BuildContact(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction, GRID_GRAPHIC kind,
                       INSTRUCTION_VERSION version);
     LONG BuildCoil(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
@@ -373,6 +376,17 @@ private:
     int m_bMultiPower = 0;
     // Contact and coil titles by instruction id, for one reverse compile (a network uses few).
     std::vector<std::pair<int, CString>> m_Titles;
+    // A signature's name as the server gives it, in the process code page's single-byte text.
+    // The server is asked each time; the conversions of the names it gave are kept by code
+    // page and text, since a name given again converts to the same text.
+    CString SignatureName(ISigZelServer* pServer, int id, int subId);
+    struct NameText
+    {
+        UINT m_nCodePage;
+        std::u16string m_Text;
+        CString m_Converted;
+    };
+    std::vector<NameText> m_aNameTexts;
     std::vector<MATRIX_ELEMENT*> m_aLastPicture;
     std::vector<std::unique_ptr<MATRIX_ELEMENT>> m_aKeptPicture;
     // Set when the drawn cells become the kept picture as the drawing is freed (a picture
@@ -386,8 +400,10 @@ private:
     NcSpares<MATRIX_ELEMENT, 2 * LAD_GRID_SIZE * LAD_GRID_SIZE> m_aSpareCells;
     NcSpares<NETWORK_LAYER, LAD_GRID_SIZE * LAD_GRID_SIZE> m_aSpareLayers;
     std::unique_ptr<MATRIX_ELEMENT> NewCell();
-    // The cell's operands become copies of the instruction's, in a list that reports no uses.
-    void CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& instruction);
+    // The cell's operands become copies of the instruction's, in a list that reports no uses;
+    // with take, the operands of the recognised instruction (m_ScratchInstruction) move
+    // there instead, for a caller that no longer reads them.
+    void CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& instruction, bool take = false);
     void SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells);
     // Takes the layer at index off the stack; its storage is kept for the next layer.
     void DropLayer(size_t index);
