@@ -317,11 +317,8 @@ void CircuitNodeList::Clean()
     for (CircuitNode* pNode : m_aNodes)
         Keep(pNode);
     m_aNodes.clear();
-    for (auto& row : m_At)
-    {
-        for (CircuitNode*& pAt : row)
-            pAt = nullptr;
-    }
+    // The whole index at once: every network cleans it, a small one as a dense one.
+    std::fill(&m_At[0][0], &m_At[0][0] + FBD_GRID_SIZE * FBD_GRID_SIZE, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -996,15 +996,9 @@ void PdZelFBDCompiler::KeepPicture()
     {
         const auto& cells = m_aLayers.front()->Cells();
         m_aLastPicture.reserve(cells.size());
-        // Each cell is made in its place in the list, not copied there.
+        // Each cell is made in its place in the list, its element copied once.
         for (const auto& pCell : cells)
-        {
-            PICTURE_CELL& kept = m_aLastPicture.emplace_back();
-            kept.m_nRow = pCell->m_nRow;
-            kept.m_nCol = pCell->m_nCol;
-            kept.m_Element = pCell->m_Element;
-            kept.m_nOperands = pCell->m_Operands.GetSize();
-        }
+            m_aLastPicture.emplace_back(pCell->m_nRow, pCell->m_nCol, pCell->m_Element, pCell->m_Operands.GetSize());
     }
 }
 
