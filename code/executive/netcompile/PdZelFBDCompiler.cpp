@@ -266,7 +266,10 @@ int CircuitNodeList::AddNode(std::unique_ptr<CircuitNode> pNode)
     const PdCellElement* pCell = pAdded != nullptr ? pAdded->Element() : nullptr;
     if (pCell != nullptr && pCell->Row() < FBD_GRID_SIZE && pCell->Col() < FBD_GRID_SIZE &&
         m_At[pCell->Row()][pCell->Col()] == nullptr)
+    {
         m_At[pCell->Row()][pCell->Col()] = pAdded;
+        m_nRowsPlaced = std::max(m_nRowsPlaced, static_cast<int>(pCell->Row()) + 1);
+    }
     return GetSize() - 1;
 }
 
@@ -326,8 +329,10 @@ void CircuitNodeList::Clean()
         Keep(m_aNodes[i]);
     m_aNodes.clear();
     m_nFirst = 0;
-    // The whole index at once: every network cleans it, a small one as a dense one.
-    std::fill(&m_At[0][0], &m_At[0][0] + FBD_GRID_SIZE * FBD_GRID_SIZE, nullptr);
+    // Only the rows a node was placed in: every network cleans the index, a small one as a
+    // dense one.
+    std::fill(&m_At[0][0], &m_At[0][0] + m_nRowsPlaced * FBD_GRID_SIZE, nullptr);
+    m_nRowsPlaced = 0;
 }
 
 // ---------------------------------------------------------------------------------------

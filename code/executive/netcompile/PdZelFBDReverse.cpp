@@ -963,7 +963,12 @@ void PdZelFBDCompiler::FreeMemory()
 PdZelFBDCompiler& PdZelFBDCompiler::CheckerFor(PdInstructionList& list)
 {
     if (m_pChecker == nullptr)
+    {
         m_pChecker = std::make_unique<PdZelFBDCompiler>(list, 1);
+        // Nobody asks the check for its picture: it draws, compares and stores without
+        // keeping a copy of it.
+        m_pChecker->m_bKeepsPicture = false;
+    }
     else
         m_pChecker->m_pInput = &list;
     return *m_pChecker;
@@ -992,6 +997,8 @@ void PdZelFBDCompiler::DrawingFailed()
 void PdZelFBDCompiler::KeepPicture()
 {
     m_aLastPicture.clear();
+    if (!m_bKeepsPicture)
+        return;
     if (!m_aLayers.empty() && m_aLayers.front() != nullptr)
     {
         const auto& cells = m_aLayers.front()->Cells();

@@ -162,8 +162,10 @@ private:
     std::vector<CircuitNode*> m_aNodes;
     size_t m_nFirst = 0;
     // The first node of the list at each cell of the grid: the lookups by place are
-    // answered here instead of by a walk over the list.
+    // answered here instead of by a walk over the list. Rows from m_nRowsPlaced on hold
+    // nothing.
     CircuitNode* m_At[32][32] = {};
+    int m_nRowsPlaced = 0;
 };
 
 class PdZelFBDCompiler final : public NcNetworkFrame
@@ -412,6 +414,8 @@ private:
     FBD_LAYER_STOCK m_LayerStock;
     std::vector<std::unique_ptr<FBD_NETWORK_LAYER>> m_aLayers;
     std::vector<PICTURE_CELL> m_aLastPicture;
+    // Whether KeepPicture keeps the drawn picture (not in the compile's own check).
+    bool m_bKeepsPicture = true;
     // The box columns that CopyInstruction moves, empty between two calls.
     FBD_COLUMN_CELLS m_Taken;
     // The parameters and rows of the box that BuildInstruction builds.
