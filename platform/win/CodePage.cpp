@@ -1,6 +1,7 @@
 // Code-page conversions between the model's byte text and UTF-16, over glibc iconv.
 #include "win/CodePage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cerrno>
@@ -149,9 +150,25 @@ bool IsLowSurrogate(char16_t c)
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
+// The code pages whose bytes 0 to 127 are the ASCII characters of the same value.
+bool KeepsAscii(UINT codePage)
+{
+    return codePage == CP_UTF8 || (codePage >= 1250 && codePage <= 1258);
+}
+
 // Encodes UTF-16 into a resolved code page; returns 0 or a Win32 error code.
 DWORD Encode(UINT codePage, std::u16string_view in, char defaultChar, bool& usedDefault, std::string& out)
 {
+    // Text of ASCII alone (the signatures' names, most texts of the program) is its own
+    // encoding in these code pages: its bytes are taken as they are, without iconv.
+    if (KeepsAscii(codePage) && std::all_of(in.begin(), in.end(), [](char16_t unit) { return unit < 0x80; }))
+    {
+        const size_t start = out.size();
+        out.resize(start + in.size());
+        std::transform(in.begin(), in.end(), out.begin() + static_cast<std::ptrdiff_t>(start),
+                       [](char16_t unit) { return static_cast<char>(unit); });
+        return 0;
+    }
     const IconvFor descriptor(codePage, false);
     iconv_t cd = descriptor.Get();
     if (cd == reinterpret_cast<iconv_t>(-1))

@@ -42,7 +42,9 @@ std::unique_ptr<FBD_MATRIX_CELL> FBD_CELL_STOCK::New(WORD id, GRID_GRAPHIC kind)
     pCell->m_nRow = 1;
     pCell->m_nCol = 1;
     pCell->m_wFlags = 0;
-    pCell->m_Element = GRID_MATRIX_ELEMENT();
+    // A copy of one blank element: no blank is made for every cell.
+    static const GRID_MATRIX_ELEMENT blank;
+    pCell->m_Element = blank;
     pCell->m_Element.instId = id;
     pCell->m_Element.graphic = kind;
     pCell->m_Operands.SetContainer(g_pProject);

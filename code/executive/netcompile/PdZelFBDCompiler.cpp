@@ -205,7 +205,7 @@ int CircuitNodeList::FindNode(const CircuitNode* pNode) const
 {
     for (int i = GetSize() - 1; i >= 0; --i)
     {
-        if (m_aNodes[static_cast<size_t>(i)] == pNode)
+        if (m_aNodes[m_nFirst + static_cast<size_t>(i)] == pNode)
             return i;
     }
     return -1;
@@ -215,7 +215,7 @@ int CircuitNodeList::FindNode(const CircuitNode* pNode, int expected) const
 {
     // The reduction removes mostly the node it is looking at: no walk over a dense
     // network's list for it.
-    if (expected >= 0 && expected < GetSize() && m_aNodes[static_cast<size_t>(expected)] == pNode)
+    if (expected >= 0 && expected < GetSize() && m_aNodes[m_nFirst + static_cast<size_t>(expected)] == pNode)
         return expected;
     return FindNode(pNode);
 }
@@ -266,7 +266,10 @@ int CircuitNodeList::AddNode(std::unique_ptr<CircuitNode> pNode)
     const PdCellElement* pCell = pAdded != nullptr ? pAdded->Element() : nullptr;
     if (pCell != nullptr && pCell->Row() < FBD_GRID_SIZE && pCell->Col() < FBD_GRID_SIZE &&
         m_At[pCell->Row()][pCell->Col()] == nullptr)
+    {
         m_At[pCell->Row()][pCell->Col()] = pAdded;
+        m_nRowsPlaced = std::max(m_nRowsPlaced, static_cast<int>(pCell->Row()) + 1);
+    }
     return GetSize() - 1;
 }
 
@@ -281,7 +284,7 @@ int CircuitNodeList::AddNodeAt(int position, std::unique_ptr<CircuitNode> pNode)
     // The removal leaves the room that the insertion takes: nothing is allocated here.
     CircuitNode* pMoved = m_aNodes.back();
     m_aNodes.pop_back();
-    m_aNodes.insert(m_aNodes.begin() + index, pMoved);
+    m_aNodes.insert(m_aNodes.begin() + static_cast<std::ptrdiff_t>(m_nFirst) + index, pMoved);
     return index;
 }
 
@@ -307,21 +310,29 @@ void CircuitNodeList::RemoveNode(const CircuitNode* pNode, int expected)
             }
         }
     }
-    CircuitNode* pRemoved = m_aNodes[static_cast<size_t>(index)];
-    m_aNodes.erase(m_aNodes.begin() + index);
+    const auto at = m_aNodes.begin() + static_cast<std::ptrdiff_t>(m_nFirst) + index;
+    CircuitNode* pRemoved = *at;
+    if (index < GetSize() / 2)
+    {
+        // The nodes before it move one place on; the list starts one place later.
+        std::move_backward(m_aNodes.begin() + static_cast<std::ptrdiff_t>(m_nFirst), at, at + 1);
+        ++m_nFirst;
+    }
+    else
+        m_aNodes.erase(at);
     Keep(pRemoved);
 }
 
 void CircuitNodeList::Clean()
 {
-    for (CircuitNode* pNode : m_aNodes)
-        Keep(pNode);
+    for (size_t i = m_nFirst; i < m_aNodes.size(); ++i)
+        Keep(m_aNodes[i]);
     m_aNodes.clear();
-    for (auto& row : m_At)
-    {
-        for (CircuitNode*& pAt : row)
-            pAt = nullptr;
-    }
+    m_nFirst = 0;
+    // Only the rows a node was placed in: every network cleans the index, a small one as a
+    // dense one.
+    std::fill(&m_At[0][0], &m_At[0][0] + m_nRowsPlaced * FBD_GRID_SIZE, nullptr);
+    m_nRowsPlaced = 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1101,7 +1112,19 @@ int PdZelFBDCompiler::IsOutput(WORD id)
 
 LONG PdZelFBDCompiler::GenerateCode()
 {
-    m_pOutput->Empty();
+    // The output keeps the network's last code until GetCode refills it; every other way
+    // out leaves it empty.
+    const LONG status = ReduceGraph();
+    if (status != 0 || m_nErrorCount > 0 || m_Nodes.GetSize() == 0)
+    {
+        m_pOutput->Empty();
+        return status;
+    }
+    return GetCode();
+}
+
+LONG PdZelFBDCompiler::ReduceGraph()
+{
     // A graph with a drawing mistake in it is not reduced: the mistake is reported at its
     // cell, not as the inconsistencies it causes further on.
     if (m_nErrorCount > 0)
@@ -1130,23 +1153,31 @@ LONG PdZelFBDCompiler::GenerateCode()
     if (m_nErrorCount > 0)
         return 0;
     CombineTBranches(status);
-    if (status != 0)
-        return status;
-    return GetCode();
+    return status;
 }
 
 LONG PdZelFBDCompiler::GetCode()
 {
-    m_pOutput->Empty();
     if (m_Nodes.GetSize() != 1)
+    {
+        m_pOutput->Empty();
         return LogError(SC_NC_BAD_STRUCTURE, 255, 255, -1);
+    }
+    m_aTaken.clear();
     for (FBD_CODE_ITEM& item : m_Nodes.GetAt(0)->m_Code)
     {
         if (item.m_pInstruction->GetID() == ID_TBRANCH)
+        {
+            m_aTaken.clear();
+            m_pOutput->Empty();
             return LogError(SC_NC_INTERNAL, 255, 255, -1);
-        m_pOutput->AddTaken(*item.m_pInstruction);
+        }
+        m_aTaken.push_back({item.m_pInstruction.get(), nullptr});
     }
-    // The list took every instruction over and left it empty.
+    // The network's last code is refilled where it lies instead of emptied and appended to;
+    // the list took every instruction over and left it empty.
+    m_pOutput->ReplaceByTaken(m_aTaken);
+    m_aTaken.clear();
     for (FBD_CODE_ITEM& item : m_Nodes.GetAt(0)->m_Code)
         m_Stock.GiveTaken(std::move(item.m_pInstruction));
     m_Nodes.GetAt(0)->m_Code.clear();

@@ -963,7 +963,12 @@ void PdZelFBDCompiler::FreeMemory()
 PdZelFBDCompiler& PdZelFBDCompiler::CheckerFor(PdInstructionList& list)
 {
     if (m_pChecker == nullptr)
+    {
         m_pChecker = std::make_unique<PdZelFBDCompiler>(list, 1);
+        // Nobody asks the check for its picture: it draws, compares and stores without
+        // keeping a copy of it.
+        m_pChecker->m_bKeepsPicture = false;
+    }
     else
         m_pChecker->m_pInput = &list;
     return *m_pChecker;
@@ -992,19 +997,15 @@ void PdZelFBDCompiler::DrawingFailed()
 void PdZelFBDCompiler::KeepPicture()
 {
     m_aLastPicture.clear();
+    if (!m_bKeepsPicture)
+        return;
     if (!m_aLayers.empty() && m_aLayers.front() != nullptr)
     {
         const auto& cells = m_aLayers.front()->Cells();
         m_aLastPicture.reserve(cells.size());
-        // Each cell is made in its place in the list, not copied there.
+        // Each cell is made in its place in the list, its element copied once.
         for (const auto& pCell : cells)
-        {
-            PICTURE_CELL& kept = m_aLastPicture.emplace_back();
-            kept.m_nRow = pCell->m_nRow;
-            kept.m_nCol = pCell->m_nCol;
-            kept.m_Element = pCell->m_Element;
-            kept.m_nOperands = pCell->m_Operands.GetSize();
-        }
+            m_aLastPicture.emplace_back(pCell->m_nRow, pCell->m_nCol, pCell->m_Element, pCell->m_Operands.GetSize());
     }
 }
 

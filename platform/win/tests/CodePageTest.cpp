@@ -51,7 +51,13 @@ INSTANTIATE_TEST_SUITE_P(Pages, CodePageKnownForms,
                                          KnownForm{936, "\xD6\xD0\xCE\xC4", u"\u4E2D\u6587"}, // 中文
                                          KnownForm{936, "A\xD6\xD0z", u"A\u4E2Dz"},
                                          KnownForm{CP_UTF8, "\xC3\xA9\xE4\xB8\xAD", u"\u00E9\u4E2D"},
-                                         KnownForm{CP_UTF8, "\xF0\x9F\x98\x80", u"\U0001F600"}));
+                                         KnownForm{CP_UTF8, "\xF0\x9F\x98\x80", u"\U0001F600"},
+                                         // ASCII alone, and ASCII beside a character that is not.
+                                         KnownForm{1250, "AND_OR <=", u"AND_OR <="}, KnownForm{1258, "~IN1", u"~IN1"},
+                                         KnownForm{CP_UTF8, "EN", u"EN"}, KnownForm{1252, "ENO\xE9", u"ENO\u00E9"},
+                                         KnownForm{936, "OUT", u"OUT"},
+                                         // A code page whose letters are not ASCII's bytes.
+                                         KnownForm{1026, "\xC1\xD5\xC4", u"AND"}));
 
 TEST(CodePage, EveryByteOf1252RoundTrips)
 {

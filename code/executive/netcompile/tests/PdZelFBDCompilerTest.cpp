@@ -5,6 +5,10 @@
 
 #include <Netcompile/Netcompile.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace
 {
 using namespace nctest;
@@ -327,6 +331,100 @@ TEST(FbdFlowListTest, AFlowOrNodeUsedAgainStartsEmpty)
     EXPECT_EQ(pAgain->m_Out.GetSize(), 0);
     EXPECT_TRUE(pAgain->m_Code.empty());
     EXPECT_EQ(nodes.FindNode(static_cast<int>(second.Row()), static_cast<int>(second.Col())), pAgain);
+}
+
+// The node list against a plain list of the same steps: removals at the front, in the first
+// half, in the second half and at the back, appends and insertions after a position, then
+// the list emptied and filled again. The order, each node's position and the lookup by place
+// follow every step.
+TEST(CircuitNodeListTest, RemovalsAndInsertionsAnywhereKeepTheOrderOfTheOthers)
+{
+    std::vector<PdCellElement> cells(16);
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i].SetRowCol(static_cast<WORD>(i / 4), static_cast<WORD>(i % 4));
+    CircuitNodeList nodes;
+    std::vector<const PdCellElement*> model;
+    const auto expectSame = [&](const char* step)
+    {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(nodes.GetSize(), static_cast<int>(model.size()));
+        for (int i = 0; i < nodes.GetSize(); ++i)
+        {
+            ASSERT_NE(nodes.GetAt(i), nullptr);
+            EXPECT_EQ(nodes.GetAt(i)->Element(), model[static_cast<size_t>(i)]) << "at " << i;
+            EXPECT_EQ(nodes.FindNode(nodes.GetAt(i)), i);
+            EXPECT_EQ(nodes.FindNode(nodes.GetAt(i), i), i);
+        }
+        EXPECT_EQ(nodes.GetAt(-1), nullptr);
+        EXPECT_EQ(nodes.GetAt(nodes.GetSize()), nullptr);
+        for (const PdCellElement& cell : cells)
+        {
+            const bool listed = std::find(model.begin(), model.end(), &cell) != model.end();
+            const CircuitNode* pAt = nodes.FindNode(static_cast<int>(cell.Row()), static_cast<int>(cell.Col()));
+            EXPECT_EQ(pAt != nullptr, listed) << "cell " << cell.Row() << "," << cell.Col();
+            if (pAt != nullptr)
+            {
+                EXPECT_EQ(pAt->Element(), &cell);
+            }
+        }
+    };
+    const auto add = [&](size_t cell)
+    {
+        nodes.AddNode(&cells[cell]);
+        model.push_back(&cells[cell]);
+    };
+    const auto remove = [&](int index)
+    {
+        nodes.RemoveNode(nodes.GetAt(index), index);
+        model.erase(model.begin() + index);
+    };
+    const auto insertAfter = [&](int position, size_t cell)
+    {
+        const int at = nodes.AddNodeAt(position, std::make_unique<CircuitNode>(&cells[cell]));
+        const size_t expected = std::min(static_cast<size_t>(position + 1), model.size());
+        model.insert(model.begin() + static_cast<std::ptrdiff_t>(expected), &cells[cell]);
+        EXPECT_EQ(at, static_cast<int>(expected));
+    };
+
+    for (size_t i = 0; i < 10; ++i)
+        add(i);
+    expectSame("filled");
+    struct Step
+    {
+        const char* name;
+        int index;
+    };
+    for (const Step& step : {Step{"the first", 0}, Step{"the first again", 0}, Step{"in the first half", 2},
+                             Step{"in the second half", 5}, Step{"the last", -1}, Step{"the middle", -2}})
+    {
+        remove(step.index == -1 ? nodes.GetSize() - 1 : step.index == -2 ? nodes.GetSize() / 2 : step.index);
+        expectSame(step.name);
+    }
+    add(10);
+    expectSame("appended after the removals");
+    insertAfter(0, 11);
+    expectSame("inserted after the first");
+    insertAfter(nodes.GetSize() - 2, 12);
+    expectSame("inserted before the last");
+    insertAfter(nodes.GetSize() + 3, 13);
+    expectSame("inserted past the end");
+    // A node that is not in the list changes nothing.
+    CircuitNode stranger(&cells[15]);
+    nodes.RemoveNode(&stranger);
+    expectSame("a node not listed");
+    while (nodes.GetSize() > 0)
+        remove(0);
+    expectSame("all removed from the front");
+    add(14);
+    add(15);
+    remove(1);
+    expectSame("filled again");
+    nodes.Clean();
+    model.clear();
+    expectSame("cleaned");
+    add(3);
+    add(2);
+    expectSame("filled after the cleaning");
 }
 
 } // namespace

@@ -131,10 +131,10 @@ public:
     CircuitNodeList(const CircuitNodeList&) = delete;
     CircuitNodeList& operator=(const CircuitNodeList&) = delete;
     virtual ~CircuitNodeList();
-    int GetSize() const { return static_cast<int>(m_aNodes.size()); }
+    int GetSize() const { return static_cast<int>(m_aNodes.size() - m_nFirst); }
     CircuitNode* GetAt(int index) const
     {
-        return index >= 0 && index < GetSize() ? m_aNodes[static_cast<size_t>(index)] : nullptr;
+        return index >= 0 && index < GetSize() ? m_aNodes[m_nFirst + static_cast<size_t>(index)] : nullptr;
     }
     int FindNode(const CircuitNode* pNode) const;
     // The node's position, tried first at the position the caller expects it.
@@ -156,11 +156,16 @@ private:
     // and flow once the compiles before it have made as many.
     NcSpares<CircuitNode, FBD_GRID_SIZE * FBD_GRID_SIZE> m_aSpare;
     // Owned nodes, held as plain pointers: a removal from the middle of a large network's
-    // list then moves the rest as one block of memory.
+    // list then moves the rest as one block of memory. The list starts at m_nFirst: a node
+    // removed in the first half moves the nodes before it instead of those after it (the
+    // reduction removes mostly the first nodes of the list, one after the other).
     std::vector<CircuitNode*> m_aNodes;
+    size_t m_nFirst = 0;
     // The first node of the list at each cell of the grid: the lookups by place are
-    // answered here instead of by a walk over the list.
+    // answered here instead of by a walk over the list. Rows from m_nRowsPlaced on hold
+    // nothing.
     CircuitNode* m_At[32][32] = {};
+    int m_nRowsPlaced = 0;
 };
 
 class PdZelFBDCompiler final : public NcNetworkFrame
@@ -254,6 +259,8 @@ private:
 
     // Code.
     LONG GenerateCode() override;
+    // Reduces the graph to the one node that holds the network's code (GenerateCode).
+    LONG ReduceGraph();
     int CombineCircuits(LONG& status);
     int ResolveNode(LONG& status, int& i);
     int MoveTargetCode(LONG& status, int& i);
@@ -382,6 +389,8 @@ private:
     PdFbdObjMgr m_FbdMgr;
     PdInstructionList m_Expansion;
     NcInstructionStock m_Stock;
+    // The code GetCode hands the output list, the compiler's own list used again.
+    std::vector<PdTakenInstruction> m_aTaken;
     PdZelCompileUtils m_Utils;
     PdAddressOperand m_ReservedBit;
     CircuitNodeList m_Nodes;
@@ -405,6 +414,8 @@ private:
     FBD_LAYER_STOCK m_LayerStock;
     std::vector<std::unique_ptr<FBD_NETWORK_LAYER>> m_aLayers;
     std::vector<PICTURE_CELL> m_aLastPicture;
+    // Whether KeepPicture keeps the drawn picture (not in the compile's own check).
+    bool m_bKeepsPicture = true;
     // The box columns that CopyInstruction moves, empty between two calls.
     FBD_COLUMN_CELLS m_Taken;
     // The parameters and rows of the box that BuildInstruction builds.
