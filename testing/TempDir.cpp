@@ -22,12 +22,7 @@ TempDir::TempDir(const std::filesystem::path& parent)
     m_path = pattern;
 }
 
-namespace
-{
-
-// The settings folder the program was given, when it can hold a folder; else the system's
-// temporary folder.
-std::filesystem::path RegistryParent()
+std::filesystem::path ProgramRegistryFolder()
 {
     const char* given = std::getenv("ZEL_REGISTRY_DIR");
     if (given != nullptr && *given != '\0')
@@ -39,8 +34,6 @@ std::filesystem::path RegistryParent()
     }
     return std::filesystem::temp_directory_path();
 }
-
-} // namespace
 
 TempDir::~TempDir()
 {
@@ -102,7 +95,12 @@ ScopedEnv::~ScopedEnv()
         unsetenv(m_name.c_str());
 }
 
-ScopedRegistry::ScopedRegistry() : m_dir(RegistryParent()), m_env("ZEL_REGISTRY_DIR", m_dir.Path().string()) {}
+ScopedRegistry::ScopedRegistry() : m_env("ZEL_REGISTRY_DIR", m_dir.Path().string()) {}
+
+ScopedRegistry::ScopedRegistry(const std::filesystem::path& parent)
+    : m_dir(parent), m_env("ZEL_REGISTRY_DIR", m_dir.Path().string())
+{
+}
 
 std::string ReadFileBytes(const std::filesystem::path& path)
 {

@@ -45,20 +45,27 @@ private:
 };
 
 // Moves every registry hive into a temporary folder of its own for the life of
-// the object: every test that reads or writes settings uses one. The folder lies inside the
-// settings folder the program was given (CTest gives each program one in the build tree),
-// else in the system's temporary folder: the registry's declared trees write their last values
-// as the program ends, into a folder of a test long gone, which then stays behind.
+// the object: every test that reads or writes settings uses one.
 class ScopedRegistry final
 {
 public:
     ScopedRegistry();
+    // The folder inside the given one (see ProgramRegistryFolder).
+    explicit ScopedRegistry(const std::filesystem::path& parent);
     const std::filesystem::path& Path() const { return m_dir.Path(); }
 
 private:
     TempDir m_dir;
     ScopedEnv m_env;
 };
+
+// The settings folder the program was given (CTest gives each program one in the build tree),
+// else the system's temporary folder. The registry's declared trees write their last values as
+// the program ends, into the folder of the test that first read them: a test of such settings
+// keeps its folder in here, so that the folder that comes back is not left in the temporary
+// folder. Only for a test whose processes all run as the user who runs the tests (the folders
+// CTest's settings are written in are the user's own).
+std::filesystem::path ProgramRegistryFolder();
 
 // Gives a whole test program a settings folder that starts empty: the folder CTest names in
 // ZEL_REGISTRY_DIR, emptied first, or a new folder in the system's temporary folder when the

@@ -18,7 +18,7 @@ namespace
 struct TableFixture : ::testing::Test
 {
     // Each test gets a registry of its own.
-    zeltest::ScopedRegistry registry;
+    zeltest::ScopedRegistry registry{zeltest::ProgramRegistryFolder()};
     void SetUp() override
     {
         RegDeleteTreeA(HKEY_CURRENT_USER, PdSettingsStore::kAppearanceRoot);

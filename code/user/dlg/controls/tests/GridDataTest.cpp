@@ -53,7 +53,7 @@ public:
 
 struct GridData : ::testing::Test
 {
-    zeltest::ScopedRegistry registry;
+    zeltest::ScopedRegistry registry{zeltest::ProgramRegistryFolder()};
     void SetUp() override
     {
         page.Create();

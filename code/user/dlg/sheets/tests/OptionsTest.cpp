@@ -93,7 +93,7 @@ protected:
     }
 
     // The settings of each test only, from before its set-up to after its tear-down.
-    zeltest::ScopedRegistry m_registry;
+    zeltest::ScopedRegistry m_registry{zeltest::ProgramRegistryFolder()};
     std::vector<LONG> m_reports;
     int m_editor = 0;
     std::function<int(QWidget*)> m_script;
