@@ -496,3 +496,36 @@ TEST(CDataBlockPoolTest, RemoveAllButDestroysEveryObjectThatIsNotBare)
         Counted::s_nLive = nBefore;
     }
 }
+
+// An owner that knows its objects hold nothing outside their slots frees the blocks without
+// destroying an object, over several blocks with free slots between them; the pool is then
+// empty and used again as a new one.
+TEST(CDataBlockPoolTest, RemoveAllUndestroyedFreesTheBlocksAndDestroysNoObject)
+{
+    for (const int nObjects : {0, 1, 8, 9, 37})
+    {
+        SCOPED_TRACE(nObjects);
+        const int nBefore = Counted::s_nLive;
+        int nLive = nObjects;
+        {
+            CDataBlockPool<Counted> pool(8);
+            std::vector<Counted*> objects;
+            for (int i = 0; i < nObjects; ++i)
+                objects.push_back(pool.Construct(i));
+            for (int i = 0; i < nObjects; i += 3)
+            {
+                pool.Delete(objects[static_cast<size_t>(i)]);
+                --nLive;
+            }
+            pool.RemoveAllUndestroyed();
+            EXPECT_EQ(pool.GetBlockCount(), 0);
+            EXPECT_TRUE(pool.HoldsNoMemory());
+            EXPECT_EQ(Counted::s_nLive, nBefore + nLive);
+            Counted* pNew = pool.Construct(7);
+            EXPECT_EQ(pNew->m_n, 7);
+        }
+        // Only the object made after the removal was destroyed with the pool.
+        EXPECT_EQ(Counted::s_nLive, nBefore + nLive);
+        Counted::s_nLive = nBefore;
+    }
+}

@@ -254,6 +254,18 @@ CComPtr<ISigZelServer>& PdInstruction::GetSigServer() const
     return held ? held : g_pISigServer;
 }
 
+CBaseOperand* PdInstruction::NewOperand(OPERAND_TYPE type)
+{
+    NoteMemory();
+    return CInstruction::NewOperand(type);
+}
+
+void PdInstruction::TellListOfMemory()
+{
+    // Only a list sets the flag, while it is the container (see SetTellsList).
+    static_cast<PdInstructionList*>(static_cast<PdEosStatBase*>(GetContainer()))->NoteInstructionMemory();
+}
+
 HRESULT PdInstruction::GetSig(CComPtr<ISigZelSignature>& signature) const
 {
     CComPtr<ISigZelServer>& server = GetSigServer();

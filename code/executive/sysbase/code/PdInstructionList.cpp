@@ -30,6 +30,14 @@ struct LoopList
     CComPtr<ISigZelServer>* m_pServer = nullptr;
 };
 thread_local LoopList t_Loop;
+// What Adopt does, out of line for a kept instruction taken again: taking a new one, as a
+// list read from a file does for each of its instructions, stays small.
+[[gnu::noinline]] void AdoptSpare(PdInstructionList& list, PdInstruction& instruction)
+{
+    instruction.SetTellsList(true);
+    if (!instruction.HoldsNoMemory())
+        list.NoteInstructionMemory();
+}
 } // namespace
 
 PdInstructionList::PdInstructionList(PdObject* pContainer) : CInstructionList(g_pISigServer), PdEosStatBase(pContainer)
@@ -56,10 +64,14 @@ PdInstructionList::~PdInstructionList()
 {
     // Every instruction, entry or spare, lives in the pool, which destroys them all with
     // itself: emptying each one first for reuse would be work thrown away. An instruction
-    // that holds no memory of its own (no operands, no status) just goes with its block.
+    // that holds no memory of its own (no operands, no status) just goes with its block;
+    // when none does, the blocks go unread.
     m_aSpare.clear();
     CInstructionList::Empty();
-    m_Pool.RemoveAllBut([](const PdInstruction& instruction) { return instruction.HoldsNoMemory(); });
+    if (m_bAllBare)
+        m_Pool.RemoveAllUndestroyed();
+    else
+        m_Pool.RemoveAllBut([](const PdInstruction& instruction) { return instruction.HoldsNoMemory(); });
 }
 
 PdInstructionList& PdInstructionList::operator=(const PdInstructionList& other)
@@ -176,7 +188,10 @@ void PdInstructionList::Empty()
     CInstructionList::Empty();
     // The pool now holds only the spare instructions; an emptied list keeps them.
     if (m_aSpare.empty())
+    {
         m_Pool.RemoveAll();
+        m_bAllBare = true;
+    }
 }
 
 CComPtr<ISigZelServer>& PdInstructionList::GetSigServer() const
@@ -599,16 +614,22 @@ PdInstruction* PdInstructionList::TakeSpare(bool& bSpare)
     return pInstruction;
 }
 
-PdInstruction* PdInstructionList::TakeInstruction()
+// Inline: a list read from a file takes one for each instruction.
+[[gnu::always_inline]] inline PdInstruction* PdInstructionList::TakeInstruction()
 {
     bool bSpare = false;
     PdInstruction* pInstruction = TakeSpare(bSpare);
     if (!bSpare)
+    {
+        // A new instruction holds nothing yet.
+        pInstruction->SetTellsList(true);
         return pInstruction;
+    }
     // A spare was emptied when it left; it starts again as a new instruction would.
     pInstruction->SetID(CInstruction::ID_NONE);
     *pInstruction = PdINST_EXE_STATUS_DATA{};
     pInstruction->SetContainer(this);
+    AdoptSpare(*this, *pInstruction);
     return pInstruction;
 }
 
@@ -657,6 +678,7 @@ int PdInstructionList::AddTaken(PdInstruction& instruction)
     {
         pEntry->TakeFrom(instruction);
         pEntry->SetContainer(this);
+        Adopt(*pEntry);
     }
     catch (...)
     {
@@ -681,6 +703,7 @@ void PdInstructionList::ReplaceByTaken(const std::vector<PdTakenInstruction>& in
         {
             pEntry->TakeFrom(*taken.pInstruction);
             pEntry->SetContainer(this);
+            Adopt(*pEntry);
             continue;
         }
         // Without operands of its own there is nothing to move: the entry takes what a copy
@@ -695,6 +718,7 @@ void PdInstructionList::ReplaceByTaken(const std::vector<PdTakenInstruction>& in
             source.Empty();
             pEntry->SetContainer(this);
             pEntry->SetOperands(*taken.pOperandsOf);
+            Adopt(*pEntry);
             continue;
         }
         pEntry->Empty();
@@ -703,6 +727,7 @@ void PdInstructionList::ReplaceByTaken(const std::vector<PdTakenInstruction>& in
         source.Empty();
         pEntry->SetContainer(this);
         *pOwn = *taken.pOperandsOf;
+        Adopt(*pEntry);
     }
     ForgetBinarySize();
     if (i < count)
@@ -741,6 +766,7 @@ void PdInstructionList::FreeCopy(CInstruction* pInstruction)
         return;
     auto* pModel = static_cast<PdInstruction*>(pInstruction);
     pModel->Empty();
+    pModel->SetTellsList(false);
     pModel->SetContainer(nullptr);
     try
     {

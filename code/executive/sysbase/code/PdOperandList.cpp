@@ -2,6 +2,8 @@
 // and the checks against the instruction's signature.
 #include "Sysbase/code/PdOperandList.h"
 
+#include "Sysbase/code/PdInstruction.h"
+
 #include "Sysbase/symbols/PdGlbTableMap.h"
 #include "Sysbase/symbols/PdGlobal.h"
 #include "Sysbase/symbols/PdLocTable.h"
@@ -104,12 +106,22 @@ PdOperandList& PdOperandList::operator=(const PdOperandList& other)
     return *this;
 }
 
+void PdOperandList::TellList()
+{
+    // Only an instruction sets the flag, on the list it holds in itself: the container is
+    // that instruction.
+    static_cast<PdInstruction*>(GetContainer())->TellListOfMemory();
+}
+
 void PdOperandList::CopyEntriesFrom(const PdOperandList& other)
 {
     // What the base's copy does, with this class's own copy and without a virtual call for
     // each operand: lists are copied by the hundred thousand (cells to instructions and
     // back).
     const int count = other.COperandList::GetSize();
+    if (count == 0)
+        return;
+    NoteMemory();
     ReserveEntries(static_cast<std::size_t>(count));
     int operands = 0;
     for (int i = 0; i < count; ++i)
@@ -167,6 +179,8 @@ bool PdOperandList::SwapOperands(PdOperandList& other)
 
 void PdOperandList::ExchangeOperands(PdOperandList& other)
 {
+    NoteMemory();
+    other.NoteMemory();
     SwapEntries(other);
     m_Operands.Swap(other.m_Operands);
     std::swap(m_nLive, other.m_nLive);
@@ -253,6 +267,8 @@ CBaseOperand* PdOperandList::New(OPERAND_TYPE type)
 
 CBaseOperand* PdOperandList::MakeCopy(const CBaseOperand* pOperand)
 {
+    // An empty slot too takes room among the entries.
+    NoteMemory();
     if (pOperand == nullptr)
         return nullptr;
     // A model operand is copied whole; a core operand by its value. The three model

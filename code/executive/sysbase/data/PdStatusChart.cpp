@@ -147,8 +147,9 @@ void PdStatusChart::FreeRow(std::unique_ptr<PdStatus>& pRow)
 
 void PdStatusChart::Empty()
 {
+    // From the end: removing the first row each time would move all the others.
     while (!m_aRows.empty())
-        RemoveAt(0);
+        RemoveAt(static_cast<WORD>(m_aRows.size() - 1));
     SetNodeType(PdNodeTypeChart);
 }
 

@@ -656,4 +656,122 @@ TEST(PdInstructionListTest, OnlyInstructionsThatHoldNothingGoUndestroyed)
     EXPECT_TRUE(without.HoldsNoMemory());
 }
 
+// A list whose instructions all hold nothing frees its blocks unread when it goes; memory that
+// an instruction takes after it joined the list, in any of the ways below, must make the list
+// destroy it (a way the list is not told of leaks, which the leak checker of the checked tree
+// reports when the lists below go). Each way is tried on a list filled with bare instructions,
+// on one read from a record of them, and on one whose instructions were kept and reused.
+TEST(PdInstructionListTest, MemoryTakenInTheListMakesTheListDestroyTheInstruction)
+{
+    const CAddressOperand operand = Address(AREA_M, OPSIZE_BYTE, 3);
+    struct Case
+    {
+        const char* what;
+        void (*take)(PdInstructionList& list, const CAddressOperand& operand);
+    };
+    const Case cases[] = {
+        {"nothing", [](PdInstructionList&, const CAddressOperand&) {}},
+        {"an operand added to the operand list",
+         [](PdInstructionList& l, const CAddressOperand& o) { l[1].GetModelOperands()->Add(&o); }},
+        {"empty slots past the room inside the list",
+         [](PdInstructionList& l, const CAddressOperand&)
+         {
+             for (int k = 0; k < 9; ++k)
+                 l[1].GetModelOperands()->Add(nullptr);
+         }},
+        {"an empty slot inserted far behind the end",
+         [](PdInstructionList& l, const CAddressOperand&) { l[1].GetModelOperands()->InsertAt(12, nullptr); }},
+        {"a status", [](PdInstructionList& l, const CAddressOperand&) { l[1].SetENO(1); }},
+        {"a scratch operand", [](PdInstructionList& l, const CAddressOperand&) { l[1].NewOperand(OPERAND_ADDRESS); }},
+        {"assigned an instruction with operands",
+         [](PdInstructionList& l, const CAddressOperand&) { l[1] = Instruction(520, 4); }},
+        {"operands set from another list",
+         [](PdInstructionList& l, const CAddressOperand& o)
+         {
+             COperandList operands;
+             operands.Add(&o);
+             l[1].SetOperands(operands);
+         }},
+        {"operands taken over from a quiet list",
+         [](PdInstructionList& l, const CAddressOperand& o)
+         {
+             PdOperandList quiet;
+             quiet.StopUseReports();
+             quiet.Add(&o);
+             l[1].TakeOperands(quiet);
+         }},
+        {"an instruction taken over",
+         [](PdInstructionList& l, const CAddressOperand&)
+         {
+             PdInstruction source = Instruction(521, 5);
+             l[1].TakeFrom(source);
+         }},
+        {"read from a record with operands",
+         [](PdInstructionList& l, const CAddressOperand&)
+         {
+             CCompMemFile file;
+             Instruction(522, 6).Store(file);
+             file.SeekToBegin();
+             l[1].Retrieve(file);
+         }},
+        {"the list assigned a longer one with operands",
+         [](PdInstructionList& l, const CAddressOperand&)
+         {
+             PdInstructionList other;
+             for (WORD i = 0; i < 5; ++i)
+                 other.Add(Instruction(530, i));
+             l = other;
+         }},
+        {"an instruction with operands appended as taken",
+         [](PdInstructionList& l, const CAddressOperand&)
+         {
+             PdInstruction source = Instruction(523, 7);
+             l.AddTaken(source);
+         }},
+        {"refilled by taken instructions",
+         [](PdInstructionList& l, const CAddressOperand&)
+         {
+             PdInstruction first = Instruction(524, 8);
+             PdInstruction second;
+             second.SetID(525);
+             PdOperandList operands;
+             const CLiteralOperand literal;
+             operands.Add(&literal);
+             l.ReplaceByTaken({{&first, nullptr}, {&second, &operands}});
+         }},
+        {"an instruction with operands appended",
+         [](PdInstructionList& l, const CAddressOperand&) { l.Add(Instruction(526, 9)); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PdInstructionList filled;
+        for (WORD id = 500; id < 503; ++id)
+            filled.AddNew(id);
+        c.take(filled, operand);
+
+        PdInstructionList bare;
+        for (WORD id = 500; id < 503; ++id)
+            bare.AddNew(id);
+        CCompMemFile bareFile;
+        bare.Store(bareFile);
+        bareFile.SeekToBegin();
+        PdInstructionList read;
+        read.Retrieve(bareFile);
+        c.take(read, operand);
+
+        // Instructions that held memory, emptied and kept, are used again.
+        PdInstructionList reused;
+        reused.Add(Instruction(540, 1));
+        reused.Add(Instruction(541, 2));
+        reused.Add(Instruction(542, 3));
+        reused.Empty();
+        for (WORD id = 500; id < 503; ++id)
+            reused.AddNew(id);
+        c.take(reused, operand);
+        EXPECT_GE(filled.GetSize(), 2);
+        EXPECT_GE(read.GetSize(), 2);
+    }
+}
+
 } // namespace

@@ -135,6 +135,15 @@ public:
         m_nFirstFreeByte = 0;
     }
 
+    // Leaves every object undestroyed and the bitmap unread, for a block that is freed next:
+    // the predicate of ReleaseAllBut is known to hold for all its objects. The block holds no
+    // slot afterwards.
+    void ForgetAll()
+    {
+        m_pUsed = nullptr;
+        m_nFirstFreeByte = 0;
+    }
+
     // Marks the slot free without destroying anything: for a slot whose object could not be
     // constructed.
     int ForgetSlot(T* p)

@@ -203,6 +203,21 @@ public:
         m_nFirstFree = 0;
     }
 
+    // As RemoveAll, but no object is destroyed and neither the slots nor the bitmaps are
+    // read: for an owner that knows that every object it made holds nothing outside its slot
+    // (see RemoveAllBut), so that its storage can simply be freed.
+    void RemoveAllUndestroyed()
+    {
+        for (int i = 0; i < m_Blocks.size(); ++i)
+        {
+            Block* pBlock = m_Blocks[i];
+            pBlock->ForgetAll();
+            DeleteBlock(pBlock);
+        }
+        m_Blocks.clear();
+        m_nFirstFree = 0;
+    }
+
     // 1 when the pool holds no block and no memory of its own: destroying it would free
     // nothing.
     bool HoldsNoMemory() const { return m_Blocks.HoldsNoMemory(); }

@@ -78,6 +78,18 @@ public:
         return (m_pOperands == nullptr || m_pOperands == &*m_OwnModelOperands) && m_OwnModelOperands->HoldsNoMemory();
     }
 
+    // Set by the instruction list whose pool holds the instruction, while the list is its
+    // container: from then on memory that the instruction takes (execution status, scratch
+    // operands, anything its own operand list takes) is told to that list, so that the
+    // list's closing need not read an instruction it knows to hold nothing.
+    void SetTellsList(bool bTells)
+    {
+        if (m_OwnModelOperands.has_value())
+            m_OwnModelOperands->SetTellsList(bTells);
+    }
+    // Tells the list (see SetTellsList); for the instruction's own operand list too.
+    void TellListOfMemory();
+
     PdInstruction& operator=(const PdInstruction& other);
     PdObject& operator=(const PdObject* pSource) override;
     PdInstruction& operator=(const PdINST_EXE_STATUS_DATA& status);
@@ -98,6 +110,7 @@ public:
     static PdObject* Factory();
 
     CComPtr<ISigZelServer>& GetSigServer() const override;
+    CBaseOperand* NewOperand(OPERAND_TYPE type) override;
     // The model operand list, or null for an instruction made without one.
     PdOperandList* GetModelOperands() { return static_cast<PdOperandList*>(m_pOperands); }
     const PdOperandList* GetModelOperands() const { return static_cast<const PdOperandList*>(m_pOperands); }
@@ -281,13 +294,21 @@ private:
     PdINST_EXE_STATUS_DATA& Status()
     {
         if (!m_pStatus)
+        {
             m_pStatus = std::make_unique<PdINST_EXE_STATUS_DATA>();
+            NoteMemory();
+        }
         return *m_pStatus;
     }
     const PdINST_EXE_STATUS_DATA& Status() const { return m_pStatus ? *m_pStatus : NoStatus(); }
     // The status read without making one (also from a changing member).
     const PdINST_EXE_STATUS_DATA& ReadStatus() const { return Status(); }
     static const PdINST_EXE_STATUS_DATA& NoStatus();
+    void NoteMemory()
+    {
+        if (m_OwnModelOperands.has_value() && m_OwnModelOperands->TellsList())
+            TellListOfMemory();
+    }
 
     std::unique_ptr<PdINST_EXE_STATUS_DATA> m_pStatus;
     // The operand list, held in the instruction itself: one allocation less for each of the

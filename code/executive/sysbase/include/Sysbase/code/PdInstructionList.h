@@ -173,6 +173,10 @@ public:
     // SetOperands gives it.
     void ReplaceByTaken(const std::vector<PdTakenInstruction>& instructions);
 
+    // An instruction of the list's pool took memory of its own (PdInstruction::SetTellsList):
+    // the list's closing must look at each instruction.
+    void NoteInstructionMemory() { m_bAllBare = false; }
+
     // While a LoopServerScope of a list inside a project lives on this thread, the
     // project's signature server for the list and for an instruction of the list (its
     // container), found once for the list; else null.
@@ -211,6 +215,14 @@ private:
     PdInstruction* TakeSpare(bool& bSpare);
     // An empty instruction of the list: a spare one, else a new one from the pool.
     PdInstruction* TakeInstruction();
+    // An instruction from TakeSpare, filled and made an entry's (its container the list):
+    // from now on it tells the list of memory it takes, and what it holds already counts.
+    void Adopt(PdInstruction& instruction)
+    {
+        instruction.SetTellsList(true);
+        if (m_bAllBare && !instruction.HoldsNoMemory())
+            m_bAllBare = false;
+    }
     // The other list's instructions copied over this list's own, which keep their operand
     // storage (a compile stores about as many instructions as the network held); extra
     // ones leave, missing ones are added. False, and nothing changed, when either list
@@ -227,6 +239,11 @@ private:
     WORD m_nNetwork = 0;
     WORD m_nRow = 0;
     WORD m_nColumn = 0;
+    // No instruction of the pool (entry or spare) holds memory outside its slot: each one
+    // either was adopted holding none and has told of none since (Adopt,
+    // NoteInstructionMemory), or is a spare that left holding none. The list's
+    // destructor then frees the pool's blocks without reading a single instruction.
+    bool m_bAllBare = true;
     // An instruction's constructor sets every member: its block need not be zero-filled.
     CDataBlockPool<PdInstruction> m_Pool{8, true, false};
     // Instructions that left the list, emptied, kept for the next ones: expansion and

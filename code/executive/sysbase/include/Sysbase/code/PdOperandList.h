@@ -102,6 +102,12 @@ public:
     // instruction stops the reports of its own list, which then skips the look-up.
     void StopUseReports() { m_bReportUses = false; }
     bool ReportsUses() const { return m_bReportUses; }
+    // Set by the instruction list whose pool holds the instruction that holds this list (the
+    // list's container): from then on, whenever the list may take memory of its own (an
+    // operand, room for operands or entries), it tells that instruction list, which then
+    // destroys its instructions one by one when it goes (PdInstruction::TellListOfMemory).
+    void SetTellsList(bool bTells) { m_bTellsList = bTells; }
+    bool TellsList() const { return m_bTellsList; }
     // No entries and no operand made from the pool: Empty would change nothing.
     bool IsBare() const { return COperandList::GetSize() == 0 && m_nLive == 0; }
     // Bare, and no memory outside the list itself (no room for entries, no operand block):
@@ -169,9 +175,22 @@ protected:
     CBaseOperand* New(OPERAND_TYPE type) override;
     CBaseOperand* MakeCopy(const CBaseOperand* pOperand) override;
     void FreeCopy(CBaseOperand* pOperand) override;
-    void ReserveOperands(int count) override { m_Operands.ReserveExact(count); }
+    void ReserveOperands(int count) override
+    {
+        if (count > 0)
+            NoteMemory();
+        m_Operands.ReserveExact(count);
+    }
 
 private:
+    // Every way in which the list can take memory passes here first (Make, MakeCopy,
+    // ReserveOperands, CopyEntriesFrom, ExchangeOperands).
+    void NoteMemory()
+    {
+        if (m_bTellsList)
+            TellList();
+    }
+    [[gnu::noinline]] void TellList();
     // Empty past its common case: destroys the operands of the pool, which keeps its
     // blocks. Out of line, so that emptying a list without operands costs no more
     // than the check.
@@ -215,6 +234,7 @@ private:
     // is counted.
     template <class T, class... Args> T* Make(Args&&... args)
     {
+        NoteMemory();
         T* pOperand = m_Operands.Construct(std::in_place_type<T>, std::forward<Args>(args)...)->template As<T>();
         pOperand->SetContainer(this);
         ++m_nLive;
@@ -222,6 +242,7 @@ private:
     }
 
     bool m_bReportUses = true;
+    bool m_bTellsList = false;
     // Operands made from the pool and not yet freed.
     int m_nLive = 0;
     // The operands of all three classes live in one pool, which keeps its last block:
