@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace sigzel
@@ -76,6 +77,20 @@ const std::map<std::string, int> kLiteralTypes = {{"BOOL", 0},   {"UNSIGNED", 1}
                                                   {"HEX", 4},    {"BINARY", 5},   {"ASCII", 6},  {"REAL", 7},
                                                   {"STRING", 8}, {"NOFORMAT", 9}};
 
+// Calls `part` for each part of `text` between '|' marks, as reading the text up to each mark
+// does: an empty text has no part, and a mark at its end starts none.
+template <class Part> void ForEachPart(std::string_view text, Part part)
+{
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        const std::size_t bar = text.find('|', start);
+        const std::size_t end = bar == std::string_view::npos ? text.size() : bar;
+        part(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 class LineParser
 {
 public:
@@ -111,16 +126,15 @@ public:
         if (text == "-")
             return 0;
         std::uint32_t mask = 0;
-        std::stringstream parts(text);
-        std::string part;
-        while (std::getline(parts, part, '|'))
-        {
-            const NamedBit* found =
-                std::find_if(table, table + count, [&](const NamedBit& b) { return part == b.name; });
-            if (found == table + count)
-                Fail(std::string("unknown ") + what + " '" + part + "'");
-            mask |= found->bit;
-        }
+        ForEachPart(text,
+                    [&](std::string_view part)
+                    {
+                        const NamedBit* found =
+                            std::find_if(table, table + count, [&](const NamedBit& b) { return part == b.name; });
+                        if (found == table + count)
+                            Fail(std::string("unknown ") + what + " '" + std::string(part) + "'");
+                        mask |= found->bit;
+                    });
         return mask;
     }
 
@@ -137,13 +151,22 @@ private:
     int m_line;
 };
 
-std::vector<std::string> Split(const std::string& line)
+// The words of a line, parted by white space (as the C locale has it).
+std::vector<std::string> Split(std::string_view line)
 {
     std::vector<std::string> words;
-    std::istringstream in(line);
-    std::string word;
-    while (in >> word)
-        words.push_back(word);
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t i = 0;
+    while (i < line.size())
+    {
+        while (i < line.size() && blank(line[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !blank(line[i]))
+            ++i;
+        if (i > start)
+            words.emplace_back(line.substr(start, i - start));
+    }
     return words;
 }
 
@@ -191,21 +214,20 @@ void ApplyAttribute(SigInstruction& sig, const std::string& word, const LinePars
         sig.expFormat = static_cast<int>(p.Number(value));
     else if (key == "flags")
     {
-        std::stringstream parts(value);
-        std::string flag;
-        while (std::getline(parts, flag, '|'))
-        {
-            if (flag == "eno")
-                sig.setsEno = true;
-            else if (flag == "edge")
-                sig.runModeEdgeBit = true;
-            else if (flag == "overloaded")
-                sig.overloaded = true;
-            else if (flag == "stack")
-                sig.returnsStackInfo = true;
-            else
-                p.Fail("unknown flag '" + flag + "'");
-        }
+        ForEachPart(value,
+                    [&](std::string_view flag)
+                    {
+                        if (flag == "eno")
+                            sig.setsEno = true;
+                        else if (flag == "edge")
+                            sig.runModeEdgeBit = true;
+                        else if (flag == "overloaded")
+                            sig.overloaded = true;
+                        else if (flag == "stack")
+                            sig.returnsStackInfo = true;
+                        else
+                            p.Fail("unknown flag '" + std::string(flag) + "'");
+                    });
     }
     else
         p.Fail("unknown attribute '" + key + "'");
@@ -356,16 +378,18 @@ SigFileError::SigFileError(const std::string& file, int line, const std::string&
 std::vector<SigInstruction> SigFileReader::Parse(const std::string& text, const std::string& fileName)
 {
     std::vector<SigInstruction> sigs;
-    std::istringstream in(text);
-    std::string raw;
     int lineNo = 0;
     bool sawFormat = false;
     std::set<std::string> seen;
-    while (std::getline(in, raw))
+    for (std::size_t at = 0; at < text.size();)
     {
+        const std::size_t newline = text.find('\n', at);
+        const std::size_t end = newline == std::string::npos ? text.size() : newline;
+        std::string_view raw(text.data() + at, end - at);
+        at = end + 1;
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
+            raw.remove_suffix(1);
         const auto words = Split(raw);
         if (words.empty() || words[0][0] == '#')
             continue;
