@@ -7,7 +7,6 @@
 #include <charconv>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -20,7 +19,7 @@ namespace
 
 struct NamedBit
 {
-    const char* name;
+    std::string_view name;
     std::uint32_t bit;
 };
 
@@ -66,8 +65,8 @@ constexpr NamedBit kAreas[] = {
     {"ADDR", 0x8000}, {"CONST", 0x10000}, {"SBR", 0x20000}, {"INT", 0x40000}, {"OB", 0x80000},
 };
 
-constexpr NamedBit kEditors[] = {{"LAD", 1}, {"FBD", 2}, {"STL", 4}};
-constexpr NamedBit kSets[] = {{"TESSALY", 1}, {"IEC", 2}, {"IECX", 4}};
+constexpr NamedBit kEditorBits[] = {{"LAD", 1}, {"FBD", 2}, {"STL", 4}};
+constexpr NamedBit kSetBits[] = {{"TESSALY", 1}, {"IEC", 2}, {"IECX", 4}};
 
 const std::map<std::string, int> kInstTypes = {{"contact", 0}, {"coil", 1}, {"function", 2}, {"block", 3}};
 const std::map<std::string, int> kVarTypes = {{"in", 0}, {"inout", 1}, {"out", 2}, {"var", 3}, {"ext", 4}};
@@ -170,50 +169,90 @@ std::vector<std::string> Split(std::string_view line)
     return words;
 }
 
-void ApplyAttribute(SigInstruction& sig, const std::string& word, const LineParser& p, std::set<std::string>& seen)
+// The attribute keys of a record's attribute lines; each may be given once a record.
+enum AttributeKey
+{
+    kEditors,
+    kSets,
+    kStl,
+    kAnd,
+    kOr,
+    kLad,
+    kFbd,
+    kOpcode,
+    kFormat,
+    kCat,
+    kIecCat,
+    kExec,
+    kExp,
+    kFlags,
+    kAttributeKeys
+};
+constexpr std::string_view kAttributeNames[kAttributeKeys] = {
+    "editors", "sets", "stl", "and", "or", "lad", "fbd", "opcode", "format", "cat", "ieccat", "exec", "exp", "flags"};
+
+// `seen` holds a bit for each key the record gave already.
+void ApplyAttribute(SigInstruction& sig, const std::string& word, const LineParser& p, std::uint32_t& seen)
 {
     const auto eq = word.find('=');
     if (eq == std::string::npos || eq == 0)
         p.Fail("expected key=value, found '" + word + "'");
-    const std::string key = word.substr(0, eq);
+    const std::string_view key = std::string_view(word).substr(0, eq);
     const std::string value = word.substr(eq + 1);
-    if (!seen.insert(key).second)
-        p.Fail("attribute '" + key + "' given twice");
-    if (key == "editors")
-        sig.editors = static_cast<int>(p.Mask(value, kEditors, std::size(kEditors), "editor"));
-    else if (key == "sets")
-        sig.sets = static_cast<int>(p.Mask(value, kSets, std::size(kSets), "instruction set"));
-    else if (key == "stl")
-        sig.stlVersion = static_cast<int>(p.Number(value));
-    else if (key == "and")
-        sig.stlAndVersion = static_cast<int>(p.Number(value));
-    else if (key == "or")
-        sig.stlOrVersion = static_cast<int>(p.Number(value));
-    else if (key == "lad")
-        sig.ladVersion = static_cast<int>(p.Number(value));
-    else if (key == "fbd")
-        sig.fbdVersion = static_cast<int>(p.Number(value));
-    else if (key == "opcode")
-        sig.opcode = value == "-" ? -1 : static_cast<int>(p.Number(value));
-    else if (key == "format")
+    const auto* const found = std::find(std::begin(kAttributeNames), std::end(kAttributeNames), key);
+    if (found == std::end(kAttributeNames))
+        p.Fail("unknown attribute '" + std::string(key) + "'");
+    const int index = static_cast<int>(found - std::begin(kAttributeNames));
+    if ((seen & (1u << index)) != 0)
+        p.Fail("attribute '" + std::string(key) + "' given twice");
+    seen |= 1u << index;
+    switch (index)
     {
+    case kEditors:
+        sig.editors = static_cast<int>(p.Mask(value, kEditorBits, std::size(kEditorBits), "editor"));
+        break;
+    case kSets:
+        sig.sets = static_cast<int>(p.Mask(value, kSetBits, std::size(kSetBits), "instruction set"));
+        break;
+    case kStl:
+        sig.stlVersion = static_cast<int>(p.Number(value));
+        break;
+    case kAnd:
+        sig.stlAndVersion = static_cast<int>(p.Number(value));
+        break;
+    case kOr:
+        sig.stlOrVersion = static_cast<int>(p.Number(value));
+        break;
+    case kLad:
+        sig.ladVersion = static_cast<int>(p.Number(value));
+        break;
+    case kFbd:
+        sig.fbdVersion = static_cast<int>(p.Number(value));
+        break;
+    case kOpcode:
+        sig.opcode = value == "-" ? -1 : static_cast<int>(p.Number(value));
+        break;
+    case kFormat:
         if (value == "-")
             sig.compileFormat = -1;
         else if (value.size() == 1 && value[0] >= 'A' && value[0] <= 'J')
             sig.compileFormat = value[0] - 'A';
         else
             p.Fail("compile format must be A to J, found '" + value + "'");
-    }
-    else if (key == "cat")
+        break;
+    case kCat:
         sig.category = static_cast<int>(p.Number(value));
-    else if (key == "ieccat")
+        break;
+    case kIecCat:
         sig.iecCategory = static_cast<int>(p.Number(value));
-    else if (key == "exec")
+        break;
+    case kExec:
         sig.execScheme = static_cast<int>(p.Number(value));
-    else if (key == "exp")
+        break;
+    case kExp:
         sig.expFormat = static_cast<int>(p.Number(value));
-    else if (key == "flags")
-    {
+        break;
+    case kFlags:
         ForEachPart(value,
                     [&](std::string_view flag)
                     {
@@ -228,9 +267,8 @@ void ApplyAttribute(SigInstruction& sig, const std::string& word, const LinePars
                         else
                             p.Fail("unknown flag '" + std::string(flag) + "'");
                     });
+        break;
     }
-    else
-        p.Fail("unknown attribute '" + key + "'");
 }
 
 SigParameter ParseParameter(const std::vector<std::string>& w, const LineParser& p)
@@ -354,7 +392,7 @@ void CheckOpcode(const SigInstruction& sig, const LineParser& p)
     case 9:
         ok = (op >> 8) == 0xFE;
         break;
-    default:
+    case kFlags:
         ok = op >= 0x90 && op <= 0xFF && op != 0xFE;
         break;
     }
@@ -380,7 +418,7 @@ std::vector<SigInstruction> SigFileReader::Parse(const std::string& text, const 
     std::vector<SigInstruction> sigs;
     int lineNo = 0;
     bool sawFormat = false;
-    std::set<std::string> seen;
+    std::uint32_t seen = 0;
     for (std::size_t at = 0; at < text.size();)
     {
         const std::size_t newline = text.find('\n', at);
@@ -413,7 +451,7 @@ std::vector<SigInstruction> SigFileReader::Parse(const std::string& text, const 
             sig.mnemonic[1] = words[3];
             sig.instType = p.Lookup(kInstTypes, words[4], "instruction kind");
             sigs.push_back(std::move(sig));
-            seen.clear();
+            seen = 0;
             continue;
         }
         if (sigs.empty())
