@@ -392,7 +392,7 @@ void CheckOpcode(const SigInstruction& sig, const LineParser& p)
     case 9:
         ok = (op >> 8) == 0xFE;
         break;
-    case kFlags:
+    default:
         ok = op >= 0x90 && op <= 0xFF && op != 0xFE;
         break;
     }
