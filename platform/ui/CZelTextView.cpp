@@ -8,6 +8,8 @@
 
 #include "ZelVirtualKey.h"
 
+#include <win/CodePage.h>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -621,7 +623,7 @@ namespace
 struct TextViewMetrics
 {
     QFont font;
-    std::vector<QString> chars;
+    UINT codePage = 0;
     int lineHeight = 0;
     int ascent = 0;
     int charWidth = 0;
@@ -630,18 +632,15 @@ struct TextViewMetrics
 
 // The measures of a font, taken once for all text views: an editor makes dozens of text views
 // in the same few fonts, and measuring 256 advances costs more than the rest of a view's
-// making. A font is measured again when the code page shows a byte as another character.
+// making. A font is measured again in another code page, which shows the bytes as other
+// characters; the characters are found only then, since converting the upper half of the bytes
+// one by one costs as much as measuring them.
 const TextViewMetrics& MeasureTextViewFont(const QFont& font)
 {
-    std::vector<QString> chars(256);
-    for (int c = 0; c < 256; ++c)
-    {
-        const char byte[2] = {static_cast<char>(c), 0};
-        chars[static_cast<std::size_t>(c)] = c < 32 ? QStringLiteral(" ") : ZelQString(CString(byte));
-    }
+    const UINT codePage = GetACP();
     static std::vector<TextViewMetrics> measured;
     for (const TextViewMetrics& m : measured)
-        if (m.font == font && m.chars == chars)
+        if (m.codePage == codePage && m.font == font)
             return m;
     // A handful of fonts in practice; the list is kept short whatever the settings do.
     if (measured.size() >= 32)
@@ -649,12 +648,16 @@ const TextViewMetrics& MeasureTextViewFont(const QFont& font)
     TextViewMetrics m;
     const QFontMetrics metrics(font);
     m.font = font;
+    m.codePage = codePage;
     m.lineHeight = std::max(1, metrics.height());
     m.ascent = metrics.ascent();
     m.charWidth = std::max(1, metrics.averageCharWidth());
     for (int c = 0; c < 256; ++c)
-        m.advance[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(chars[static_cast<std::size_t>(c)]);
-    m.chars = std::move(chars);
+    {
+        const char byte[2] = {static_cast<char>(c), 0};
+        m.advance[static_cast<std::size_t>(c)] =
+            metrics.horizontalAdvance(c < 32 ? QStringLiteral(" ") : ZelQString(CString(byte)));
+    }
     measured.push_back(std::move(m));
     return measured.back();
 }

@@ -4,7 +4,10 @@
 #include "CSigZelSignature.h"
 #include "SigFileReader.h"
 
+#include "Signserver/SigZelTypes.h"
+
 #include <algorithm>
+#include <unordered_map>
 
 HRESULT CSigZelInstructionList::Load(const std::string& path, CComPtr<ISigZelSignatureList>& out, std::string* error)
 {
@@ -63,16 +66,26 @@ void CSigZelInstructionList::IndexRecords()
         m_byOneByteOpcode[static_cast<std::size_t>(opcode)] = Of(m_table.ByOpcode(opcode));
         m_byTwoByteOpcode[static_cast<std::size_t>(opcode)] = Of(m_table.ByOpcode(kTwoByteOpcodes | opcode));
     }
+    // A name answers its first native instruction in the table's order, else its first record
+    // (the table's ByName), found in one pass rather than a search of the table for each name.
+    const auto native = [](const sigzel::SigInstruction& record)
+    { return record.opcode >= 0 && record.id != SIGZEL_ID_PARAMETER_CALL; };
     for (int set = 0; set < 2; ++set)
     {
         m_byName[set].clear();
+        std::unordered_map<std::string, const sigzel::SigInstruction*> first;
         for (const sigzel::SigInstruction& record : m_table.All())
         {
             const std::string& name = record.mnemonic[static_cast<std::size_t>(set)];
-            const std::string key = FoldCase(name);
-            if (!name.empty() && m_byName[set].count(key) == 0)
-                m_byName[set].emplace(key, Of(m_table.ByName(name, set)));
+            if (name.empty())
+                continue;
+            const auto [it, added] = first.emplace(FoldCase(name), &record);
+            if (!added && !native(*it->second) && native(record))
+                it->second = &record;
         }
+        m_byName[set].reserve(first.size());
+        for (const auto& [key, record] : first)
+            m_byName[set].emplace(key, Of(record));
     }
 }
 

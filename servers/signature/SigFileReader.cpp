@@ -7,9 +7,9 @@
 #include <charconv>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace sigzel
@@ -19,7 +19,7 @@ namespace
 
 struct NamedBit
 {
-    const char* name;
+    std::string_view name;
     std::uint32_t bit;
 };
 
@@ -65,8 +65,8 @@ constexpr NamedBit kAreas[] = {
     {"ADDR", 0x8000}, {"CONST", 0x10000}, {"SBR", 0x20000}, {"INT", 0x40000}, {"OB", 0x80000},
 };
 
-constexpr NamedBit kEditors[] = {{"LAD", 1}, {"FBD", 2}, {"STL", 4}};
-constexpr NamedBit kSets[] = {{"TESSALY", 1}, {"IEC", 2}, {"IECX", 4}};
+constexpr NamedBit kEditorBits[] = {{"LAD", 1}, {"FBD", 2}, {"STL", 4}};
+constexpr NamedBit kSetBits[] = {{"TESSALY", 1}, {"IEC", 2}, {"IECX", 4}};
 
 const std::map<std::string, int> kInstTypes = {{"contact", 0}, {"coil", 1}, {"function", 2}, {"block", 3}};
 const std::map<std::string, int> kVarTypes = {{"in", 0}, {"inout", 1}, {"out", 2}, {"var", 3}, {"ext", 4}};
@@ -75,6 +75,20 @@ const std::map<std::string, int> kSizes = {{"bit", 1},   {"byte", 2},    {"word"
 const std::map<std::string, int> kLiteralTypes = {{"BOOL", 0},   {"UNSIGNED", 1}, {"SIGNED", 2}, {"TIME", 3},
                                                   {"HEX", 4},    {"BINARY", 5},   {"ASCII", 6},  {"REAL", 7},
                                                   {"STRING", 8}, {"NOFORMAT", 9}};
+
+// Calls `part` for each part of `text` between '|' marks, as reading the text up to each mark
+// does: an empty text has no part, and a mark at its end starts none.
+template <class Part> void ForEachPart(std::string_view text, Part part)
+{
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        const std::size_t bar = text.find('|', start);
+        const std::size_t end = bar == std::string_view::npos ? text.size() : bar;
+        part(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
 
 class LineParser
 {
@@ -111,16 +125,15 @@ public:
         if (text == "-")
             return 0;
         std::uint32_t mask = 0;
-        std::stringstream parts(text);
-        std::string part;
-        while (std::getline(parts, part, '|'))
-        {
-            const NamedBit* found =
-                std::find_if(table, table + count, [&](const NamedBit& b) { return part == b.name; });
-            if (found == table + count)
-                Fail(std::string("unknown ") + what + " '" + part + "'");
-            mask |= found->bit;
-        }
+        ForEachPart(text,
+                    [&](std::string_view part)
+                    {
+                        const NamedBit* found =
+                            std::find_if(table, table + count, [&](const NamedBit& b) { return part == b.name; });
+                        if (found == table + count)
+                            Fail(std::string("unknown ") + what + " '" + std::string(part) + "'");
+                        mask |= found->bit;
+                    });
         return mask;
     }
 
@@ -137,78 +150,125 @@ private:
     int m_line;
 };
 
-std::vector<std::string> Split(const std::string& line)
+// The words of a line, parted by white space (as the C locale has it).
+std::vector<std::string> Split(std::string_view line)
 {
     std::vector<std::string> words;
-    std::istringstream in(line);
-    std::string word;
-    while (in >> word)
-        words.push_back(word);
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t i = 0;
+    while (i < line.size())
+    {
+        while (i < line.size() && blank(line[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !blank(line[i]))
+            ++i;
+        if (i > start)
+            words.emplace_back(line.substr(start, i - start));
+    }
     return words;
 }
 
-void ApplyAttribute(SigInstruction& sig, const std::string& word, const LineParser& p, std::set<std::string>& seen)
+// The attribute keys of a record's attribute lines; each may be given once a record.
+enum AttributeKey
+{
+    kEditors,
+    kSets,
+    kStl,
+    kAnd,
+    kOr,
+    kLad,
+    kFbd,
+    kOpcode,
+    kFormat,
+    kCat,
+    kIecCat,
+    kExec,
+    kExp,
+    kFlags,
+    kAttributeKeys
+};
+constexpr std::string_view kAttributeNames[kAttributeKeys] = {
+    "editors", "sets", "stl", "and", "or", "lad", "fbd", "opcode", "format", "cat", "ieccat", "exec", "exp", "flags"};
+
+// `seen` holds a bit for each key the record gave already.
+void ApplyAttribute(SigInstruction& sig, const std::string& word, const LineParser& p, std::uint32_t& seen)
 {
     const auto eq = word.find('=');
     if (eq == std::string::npos || eq == 0)
         p.Fail("expected key=value, found '" + word + "'");
-    const std::string key = word.substr(0, eq);
+    const std::string_view key = std::string_view(word).substr(0, eq);
     const std::string value = word.substr(eq + 1);
-    if (!seen.insert(key).second)
-        p.Fail("attribute '" + key + "' given twice");
-    if (key == "editors")
-        sig.editors = static_cast<int>(p.Mask(value, kEditors, std::size(kEditors), "editor"));
-    else if (key == "sets")
-        sig.sets = static_cast<int>(p.Mask(value, kSets, std::size(kSets), "instruction set"));
-    else if (key == "stl")
-        sig.stlVersion = static_cast<int>(p.Number(value));
-    else if (key == "and")
-        sig.stlAndVersion = static_cast<int>(p.Number(value));
-    else if (key == "or")
-        sig.stlOrVersion = static_cast<int>(p.Number(value));
-    else if (key == "lad")
-        sig.ladVersion = static_cast<int>(p.Number(value));
-    else if (key == "fbd")
-        sig.fbdVersion = static_cast<int>(p.Number(value));
-    else if (key == "opcode")
-        sig.opcode = value == "-" ? -1 : static_cast<int>(p.Number(value));
-    else if (key == "format")
+    const auto* const found = std::find(std::begin(kAttributeNames), std::end(kAttributeNames), key);
+    if (found == std::end(kAttributeNames))
+        p.Fail("unknown attribute '" + std::string(key) + "'");
+    const int index = static_cast<int>(found - std::begin(kAttributeNames));
+    if ((seen & (1u << index)) != 0)
+        p.Fail("attribute '" + std::string(key) + "' given twice");
+    seen |= 1u << index;
+    switch (index)
     {
+    case kEditors:
+        sig.editors = static_cast<int>(p.Mask(value, kEditorBits, std::size(kEditorBits), "editor"));
+        break;
+    case kSets:
+        sig.sets = static_cast<int>(p.Mask(value, kSetBits, std::size(kSetBits), "instruction set"));
+        break;
+    case kStl:
+        sig.stlVersion = static_cast<int>(p.Number(value));
+        break;
+    case kAnd:
+        sig.stlAndVersion = static_cast<int>(p.Number(value));
+        break;
+    case kOr:
+        sig.stlOrVersion = static_cast<int>(p.Number(value));
+        break;
+    case kLad:
+        sig.ladVersion = static_cast<int>(p.Number(value));
+        break;
+    case kFbd:
+        sig.fbdVersion = static_cast<int>(p.Number(value));
+        break;
+    case kOpcode:
+        sig.opcode = value == "-" ? -1 : static_cast<int>(p.Number(value));
+        break;
+    case kFormat:
         if (value == "-")
             sig.compileFormat = -1;
         else if (value.size() == 1 && value[0] >= 'A' && value[0] <= 'J')
             sig.compileFormat = value[0] - 'A';
         else
             p.Fail("compile format must be A to J, found '" + value + "'");
-    }
-    else if (key == "cat")
+        break;
+    case kCat:
         sig.category = static_cast<int>(p.Number(value));
-    else if (key == "ieccat")
+        break;
+    case kIecCat:
         sig.iecCategory = static_cast<int>(p.Number(value));
-    else if (key == "exec")
+        break;
+    case kExec:
         sig.execScheme = static_cast<int>(p.Number(value));
-    else if (key == "exp")
+        break;
+    case kExp:
         sig.expFormat = static_cast<int>(p.Number(value));
-    else if (key == "flags")
-    {
-        std::stringstream parts(value);
-        std::string flag;
-        while (std::getline(parts, flag, '|'))
-        {
-            if (flag == "eno")
-                sig.setsEno = true;
-            else if (flag == "edge")
-                sig.runModeEdgeBit = true;
-            else if (flag == "overloaded")
-                sig.overloaded = true;
-            else if (flag == "stack")
-                sig.returnsStackInfo = true;
-            else
-                p.Fail("unknown flag '" + flag + "'");
-        }
+        break;
+    case kFlags:
+        ForEachPart(value,
+                    [&](std::string_view flag)
+                    {
+                        if (flag == "eno")
+                            sig.setsEno = true;
+                        else if (flag == "edge")
+                            sig.runModeEdgeBit = true;
+                        else if (flag == "overloaded")
+                            sig.overloaded = true;
+                        else if (flag == "stack")
+                            sig.returnsStackInfo = true;
+                        else
+                            p.Fail("unknown flag '" + std::string(flag) + "'");
+                    });
+        break;
     }
-    else
-        p.Fail("unknown attribute '" + key + "'");
 }
 
 SigParameter ParseParameter(const std::vector<std::string>& w, const LineParser& p)
@@ -356,16 +416,18 @@ SigFileError::SigFileError(const std::string& file, int line, const std::string&
 std::vector<SigInstruction> SigFileReader::Parse(const std::string& text, const std::string& fileName)
 {
     std::vector<SigInstruction> sigs;
-    std::istringstream in(text);
-    std::string raw;
     int lineNo = 0;
     bool sawFormat = false;
-    std::set<std::string> seen;
-    while (std::getline(in, raw))
+    std::uint32_t seen = 0;
+    for (std::size_t at = 0; at < text.size();)
     {
+        const std::size_t newline = text.find('\n', at);
+        const std::size_t end = newline == std::string::npos ? text.size() : newline;
+        std::string_view raw(text.data() + at, end - at);
+        at = end + 1;
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
+            raw.remove_suffix(1);
         const auto words = Split(raw);
         if (words.empty() || words[0][0] == '#')
             continue;
@@ -389,7 +451,7 @@ std::vector<SigInstruction> SigFileReader::Parse(const std::string& text, const 
             sig.mnemonic[1] = words[3];
             sig.instType = p.Lookup(kInstTypes, words[4], "instruction kind");
             sigs.push_back(std::move(sig));
-            seen.clear();
+            seen = 0;
             continue;
         }
         if (sigs.empty())

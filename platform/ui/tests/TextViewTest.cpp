@@ -4,6 +4,8 @@
 #include <ui/CControls.h>
 #include <ui/CZelTextView.h>
 #include <ui/ZelClipboard.h>
+#include <ui/UiTypes.h>
+#include <win/CodePage.h>
 
 #include <gtest/gtest.h>
 #include <testing/PictureFonts.h>
@@ -517,6 +519,32 @@ TEST(TextView, AutoscrollStepsByWhereTheMouseIs)
 // A text view freed while its area lives in a parent window: the area hides, calls nothing on
 // the freed view (a resize, a paint, a key) and goes with the next turn of the
 // event loop.
+// A byte of the upper half is as wide as the character the process code page shows it as: a
+// view made in another code page measures the same font again.
+TEST(TextView, AByteIsAsWideAsTheCharacterOfTheCodePageInUse)
+{
+    QFont font(zeltest::kPictureSans);
+    font.setPixelSize(14);
+    const QFontMetrics metrics(font);
+    const CString dash("\x97\x97\x97");
+    const UINT saved = GetACP();
+    std::vector<int> widths;
+    for (const UINT codePage : {1252u, 936u, 1252u})
+    {
+        ZelSetACP(codePage);
+        CZelTextView view;
+        ASSERT_TRUE(view.Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 200, 100), 1));
+        view.SetTextFont(font);
+        const CString one("\x97");
+        EXPECT_EQ(view.ColumnToX(dash, 3), 3 * metrics.horizontalAdvance(ZelQString(one))) << codePage;
+        widths.push_back(view.ColumnToX(dash, 3));
+    }
+    ZelSetACP(saved);
+    // An em dash in 1252; a lone lead byte, which 936 cannot show as that, in 936.
+    EXPECT_NE(widths[0], widths[1]);
+    EXPECT_EQ(widths[0], widths[2]);
+}
+
 TEST(TextView, AnAreaOutlivingItsViewCallsNothingAndGoes)
 {
     QWidget parent;

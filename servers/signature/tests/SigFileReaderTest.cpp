@@ -126,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"attribute after parameter", kSig + "  par A in INT V word SIGNED\n  cat=1\n", 5,
                 "before the parameters"},
         BadCase{"no instruction set", "sig 600 X X coil\n  cat=1\n", 2, "no instruction set"},
+        BadCase{"empty part of a mask", kSig + "  par A in INT I||V word SIGNED\n", 4, "unknown memory area ''"},
+        BadCase{"mask starting with a mark", kSig + "  par A in INT |V word SIGNED\n", 4, "unknown memory area ''"},
+        BadCase{"unknown flag", "sig 600 X X coil\n  sets=TESSALY flags=eno|shiny\n", 3, "unknown flag 'shiny'"},
         BadCase{"edge bit not a constant",
                 "sig 600 X X contact\n  sets=TESSALY flags=edge\n  par A in BOOL I bit BOOL\n", 2, "edge bits"}),
     [](const ::testing::TestParamInfo<BadCase>& info)
@@ -136,6 +139,51 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+// Lines ended by CR LF, indented by tabs and with runs of blanks between the words read as the
+// plain file does, with the same line numbers.
+TEST(SigFileReaderTest, LineEndsAndBlanksDoNotChangeWhatIsRead)
+{
+    std::string crlf;
+    for (const char c : kHeader + kGoodBox)
+    {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    std::string tabs;
+    for (std::size_t i = 0; i < kGoodBox.size(); ++i)
+    {
+        if (i + 1 < kGoodBox.size() && kGoodBox.compare(i, 2, "  ") == 0 && (i == 0 || kGoodBox[i - 1] == '\n'))
+            tabs += "\t", ++i;
+        else if (kGoodBox[i] == ' ')
+            tabs += " \t ";
+        else
+            tabs += kGoodBox[i];
+    }
+    const auto plain = SigFileReader::Parse(kHeader + kGoodBox, "good.sig");
+    for (const std::string& text : {crlf, kHeader + tabs, kHeader + kGoodBox.substr(0, kGoodBox.size() - 1)})
+    {
+        const auto sigs = SigFileReader::Parse(text, "good.sig");
+        ASSERT_EQ(sigs.size(), plain.size());
+        for (std::size_t i = 0; i < sigs.size(); ++i)
+        {
+            EXPECT_EQ(sigs[i].line, plain[i].line);
+            EXPECT_EQ(sigs[i].mnemonic[0], plain[i].mnemonic[0]);
+            EXPECT_EQ(sigs[i].mnemonic[1], plain[i].mnemonic[1]);
+            EXPECT_EQ(sigs[i].editors, plain[i].editors);
+            EXPECT_EQ(sigs[i].opcode, plain[i].opcode);
+            EXPECT_EQ(sigs[i].setsEno, plain[i].setsEno);
+            ASSERT_EQ(sigs[i].params.size(), plain[i].params.size());
+            for (std::size_t k = 0; k < sigs[i].params.size(); ++k)
+            {
+                EXPECT_EQ(sigs[i].params[k].name, plain[i].params[k].name);
+                EXPECT_EQ(sigs[i].params[k].memoryAreas, plain[i].params[k].memoryAreas);
+                EXPECT_EQ(sigs[i].params[k].dataTypes, plain[i].params[k].dataTypes);
+            }
+        }
+    }
+}
 
 TEST(SigFileReaderTest, RefusesAFileWithoutHeader)
 {

@@ -284,6 +284,44 @@ TEST_F(SigZelServerTest, EveryNameFindsTheTablesInstructionInAnyCase)
     EXPECT_EQ(m_server->SetMnemonic(eSIGZel_MNEMONICS_TESSALY), S_OK);
 }
 
+// A name that several records carry names the first of them the controller runs (an opcode,
+// and not the parameterised call), else the first of them, in either set and any case.
+TEST_F(SigZelServerTest, ANameFindsItsFirstNativeInstructionElseItsFirstRecord)
+{
+    zeltest::TempDir dir;
+    const std::filesystem::path file = dir.Path() / "names.sig";
+    std::ofstream(file) << "format zelkor-sig 1\n"
+                           "sig 600 FOO foo coil\n  sets=TESSALY\n"
+                           "sig 601 Foo FOO coil\n  sets=TESSALY opcode=0x91 format=C\n"
+                           "sig 602 FOO bar coil\n  sets=TESSALY opcode=0x92 format=C\n"
+                           "sig 603 BAR Bar contact\n  sets=TESSALY\n"
+                           "sig 604 bar baz contact\n  sets=TESSALY\n"
+                           "sig 810 ZAP ZAP coil\n  sets=TESSALY opcode=0x93 format=C\n"
+                           "sig 605 zap zap coil\n  sets=TESSALY\n";
+    const std::u16string wide = ZelToUtf16(file.string(), CP_UTF8);
+    CComPtr<ISigZelServer> server = NewServer();
+    ASSERT_EQ(server->CreateInstructionSignatures(wide.c_str()), S_OK);
+    const sigzel::SigTable table = sigzel::SigTable::Load(file.string());
+    const struct
+    {
+        int set;
+        const char16_t* name;
+        int id;
+    } cases[] = {{0, u"foo", 601}, {0, u"FOO", 601}, {0, u"bar", 603}, {0, u"zap", 810},
+                 {1, u"foo", 601}, {1, u"BAR", 602}, {1, u"baz", 604}, {1, u"Zap", 810}};
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(server->SetMnemonic(static_cast<eSIGZel_MNEMONICS>(c.set)), S_OK);
+        int id = -1;
+        int sub = -1;
+        ASSERT_EQ(server->GetIdsByName(&id, &sub, c.name), S_OK) << c.set;
+        EXPECT_EQ(id, c.id) << c.set;
+        const std::string narrow = ZelFromUtf16(c.name, CP_UTF8);
+        ASSERT_NE(table.ByName(narrow, c.set), nullptr);
+        EXPECT_EQ(table.ByName(narrow, c.set)->id, c.id) << narrow;
+    }
+}
+
 TEST_F(SigZelServerTest, CallOpcodesNeedNoLookUp)
 {
     CComPtr<ISigZelServer> empty = NewServer();

@@ -3,19 +3,61 @@
 
 #include <curl/curl.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <mutex>
+#include <type_traits>
 
 namespace
 {
 WORD s_nFtpPort = 21;
 
-void GlobalInit()
+// The calls of libcurl this client makes. The library is loaded with the first session, not
+// with the program: it brings eighteen libraries of its own that every start would load and
+// relocate for a module few projects have.
+struct CurlCalls
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CURLcode (*globalInit)(long) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    void (*easyReset)(CURL*) = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL*) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    char* (*easyEscape)(CURL*, const char*, int) = nullptr;
+    void (*free)(void*) = nullptr;
+    curl_slist* (*slistAppend)(curl_slist*, const char*) = nullptr;
+    void (*slistFreeAll)(curl_slist*) = nullptr;
+    // Every call was found and the library set up: a session may be made.
+    bool ready = false;
+};
+
+const CurlCalls& Curl()
+{
+    static const CurlCalls calls = []
+    {
+        CurlCalls found;
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return found;
+        const auto bind = [library](auto& call, const char* name)
+        {
+            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
+            return call != nullptr;
+        };
+        const bool all = bind(found.globalInit, "curl_global_init") && bind(found.easyInit, "curl_easy_init") &&
+                         bind(found.easyCleanup, "curl_easy_cleanup") && bind(found.easyReset, "curl_easy_reset") &&
+                         bind(found.easySetopt, "curl_easy_setopt") && bind(found.easyPerform, "curl_easy_perform") &&
+                         bind(found.easyGetinfo, "curl_easy_getinfo") && bind(found.easyEscape, "curl_easy_escape") &&
+                         bind(found.free, "curl_free") && bind(found.slistAppend, "curl_slist_append") &&
+                         bind(found.slistFreeAll, "curl_slist_free_all");
+        // Once for the process, before the first handle (the library asks for it so).
+        found.ready = all && found.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        return found;
+    }();
+    return calls;
 }
 
 size_t AppendToString(char* data, size_t size, size_t count, void* target)
@@ -104,10 +146,7 @@ WORD UDM_GetFtpPort()
     return s_nFtpPort;
 }
 
-PdFtpSession::PdFtpSession()
-{
-    GlobalInit();
-}
+PdFtpSession::PdFtpSession() = default;
 
 PdFtpSession::~PdFtpSession()
 {
@@ -120,11 +159,11 @@ PdFtpSession::~PdFtpSession()
 // (a '%' escape, '?', '#', '/') stands for itself.
 std::string PdFtpSession::UrlName(void* curl, const std::string& name)
 {
-    char* escaped = curl_easy_escape(static_cast<CURL*>(curl), name.c_str(), static_cast<int>(name.size()));
+    char* escaped = Curl().easyEscape(static_cast<CURL*>(curl), name.c_str(), static_cast<int>(name.size()));
     if (escaped == nullptr)
         return std::string();
     std::string text(escaped);
-    curl_free(escaped);
+    Curl().free(escaped);
     return text;
 }
 
@@ -139,26 +178,26 @@ std::string PdFtpSession::BaseUrl() const
 void PdFtpSession::Reset()
 {
     CURL* curl = static_cast<CURL*>(m_pCurl);
-    curl_easy_reset(curl);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt(curl, CURLOPT_USERNAME, m_user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, m_password.c_str());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_nTimeoutMs));
+    Curl().easyReset(curl);
+    Curl().easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easySetopt(curl, CURLOPT_VERBOSE, 0L);
+    Curl().easySetopt(curl, CURLOPT_USERNAME, m_user.c_str());
+    Curl().easySetopt(curl, CURLOPT_PASSWORD, m_password.c_str());
+    Curl().easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_nTimeoutMs));
     // Active mode, as the module expects: the client opens the data port.
-    curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
-    curl_easy_setopt(curl, CURLOPT_FTP_USE_EPRT, 0L);
-    curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(m_nTimeoutMs));
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((m_nTimeoutMs + 999) / 1000));
+    Curl().easySetopt(curl, CURLOPT_FTPPORT, "-");
+    Curl().easySetopt(curl, CURLOPT_FTP_USE_EPRT, 0L);
+    Curl().easySetopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(m_nTimeoutMs));
+    Curl().easySetopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((m_nTimeoutMs + 999) / 1000));
     // A transfer that moves nothing for the time-out ends.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((m_nTimeoutMs + 999) / 1000));
-    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
+    Curl().easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easySetopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((m_nTimeoutMs + 999) / 1000));
+    Curl().easySetopt(curl, CURLOPT_TRANSFERTEXT, 0L);
 }
 
 FtpResult PdFtpSession::Perform()
 {
-    return FromCode(curl_easy_perform(static_cast<CURL*>(m_pCurl)));
+    return FromCode(Curl().easyPerform(static_cast<CURL*>(m_pCurl)));
 }
 
 FtpResult PdFtpSession::Connect(const CString& host, WORD nPort, const CString& user, const CString& password,
@@ -172,7 +211,9 @@ FtpResult PdFtpSession::Connect(const CString& host, WORD nPort, const CString& 
     m_directory = pszDirectory != nullptr ? pszDirectory : "";
     if (m_host.empty())
         return FtpResult::ConnectFailed;
-    m_pCurl = curl_easy_init();
+    if (!Curl().ready)
+        return FtpResult::ConnectFailed;
+    m_pCurl = Curl().easyInit();
     if (m_pCurl == nullptr)
         return FtpResult::ConnectFailed;
     // Log in and enter the directory: the listing fails when either fails.
@@ -190,7 +231,7 @@ void PdFtpSession::Close()
 {
     if (m_pCurl != nullptr)
     {
-        curl_easy_cleanup(static_cast<CURL*>(m_pCurl));
+        Curl().easyCleanup(static_cast<CURL*>(m_pCurl));
         m_pCurl = nullptr;
     }
 }
@@ -203,10 +244,10 @@ FtpResult PdFtpSession::List(std::vector<std::string>& names)
     CURL* curl = static_cast<CURL*>(m_pCurl);
     std::string listing;
     const std::string url = BaseUrl();
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendToString);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &listing);
+    Curl().easySetopt(curl, CURLOPT_URL, url.c_str());
+    Curl().easySetopt(curl, CURLOPT_DIRLISTONLY, 1L);
+    Curl().easySetopt(curl, CURLOPT_WRITEFUNCTION, AppendToString);
+    Curl().easySetopt(curl, CURLOPT_WRITEDATA, &listing);
     const FtpResult result = Perform();
     names.clear();
     if (result != FtpResult::Ok)
@@ -256,13 +297,13 @@ FtpResult PdFtpSession::Size(const std::string& name, LONGLONG* pnSize)
     Reset();
     CURL* curl = static_cast<CURL*>(m_pCurl);
     const std::string url = BaseUrl() + UrlName(curl, name);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardBytes);
+    Curl().easySetopt(curl, CURLOPT_URL, url.c_str());
+    Curl().easySetopt(curl, CURLOPT_NOBODY, 1L);
+    Curl().easySetopt(curl, CURLOPT_WRITEFUNCTION, DiscardBytes);
     // The server's own answer is read: libcurl takes "-5" for 5.
     std::string replies;
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, AppendToString);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &replies);
+    Curl().easySetopt(curl, CURLOPT_HEADERFUNCTION, AppendToString);
+    Curl().easySetopt(curl, CURLOPT_HEADERDATA, &replies);
     const FtpResult result = Perform();
     if (result != FtpResult::Ok)
         return result;
@@ -270,7 +311,7 @@ FtpResult PdFtpSession::Size(const std::string& name, LONGLONG* pnSize)
     if (!SizeOfReplies(replies, &length))
     {
         curl_off_t known = -1;
-        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &known);
+        Curl().easyGetinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &known);
         if (known < 0)
             return FtpResult::NotFound;
         length = static_cast<LONGLONG>(known);
@@ -323,11 +364,11 @@ FtpResult PdFtpSession::Read(const std::string& name, CByteArray& data, LONGLONG
     const std::string url = BaseUrl() + UrlName(curl, name);
     BoundedSink sink;
     sink.limit = static_cast<size_t>((expectedSize < 0 ? kMaxFileBytes : expectedSize) + kReadMargin);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendToBytes);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    Curl().easySetopt(curl, CURLOPT_URL, url.c_str());
+    Curl().easySetopt(curl, CURLOPT_WRITEFUNCTION, AppendToBytes);
+    Curl().easySetopt(curl, CURLOPT_WRITEDATA, &sink);
     // A size that the server announces beyond the limit ends the transfer before it starts.
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
+    Curl().easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
     const FtpResult result = Perform();
     if (sink.over)
         return FtpResult::BadSize;
@@ -347,11 +388,11 @@ FtpResult PdFtpSession::Write(const std::string& name, const CByteArray& data)
     CURL* curl = static_cast<CURL*>(m_pCurl);
     const std::string url = BaseUrl() + UrlName(curl, name);
     UploadSource source{data.GetData(), static_cast<size_t>(data.GetSize())};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadFromSource);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &source);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.GetSize()));
+    Curl().easySetopt(curl, CURLOPT_URL, url.c_str());
+    Curl().easySetopt(curl, CURLOPT_UPLOAD, 1L);
+    Curl().easySetopt(curl, CURLOPT_READFUNCTION, ReadFromSource);
+    Curl().easySetopt(curl, CURLOPT_READDATA, &source);
+    Curl().easySetopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.GetSize()));
     return Perform();
 }
 
@@ -365,12 +406,12 @@ FtpResult PdFtpSession::Remove(const std::string& name)
     if (!IsPlainName(name))
         return FtpResult::NotFound;
     const std::string command = "DELE " + name;
-    curl_slist* commands = curl_slist_append(nullptr, command.c_str());
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl, CURLOPT_QUOTE, commands);
+    curl_slist* commands = Curl().slistAppend(nullptr, command.c_str());
+    Curl().easySetopt(curl, CURLOPT_URL, url.c_str());
+    Curl().easySetopt(curl, CURLOPT_NOBODY, 1L);
+    Curl().easySetopt(curl, CURLOPT_QUOTE, commands);
     const FtpResult result = Perform();
-    curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
-    curl_slist_free_all(commands);
+    Curl().easySetopt(curl, CURLOPT_QUOTE, nullptr);
+    Curl().slistFreeAll(commands);
     return result;
 }

@@ -221,6 +221,52 @@ TEST(PdStringTest, ListsOwnCopyJoinAndStore)
     EXPECT_EQ(Text(split[1]), "");
 }
 
+// A list read from a file (holes among its slots, none, a few, more than a pool block) keeps
+// every text, takes more texts after them, gives some back and reads another file over itself.
+TEST(PdStringTest, AListReadFromAFileTakesAndGivesBackTextsAfterwards)
+{
+    for (const int slots : {0, 1, 3, 64, 65, 150})
+    {
+        SCOPED_TRACE(slots);
+        PdCommentList written;
+        for (int i = 0; i < slots; ++i)
+        {
+            if (i % 3 == 1)
+                written.Add(nullptr);
+            else
+                written[i] = ("c" + std::to_string(i)).c_str();
+        }
+        CCompMemFile file;
+        written.Store(file);
+        file.SeekToBegin();
+        PdCommentList read;
+        read.Retrieve(file);
+        ASSERT_EQ(read.GetSize(), slots);
+        for (int i = slots; i < slots + 70; ++i)
+            read[i] = ("n" + std::to_string(i)).c_str();
+        for (int i = slots + 69; i >= slots; i -= 2)
+            EXPECT_NE(read.RemoveAt(i), 0);
+        for (int i = 0; i < read.GetSize(); ++i)
+        {
+            PdComment* p = nullptr;
+            ASSERT_TRUE(read.GetAt(i, p));
+            if (i < slots && i % 3 == 1)
+                EXPECT_EQ(p, nullptr) << i;
+            else if (i < slots)
+                EXPECT_EQ(Text(*p), "c" + std::to_string(i));
+            else
+                EXPECT_EQ(Text(*p), "n" + std::to_string(slots + 2 * (i - slots)));
+        }
+        file.SeekToBegin();
+        read.Retrieve(file);
+        ASSERT_EQ(read.GetSize(), slots);
+        if (slots > 0)
+        {
+            EXPECT_EQ(Text(read[0]), "c0");
+        }
+    }
+}
+
 // A data page may hold 65,535 lines: the list of that many slots stores and reads back; one
 // more does not fit the count.
 TEST(PdStringTest, AListOfTheMostSlotsStoresAndOneMoreIsRefused)

@@ -881,14 +881,35 @@ void PdFileCommands::ReadPrinterPaperSize()
     }
     m_nPaperWidth = width;
     m_nPaperHeight = height;
+    m_bPaperFromPrinter = false;
 }
 
 void PdFileCommands::SetPaperSizeFromPrinter(int)
 {
+    m_bPaperFromPrinter = true;
+}
+
+void PdFileCommands::TakePaperSizeFromPrinter() const
+{
+    if (!m_bPaperFromPrinter)
+        return;
+    m_bPaperFromPrinter = false;
     // Tenths of a millimetre to twips (1440 a inch, 254 tenths of a millimetre a inch).
     const CSize paper = ZelGetPaperSize();
     m_nPaperWidth = static_cast<int>(paper.cx * 1440L / 254);
     m_nPaperHeight = static_cast<int>(paper.cy * 1440L / 254);
+}
+
+int PdFileCommands::GetPaperWidth() const
+{
+    TakePaperSizeFromPrinter();
+    return m_nPaperWidth;
+}
+
+int PdFileCommands::GetPaperHeight() const
+{
+    TakePaperSizeFromPrinter();
+    return m_nPaperHeight;
 }
 
 void PdFileCommands::OnFilePrint()
@@ -994,6 +1015,7 @@ void PdFileCommands::OnPageSetup()
     PdSetPageSetup(setup);
     m_nPaperWidth = setup.paperWidth;
     m_nPaperHeight = setup.paperHeight;
+    m_bPaperFromPrinter = false;
     m_frame.RefreshAll(19);
 }
 

@@ -7,6 +7,7 @@
 #include <Plindora/commands/PdCommandIds.h>
 
 #include <ui/CDialog.h>
+#include <ui/ZelPrint.h>
 
 #include <QDeadlineTimer>
 #include <QLineEdit>
@@ -328,6 +329,24 @@ TEST_F(ProjectStart, AFileThatCannotBeOpenedLeavesTheUsersProjectAsItWas)
     EXPECT_EQ(dirty, 0);
     EXPECT_EQ(PRJ_GetEditor(&editor), 0);
     EXPECT_NE(editor, other) << "the file's own editor";
+}
+
+// A new or opened project's paper is the printer's, read when it is first asked for: the size
+// in twips of the printer's page, not the zero of a size never read.
+TEST_F(ProjectStart, AProjectsPaperIsThePrintersPage)
+{
+    Start();
+    const CSize paper = ZelGetPaperSize();
+    ASSERT_GT(paper.cx, 0);
+    const CString path = Path("Paper.pdp");
+    ASSERT_EQ(PRJ_SaveAs(path.GetString()), 0);
+    m_app->OnFileNew();
+    EXPECT_EQ(Frame().File().GetPaperWidth(), static_cast<int>(paper.cx * 1440L / 254));
+    EXPECT_EQ(Frame().File().GetPaperHeight(), static_cast<int>(paper.cy * 1440L / 254));
+    m_answers.push_back(IDNO);
+    EXPECT_EQ(m_app->OpenProject(path), 1);
+    EXPECT_EQ(Frame().File().GetPaperWidth(), static_cast<int>(paper.cx * 1440L / 254));
+    EXPECT_EQ(Frame().File().GetPaperHeight(), static_cast<int>(paper.cy * 1440L / 254));
 }
 
 // Save As starts in the project's own folder; a project never saved starts in the projects

@@ -231,6 +231,42 @@ TEST_F(PdEditorViewTest, TheScrollBarMovesThroughTheNetworks)
     EXPECT_LE(PEGetPartWnd(title)->GetWidget()->geometry().right(), bar->x());
 }
 
+// A view in a tab window scrolls with the window's shared bars: scroll bars of its parent with
+// their ids. A bar of that id further down (inside another pane) is not the window's, and the
+// view then keeps bars of its own.
+TEST_F(PdEditorViewTest, AViewTakesTheSharedBarsOnlyFromItsParentsOwnChildren)
+{
+    m_model = std::make_unique<PEFakeModel>(3);
+    m_window = std::make_unique<QWidget>();
+    CWnd holder;
+    ASSERT_TRUE(holder.Create(m_window.get(), CRect(0, 0, 800, 600), 100));
+    const auto ownBars = [](PdEditorView& view)
+    { return view.GetWidget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly).size(); };
+
+    auto* pane = new QWidget(holder.GetWidget());
+    CWnd deep;
+    ASSERT_TRUE(deep.SubclassWindow(new QScrollBar(Qt::Vertical, pane)));
+    deep.SetDlgCtrlID(59920);
+    {
+        PdPEView view;
+        ASSERT_TRUE(view.CreateView(&holder, 59648));
+        EXPECT_EQ(view.GetScrollBarCtrl(1), nullptr);
+        EXPECT_EQ(ownBars(view), 2);
+    }
+
+    CWnd vertical;
+    CWnd horizontal;
+    ASSERT_TRUE(vertical.SubclassWindow(new QScrollBar(Qt::Vertical, holder.GetWidget())));
+    ASSERT_TRUE(horizontal.SubclassWindow(new QScrollBar(Qt::Horizontal, holder.GetWidget())));
+    vertical.SetDlgCtrlID(59920);
+    horizontal.SetDlgCtrlID(59904);
+    PdPEView view;
+    ASSERT_TRUE(view.CreateView(&holder, 59649));
+    EXPECT_EQ(view.GetScrollBarCtrl(1), &vertical);
+    EXPECT_EQ(view.GetScrollBarCtrl(0), &horizontal);
+    EXPECT_EQ(ownBars(view), 0);
+}
+
 TEST_F(PdEditorViewTest, FewerNetworksThanRowsHidesTheSurplusBoundToTheLastNetwork)
 {
     Open(3);

@@ -214,9 +214,22 @@ int PdEditorView::GetHelpContext()
 
 CWnd* PdEditorView::GetScrollBarCtrl(int nBar) const
 {
-    // The tab manager's shared bars: children of the view's parent.
+    // The tab manager's shared bars: scroll bars among the children of the view's parent. Only
+    // the parent's own children are asked: a search through everything below it walked every
+    // other tab's view with its controls, for each view the tab window made.
     CWnd* parent = GetParent();
-    return parent ? parent->GetDlgItem(nBar == 1 ? 59920 : 59904) : nullptr;
+    QWidget* holder = parent ? parent->GetWidget() : nullptr;
+    if (!holder)
+        return nullptr;
+    const int id = nBar == 1 ? 59920 : 59904;
+    for (QObject* child : holder->children())
+    {
+        auto* bar = qobject_cast<QScrollBar*>(child);
+        CWnd* wnd = bar ? CWnd::FromWidget(bar) : nullptr;
+        if (wnd && wnd->GetDlgCtrlID() == id)
+            return wnd;
+    }
+    return nullptr;
 }
 
 BOOL PdEditorView::IsActiveView() const

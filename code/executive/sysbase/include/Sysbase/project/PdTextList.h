@@ -119,6 +119,9 @@ public:
         m_aSlots.SetSize(count, 8, 8);
         for (int i = 0; i < count; ++i)
             m_aSlots.ElementAt(i) = nullptr;
+        // Room for the slots read, not a whole block of the pool's size: a project holds a
+        // comment list and a string list for every network, most with a text or two.
+        m_Pool.ReserveExact(count);
         for (int i = 0; i < count; ++i)
         {
             if (file.ReadWord() == 0xFFFF)

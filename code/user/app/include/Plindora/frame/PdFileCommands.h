@@ -66,10 +66,12 @@ public:
     // The printable rectangle of the page setup on the device, in device units.
     CRect GetPrintableRect(CDC* pDC) const;
     void ReadPrinterPaperSize();
-    // The paper of the current printer, in twips, for the page set-up of the printouts.
+    // The paper of the current printer, in twips, for the page set-up of the printouts. The
+    // printer is asked when the size is first read: asking it loads the printing support and
+    // its libraries, which a project's open does not wait for.
     void SetPaperSizeFromPrinter(int nFromDefault);
-    int GetPaperWidth() const { return m_nPaperWidth; }
-    int GetPaperHeight() const { return m_nPaperHeight; }
+    int GetPaperWidth() const;
+    int GetPaperHeight() const;
     PdPreviewView* GetPreviewView() const { return m_pPreview.get(); }
     // The navigation bar in the print preview's window while the preview shows.
     PdGroupBar* GetPreviewGroupBar() const { return m_pPreviewGroupBar.get(); }
@@ -83,8 +85,11 @@ public:
 private:
     PdFrameHost& m_frame;
     QMenu* m_pRecentMenu = nullptr;
-    int m_nPaperWidth = 0;
-    int m_nPaperHeight = 0;
+    // Read from the printer when asked for while m_bPaperFromPrinter is set.
+    void TakePaperSizeFromPrinter() const;
+    mutable int m_nPaperWidth = 0;
+    mutable int m_nPaperHeight = 0;
+    mutable bool m_bPaperFromPrinter = false;
     std::unique_ptr<PdPreviewView> m_pPreview;
     std::unique_ptr<PdGroupBar> m_pPreviewGroupBar;
     std::unique_ptr<PdPrintHost> m_pPrintHost;
