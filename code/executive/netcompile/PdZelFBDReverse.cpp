@@ -1003,9 +1003,9 @@ void PdZelFBDCompiler::KeepPicture()
     {
         const auto& cells = m_aLayers.front()->Cells();
         m_aLastPicture.reserve(cells.size());
-        // Each cell is made in its place in the list, its element copied once.
         for (const auto& pCell : cells)
-            m_aLastPicture.emplace_back(pCell->m_nRow, pCell->m_nCol, pCell->m_Element, pCell->m_Operands.GetSize());
+            m_aLastPicture.push_back(PICTURE_CELL{pCell->m_nRow, pCell->m_nCol, pCell->m_Element,
+                                                  static_cast<int>(pCell->m_Operands.GetSize())});
     }
 }
 
