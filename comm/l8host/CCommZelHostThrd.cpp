@@ -217,7 +217,7 @@ CCommZelHostThrd::~CCommZelHostThrd()
     QuitApartments();
     if (m_listenFd >= 0)
     {
-        ::unlink(m_options.socketPath.c_str());
+        ZelRemoveLocalServerSocket(m_options.socketPath, m_lockFd);
         ::close(m_listenFd);
     }
     if (m_lockFd >= 0)
@@ -315,7 +315,7 @@ HRESULT CCommZelHostThrd::Run()
         m_threads.emplace_back([this, connection] { Serve(connection); });
     }
     // Stop listening first, so that a new client starts a new host.
-    ::unlink(m_options.socketPath.c_str());
+    ZelRemoveLocalServerSocket(m_options.socketPath, m_lockFd);
     {
         // The clients still leaving rebuild the wait set from it.
         std::lock_guard<std::mutex> hold(m_lock);

@@ -188,6 +188,17 @@ HRESULT ZelListenLocalServer(const std::string& socketPath, int* pListenFd, int*
     return S_OK;
 }
 
+void ZelRemoveLocalServerSocket(const std::string& socketPath, int lockFd)
+{
+    struct stat held = {};
+    struct stat named = {};
+    const std::string lockPath = socketPath + ".lock";
+    if (lockFd < 0 || ::fstat(lockFd, &held) != 0 || ::stat(lockPath.c_str(), &named) != 0 ||
+        held.st_dev != named.st_dev || held.st_ino != named.st_ino)
+        return;
+    ::unlink(socketPath.c_str());
+}
+
 pid_t ZelPeerProcessId(int fd)
 {
     ucred credentials{};

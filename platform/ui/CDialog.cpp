@@ -242,8 +242,15 @@ INT_PTR CDialog::DoModal()
     EnsureCreated();
     m_bInitDone = FALSE;
     BOOL ok = FALSE;
+    m_bEndedInInit = false;
+    m_bInModalInit = true;
     ZelGuard([&] { ok = OnInitDialog(); });
+    m_bInModalInit = false;
     m_bInitDone = TRUE;
+    // Ended before it was shown (a failed step of its start): the window would otherwise be run
+    // as if nothing had happened, since showing it starts it afresh.
+    if (m_bEndedInInit)
+        return m_nEndedInInit;
     if (!ok)
         return IDCANCEL;
     int result = ZelRunModal(GetWidget());
@@ -265,6 +272,11 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParent)
 
 void CDialog::EndDialog(int nResult)
 {
+    if (m_bInModalInit)
+    {
+        m_bEndedInInit = true;
+        m_nEndedInInit = nResult;
+    }
     if (QDialog* dialog = GetDialog())
         dialog->done(nResult == IDOK ? QDialog::Accepted : nResult == IDCANCEL ? QDialog::Rejected : nResult);
 }

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -310,6 +311,55 @@ TEST(HostObject, AClientsAdvisedValuesGoWithIt)
     EXPECT_EQ(journal.Unadvised(), (std::vector<LONG_PTR>{0x11, 0x22, 0x11}));
     host.Stop();
     runner.join();
+}
+
+// The user's runtime folder removed and made again while a host ran (a test's folder, a new
+// login): the next client starts a host there, and the old host, ending afterwards, leaves the
+// new host's socket alone; a client that comes then still finds the new host.
+TEST(HostObject, AnEndingHostLeavesTheSocketOfTheNextHostInAFolderMadeAgain)
+{
+    zeltest::TempDir dir;
+    const std::filesystem::path folder = dir / "runtime";
+    std::filesystem::create_directories(folder);
+    CCommZelHostThrd::Options options;
+    options.socketPath = (folder / "host.sock").string();
+    options.idleMs = 600000;
+    const auto answers = [&]
+    {
+        const int fd = ZelConnectUnixSocket(options.socketPath);
+        if (fd >= 0)
+            ::close(fd);
+        return fd >= 0;
+    };
+    // A host running on a thread of its own, stopped when the test leaves.
+    struct Running
+    {
+        explicit Running(const CCommZelHostThrd::Options& options) : host(options)
+        {
+            runner = std::thread([this] { result = host.Run(); });
+        }
+        ~Running() { End(); }
+        void End()
+        {
+            host.Stop();
+            if (runner.joinable())
+                runner.join();
+        }
+        CCommZelHostThrd host;
+        std::thread runner;
+        HRESULT result = E_FAIL;
+    };
+    Running old(options);
+    ASSERT_TRUE(Eventually(answers));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    Running next(options);
+    ASSERT_TRUE(Eventually(answers));
+    old.End();
+    EXPECT_TRUE(answers()) << "the host that ended took the next host's socket with it";
+    next.End();
+    EXPECT_EQ(next.result, S_OK);
+    EXPECT_FALSE(answers());
 }
 
 // The host waits on its socket, its refresh pipe and one done descriptor per access point:

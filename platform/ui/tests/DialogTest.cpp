@@ -143,4 +143,53 @@ TEST(PropertySheet, APageThatRefusesNextKeepsTheSheetWhereItIs)
     EXPECT_EQ(sheet.GetActiveIndex(), 0);
 }
 
+// A sheet whose start fails ends in its OnInitDialog (a wizard whose first compile fails): it
+// is not run, and DoModal answers the value it ended with. A sheet that starts runs as before.
+TEST(PropertySheet, ASheetThatEndsInItsInitDialogIsNotRun)
+{
+    class EndingSheet final : public CPropertySheet
+    {
+    public:
+        BOOL OnInitDialog() override
+        {
+            const BOOL result = CPropertySheet::OnInitDialog();
+            if (m_nEndWith)
+                EndDialog(m_nEndWith);
+            return result;
+        }
+        int m_nEndWith = 0;
+    };
+    struct Case
+    {
+        int endWith;
+        INT_PTR expected;
+        int runs;
+    };
+    for (const Case& c : {Case{IDCANCEL, IDCANCEL, 0}, Case{ID_WIZFINISH, ID_WIZFINISH, 0}, Case{0, 7, 1}})
+    {
+        std::vector<int> log;
+        StepPage p1(&log, 1);
+        EndingSheet sheet;
+        sheet.AddPage(&p1);
+        sheet.SetWizardMode();
+        sheet.m_nEndWith = c.endWith;
+        int runs = 0;
+        RunnerScope scope({[&](QWidget*)
+                           {
+                               ++runs;
+                               return 7;
+                           },
+                           nullptr});
+        EXPECT_EQ(sheet.DoModal(), c.expected) << c.endWith;
+        EXPECT_EQ(runs, c.runs) << c.endWith;
+        // Run again after it ended at its start: the next start is not taken for ended.
+        if (c.endWith)
+        {
+            sheet.m_nEndWith = 0;
+            EXPECT_EQ(sheet.DoModal(), 7);
+            EXPECT_EQ(runs, 1);
+        }
+    }
+}
+
 } // namespace

@@ -273,15 +273,18 @@ int PdWizardSheet::CompileProject(BOOL bAsk)
     int dataErrors = 0;
     {
         CWaitCursor wait;
+        // A compile that cannot run says why before the wizard closes.
         const LONG status = services.compileAll ? services.compileAll(programErrors) : 0;
         if (status != 0)
         {
+            PdSheetReportError(IDS_PD_SHEET_REPORT, status);
             EndDialog(IDCANCEL);
             return 0;
         }
         const LONG dbStatus = services.compileDataBlock ? services.compileDataBlock(dataErrors) : 0;
         if (dbStatus != 0 && dbStatus != SC_NO_DATA_BLOCK)
         {
+            PdSheetReportError(IDS_PD_SHEET_REPORT, dbStatus);
             EndDialog(IDCANCEL);
             return 0;
         }

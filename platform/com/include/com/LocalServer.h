@@ -41,6 +41,12 @@ int ZelConnectUnixSocket(const std::string& socketPath);
 // server that holds the lock and no longer answers is ending, and its lock is waited for.
 HRESULT ZelListenLocalServer(const std::string& socketPath, int* pListenFd, int* pLockFd);
 
+// Removes the socket file of a server that stops listening, while the name is still its own:
+// the lock file at the path is the one `lockFd` holds. A runtime folder that was removed and
+// made again while the server ran may hold the socket of the next server under the same name
+// by now, and that one keeps it.
+void ZelRemoveLocalServerSocket(const std::string& socketPath, int lockFd);
+
 // The process id of the peer of a connected Unix socket, from the kernel's credentials
 // (never from what the peer says); 0 when unknown.
 pid_t ZelPeerProcessId(int fd);

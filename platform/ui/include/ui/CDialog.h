@@ -44,7 +44,8 @@ public:
     UINT GetTemplateId() const { return m_nIDTemplate; }
     QDialog* GetDialog() const;
 
-    // Runs modally through the modal runner; answers IDOK, IDCANCEL or EndDialog's value.
+    // Runs modally through the modal runner; answers IDOK, IDCANCEL or EndDialog's value. A
+    // dialog that ends in its OnInitDialog is not run: DoModal answers that value at once.
     virtual INT_PTR DoModal();
     // Creates the dialog modeless.
     virtual BOOL Create(UINT nIDTemplate = 0, CWnd* pParent = nullptr);
@@ -70,6 +71,12 @@ protected:
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
     BOOL m_bInitDone = FALSE;
+
+private:
+    // While DoModal runs OnInitDialog: an EndDialog then is kept for DoModal to answer.
+    bool m_bInModalInit = false;
+    bool m_bEndedInInit = false;
+    int m_nEndedInInit = IDCANCEL;
 };
 
 // Gives a widget its control id.

@@ -49,10 +49,8 @@ TEST_F(ModuleWizardSim, LoadedAndUploaded)
     EXPECT_EQ(Run(7001,
                   [this](QWidget* dialog)
                   {
-                      // On a busy machine the sheet can still show its kind page when the
-                      // dialog comes up; the module's page follows it (waited for up to 180 s).
-                      for (int i = 0; i < 3600 && ActiveTemplate(dialog) != 392u; ++i)
-                          QTest::qWait(50);
+                      // The launcher fixed the kind: the sheet comes up on the module's page,
+                      // having passed the kind page before it was shown.
                       ASSERT_EQ(ActiveTemplate(dialog), 392u);
                       Type(dialog, PdWizardModulePositionPage::IDC_POSITION, "0");
                       // Measurement, inputs, speeds, jog, ramps, jolt, reference point query,
