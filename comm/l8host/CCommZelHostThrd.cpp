@@ -201,6 +201,9 @@ CCommZelHostThrd::CCommZelHostThrd(Options options) : m_options(std::move(option
 {
     if (!m_options.creator)
         m_options.creator = CreateRegistered;
+    // Made before any thread can reach the host: Stop, from another thread, writes to it.
+    if (::pipe2(m_wakeFd, O_CLOEXEC | O_NONBLOCK) != 0)
+        m_wakeFd[0] = m_wakeFd[1] = -1;
 }
 
 CCommZelHostThrd::~CCommZelHostThrd()
@@ -247,11 +250,11 @@ size_t CCommZelHostThrd::OpenAccessPoints() const
 
 HRESULT CCommZelHostThrd::Run()
 {
+    if (m_wakeFd[0] < 0)
+        return E_FAIL;
     const HRESULT hr = ZelListenLocalServer(m_options.socketPath, &m_listenFd, &m_lockFd);
     if (hr != S_OK)
         return hr;
-    if (::pipe2(m_wakeFd, O_CLOEXEC | O_NONBLOCK) != 0)
-        return E_FAIL;
     RebuildWaitSet(false);
     auto idleSince = std::chrono::steady_clock::now();
     while (!m_bStop)
