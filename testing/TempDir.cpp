@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -12,27 +13,40 @@ namespace zeltest
 
 TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
 
-TempDir::TempDir(const std::filesystem::path& parent)
+namespace
+{
+
+// A new folder inside the parent, made first when it is missing.
+std::filesystem::path MakeFolderIn(const std::filesystem::path& parent)
 {
     std::error_code ec;
     std::filesystem::create_directories(parent, ec);
     std::string pattern = (parent / "zeltest-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot create a temporary folder in " + parent.string());
-    m_path = pattern;
+    return pattern;
 }
+
+// The settings folder the program was given, made when missing, if it can hold a folder.
+std::optional<std::filesystem::path> GivenRegistryFolder()
+{
+    const char* given = std::getenv("ZEL_REGISTRY_DIR");
+    if (given == nullptr || *given == '\0')
+        return std::nullopt;
+    std::error_code ec;
+    std::filesystem::create_directories(given, ec);
+    if (!std::filesystem::is_directory(given, ec) || access(given, W_OK | X_OK) != 0)
+        return std::nullopt;
+    return std::filesystem::path(given);
+}
+
+} // namespace
+
+TempDir::TempDir(const std::filesystem::path& parent) : m_path(MakeFolderIn(parent)) {}
 
 std::filesystem::path ProgramRegistryFolder()
 {
-    const char* given = std::getenv("ZEL_REGISTRY_DIR");
-    if (given != nullptr && *given != '\0')
-    {
-        std::error_code ec;
-        std::filesystem::create_directories(given, ec);
-        if (std::filesystem::is_directory(given, ec) && access(given, W_OK | X_OK) == 0)
-            return given;
-    }
-    return std::filesystem::temp_directory_path();
+    return GivenRegistryFolder().value_or(std::filesystem::temp_directory_path());
 }
 
 TempDir::~TempDir()
@@ -55,22 +69,14 @@ void RemoveTree(const std::filesystem::path& path)
 
 void UseEmptyProgramRegistry()
 {
-    const char* given = std::getenv("ZEL_REGISTRY_DIR");
-    if (given != nullptr && *given != '\0')
+    if (const auto folder = GivenRegistryFolder())
     {
-        const std::filesystem::path folder(given);
         std::error_code ec;
-        if (std::filesystem::is_directory(folder, ec))
-            for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-                RemoveTree(entry.path());
-        std::filesystem::create_directories(folder, ec);
-        if (!ec)
-            return;
+        for (const auto& entry : std::filesystem::directory_iterator(*folder, ec))
+            RemoveTree(entry.path());
+        return;
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "zeltest-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot create a temporary folder");
-    setenv("ZEL_REGISTRY_DIR", pattern.c_str(), 1);
+    setenv("ZEL_REGISTRY_DIR", MakeFolderIn(std::filesystem::temp_directory_path()).c_str(), 1);
 }
 
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name)

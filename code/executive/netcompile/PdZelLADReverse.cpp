@@ -13,11 +13,8 @@
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/code/PdProgramHost.h>
 #include <com/Bstr.h>
-#include <win/CodePage.h>
 
 #include <algorithm>
-#include <string>
-#include <string_view>
 
 namespace
 {
@@ -51,6 +48,14 @@ bool IsVersionCoilId(WORD id)
 void SetText(char (&field)[GRID_TEXT_SIZE], const CString& text)
 {
     PdCopyGridText(field, text);
+}
+
+CString SignatureName(ISigZelServer* pServer, int id, int subId)
+{
+    CComBSTR name;
+    if (pServer == nullptr || FAILED(pServer->GetSignatureName(id, subId, &name)) || name.m_str == nullptr)
+        return CString();
+    return EXString(name.m_str);
 }
 
 CString ParameterName(ISigZelSignature* pSignature, int index)
@@ -110,25 +115,6 @@ bool Fits(const NETWORK_LAYER& layer)
 }
 
 } // namespace
-
-CString PdZelLADCompiler::SignatureName(ISigZelServer* pServer, int id, int subId)
-{
-    CComBSTR name;
-    if (pServer == nullptr || FAILED(pServer->GetSignatureName(id, subId, &name)) || name.m_str == nullptr)
-        return CString();
-    // The server is asked every time; only the conversion of the name it gives is kept.
-    const std::u16string_view text(name.m_str);
-    const UINT codePage = GetACP();
-    for (const NameText& known : m_aNameTexts)
-    {
-        if (known.m_nCodePage == codePage && known.m_Text == text)
-            return known.m_Converted;
-    }
-    CString converted = EXString(name.m_str);
-    if (m_aNameTexts.size() < 32)
-        m_aNameTexts.push_back({codePage, std::u16string(text), converted});
-    return converted;
-}
 
 // ---------------------------------------------------------------------------------------
 // Grid operations.

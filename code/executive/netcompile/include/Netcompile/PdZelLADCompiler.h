@@ -21,7 +21,6 @@
 
 #include <initializer_list>
 #include <memory>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -376,17 +375,6 @@ private:
     int m_bMultiPower = 0;
     // Contact and coil titles by instruction id, for one reverse compile (a network uses few).
     std::vector<std::pair<int, CString>> m_Titles;
-    // A signature's name as the server gives it, in the process code page's single-byte text.
-    // The server is asked each time; the conversions of the names it gave are kept by code
-    // page and text, since a name given again converts to the same text.
-    CString SignatureName(ISigZelServer* pServer, int id, int subId);
-    struct NameText
-    {
-        UINT m_nCodePage;
-        std::u16string m_Text;
-        CString m_Converted;
-    };
-    std::vector<NameText> m_aNameTexts;
     std::vector<MATRIX_ELEMENT*> m_aLastPicture;
     std::vector<std::unique_ptr<MATRIX_ELEMENT>> m_aKeptPicture;
     // Set when the drawn cells become the kept picture as the drawing is freed (a picture
