@@ -11,6 +11,7 @@
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
 #include <Sysbase/code/PdCellNetwork.h>
+#include <Sysbase/code/PdPou.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/project/PdProject.h>
 #include <com/Bstr.h>
@@ -40,6 +41,43 @@ std::vector<std::pair<PdCellPos, PdCellElement*>> CellsOf(const PdCellElementMap
     }
     return cells;
 }
+
+// A line is replaced in several steps, each of which would stamp its unit with the time: the
+// unit's stamp is held while they run and set once behind them, so that the unit ends with
+// the time of the replacement and its undo records take the time the unit had before it.
+// A stamp held already (by whoever holds it) stays held.
+class OneStampForTheLine
+{
+public:
+    explicit OneStampForTheLine(const Pd_ID& unit)
+    {
+        if (g_PouDataMgr.GetPou(unit, m_pPou) != 0)
+            m_pPou = nullptr;
+        if (m_pPou != nullptr)
+            m_pPou->LockTimeStamp(TRUE);
+    }
+    ~OneStampForTheLine() { Release(); }
+    OneStampForTheLine(const OneStampForTheLine&) = delete;
+    OneStampForTheLine& operator=(const OneStampForTheLine&) = delete;
+
+    void Stamp()
+    {
+        PdPou* pPou = m_pPou;
+        Release();
+        if (pPou != nullptr)
+            pPou->SetTimeModified(nullptr);
+    }
+
+private:
+    void Release()
+    {
+        if (m_pPou != nullptr)
+            m_pPou->LockTimeStamp(FALSE);
+        m_pPou = nullptr;
+    }
+
+    PdPou* m_pPou = nullptr;
+};
 
 } // namespace
 
@@ -723,12 +761,27 @@ long PdFindReplace::ReplaceInCode()
         long status = g_Store.TxtGetLine(p.pou, network, p.row, text, 0);
         if (status < 0)
             return status;
+        const CString before = text;
+        int linesBefore = 0;
+        status = g_Store.TxtGetLineCnt(p.pou, network, linesBefore);
+        if (status < 0)
+            return status;
         ReplaceInString(text, p.column);
         // Written without its line end and laid out again: the position follows the text.
         FindLineText::StripLineEnd(text);
+        OneStampForTheLine stamp(p.pou);
         status = g_Store.TxtRepLine(p.pou, network, p.row, text);
         if (status < 0)
+        {
+            // A replacement that failed half-way has still changed the unit.
+            int linesAfter = 0;
+            CString after;
+            if (g_Store.TxtGetLineCnt(p.pou, network, linesAfter) < 0 || linesAfter != linesBefore ||
+                g_Store.TxtGetLine(p.pou, network, p.row, after, 0) < 0 || after != before)
+                stamp.Stamp();
             return status;
+        }
+        stamp.Stamp();
         CString stored;
         status = g_Store.TxtGetLine(p.pou, network, p.row, stored, 0);
         if (status < 0)

@@ -20,11 +20,10 @@ namespace
 
 constexpr Pd_IDType kPouTree = 1004;
 
-std::string LowerText(std::string text)
+void LowerInPlace(std::string& text)
 {
     for (char& ch : text)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return text;
 }
 
 bool IsQuestionCode(long status)
@@ -663,19 +662,27 @@ long PdFindReplace::SearchInString(const CString& text)
         if (passIsFirst && !codeGrid)
             g.start.column = 0;
     }
-    std::string hay = text.Str();
-    std::string needle = textOptions.findText.Str();
-    if (textOptions.matchCase == 0)
-    {
-        hay = LowerText(hay);
-        needle = LowerText(needle);
-    }
+    // The text is searched as it is unless the case is folded or the search runs backward:
+    // then a folded (reversed) copy is.
+    const bool fold = textOptions.matchCase == 0;
     const bool backward = Backward();
-    if (backward)
+    std::string needle = textOptions.findText.Str();
+    std::string copy;
+    if (fold || backward)
     {
-        std::reverse(hay.begin(), hay.end());
-        std::reverse(needle.begin(), needle.end());
+        copy = text.Str();
+        if (fold)
+        {
+            LowerInPlace(copy);
+            LowerInPlace(needle);
+        }
+        if (backward)
+        {
+            std::reverse(copy.begin(), copy.end());
+            std::reverse(needle.begin(), needle.end());
+        }
     }
+    const std::string& hay = fold || backward ? copy : text.Str();
     const LONG from = backward ? p.charPosFromEnd : p.charPos;
     bool hit = false;
     if (!needle.empty() && from >= 0 && from <= length)

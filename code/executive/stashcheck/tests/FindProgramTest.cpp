@@ -2,6 +2,7 @@
 // operands) and data blocks, driven through the find verbs as the editors drive them.
 #include <testing/DocumentFixture.h>
 
+#include <Datawarden/documents/PdTxtDataMgr.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Regbroker/Regbroker.h>
 #include <Stashcheck/PdFindReplace.h>
@@ -13,6 +14,7 @@
 #include <Ifaceset/object/CCompMemFile.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -558,6 +560,97 @@ TEST_F(FindInProgram, StatementListReplaceAllStoresTheNetworksAsEver)
         EXPECT_EQ(total, replaced);
         EXPECT_EQ(StoredNetworks(units), bytes) << "Replace and Replace All stored different networks";
         Use(all);
+    }
+}
+
+// How often the text stands in the lines of the unit's statement-list networks.
+int Occurrences(const Pd_ID& unit, const std::string& text)
+{
+    int found = 0;
+    PdPou& pou = PdPouObjMgr::Pou(unit);
+    for (WORD n = 0; n < pou.GetNumNetworks(); ++n)
+    {
+        if (pou.GetNetwork(n)->GetLanguage() != PD_LANG_STL)
+            continue;
+        int lines = 0;
+        EXPECT_EQ(g_Store.TxtGetLineCnt(unit, n, lines), 0);
+        for (int l = 0; l < lines; ++l)
+        {
+            CString line;
+            EXPECT_EQ(g_Store.TxtGetLine(unit, n, l, line, 0), 0);
+            for (size_t at = line.Str().find(text); at != std::string::npos; at = line.Str().find(text, at + 1))
+                ++found;
+        }
+    }
+    return found;
+}
+
+bool SameTime(const SYSTEMTIME& a, const SYSTEMTIME& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Replace All over several statement-list units stamps every unit it changed, and is undone a
+// replaced hit at a time, the last first: undoing them all gives back every network byte for
+// byte and each unit's time stamp. The hits stand twice in a line (once in its comment), in a
+// line that is only a comment, and in the last line of the last network.
+TEST_F(FindInProgram, StatementListReplaceAllStampsItsUnitsAndIsUndoneHitByHit)
+{
+    const char* const text = "LD I7.5 // I7.5 twice\r\n"
+                             "= Q0.1\r\n"
+                             "NETWORK\r\n"
+                             "LD M1.0\r\n"
+                             "// I7.5 in a comment line\r\n"
+                             "A I7.5\r\n";
+    constexpr int kHits = 4;
+    g_pProject->SetEditor(1);
+    const std::vector<Pd_ID> units{m_Units[0], m_Units[1]};
+    const SYSTEMTIME old{2001, 2, 6, 3, 4, 5, 6, 7};
+    PdPouObjMgr objects(FALSE);
+    std::vector<std::vector<BYTE>> before;
+    for (const Pd_ID& unit : units)
+    {
+        ASSERT_EQ(objects.SetLanguage(unit, 0, PD_LANG_STL), 0);
+        int outLine = 0;
+        int outCol = 0;
+        ASSERT_EQ(g_Store.TxtSetBlock(unit, 0, 0, 0, outLine, outCol, text, 1), 0);
+        ASSERT_EQ(Occurrences(unit, "I7.5"), kHits);
+        g_PouDataMgr.FlushUndo(unit);
+        PdPouObjMgr::Pou(unit).SetTimeModified(&old);
+        before.push_back(StoredNetworks({unit}));
+    }
+
+    FIND_REPLACE_OPTIONS options = Options("I7.5", 2, 1);
+    options.replaceText = "I6.4";
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    unsigned short replaced = 0;
+    EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&replaced), SC_FIND_NOTHING_MORE);
+    EXPECT_EQ(replaced, 2 * kHits);
+    for (size_t u = 0; u < units.size(); ++u)
+    {
+        SCOPED_TRACE(u);
+        EXPECT_EQ(Occurrences(units[u], "I7.5"), 0);
+        EXPECT_EQ(Occurrences(units[u], "I6.4"), kHits);
+        EXPECT_FALSE(SameTime(PdPouObjMgr::Pou(units[u]).GetTimeModified(), old)) << "the unit was not stamped";
+    }
+
+    for (size_t u = 0; u < units.size(); ++u)
+    {
+        SCOPED_TRACE(u);
+        for (int step = 1; step <= kHits; ++step)
+        {
+            EDT_PATH path;
+            path.id = units[u];
+            EDT_UNDO_EVENT event = 0;
+            ASSERT_EQ(g_TxtDataMgr.Undo(path, event), 0) << "undo " << step;
+            EXPECT_EQ(Occurrences(units[u], "I7.5"), step);
+        }
+        EXPECT_EQ(StoredNetworks({units[u]}), before[u]);
+        EXPECT_TRUE(SameTime(PdPouObjMgr::Pou(units[u]).GetTimeModified(), old));
+        EDT_PATH path;
+        path.id = units[u];
+        EDT_UNDO_EVENT event = 0;
+        EXPECT_EQ(g_TxtDataMgr.Undo(path, event), SC_UNDO_NOTHING);
     }
 }
 
