@@ -108,9 +108,22 @@ private:
     iconv_t m_cd;
 };
 
+// The code pages whose bytes 0 to 127 are the ASCII characters of the same value.
+bool KeepsAscii(UINT codePage)
+{
+    return codePage == CP_UTF8 || (codePage >= 1250 && codePage <= 1258);
+}
+
 // Decodes bytes of a resolved code page; returns 0 or a Win32 error code.
 DWORD Decode(UINT codePage, std::string_view in, bool strict, std::u16string& out)
 {
+    // Bytes of ASCII alone (words of a program, most texts) stand for themselves in these code
+    // pages: they are widened as they are, without iconv.
+    if (KeepsAscii(codePage) && std::all_of(in.begin(), in.end(), [](char c) { return (c & 0x80) == 0; }))
+    {
+        out.append(in.begin(), in.end());
+        return 0;
+    }
     const IconvFor descriptor(codePage, true);
     iconv_t cd = descriptor.Get();
     if (cd == reinterpret_cast<iconv_t>(-1))
@@ -148,12 +161,6 @@ bool IsHighSurrogate(char16_t c)
 bool IsLowSurrogate(char16_t c)
 {
     return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-// The code pages whose bytes 0 to 127 are the ASCII characters of the same value.
-bool KeepsAscii(UINT codePage)
-{
-    return codePage == CP_UTF8 || (codePage >= 1250 && codePage <= 1258);
 }
 
 // Encodes UTF-16 into a resolved code page; returns 0 or a Win32 error code.

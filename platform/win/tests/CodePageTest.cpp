@@ -56,8 +56,9 @@ INSTANTIATE_TEST_SUITE_P(Pages, CodePageKnownForms,
                                          KnownForm{1250, "AND_OR <=", u"AND_OR <="}, KnownForm{1258, "~IN1", u"~IN1"},
                                          KnownForm{CP_UTF8, "EN", u"EN"}, KnownForm{1252, "ENO\xE9", u"ENO\u00E9"},
                                          KnownForm{936, "OUT", u"OUT"},
-                                         // A code page whose letters are not ASCII's bytes.
-                                         KnownForm{1026, "\xC1\xD5\xC4", u"AND"}));
+                                         // A code page whose letters are not ASCII's bytes, and whose
+                                         // bytes below 128 are not ASCII's characters either.
+                                         KnownForm{1026, "\xC1\xD5\xC4", u"AND"}, KnownForm{1026, "\x40", u" "}));
 
 TEST(CodePage, EveryByteOf1252RoundTrips)
 {

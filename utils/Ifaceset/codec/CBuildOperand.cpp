@@ -144,6 +144,23 @@ CString Formatted(const char* format, DWORD value)
     return text;
 }
 
+// The prefix and the value in decimal digits, as "%lu" writes them.
+CString Decimal(const char* prefix, DWORD value)
+{
+    char digits[16];
+    char* const end = digits + sizeof(digits);
+    char* first = end;
+    unsigned long rest = value;
+    do
+    {
+        *--first = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    CString text(prefix);
+    text += CString(first, static_cast<int>(end - first));
+    return text;
+}
+
 CString FormattedSigned(LONG value)
 {
     CString text;
@@ -237,9 +254,9 @@ CString CBuildOperand::GetAddress(const ADDRESS_STRUCT& address) const
     case AREA_AC:
     case AREA_SBR:
     case AREA_INT:
-        return Formatted("%lu", offset);
+        return Decimal("", offset);
     case AREA_OB:
-        return Formatted("%lu", offset + 1);
+        return Decimal("", offset + 1);
     default:
         break;
     }
@@ -248,11 +265,11 @@ CString CBuildOperand::GetAddress(const ADDRESS_STRUCT& address) const
         switch (address.m_eSize)
         {
         case OPSIZE_BYTE:
-            return Formatted("B%lu", offset);
+            return Decimal("B", offset);
         case OPSIZE_WORD:
-            return Formatted("W%lu", offset);
+            return Decimal("W", offset);
         case OPSIZE_DWORD:
-            return Formatted("D%lu", offset);
+            return Decimal("D", offset);
         default:
             return CString();
         }
@@ -261,18 +278,19 @@ CString CBuildOperand::GetAddress(const ADDRESS_STRUCT& address) const
     {
     case OPSIZE_BIT:
     {
-        CString text;
-        text.Format("%lu.%lu", static_cast<unsigned long>(offset / 8), static_cast<unsigned long>(offset % 8));
+        CString text = Decimal("", offset / 8);
+        text += '.';
+        text += static_cast<char>('0' + offset % 8);
         return text;
     }
     case OPSIZE_BYTE:
-        return Formatted("B%lu", offset);
+        return Decimal("B", offset);
     case OPSIZE_WORD:
-        return Formatted("W%lu", offset);
+        return Decimal("W", offset);
     case OPSIZE_DWORD:
-        return Formatted("D%lu", offset);
+        return Decimal("D", offset);
     default:
-        return Formatted("%lu", offset);
+        return Decimal("", offset);
     }
 }
 
@@ -308,11 +326,11 @@ CString CBuildOperand::GetLiteralValue(const LITERAL_STRUCT& literal, int status
         {
         case OPSIZE_BIT:
         case OPSIZE_BYTE:
-            return Formatted("%lu", value & 0xFF);
+            return Decimal("", value & 0xFF);
         case OPSIZE_WORD:
-            return Formatted("%lu", value & 0xFFFF);
+            return Decimal("", value & 0xFFFF);
         case OPSIZE_DWORD:
-            return Formatted("%lu", value);
+            return Decimal("", value);
         default:
             return CString();
         }

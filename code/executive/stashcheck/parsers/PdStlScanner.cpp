@@ -195,6 +195,7 @@ void PdStlScanner::SetInput(const std::string& input, bool bFile)
     m_bTokenOverflow = false;
     m_bStackOverflow = false;
     m_keys.clear();
+    m_pCurrent = nullptr;
     m_blocks.clear();
     m_operandPool.clear();
     m_commentPool.clear();
@@ -257,7 +258,13 @@ PdBlk& PdStlScanner::Block(StlBlockKey key)
 
 PdBlk& PdStlScanner::CurrentBlock()
 {
-    return Block(m_keys.empty() ? StlBlockKey{MainProgram, 0} : m_keys.back());
+    const StlBlockKey key = m_keys.empty() ? StlBlockKey{MainProgram, 0} : m_keys.back();
+    if (m_pCurrent == nullptr || key != m_currentKey)
+    {
+        m_pCurrent = &Block(key);
+        m_currentKey = key;
+    }
+    return *m_pCurrent;
 }
 
 void PdStlScanner::SetLineComment(StlCommentRecord& comment, BYTE kind, size_t column)

@@ -90,6 +90,10 @@ public:
 
     std::vector<StlBlockKey> m_keys;
     PdBlks m_blocks;
+    // The block of m_currentKey, found again only when the key changes (a map's entries stay
+    // where they are until the map is emptied with the next input).
+    PdBlk* m_pCurrent = nullptr;
+    StlBlockKey m_currentKey;
     std::vector<std::unique_ptr<StlOperandRecord>> m_operandPool;
     std::vector<std::unique_ptr<std::string>> m_commentPool;
 

@@ -50,7 +50,7 @@ PdTextLayout PdTextLayout::ReadDb()
 namespace PdTextRender
 {
 
-void Append(PdClrString& line, const CString& text, LONG color, LONG subCode)
+template <class Line> void Append(Line& line, const CString& text, LONG color, LONG subCode)
 {
     if (text.IsEmpty())
         return;
@@ -58,13 +58,13 @@ void Append(PdClrString& line, const CString& text, LONG color, LONG subCode)
     line += STR_DELIN{text.GetLength(), color, subCode};
 }
 
-void Pad(PdClrString& line, int n)
+template <class Line> void Pad(Line& line, int n)
 {
     if (n > 0)
         Append(line, CString(' ', n), PD_CLR_PLAIN);
 }
 
-void PadTo(PdClrString& line, int column, int b, int format, int minSpacing)
+template <class Line> void PadTo(Line& line, int column, int b, int format, int minSpacing)
 {
     const int a = line.GetLength();
     int c = column;
@@ -75,7 +75,7 @@ void PadTo(PdClrString& line, int column, int b, int format, int minSpacing)
     Pad(line, c - a);
 }
 
-void SymbolValue(PdClrString& line, const Pd_ID& pou, const COperand& symbol)
+template <class Line> void SymbolValue(Line& line, const Pd_ID& pou, const COperand& symbol)
 {
     COperand copy = symbol;
     COperand mixed;
@@ -90,21 +90,21 @@ void SymbolValue(PdClrString& line, const Pd_ID& pou, const COperand& symbol)
         Append(line, build.BuildLiteralString(mixed.m_Literal), PD_CLR_LITERAL);
 }
 
-void InstPadding(PdClrString& line, const PdTextLayout& layout, int b)
+template <class Line> void InstPadding(Line& line, const PdTextLayout& layout, int b)
 {
     if (line.GetLength() == 0)
         return;
     PadTo(line, layout.startCol, b, layout.format, layout.minSpacing);
 }
 
-void OpPadding(PdClrString& line, const PdTextLayout& layout, int b)
+template <class Line> void OpPadding(Line& line, const PdTextLayout& layout, int b)
 {
     if (line.GetLength() == 0)
         return;
     PadTo(line, layout.operandCol, b, layout.format, layout.minSpacing);
 }
 
-void CmntPadding(PdClrString& line, const PdTextLayout& layout, int b)
+template <class Line> void CmntPadding(Line& line, const PdTextLayout& layout, int b)
 {
     PadTo(line, layout.commentCol, b, layout.format, layout.minSpacing);
 }
@@ -120,7 +120,7 @@ LONG SubCode(const OPERAND_FLAGS& flags)
     return PD_CLR_OK;
 }
 
-void Operand(PdClrString& line, const CBaseOperand& operand, const OPERAND_FLAGS& flags)
+template <class Line> void Operand(Line& line, const CBaseOperand& operand, const OPERAND_FLAGS& flags)
 {
     const COperand value = static_cast<COperand>(operand);
     const CBuildOperand build;
@@ -173,7 +173,7 @@ void Operand(PdClrString& line, const CBaseOperand& operand, const OPERAND_FLAGS
         line.SetLineValid(0);
 }
 
-void Comment(PdClrString& line, const PdComment& comment, const PdTextLayout& layout, bool bTyped)
+template <class Line> void Comment(Line& line, const PdComment& comment, const PdTextLayout& layout, bool bTyped)
 {
     const LONG kind = comment.GetType();
     if (kind < 1 || kind > 3)
@@ -200,6 +200,21 @@ LONG Mnemonic(int instId, CString& name)
     name = ZelBytesFromBstr(text.m_str, CP_ACP);
     return hr;
 }
+
+// Every piece for both kinds of line.
+#define PD_TEXT_RENDER_FOR(Line)                                                                                       \
+    template void Append(Line&, const CString&, LONG, LONG);                                                           \
+    template void Pad(Line&, int);                                                                                     \
+    template void PadTo(Line&, int, int, int, int);                                                                    \
+    template void InstPadding(Line&, const PdTextLayout&, int);                                                        \
+    template void OpPadding(Line&, const PdTextLayout&, int);                                                          \
+    template void CmntPadding(Line&, const PdTextLayout&, int);                                                        \
+    template void Operand(Line&, const CBaseOperand&, const OPERAND_FLAGS&);                                           \
+    template void SymbolValue(Line&, const Pd_ID&, const COperand&);                                                   \
+    template void Comment(Line&, const PdComment&, const PdTextLayout&, bool);
+PD_TEXT_RENDER_FOR(PdClrString)
+PD_TEXT_RENDER_FOR(PdPlainLine)
+#undef PD_TEXT_RENDER_FOR
 
 } // namespace PdTextRender
 

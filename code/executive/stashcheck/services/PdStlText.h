@@ -10,6 +10,8 @@
 #include <Sysbase/code/PdLineElement.h>
 #include <Sysbase/project/PdString.h>
 
+#include <Ifaceset/object/PdClrString.h>
+
 // The column layout of an editor: read from its registry key on every use.
 struct PdTextLayout
 {
@@ -23,30 +25,47 @@ struct PdTextLayout
     static PdTextLayout ReadDb();
 };
 
+// A line rendered for its text alone: the text a coloured line of the same pieces holds,
+// without the runs and the valid flag that only the coloured line keeps.
+struct PdPlainLine
+{
+    CString text;
+
+    int GetLength() const { return text.GetLength(); }
+    void SetLineValid(int) {}
+    PdPlainLine& operator+=(const CString& piece)
+    {
+        text += piece;
+        return *this;
+    }
+    PdPlainLine& operator+=(const STR_DELIN&) { return *this; }
+};
+
+// The pieces render into a coloured line (PdClrString) or into its text alone (PdPlainLine).
 namespace PdTextRender
 {
 // One piece of text as one run.
-void Append(PdClrString& line, const CString& text, LONG color, LONG subCode = 0);
+template <class Line> void Append(Line& line, const CString& text, LONG color, LONG subCode = 0);
 // n spaces as one plain run; nothing for n <= 0.
-void Pad(PdClrString& line, int n);
+template <class Line> void Pad(Line& line, int n);
 // Pads to the column (or, when format is 0, to the typed column b when there is one), but
 // never closer than minSpacing behind what the line holds.
-void PadTo(PdClrString& line, int column, int b, int format, int minSpacing);
+template <class Line> void PadTo(Line& line, int column, int b, int format, int minSpacing);
 // The padding before a token at the layout column (or, unformatted, the typed column b).
 // Instruction and operand: nothing when the line is still empty.
-void InstPadding(PdClrString& line, const PdTextLayout& layout, int b);
-void OpPadding(PdClrString& line, const PdTextLayout& layout, int b);
-void CmntPadding(PdClrString& line, const PdTextLayout& layout, int b);
+template <class Line> void InstPadding(Line& line, const PdTextLayout& layout, int b);
+template <class Line> void OpPadding(Line& line, const PdTextLayout& layout, int b);
+template <class Line> void CmntPadding(Line& line, const PdTextLayout& layout, int b);
 // The error sub-code of an operand's validation flags.
 LONG SubCode(const OPERAND_FLAGS& flags);
 // Renders one operand's value (placeholder, literal, address or symbol by name) with its
 // class and sub-code; clears the line's valid flag for a placeholder or an unparsed literal
 // or address, and for a sub-code other than 0.
-void Operand(PdClrString& line, const CBaseOperand& operand, const OPERAND_FLAGS& flags);
+template <class Line> void Operand(Line& line, const CBaseOperand& operand, const OPERAND_FLAGS& flags);
 // Behind a symbol: ":" and the address or value it stands for in the unit, when it resolves.
-void SymbolValue(PdClrString& line, const Pd_ID& pou, const COperand& symbol);
+template <class Line> void SymbolValue(Line& line, const Pd_ID& pou, const COperand& symbol);
 // A comment of kind 1 (no padding), 2 or 3 (padding); typed: plain padding to its column.
-void Comment(PdClrString& line, const PdComment& comment, const PdTextLayout& layout, bool bTyped);
+template <class Line> void Comment(Line& line, const PdComment& comment, const PdTextLayout& layout, bool bTyped);
 // The mnemonic of the instruction, from the signature server.
 LONG Mnemonic(int instId, CString& name);
 } // namespace PdTextRender

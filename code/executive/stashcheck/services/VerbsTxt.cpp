@@ -119,8 +119,8 @@ LONG FetchLine(const Pd_ID& id, WORD net, int line, StoredLine& stored)
 
 // The symbol's value or address behind it, shown after a colon, or, for the export, in its
 // place.
-void RenderSymbol(PdClrString& target, const Pd_ID& id, const CBaseOperand& operand, const OPERAND_FLAGS& flags,
-                  int bResolve)
+template <class Line>
+void RenderSymbol(Line& target, const Pd_ID& id, const CBaseOperand& operand, const OPERAND_FLAGS& flags, int bResolve)
 {
     const auto* pVariable = dynamic_cast<const PdVariableOperand*>(&operand);
     if (bResolve && pVariable != nullptr && !operand.IsInitial())
@@ -149,44 +149,42 @@ void RenderSymbol(PdClrString& target, const Pd_ID& id, const CBaseOperand& oper
 }
 
 // Plain padding of n spaces; the column paddings of the instruction, an operand and a
-// trailing comment, by the editor's layout read from the editor's key on every use (once for
-// each padding).
-void TxtGetPadding(PdClrString& target, int n)
+// trailing comment, by the editor's layout as the line's rendering read it.
+template <class Line> void TxtGetPadding(Line& target, int n)
 {
     PdTextRender::Pad(target, n);
 }
 
 // The padding to a layout column, or, unformatted (the layout's format 0), to the typed column
 // b (when there is one); never closer than the minimum spacing to what the line holds.
-void TxtPadTo(PdClrString& target, int PdTextLayout::*column, int b)
+template <class Line> void TxtPadTo(Line& target, const PdTextLayout& layout, int PdTextLayout::*column, int b)
 {
-    const PdTextLayout layout = PdTextLayout::ReadStl();
     PdTextRender::PadTo(target, layout.*column, b, layout.format, layout.minSpacing);
 }
 
 // An instruction that starts the line always sits at column 0, whatever the settings.
-void TxtGetInstPadding(PdClrString& target, int typedColumn)
+template <class Line> void TxtGetInstPadding(Line& target, const PdTextLayout& layout, int typedColumn)
 {
     if (target.GetLength() == 0)
         return;
-    TxtPadTo(target, &PdTextLayout::startCol, typedColumn);
+    TxtPadTo(target, layout, &PdTextLayout::startCol, typedColumn);
 }
 
-void TxtGetOpPadding(PdClrString& target, int typedColumn)
+template <class Line> void TxtGetOpPadding(Line& target, const PdTextLayout& layout, int typedColumn)
 {
     if (target.GetLength() == 0)
         return;
-    TxtPadTo(target, &PdTextLayout::operandCol, typedColumn);
+    TxtPadTo(target, layout, &PdTextLayout::operandCol, typedColumn);
 }
 
 // Also on an otherwise empty line: the comment moves to the comment column.
-void TxtGetCmntPadding(PdClrString& target, int typedColumn)
+template <class Line> void TxtGetCmntPadding(Line& target, const PdTextLayout& layout, int typedColumn)
 {
-    TxtPadTo(target, &PdTextLayout::commentCol, typedColumn);
+    TxtPadTo(target, layout, &PdTextLayout::commentCol, typedColumn);
 }
 
-// The mnemonic: padded by the layout (render path) or to its typed column (typed text).
-LONG TxtInst(PdClrString& target, const PdLineElement& element, bool bTyped)
+// The mnemonic, padded by the layout (render path).
+template <class Line> LONG TxtRdrInst(Line& target, const PdTextLayout& layout, const PdLineElement& element)
 {
     if (element.GetInstId() == 0)
         return 0;
@@ -194,22 +192,23 @@ LONG TxtInst(PdClrString& target, const PdLineElement& element, bool bTyped)
     const LONG status = PdTextRender::Mnemonic(element.GetInstId(), name);
     if (status < 0)
         return status;
-    if (bTyped)
-        TxtGetPadding(target, element.GetLineOffset() - target.GetLength());
-    else
-        TxtGetInstPadding(target, element.GetLineOffset());
+    TxtGetInstPadding(target, layout, element.GetLineOffset());
     PdTextRender::Append(target, name, PD_CLR_MNEMONIC);
     return status;
 }
 
-LONG TxtRdrInst(PdClrString& target, const PdLineElement& element)
-{
-    return TxtInst(target, element, false);
-}
-
+// The mnemonic at its typed column (typed text).
 LONG TxtClrInst(PdClrString& target, const PdLineElement& element)
 {
-    return TxtInst(target, element, true);
+    if (element.GetInstId() == 0)
+        return 0;
+    CString name;
+    const LONG status = PdTextRender::Mnemonic(element.GetInstId(), name);
+    if (status < 0)
+        return status;
+    TxtGetPadding(target, element.GetLineOffset() - target.GetLength());
+    PdTextRender::Append(target, name, PD_CLR_MNEMONIC);
+    return status;
 }
 
 const OPERAND_FLAGS& FlagsAt(const PdOpFlags& flags, int i)
@@ -226,10 +225,11 @@ int TypedColumn(const CBaseOperand& operand, int fallback)
 
 // One operand in the render path: padded to the operand column; a symbol with the value
 // behind it, or resolved for the export.
-void TxtRdrOperand(PdClrString& target, const Pd_ID& id, const CBaseOperand& operand, const OPERAND_FLAGS& flags,
-                   int bResolve)
+template <class Line>
+void TxtRdrOperand(Line& target, const PdTextLayout& layout, const Pd_ID& id, const CBaseOperand& operand,
+                   const OPERAND_FLAGS& flags, int bResolve)
 {
-    TxtGetOpPadding(target, TypedColumn(operand, -1));
+    TxtGetOpPadding(target, layout, TypedColumn(operand, -1));
     if (operand.GetOperandType() == OPERAND_VARIABLE)
         RenderSymbol(target, id, operand, flags, bResolve);
     else
@@ -243,8 +243,11 @@ void TxtClrOperand(PdClrString& target, const CBaseOperand& operand, const OPERA
     PdTextRender::Operand(target, operand, flags);
 }
 
-void TxtRdrOperands(PdClrString& target, const Pd_ID& id, const PdLineElement& element, const PdOpFlags& flags,
-                    int bResolve)
+// The flags (the operands checked against the instruction) only colour the line and mark it
+// invalid: a line rendered for its text alone goes without them.
+template <class Line>
+void TxtRdrOperands(Line& target, const PdTextLayout& layout, const Pd_ID& id, const PdLineElement& element,
+                    const PdOpFlags& flags, int bResolve)
 {
     const int n = std::max(flags.GetSize(), element.GetOperandCnt());
     for (int i = 0; i < n; ++i)
@@ -257,7 +260,7 @@ void TxtRdrOperands(PdClrString& target, const Pd_ID& id, const PdLineElement& e
         }
         if (i > 0)
             PdTextRender::Append(target, ",", PD_CLR_PLAIN);
-        TxtRdrOperand(target, id, *pOperand, FlagsAt(flags, i), bResolve);
+        TxtRdrOperand(target, layout, id, *pOperand, FlagsAt(flags, i), bResolve);
     }
 }
 
@@ -274,7 +277,7 @@ void TxtClrOperands(PdClrString& target, const PdLineElement& element, const PdO
     }
 }
 
-void TxtRdrComment(PdClrString& target, const PdComment& comment)
+template <class Line> void TxtRdrComment(Line& target, const PdTextLayout& layout, const PdComment& comment)
 {
     const LONG kind = comment.GetType();
     if (kind < 1 || kind > 3)
@@ -282,7 +285,7 @@ void TxtRdrComment(PdClrString& target, const PdComment& comment)
     // A comment that starts the line takes no padding; one behind the statement (or on an
     // otherwise empty line) goes to the comment column.
     if (kind != 1)
-        TxtGetCmntPadding(target, comment.GetLineOffset());
+        TxtGetCmntPadding(target, layout, comment.GetLineOffset());
     PdTextRender::Append(target, CString("//") + comment.m_Text, PD_CLR_COMMENT);
 }
 
@@ -291,17 +294,16 @@ void TxtClrComment(PdClrString& target, const PdComment& comment)
     PdTextRender::Comment(target, comment, PdTextLayout::ReadStl(), true);
 }
 
-// The render path: the line laid out by the editor's columns.
-LONG TxtRdrLine(const Pd_ID& id, const PdLineElement& element, const PdComment& comment, const PdOpFlags& flags,
-                PdClrString& target, int bResolve)
+// The render path: the line laid out by the editor's columns, into a line that is still empty.
+template <class Line>
+LONG TxtRdrLine(const Pd_ID& id, const PdTextLayout& layout, const PdLineElement& element, const PdComment& comment,
+                const PdOpFlags& flags, Line& target, int bResolve)
 {
-    target.Empty();
-    target.SetLineValid(1);
-    const LONG status = TxtRdrInst(target, element);
+    const LONG status = TxtRdrInst(target, layout, element);
     if (status < 0)
         return status;
-    TxtRdrOperands(target, id, element, flags, bResolve);
-    TxtRdrComment(target, comment);
+    TxtRdrOperands(target, layout, id, element, flags, bResolve);
+    TxtRdrComment(target, layout, comment);
     return 0;
 }
 
@@ -334,9 +336,10 @@ LONG TxtBldLine(const Pd_ID& id, WORD net, int line, PdClrString& target, int bR
     const LONG status = FetchLine(id, net, line, stored);
     if (status < 0)
         return status;
+    const PdTextLayout layout = PdTextLayout::ReadStl();
     if (stored.pElement == nullptr)
     {
-        TxtRdrComment(target, stored.comment);
+        TxtRdrComment(target, layout, stored.comment);
         return 0;
     }
     PdLineElement element(*stored.pElement);
@@ -348,7 +351,35 @@ LONG TxtBldLine(const Pd_ID& id, WORD net, int line, PdClrString& target, int bR
         target = typed;
         return TxtClrLine(element, stored.comment, flags, typed, target);
     }
-    return TxtRdrLine(id, element, stored.comment, flags, target, bResolve);
+    return TxtRdrLine(id, layout, element, stored.comment, flags, target, bResolve);
+}
+
+// The render path's text alone, for a line stored without typed text: the same pieces as the
+// coloured line's, read where they are stored.
+LONG TxtBldPlainLine(const Pd_ID& id, WORD net, int line, CString& text, int bResolve)
+{
+    const WORD l = static_cast<WORD>(line);
+    const PdLineElement* pElement = nullptr;
+    const PdComment* pComment = nullptr;
+    LONG status = g_TxtDataMgr.GetLine(id, net, l, pElement);
+    if (status >= 0)
+        status = g_TxtDataMgr.GetLine(id, net, l, pComment);
+    if (status < 0)
+        return status;
+    static const PdComment s_noComment;
+    const PdComment& comment = pComment != nullptr ? *pComment : s_noComment;
+    const PdTextLayout layout = PdTextLayout::ReadStl();
+    PdPlainLine target;
+    if (pElement == nullptr)
+        TxtRdrComment(target, layout, comment);
+    else
+    {
+        status = TxtRdrLine(id, layout, *pElement, comment, PdOpFlags(), target, bResolve);
+        if (status < 0)
+            return status;
+    }
+    text = target.text;
+    return 0;
 }
 
 // Fills status strings 19 to 29 with one character.
@@ -472,20 +503,19 @@ LONG AddStatus(const Pd_ID& id, const PdLineElement& element, PdClrString& targe
 long PdStore::TxtGetLine(const Pd_ID& id, WORD net, int line, CString& text, int bResolve)
 {
     text.Empty();
-    PdString stored;
-    LONG status = g_TxtDataMgr.GetLine(id, net, static_cast<WORD>(line), stored);
+    const PdString* pStored = nullptr;
+    LONG status = g_TxtDataMgr.GetLine(id, net, static_cast<WORD>(line), pStored);
     if (status < 0)
         return status;
-    if (!PlainOf(stored).IsEmpty())
+    if (pStored != nullptr && !pStored->m_Text.IsEmpty())
     {
-        text = PlainOf(stored);
+        text = PlainOf(*pStored);
         return status;
     }
-    PdClrString built;
-    status = TxtBldLine(id, net, line, built, bResolve);
+    status = TxtBldPlainLine(id, net, line, text, bResolve);
     if (status < 0)
         return status;
-    text = built.m_strBlock + "\r\n";
+    text += "\r\n";
     return status;
 }
 

@@ -665,3 +665,58 @@ TEST_F(StlText, OperandFlagsCarryTheSymbolCommands)
 }
 
 } // namespace
+
+namespace
+{
+
+// A line read as text is the text of its coloured form, for every kind of piece a line holds:
+// operands of each kind, a symbol with the value behind it (resolved for the export), an
+// operand missing, one that did not parse, comments of each kind and a line of none.
+TEST_F(StlText, ALineReadAsTextIsTheTextOfItsColouredForm)
+{
+    Pd_ID table;
+    ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, table), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 0, "Pump"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 0, "Q0.1"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 1, "Limit"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 1, "100"), 0);
+    const struct
+    {
+        const char* typed;
+        const char* text;     // read as text, and the coloured line's text
+        const char* exported; // resolved for the export
+    } cases[] = {
+        {"LD I0.0", "LD     I0.0", "LD     I0.0"},
+        {"LD Pump", "LD     Pump:Q0.1", "LD     Q0.1"},
+        {"MOVW Limit, VW10", "MOVW   Limit:100, VW10", "MOVW   100, VW10"},
+        {"MOVB VB0", "MOVB   VB0", "MOVB   VB0"},
+        {"MOVD &VB100, AC1", "MOVD   &VB100, AC1", "MOVD   &VB100, AC1"},
+        {"MOVD *AC1, VD4294967295", "MOVD   *AC1, VD4294967295", "MOVD   *AC1, VD4294967295"},
+        {"TON T37, +100 // timer", "TON    T37, +100                   // timer",
+         "TON    T37, +100                   // timer"},
+        {"MOVB 16#0F, VB2", "MOVB   16#0F, VB2", "MOVB   16#0F, VB2"},
+        {"// a line of comment", "// a line of comment", "// a line of comment"},
+        {"", "", ""},
+    };
+    std::string all;
+    for (const auto& c : cases)
+        all += std::string(c.typed) + "\r\n";
+    ASSERT_EQ(Type(0, 0, all.c_str()), 0);
+    for (int i = 0; i < Lines(0); ++i)
+        ASSERT_EQ(g_Store.TxtFmtLine(Main(), 0, i), 0);
+    ASSERT_GE(Lines(0), static_cast<int>(std::size(cases)));
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.typed);
+        PdClrString coloured;
+        ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, i, coloured), 0);
+        EXPECT_EQ(std::string(coloured.m_strBlock.Str()), std::string(c.text));
+        EXPECT_EQ(std::string(Plain(0, i).Str()), std::string(c.text) + "\r\n");
+        CString exported;
+        ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, i, exported, 1), 0);
+        EXPECT_EQ(std::string(exported.Str()), std::string(c.exported) + "\r\n");
+    }
+}
+
+} // namespace
