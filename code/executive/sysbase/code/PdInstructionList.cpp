@@ -721,12 +721,16 @@ void PdInstructionList::ReplaceByTaken(const std::vector<PdTakenInstruction>& in
             Adopt(*pEntry);
             continue;
         }
-        pEntry->Empty();
+        // Code compiled again from an unchanged network finds its operands in the entry.
+        const bool kept = pEntry->EmptyKeepingCopiesOf(*taken.pOperandsOf);
+        if (!kept)
+            pEntry->Empty();
         pEntry->SetID(source.GetID());
         pEntry->CopyExeStatus(source);
         source.Empty();
         pEntry->SetContainer(this);
-        *pOwn = *taken.pOperandsOf;
+        if (!kept)
+            *pOwn = *taken.pOperandsOf;
         Adopt(*pEntry);
     }
     ForgetBinarySize();

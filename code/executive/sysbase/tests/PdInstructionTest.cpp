@@ -494,6 +494,138 @@ TEST(PdInstructionListTest, ReplaceByTakenLeavesWhatEmptyAndAddTakenLeave)
     }
 }
 
+// Code refilled where it lies from a cell's operands: an entry that holds copies of them
+// keeps its operand, and an operand that differs in any one field is copied anew, so that
+// the entry always ends as a fresh copy of the cell's operands would.
+TEST(PdInstructionListTest, ReplaceByTakenKeepsOnlyOperandsAlikeInEveryField)
+{
+    using Change = void (*)(PdAddressOperand&);
+    struct Case
+    {
+        const char* what;
+        Change change;
+    };
+    const Case cases[] = {
+        {"nothing", [](PdAddressOperand&) {}},
+        {"a flag", [](PdAddressOperand& o) { o.SetFlags(o.GetFlags() | DF_FORCE_1); }},
+        {"the mode",
+         [](PdAddressOperand& o)
+         {
+             ADDRESS_STRUCT a = o.GetAddress();
+             a.m_eMode = ADDR_INDIRECT;
+             o.SetAddress(a);
+         }},
+        {"the size",
+         [](PdAddressOperand& o)
+         {
+             ADDRESS_STRUCT a = o.GetAddress();
+             a.m_eSize = OPSIZE_BYTE;
+             o.SetAddress(a);
+         }},
+        {"the area",
+         [](PdAddressOperand& o)
+         {
+             ADDRESS_STRUCT a = o.GetAddress();
+             a.m_eArea = AREA_Q;
+             o.SetAddress(a);
+         }},
+        {"the offset",
+         [](PdAddressOperand& o)
+         {
+             ADDRESS_STRUCT a = o.GetAddress();
+             a.m_ulOffset = 7;
+             o.SetAddress(a);
+         }},
+        {"the line offset", [](PdAddressOperand& o) { o.SetLineOffset(3); }},
+        {"the value offset", [](PdAddressOperand& o) { o.SetValueOffset(4); }},
+        {"the pointer's value offset", [](PdAddressOperand& o) { o.SetIndAddrValueOffset(6); }},
+        {"returned", [](PdAddressOperand& o) { o.SetReturned(TRUE); }},
+        {"indirect", [](PdAddressOperand& o) { o.SetIndirect(TRUE); }},
+        {"address of", [](PdAddressOperand& o) { o.SetAddressOf(TRUE); }},
+        {"unscanned", [](PdAddressOperand& o) { o.SetUnScanned(TRUE); }},
+        {"a box error", [](PdAddressOperand& o) { o.SetBoxError(TRUE); }},
+        {"a status value", [](PdAddressOperand& o) { o.AddOperandPtr(Address(AREA_M, OPSIZE_BYTE, 1)); }},
+    };
+    const auto fields = [](const CBaseOperand* pOperand)
+    {
+        const auto& o = dynamic_cast<const PdAddressOperand&>(*pOperand);
+        const ADDRESS_STRUCT& a = o.GetAddress();
+        const CBaseOperand* pStatus = o.GetOperandPtr(0);
+        return std::vector<long long>{o.GetFlags(),
+                                      a.m_eMode,
+                                      a.m_eSize,
+                                      a.m_eArea,
+                                      a.m_ulOffset,
+                                      o.GetLineOffset(),
+                                      o.GetValueOffset(),
+                                      o.GetIndAddrValueOffset(),
+                                      o.GetReturned(),
+                                      o.GetIndirect(),
+                                      o.GetAddressOf(),
+                                      o.IsUnScanned(),
+                                      o.IsBoxError(),
+                                      o.IsEdgeBit(),
+                                      o.GetOperandPtrCnt(),
+                                      pStatus != nullptr ? static_cast<long long>(pStatus->GetOperandType()) : -1};
+    };
+    const auto cellOperands = [](Change change)
+    {
+        PdOperandList operands;
+        operands.StopUseReports();
+        const CAddressOperand address = Address(AREA_I, OPSIZE_BIT, 2);
+        operands.Add(&address);
+        operands.Add(&address);
+        change(*dynamic_cast<PdAddressOperand*>(operands.GetAt(1)));
+        return operands;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PdInstructionList list;
+        const PdOperandList first = cellOperands([](PdAddressOperand&) {});
+        PdInstruction code;
+        code.SetID(20);
+        list.ReplaceByTaken({{&code, &first}});
+        ASSERT_EQ(list.GetSize(), 1);
+        const CBaseOperand* pHeld = list[0].GetModelOperands()->GetAt(1);
+
+        const PdOperandList next = cellOperands(c.change);
+        PdInstruction again;
+        again.SetID(21);
+        again.SetENO(1);
+        list.ReplaceByTaken({{&again, &next}});
+
+        ASSERT_EQ(list.GetSize(), 1);
+        const PdInstruction& entry = list[0];
+        EXPECT_EQ(entry.GetID(), 21);
+        EXPECT_EQ(entry.GetENO(), 1);
+        ASSERT_EQ(entry.GetNumOperands(), 2);
+        EXPECT_EQ(fields(entry.GetModelOperands()->GetAt(0)), fields(next.GetAt(0)));
+        EXPECT_EQ(fields(entry.GetModelOperands()->GetAt(1)), fields(next.GetAt(1)));
+        EXPECT_EQ(entry.GetModelOperands()->GetModelAt(1)->GetContainer(), entry.GetModelOperands());
+        if (&c == &cases[0])
+        {
+            EXPECT_EQ(entry.GetModelOperands()->GetAt(1), pHeld) << "kept";
+        }
+        // Stored as the list that copied the operands into a new instruction.
+        PdInstructionList fresh;
+        PdInstruction made;
+        made.SetID(21);
+        fresh.ReplaceByTaken({{&made, &next}});
+        const auto record = [](const PdInstructionList& stored)
+        {
+            CCompMemFile file;
+            stored.Store(file);
+            std::vector<BYTE> bytes(file.GetLength());
+            file.SeekToBegin();
+            if (!bytes.empty())
+                file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+            return bytes;
+        };
+        EXPECT_EQ(record(list), record(fresh));
+    }
+}
+
 TEST(PdInstructionListTest, Compare)
 {
     PdInstructionList a;
