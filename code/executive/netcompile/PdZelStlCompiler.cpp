@@ -107,7 +107,9 @@ LONG PdZelStlCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
         // Outside an undo recording the code is generated where the network keeps it (see
         // NcCodeListFor): storing it is then no copy of the whole list.
         m_pOutput = &NcCodeListFor(m_PouMgr, pou, network, m_Instructions);
-        m_pOutput->Empty();
+        // The network's last code is refilled where it lies (RefillNew), as emptying it and
+        // appending to it would leave it.
+        m_nFilled = 0;
         // Every line of the network is checked against the one server its host holds.
         CComPtr<ISigZelServer>& server = PdSigServerOf(pNetwork);
         const int lines = pNetwork->GetNetElementCnt();
@@ -121,6 +123,8 @@ LONG PdZelStlCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
             else
                 LogError(CompileCall(static_cast<WORD>(line), *pLine, server), static_cast<WORD>(line), -1);
         }
+        while (m_pOutput->GetSize() > m_nFilled)
+            m_pOutput->RemoveAt(m_pOutput->GetSize() - 1);
 
         bool store = m_nErrorCount == 0;
         int measured = 0;
@@ -252,8 +256,8 @@ LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element, CComPtr<IS
         }
     }
 
-    PdInstruction& instruction = m_pOutput->AddNew(id);
-    instruction.SetOperands(operands);
+    PdInstruction& instruction = m_pOutput->RefillNew(m_nFilled, id, operands);
+    ++m_nFilled;
     instruction.SwitchToValue(m_Pou, 0);
     return 0;
 }

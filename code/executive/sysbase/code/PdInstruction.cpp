@@ -120,6 +120,17 @@ void PdInstruction::TakeOperands(PdOperandList& operands)
     m_nBinarySize = 0;
 }
 
+bool PdInstruction::EmptyKeepingCopiesOf(const PdOperandList& operands)
+{
+    // Empty's own-list form, with the list left as it is (another class may empty more).
+    if (typeid(*this) != typeid(PdInstruction) || !m_OwnModelOperands || m_pOperands != &*m_OwnModelOperands ||
+        !m_OwnModelOperands->HoldsCopiesOf(operands))
+        return false;
+    m_nBinarySize = 0;
+    m_pScratch.reset();
+    return true;
+}
+
 PdObject& PdInstruction::operator=(const PdObject* pSource)
 {
     if (pSource == nullptr)

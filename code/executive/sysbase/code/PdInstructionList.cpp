@@ -669,6 +669,33 @@ PdInstruction& PdInstructionList::AddNew(WORD id)
     return *pInstruction;
 }
 
+PdInstruction& PdInstructionList::RefillNew(int index, WORD id, const PdOperandList& operands)
+{
+    PdInstruction* pEntry = index < GetSize() ? InstructionAt(index) : nullptr;
+    if (pEntry == nullptr || typeid(*pEntry) != typeid(PdInstruction))
+    {
+        // An empty slot, another class or the end: appended after the ones kept.
+        while (GetSize() > index)
+            RemoveAt(GetSize() - 1);
+        PdInstruction& added = AddNew(id);
+        added.SetOperands(operands);
+        return added;
+    }
+    const bool kept = pEntry->EmptyKeepingCopiesOf(operands);
+    if (!kept)
+        pEntry->Empty();
+    // As a spare taken again (TakeInstruction) and given the id.
+    pEntry->SetID(CInstruction::ID_NONE);
+    *pEntry = PdINST_EXE_STATUS_DATA{};
+    pEntry->SetContainer(this);
+    pEntry->SetID(id);
+    if (!kept)
+        pEntry->SetOperands(operands);
+    Adopt(*pEntry);
+    ForgetBinarySize();
+    return *pEntry;
+}
+
 int PdInstructionList::AddTaken(PdInstruction& instruction)
 {
     // A spare is taken as it is: TakeFrom gives it id, status and operands.
@@ -721,12 +748,16 @@ void PdInstructionList::ReplaceByTaken(const std::vector<PdTakenInstruction>& in
             Adopt(*pEntry);
             continue;
         }
-        pEntry->Empty();
+        // Code compiled again from an unchanged network finds its operands in the entry.
+        const bool kept = pEntry->EmptyKeepingCopiesOf(*taken.pOperandsOf);
+        if (!kept)
+            pEntry->Empty();
         pEntry->SetID(source.GetID());
         pEntry->CopyExeStatus(source);
         source.Empty();
         pEntry->SetContainer(this);
-        *pOwn = *taken.pOperandsOf;
+        if (!kept)
+            *pOwn = *taken.pOperandsOf;
         Adopt(*pEntry);
     }
     ForgetBinarySize();

@@ -147,6 +147,43 @@ bool PdOperandList::operator==(const PdOperandList& other) const
     return true;
 }
 
+namespace
+{
+// Two entries of model lists: each is of the class its operand type names.
+bool SameAddressFields(const CBaseOperand* pA, const CBaseOperand* pB)
+{
+    if (pA == nullptr || pB == nullptr || pA->GetOperandType() != OPERAND_ADDRESS ||
+        pB->GetOperandType() != OPERAND_ADDRESS)
+        return false;
+    const auto& x = static_cast<const PdAddressOperand&>(*pA);
+    const auto& y = static_cast<const PdAddressOperand&>(*pB);
+    const ADDRESS_STRUCT& ax = x.GetAddress();
+    const ADDRESS_STRUCT& ay = y.GetAddress();
+    return x.GetFlags() == y.GetFlags() && ax.m_eMode == ay.m_eMode && ax.m_eSize == ay.m_eSize &&
+           ax.m_eArea == ay.m_eArea && ax.m_ulOffset == ay.m_ulOffset && x.GetOperandPtrCnt() == 0 &&
+           y.GetOperandPtrCnt() == 0 && x.IsEdgeBit() == y.IsEdgeBit() && x.GetLineOffset() == y.GetLineOffset() &&
+           x.GetValueOffset() == y.GetValueOffset() && x.GetIndAddrValueOffset() == y.GetIndAddrValueOffset() &&
+           x.GetReturned() == y.GetReturned() && x.GetIndirect() == y.GetIndirect() &&
+           x.GetAddressOf() == y.GetAddressOf() && x.IsUnScanned() == y.IsUnScanned() &&
+           x.IsBoxError() == y.IsBoxError();
+}
+} // namespace
+
+bool PdOperandList::HoldsCopiesOf(const PdOperandList& other) const
+{
+    // Operands only: an empty list or slot is left to Empty, and so is a list whose pool holds
+    // more operands than its slots.
+    const int count = COperandList::GetSize();
+    if (count == 0 || count != other.COperandList::GetSize() || m_nLive != count)
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!SameAddressFields(EntryAt(static_cast<std::size_t>(i)), other.EntryAt(static_cast<std::size_t>(i))))
+            return false;
+    }
+    return true;
+}
+
 const GUID& PdOperandList::GetClsId() const
 {
     return g_pdOperandListID;

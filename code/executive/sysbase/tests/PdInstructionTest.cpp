@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -492,6 +493,215 @@ TEST(PdInstructionListTest, ReplaceByTakenLeavesWhatEmptyAndAddTakenLeave)
             EXPECT_EQ(taken[static_cast<size_t>(i)]->GetNumOperands(), 0);
         }
     }
+}
+
+// A list refilled from its start by RefillNew, then cut to the count, holds what emptying it
+// and appending new instructions with the operands leaves, whatever it held before (fewer,
+// as many or more instructions, an empty slot): no status of the old ones stays behind.
+TEST(PdInstructionListTest, RefillNewLeavesWhatEmptyAndAddNewLeave)
+{
+    struct Case
+    {
+        int m_nBefore;
+        int m_nEmptySlot; // -1: none
+        int m_nAfter;
+    };
+    const Case cases[] = {{3, -1, 2}, {3, -1, 3}, {2, -1, 5}, {0, -1, 2}, {3, 1, 3}, {4, 3, 2}, {3, -1, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.m_nBefore << " slot " << c.m_nEmptySlot << " -> " << c.m_nAfter);
+        PdInstructionList list;
+        for (int i = 0; i < c.m_nBefore; ++i)
+        {
+            // Every other one holds the operand the refill gives it.
+            PdInstruction old = Instruction(static_cast<WORD>(600 + i), i % 2 == 0 ? 10 + i : 70);
+            old.SetStk2(1);
+            old.SetENO(1);
+            list.Add(old);
+        }
+        if (c.m_nEmptySlot >= 0)
+        {
+            CCompMemFile file;
+            file.WriteByte(0);
+            file.WriteByte(0);
+            file.WriteWord(static_cast<WORD>(c.m_nBefore));
+            for (int i = 0; i < c.m_nBefore; ++i)
+            {
+                file.WriteWord(i == c.m_nEmptySlot ? 0xFFFF : 0);
+                if (i != c.m_nEmptySlot)
+                    list[i].Store(file);
+            }
+            file.SeekToBegin();
+            list.Retrieve(file);
+        }
+        PdInstructionList expected;
+        std::vector<PdOperandList> operands(static_cast<size_t>(c.m_nAfter));
+        for (int i = 0; i < c.m_nAfter; ++i)
+        {
+            const CAddressOperand address = Address(AREA_V, OPSIZE_WORD, static_cast<DWORD>(10 + i));
+            operands[static_cast<size_t>(i)].Add(&address);
+            expected.AddNew(static_cast<WORD>(510 + i)).SetOperands(operands[static_cast<size_t>(i)]);
+        }
+
+        for (int i = 0; i < c.m_nAfter; ++i)
+            list.RefillNew(i, static_cast<WORD>(510 + i), operands[static_cast<size_t>(i)]);
+        while (list.GetSize() > c.m_nAfter)
+            list.RemoveAt(list.GetSize() - 1);
+
+        ASSERT_EQ(list.GetSize(), c.m_nAfter);
+        EXPECT_EQ(list.Compare(expected), -1);
+        for (int i = 0; i < c.m_nAfter; ++i)
+        {
+            SCOPED_TRACE(i);
+            const PdInstruction& entry = list[i];
+            EXPECT_EQ(entry.GetENO(), 0);
+            EXPECT_EQ(entry.GetStk2(), 0);
+            EXPECT_EQ(entry.GetContainer(), &list);
+        }
+    }
+}
+
+// Code refilled where it lies from a cell's or a line's operands (ReplaceByTaken, RefillNew):
+// an entry that holds copies of them keeps its operand, and an operand that differs in any
+// one field is copied anew, so that the entry always ends as a fresh copy would.
+TEST(PdInstructionListTest, RefilledCodeKeepsOnlyOperandsAlikeInEveryField)
+{
+    using Change = void (*)(PdAddressOperand&);
+    struct Case
+    {
+        const char* what;
+        Change change;
+    };
+    const Case cases[] = {
+        {"nothing", [](PdAddressOperand&) {}},
+        {"a flag", [](PdAddressOperand& o) { o.SetFlags(o.GetFlags() | DF_FORCE_1); }},
+        {"the mode",
+         [](PdAddressOperand& o)
+         {
+             ADDRESS_STRUCT a = o.GetAddress();
+             a.m_eMode = ADDR_INDIRECT;
+             o.SetAddress(a);
+         }},
+        {"the size",
+         [](PdAddressOperand& o)
+         {
+             ADDRESS_STRUCT a = o.GetAddress();
+             a.m_eSize = OPSIZE_BYTE;
+             o.SetAddress(a);
+         }},
+        {"the area",
+         [](PdAddressOperand& o)
+         {
+             ADDRESS_STRUCT a = o.GetAddress();
+             a.m_eArea = AREA_Q;
+             o.SetAddress(a);
+         }},
+        {"the offset",
+         [](PdAddressOperand& o)
+         {
+             ADDRESS_STRUCT a = o.GetAddress();
+             a.m_ulOffset = 7;
+             o.SetAddress(a);
+         }},
+        {"the line offset", [](PdAddressOperand& o) { o.SetLineOffset(3); }},
+        {"the value offset", [](PdAddressOperand& o) { o.SetValueOffset(4); }},
+        {"the pointer's value offset", [](PdAddressOperand& o) { o.SetIndAddrValueOffset(6); }},
+        {"returned", [](PdAddressOperand& o) { o.SetReturned(TRUE); }},
+        {"indirect", [](PdAddressOperand& o) { o.SetIndirect(TRUE); }},
+        {"address of", [](PdAddressOperand& o) { o.SetAddressOf(TRUE); }},
+        {"unscanned", [](PdAddressOperand& o) { o.SetUnScanned(TRUE); }},
+        {"a box error", [](PdAddressOperand& o) { o.SetBoxError(TRUE); }},
+        {"a status value", [](PdAddressOperand& o) { o.AddOperandPtr(Address(AREA_M, OPSIZE_BYTE, 1)); }},
+    };
+    const auto fields = [](const CBaseOperand* pOperand)
+    {
+        const auto& o = dynamic_cast<const PdAddressOperand&>(*pOperand);
+        const ADDRESS_STRUCT& a = o.GetAddress();
+        const CBaseOperand* pStatus = o.GetOperandPtr(0);
+        return std::vector<long long>{o.GetFlags(),
+                                      a.m_eMode,
+                                      a.m_eSize,
+                                      a.m_eArea,
+                                      a.m_ulOffset,
+                                      o.GetLineOffset(),
+                                      o.GetValueOffset(),
+                                      o.GetIndAddrValueOffset(),
+                                      o.GetReturned(),
+                                      o.GetIndirect(),
+                                      o.GetAddressOf(),
+                                      o.IsUnScanned(),
+                                      o.IsBoxError(),
+                                      o.IsEdgeBit(),
+                                      o.GetOperandPtrCnt(),
+                                      pStatus != nullptr ? static_cast<long long>(pStatus->GetOperandType()) : -1};
+    };
+    const auto cellOperands = [](Change change)
+    {
+        PdOperandList operands;
+        operands.StopUseReports();
+        const CAddressOperand address = Address(AREA_I, OPSIZE_BIT, 2);
+        operands.Add(&address);
+        operands.Add(&address);
+        change(*dynamic_cast<PdAddressOperand*>(operands.GetAt(1)));
+        return operands;
+    };
+    // Each way fills the list with one instruction of the id: taken with its status (ENO
+    // set), or made new.
+    using Fill = void (*)(PdInstructionList&, WORD, const PdOperandList&);
+    const std::pair<const char*, Fill> ways[] = {
+        {"taken",
+         [](PdInstructionList& list, WORD id, const PdOperandList& operands)
+         {
+             PdInstruction code;
+             code.SetID(id);
+             code.SetENO(1);
+             list.ReplaceByTaken({{&code, &operands}});
+         }},
+        {"made new",
+         [](PdInstructionList& list, WORD id, const PdOperandList& operands) { list.RefillNew(0, id, operands); }},
+    };
+    for (const auto& [way, fill] : ways)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << way << ", " << c.what);
+            PdInstructionList list;
+            const PdOperandList first = cellOperands([](PdAddressOperand&) {});
+            fill(list, 20, first);
+            ASSERT_EQ(list.GetSize(), 1);
+            list[0].SetStk2(1);
+            const CBaseOperand* pHeld = list[0].GetModelOperands()->GetAt(1);
+
+            const PdOperandList next = cellOperands(c.change);
+            fill(list, 21, next);
+
+            ASSERT_EQ(list.GetSize(), 1);
+            const PdInstruction& entry = list[0];
+            EXPECT_EQ(entry.GetID(), 21);
+            EXPECT_EQ(entry.GetENO(), fill == ways[0].second ? 1 : 0);
+            EXPECT_EQ(entry.GetStk2(), 0);
+            ASSERT_EQ(entry.GetNumOperands(), 2);
+            EXPECT_EQ(fields(entry.GetModelOperands()->GetAt(0)), fields(next.GetAt(0)));
+            EXPECT_EQ(fields(entry.GetModelOperands()->GetAt(1)), fields(next.GetAt(1)));
+            EXPECT_EQ(entry.GetModelOperands()->GetModelAt(1)->GetContainer(), entry.GetModelOperands());
+            if (&c == &cases[0])
+            {
+                EXPECT_EQ(entry.GetModelOperands()->GetAt(1), pHeld) << "kept";
+            }
+            // Stored as a list that copied the operands into a new instruction.
+            PdInstructionList fresh;
+            fresh.AddNew(21).SetOperands(next);
+            const auto record = [](const PdInstructionList& stored)
+            {
+                CCompMemFile file;
+                stored.Store(file);
+                std::vector<BYTE> bytes(file.GetLength());
+                file.SeekToBegin();
+                if (!bytes.empty())
+                    file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+                return bytes;
+            };
+            EXPECT_EQ(record(list), record(fresh));
+        }
 }
 
 TEST(PdInstructionListTest, Compare)

@@ -48,6 +48,8 @@ private:
     PdInstructionList m_Instructions;
     // The list CompileNetwork generates into: m_Instructions, or the network's own list.
     PdInstructionList* m_pOutput = &m_Instructions;
+    // The instructions the lines compiled so far gave, the first ones of the output.
+    int m_nFilled = 0;
     Pd_ID m_Pou;
     WORD m_nNetwork = 0;
     int m_nErrorCount = 0;

@@ -99,6 +99,10 @@ public:
     // Takes the list's operands in place of its own, which the list gets (copies them when
     // either list reports symbol uses).
     void TakeOperands(PdOperandList& operands);
+    // Empties the instruction but for the operands of its own list when they are copies of
+    // the given ones already (PdOperandList::HoldsCopiesOf): what Empty and a copy of the
+    // operands would leave. False, and nothing changed, for any other instruction.
+    bool EmptyKeepingCopiesOf(const PdOperandList& operands);
     // Id and operands; the execution status takes no part.
     bool operator==(const PdInstruction& other) const;
     bool operator!=(const PdInstruction& other) const { return !(*this == other); }

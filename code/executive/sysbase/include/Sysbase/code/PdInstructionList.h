@@ -131,6 +131,11 @@ public:
     // Appends a new instruction of the id without operands and gives it to the caller to
     // fill: the macro engine builds its instructions in place instead of copying them in.
     PdInstruction& AddNew(WORD id);
+    // What AddNew and SetOperands give at the end of a list that held the first index
+    // instructions (the rest removed), made where the list holds an instruction at the index
+    // already: code compiled again refills the list it compiled before. An entry that holds
+    // copies of the operands keeps them. The index is at most the count.
+    PdInstruction& RefillNew(int index, WORD id, const PdOperandList& operands);
 
     // Version 0, then the core record.
     void Store(IRecordStream& stream) const override;

@@ -51,6 +51,10 @@ public:
     // Same count, and operands equal slot by slot (empty slots equal empty slots).
     bool operator==(const PdOperandList& other) const;
     bool operator!=(const PdOperandList& other) const { return !(*this == other); }
+    // Whether a copy of the other list would leave this one as it is: slot by slot model
+    // address operands alike in every field, none holding status values, and nothing else in
+    // the pool. False for an empty list or slot and for any other kind of operand.
+    bool HoldsCopiesOf(const PdOperandList& other) const;
     const GUID& GetClsId() const override;
     void* QueryBase(const GUID& clsid) const override;
     PdObject* Clone() const override;
