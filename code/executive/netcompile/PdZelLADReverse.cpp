@@ -1322,6 +1322,13 @@ bool PdZelLADCompiler::PictureShown()
     PdNetwork* pNetwork = nullptr;
     if (m_aLayers.empty() || m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0)
         return false;
+    // The picture as CommitMatrix stores it, compared in place where it can be.
+    m_aShownCells.clear();
+    for (const auto& pCell : m_aLayers.front()->m_aCells)
+        m_aShownCells.push_back({static_cast<WORD>(pCell->m_nRow), static_cast<WORD>(pCell->m_nCol), &pCell->m_Element,
+                                 pCell->m_pOperands.get()});
+    if (const std::optional<bool> shown = NcShownInPlace(*pNetwork, PD_LANG_LAD, m_aShownCells, false))
+        return *shown;
     // The stores of CommitMatrix, in their order.
     NcDrawnPicture picture(*pNetwork, m_aLayers.front()->m_aCells.size());
     for (const auto& pCell : m_aLayers.front()->m_aCells)

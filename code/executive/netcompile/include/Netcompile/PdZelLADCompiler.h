@@ -405,6 +405,8 @@ private:
     // Contact and coil titles by instruction id, for one reverse compile (a network uses few).
     std::vector<std::pair<int, CString>> m_Titles;
     std::vector<MATRIX_ELEMENT*> m_aLastPicture;
+    // The drawn cells PictureShown compares (kept for their storage).
+    std::vector<PdPictureCell> m_aShownCells;
     std::vector<std::unique_ptr<MATRIX_ELEMENT>> m_aKeptPicture;
     // Set when the drawn cells become the kept picture as the drawing is freed (a picture
     // that no colouring changes needs no copy).
