@@ -521,7 +521,7 @@ void PdZelLADCompiler::CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& i
         *cell.m_pOperands = *instruction.GetModelOperands();
     // A call's list names its subroutine first, where the box has its EN, which the rung
     // feeds: the pin keeps no operand.
-    if (cell.m_pOperands->GetSize() > 0 &&
+    if (instruction.GetID() == NC_ID_CALL && cell.m_pOperands->GetSize() > 0 &&
         PdZelCompileUtils::NamesTheCalledUnit(instruction.GetID(), 0, cell.m_pOperands->GetAt(0)))
         cell.m_pOperands->ReplaceAt(0, nullptr);
 }
@@ -529,6 +529,7 @@ void PdZelLADCompiler::CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& i
 void PdZelLADCompiler::SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells)
 {
     // A spare cell is a new one; two full grids of them are kept, the rest freed.
+    static const GRID_MATRIX_ELEMENT blank = GRID_MATRIX_ELEMENT();
     for (auto& pCell : cells)
     {
         m_aSpareCells.Keep(std::move(pCell),
@@ -536,7 +537,7 @@ void PdZelLADCompiler::SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& 
                            {
                                cell.m_nRow = -1;
                                cell.m_nCol = -1;
-                               cell.m_Element = GRID_MATRIX_ELEMENT();
+                               cell.m_Element = blank;
                                // An empty list is read as no operands wherever a cell's are.
                                if (cell.m_pOperands != nullptr)
                                {
