@@ -15,6 +15,7 @@
 #include <com/Bstr.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -279,14 +280,16 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
     if (DrawsTitles())
     {
         const int id = instruction.GetID();
-        auto title = std::find_if(m_Titles.begin(), m_Titles.end(),
-                                  [id](const std::pair<int, CString>& known) { return known.first == id; });
+        auto title =
+            std::find_if(m_Titles.begin(), m_Titles.end(), [id](const TITLE& known) { return known.m_nId == id; });
         if (title == m_Titles.end())
         {
-            m_Titles.emplace_back(id, SignatureName(PdSigServerOf(m_pInput->GetContainer()), id, 0));
+            m_Titles.emplace_back();
+            m_Titles.back().m_nId = id;
+            SetText(m_Titles.back().m_Text, SignatureName(PdSigServerOf(m_pInput->GetContainer()), id, 0));
             title = m_Titles.end() - 1;
         }
-        SetText(middle.text1, title->second);
+        std::memcpy(middle.text1, title->m_Text, GRID_TEXT_SIZE);
     }
     middle.align1 = 1;
     // A check of a list only needs the picture's shape.
@@ -918,8 +921,12 @@ LONG PdZelLADCompiler::ReverseSerialCell(const PdInstruction& instruction, GRID_
     const int c0 = l.m_nCurCol;
     if (LONG status = BuildContact(r0, c0, l, instruction, kind, 0))
         return status;
-    if (LONG status = JoinSeries(l, r0, c0, 0))
-        return status;
+    // With nothing below the new cell, the series ends on its own row: no power to join.
+    if (CellAt(r0 + 1, c0, l) != nullptr)
+    {
+        if (LONG status = JoinSeries(l, r0, c0, 0))
+            return status;
+    }
     const bool coil = kind == COIL;
     l.m_nCurCol += coil ? 0 : 1;
     l.m_bHasOutput = coil ? 1 : 0;

@@ -402,8 +402,14 @@ private:
     PdZelLADCompiler& CheckerFor(PdInstructionList& list) override;
     int m_bSpecialBit = 0;
     int m_bMultiPower = 0;
-    // Contact and coil titles by instruction id, for one reverse compile (a network uses few).
-    std::vector<std::pair<int, CString>> m_Titles;
+    // Contact and coil titles by instruction id, as a cell holds them, for one reverse compile
+    // (a network uses few).
+    struct TITLE
+    {
+        int m_nId = 0;
+        char m_Text[GRID_TEXT_SIZE] = {};
+    };
+    std::vector<TITLE> m_Titles;
     std::vector<MATRIX_ELEMENT*> m_aLastPicture;
     // The drawn cells PictureShown compares (kept for their storage).
     std::vector<PdPictureCell> m_aShownCells;
