@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace
@@ -381,6 +382,80 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
             }
         });
     return status == 0 && same;
+}
+
+std::optional<bool> NcShownInPlace(PdNetwork& network, LANGUAGE language, std::vector<PdPictureCell>& cells,
+                                   bool emptySlots)
+{
+    // Each position once, the order of the stores says nothing: the cells are compared in the
+    // order of their positions.
+    const auto before = [](const PdPictureCell& a, const PdPictureCell& b)
+    { return PositionKey(a.row, a.col) < PositionKey(b.row, b.col); };
+    if (!std::is_sorted(cells.begin(), cells.end(), before))
+        std::sort(cells.begin(), cells.end(), before);
+    for (size_t i = 1; i < cells.size(); ++i)
+    {
+        if (PositionKey(cells[i].row, cells[i].col) <= PositionKey(cells[i - 1].row, cells[i - 1].col))
+            return std::nullopt;
+    }
+    // IsShownBy's checks, in its order, on the cells as they stand.
+    const auto* pCells = static_cast<const PdCellNetwork*>(network.QueryBase(g_pdCellNetworkID));
+    if (pCells == nullptr || network.GetLanguage() != language || network.GetCodeLines().GetSize() != 0 ||
+        ClearsComments(network.GetCodeComments()))
+        return false;
+    const PdCellElementMap& shown = pCells->GetElements();
+    if (shown.GetCount() != static_cast<int>(cells.size()))
+        return false;
+    std::optional<bool> same = true;
+    const LONG status = ZelCatchStatus(
+        [&]()
+        {
+            size_t next = 0;
+            PdCellElementMap::POSITION a = shown.GetStartPosition();
+            while (a != nullptr)
+            {
+                PdCellPos shownAt;
+                PdCellElement* pShown = nullptr;
+                PdCellElementMap::GetNextAssoc(a, shownAt, pShown);
+                // As many positions on both sides, both in order: the same positions, one by one.
+                if (pShown == nullptr || next >= cells.size() || shownAt.m_nRow != cells[next].row ||
+                    shownAt.m_nCol != cells[next].col)
+                {
+                    same = false;
+                    return;
+                }
+                const PdPictureCell& drawn = cells[next++];
+                if (pShown->GetOperands().HasVariables())
+                {
+                    same = std::nullopt;
+                    return;
+                }
+                if (pShown->Row() != drawn.row || pShown->Col() != drawn.col || !pShown->HasStatusOf(*drawn.pElement))
+                {
+                    same = false;
+                    return;
+                }
+                std::optional<bool> answer;
+                if (drawn.pOperands != nullptr)
+                {
+                    const COperandList& list = *drawn.pOperands;
+                    int listed = list.GetSize();
+                    while (!emptySlots && listed > 0 && list.GetAt(static_cast<WORD>(listed - 1)) == nullptr)
+                        --listed;
+                    answer = pShown->StoresAs(*drawn.pElement, list, listed);
+                }
+                else
+                    answer = pShown->StoresAs(*drawn.pElement, std::span<const CBaseOperand* const>());
+                if (answer != true)
+                {
+                    same = answer;
+                    return;
+                }
+            }
+        });
+    if (status != 0)
+        return std::nullopt;
+    return same;
 }
 
 LONG NcStampRedrawn(const Pd_ID& pou)

@@ -1,11 +1,13 @@
 // NcCompiledCode: how a compiler replaces or removes a network's compiled instructions.
 #pragma once
 
+#include <Objkeep/PdObjMgr.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Sysbase/code/PdCellElementMap.h>
 #include <Sysbase/code/PdInstructionList.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -128,6 +130,15 @@ private:
     void Index();
     Drawn* m_pCell = nullptr;
 };
+
+// NcDrawnPicture's answer for the commonest picture, compared where it lies: cells stored
+// once each at their positions (the cells are put in the order of their positions), each
+// cell's operands one list (null: none) whose empty slots after its last operand are stored
+// only with emptySlots. Nothing when the cells are not in that form or the comparison needs
+// more than the fields (a shown cell with symbols, operands only their stored bytes can
+// tell): then NcDrawnPicture answers.
+std::optional<bool> NcShownInPlace(PdNetwork& network, LANGUAGE language, std::vector<PdPictureCell>& cells,
+                                   bool emptySlots);
 
 // What the stores of a redraw do besides the cells, for a redraw that stores none: the unit
 // stamped changed and the project marked changed. Outside a recording only.

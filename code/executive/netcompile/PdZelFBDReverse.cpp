@@ -1340,6 +1340,17 @@ bool PdZelFBDCompiler::PictureShown()
     PdNetwork* pNetwork = nullptr;
     if (m_aLayers.empty() || m_aLayers.front() == nullptr || m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0)
         return false;
+    // The picture as CommitMatrix stores it, compared in place where it can be.
+    m_aShownCells.clear();
+    for (const auto& pCell : m_aLayers.front()->Cells())
+    {
+        if (pCell->Kind() == NO_ELEMENT && pCell->m_Element.vertical == 0)
+            continue;
+        m_aShownCells.push_back({static_cast<WORD>(pCell->m_nRow), static_cast<WORD>(pCell->m_nCol), &pCell->m_Element,
+                                 &pCell->m_Operands});
+    }
+    if (const std::optional<bool> shown = NcShownInPlace(*pNetwork, PD_LANG_FBD, m_aShownCells, true))
+        return *shown;
     // The stores of CommitMatrix, in their order.
     NcDrawnPicture picture(*pNetwork, m_aLayers.front()->Cells().size());
     for (const auto& pCell : m_aLayers.front()->Cells())

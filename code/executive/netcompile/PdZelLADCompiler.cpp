@@ -14,6 +14,8 @@
 #include <Sysbase/project/PdProjectList.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <typeinfo>
 
 namespace
 {
@@ -153,11 +155,13 @@ LONG PdZelLADCompiler::InitializePrivateData(const Pd_ID& pou, WORD network)
     m_pExpansionServer = nullptr;
     for (auto& answers : m_aServerAnswers)
         answers.clear();
+    ForgetCheckedOperands();
     return 0;
 }
 
 LONG PdZelLADCompiler::AbortCompile(LONG code)
 {
+    ForgetCheckedOperands();
     ClearNodeList();
     ClearElementList();
     CloseNetwork();
@@ -397,6 +401,7 @@ LONG PdZelLADCompiler::CreateGraph()
 
 void PdZelLADCompiler::ReleaseNetwork()
 {
+    ForgetCheckedOperands();
     ClearNodeList();
     ClearElementList();
     for (int r = 0; r < m_nRowsUsed; ++r)
@@ -1947,32 +1952,99 @@ LONG PdZelLADCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
                               [&](PdCellElement& cell) { return VerifyElementOperands(cell, id, pOperands); });
 }
 
+PdZelLADCompiler::OPERAND_CHECK PdZelLADCompiler::CheckOperand(PdElement& element, ISigZelSignature* signature, WORD id,
+                                                               WORD index)
+{
+    OPERAND_CHECK check;
+    OPERAND_FLAGS flags;
+    check.m_nStatus = element.GetOperands().Validate(signature, index, flags, 1);
+    check.m_dwFlags = flags.m_dwFlags;
+    // The device is asked only about an operand the signature takes as it is.
+    if (check.m_nStatus == 0 && (check.m_dwFlags & (OPF_PLACEHOLDER | OPF_SYNTAX)) == 0)
+        check.m_nDevice = PdZelCompileUtils::CheckOperandForDevice(element.GetOperands(), id, index);
+    return check;
+}
+
+void PdZelLADCompiler::ForgetCheckedOperands()
+{
+    for (const CHECKED_OPERAND& checked : m_aCheckedOperands)
+        m_aCheckedSlots[checked.m_nSlot] = -1;
+    m_aCheckedOperands.clear();
+}
+
 // The checks of VerifyInstructionOperands on the element that holds the operands (a cell
 // of the network, or one made for the operands on their own); apart from it, so that the
 // network's own cells are checked without making room for one.
 LONG PdZelLADCompiler::VerifyElementOperands(PdElement& element, WORD id, PdOperandList* pOperands)
 {
-    // What the element's ValidateOperand does for each operand, with its signature looked up
-    // once.
+    // A lone address operand (a contact's, a coil's) is checked by nothing but its own fields
+    // and the element's signature: its checks are kept for the rest of the network. Any
+    // other list is checked operand by operand, as the element's ValidateOperand does, with
+    // its signature looked up once.
+    const PdOperandList& operands = element.GetOperands();
+    const CBaseOperand* pLone = pOperands->GetSize() == 1 && operands.GetSize() == 1 ? operands.GetAt(0) : nullptr;
+    if (pLone != nullptr && pOperands->GetAt(0) != nullptr && typeid(*pLone) == typeid(PdAddressOperand))
+    {
+        const PdObject* pContainer = element.GetContainer();
+        const int subId = element.GetSubId();
+        const DWORD flags = pLone->GetFlags();
+        const ADDRESS_STRUCT& address = static_cast<const PdAddressOperand*>(pLone)->GetAddress();
+        const auto same = [&](const CHECKED_OPERAND& known)
+        {
+            return known.m_pContainer == pContainer && known.m_nId == id && known.m_nSubId == subId &&
+                   known.m_dwFlags == flags && known.m_Address.m_eMode == address.m_eMode &&
+                   known.m_Address.m_eSize == address.m_eSize && known.m_Address.m_eArea == address.m_eArea &&
+                   known.m_Address.m_ulOffset == address.m_ulOffset;
+        };
+        if (m_aCheckedSlots.empty())
+            m_aCheckedSlots.assign(4 * LAD_GRID_SIZE * LAD_GRID_SIZE, -1);
+        const size_t mask = m_aCheckedSlots.size() - 1;
+        std::uint64_t hash = (static_cast<std::uint64_t>(address.m_ulOffset) << 32) ^
+                             (static_cast<std::uint64_t>(static_cast<DWORD>(address.m_eArea)) << 8) ^
+                             (static_cast<std::uint64_t>(id) << 20) ^ static_cast<std::uint64_t>(address.m_eSize) ^
+                             (static_cast<std::uint64_t>(address.m_eMode) << 4);
+        hash *= 0x9E3779B97F4A7C15ull;
+        size_t slot = static_cast<size_t>(hash >> 40) & mask;
+        while (m_aCheckedSlots[slot] >= 0 && !same(m_aCheckedOperands[static_cast<size_t>(m_aCheckedSlots[slot])]))
+            slot = (slot + 1) & mask;
+        OPERAND_CHECK check;
+        if (m_aCheckedSlots[slot] >= 0)
+            check = m_aCheckedOperands[static_cast<size_t>(m_aCheckedSlots[slot])].m_Check;
+        else
+        {
+            check = CheckOperand(element, SignatureOf(element), id, 0);
+            // A network has at most a grid of cells: the index stays under half full.
+            if (2 * (m_aCheckedOperands.size() + 1) <= m_aCheckedSlots.size())
+            {
+                m_aCheckedSlots[slot] = static_cast<int>(m_aCheckedOperands.size());
+                m_aCheckedOperands.push_back({pContainer, id, subId, flags, address, check, slot});
+            }
+        }
+        const LONG logged = LogOperandCheck(check, id, 0);
+        return logged != 0 && PdZelCompileUtils::GetErrorClass(logged) == 1 ? logged : 0;
+    }
     const CComPtr<ISigZelSignature> signature = SignatureOf(element);
     for (int i = 0; i < pOperands->GetSize(); ++i)
     {
         if (pOperands->GetAt(static_cast<WORD>(i)) == nullptr)
             continue;
-        OPERAND_FLAGS flags;
-        const LONG status = element.GetOperands().Validate(signature, static_cast<WORD>(i), flags, 1);
-        LONG logged = 0;
-        if (status == SC_OPERAND_REFUSED && id == NC_ID_CALL)
-            LogError(SC_NC_CALL_UNDEFINED, m_nRow, m_nCol, -1);
-        else if (status != 0)
-            logged = LogError(status, m_nRow, m_nCol, i);
-        else if ((flags.m_dwFlags & (OPF_PLACEHOLDER | OPF_SYNTAX)) != 0)
-            logged = LogError(SC_NC_OPERAND_INVALID, m_nRow, m_nCol, i);
-        else if (const LONG device =
-                     PdZelCompileUtils::CheckOperandForDevice(element.GetOperands(), id, static_cast<WORD>(i)))
-            logged = LogError(device, m_nRow, m_nCol, i);
+        const LONG logged = LogOperandCheck(CheckOperand(element, signature, id, static_cast<WORD>(i)), id, i);
         if (logged != 0 && PdZelCompileUtils::GetErrorClass(logged) == 1)
             return logged;
     }
     return 0;
+}
+
+LONG PdZelLADCompiler::LogOperandCheck(const OPERAND_CHECK& check, WORD id, int index)
+{
+    LONG logged = 0;
+    if (check.m_nStatus == SC_OPERAND_REFUSED && id == NC_ID_CALL)
+        LogError(SC_NC_CALL_UNDEFINED, m_nRow, m_nCol, -1);
+    else if (check.m_nStatus != 0)
+        logged = LogError(check.m_nStatus, m_nRow, m_nCol, index);
+    else if ((check.m_dwFlags & (OPF_PLACEHOLDER | OPF_SYNTAX)) != 0)
+        logged = LogError(SC_NC_OPERAND_INVALID, m_nRow, m_nCol, index);
+    else if (check.m_nDevice != 0)
+        logged = LogError(check.m_nDevice, m_nRow, m_nCol, index);
+    return logged;
 }

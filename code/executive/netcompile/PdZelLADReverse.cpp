@@ -15,6 +15,7 @@
 #include <com/Bstr.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -279,14 +280,16 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
     if (DrawsTitles())
     {
         const int id = instruction.GetID();
-        auto title = std::find_if(m_Titles.begin(), m_Titles.end(),
-                                  [id](const std::pair<int, CString>& known) { return known.first == id; });
+        auto title =
+            std::find_if(m_Titles.begin(), m_Titles.end(), [id](const TITLE& known) { return known.m_nId == id; });
         if (title == m_Titles.end())
         {
-            m_Titles.emplace_back(id, SignatureName(PdSigServerOf(m_pInput->GetContainer()), id, 0));
+            m_Titles.emplace_back();
+            m_Titles.back().m_nId = id;
+            SetText(m_Titles.back().m_Text, SignatureName(PdSigServerOf(m_pInput->GetContainer()), id, 0));
             title = m_Titles.end() - 1;
         }
-        SetText(middle.text1, title->second);
+        std::memcpy(middle.text1, title->m_Text, GRID_TEXT_SIZE);
     }
     middle.align1 = 1;
     // A check of a list only needs the picture's shape.
@@ -521,7 +524,7 @@ void PdZelLADCompiler::CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& i
         *cell.m_pOperands = *instruction.GetModelOperands();
     // A call's list names its subroutine first, where the box has its EN, which the rung
     // feeds: the pin keeps no operand.
-    if (cell.m_pOperands->GetSize() > 0 &&
+    if (instruction.GetID() == NC_ID_CALL && cell.m_pOperands->GetSize() > 0 &&
         PdZelCompileUtils::NamesTheCalledUnit(instruction.GetID(), 0, cell.m_pOperands->GetAt(0)))
         cell.m_pOperands->ReplaceAt(0, nullptr);
 }
@@ -529,6 +532,7 @@ void PdZelLADCompiler::CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& i
 void PdZelLADCompiler::SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells)
 {
     // A spare cell is a new one; two full grids of them are kept, the rest freed.
+    static const GRID_MATRIX_ELEMENT blank = GRID_MATRIX_ELEMENT();
     for (auto& pCell : cells)
     {
         m_aSpareCells.Keep(std::move(pCell),
@@ -536,7 +540,7 @@ void PdZelLADCompiler::SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& 
                            {
                                cell.m_nRow = -1;
                                cell.m_nCol = -1;
-                               cell.m_Element = GRID_MATRIX_ELEMENT();
+                               cell.m_Element = blank;
                                // An empty list is read as no operands wherever a cell's are.
                                if (cell.m_pOperands != nullptr)
                                {
@@ -917,8 +921,12 @@ LONG PdZelLADCompiler::ReverseSerialCell(const PdInstruction& instruction, GRID_
     const int c0 = l.m_nCurCol;
     if (LONG status = BuildContact(r0, c0, l, instruction, kind, 0))
         return status;
-    if (LONG status = JoinSeries(l, r0, c0, 0))
-        return status;
+    // With nothing below the new cell, the series ends on its own row: no power to join.
+    if (CellAt(r0 + 1, c0, l) != nullptr)
+    {
+        if (LONG status = JoinSeries(l, r0, c0, 0))
+            return status;
+    }
     const bool coil = kind == COIL;
     l.m_nCurCol += coil ? 0 : 1;
     l.m_bHasOutput = coil ? 1 : 0;
@@ -1322,6 +1330,13 @@ bool PdZelLADCompiler::PictureShown()
     PdNetwork* pNetwork = nullptr;
     if (m_aLayers.empty() || m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0)
         return false;
+    // The picture as CommitMatrix stores it, compared in place where it can be.
+    m_aShownCells.clear();
+    for (const auto& pCell : m_aLayers.front()->m_aCells)
+        m_aShownCells.push_back({static_cast<WORD>(pCell->m_nRow), static_cast<WORD>(pCell->m_nCol), &pCell->m_Element,
+                                 pCell->m_pOperands.get()});
+    if (const std::optional<bool> shown = NcShownInPlace(*pNetwork, PD_LANG_LAD, m_aShownCells, false))
+        return *shown;
     // The stores of CommitMatrix, in their order.
     NcDrawnPicture picture(*pNetwork, m_aLayers.front()->m_aCells.size());
     for (const auto& pCell : m_aLayers.front()->m_aCells)

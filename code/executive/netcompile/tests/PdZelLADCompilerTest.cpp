@@ -173,6 +173,84 @@ TEST_F(PdZelLADCompilerTest, EachOperandIsCheckedAgainstItsOwnElement)
     }
 }
 
+// An operand repeated over the cells of one network is checked at each of them against that
+// cell's element: the verdict of one cell never stands for another with another element,
+// another address or other flags, and a user error is reported at every cell that has it.
+TEST_F(PdZelLADCompilerTest, AnOperandRepeatedInANetworkIsCheckedAtEveryCell)
+{
+    ADDRESS_STRUCT word;
+    word.m_eMode = ADDR_DIRECT;
+    word.m_eArea = AREA_M;
+    word.m_eSize = OPSIZE_WORD;
+    word.m_ulOffset = 0;
+    const PdAddressOperand mBit = BitOf(AREA_M, 0, 0);
+    const PdAddressOperand mWord(word);
+    const PdAddressOperand timerBit = BitOf(AREA_T, 0, 5);
+    const PdAddressOperand low = BitOf(AREA_I, 0, 1);
+    PdAddressOperand unfilled = BitOf(AREA_I, 0, 1);
+    unfilled.SetFlags(DF_INITIAL);
+    struct Expected
+    {
+        LONG code;
+        int col;
+    };
+    const struct
+    {
+        const char* name;
+        // The operands of the contacts at columns 0, 1, ... and of the coil after them.
+        std::vector<const PdAddressOperand*> operands;
+        std::vector<Expected> events;
+        LONG result;
+    } cases[] = {
+        {"the same bit everywhere", {&low, &low, &low, &mBit}, {}, 0},
+        {"a placeholder on every contact but one",
+         {&unfilled, &low, &unfilled, &unfilled, &mBit},
+         {{SC_NC_OPERAND_INVALID, 0}, {SC_NC_OPERAND_INVALID, 2}, {SC_NC_OPERAND_INVALID, 3}},
+         0},
+        {"a timer bit taken by a contact, refused by the coil",
+         {&timerBit, &timerBit, &timerBit},
+         {{SC_OPERAND_REFUSED, 2}},
+         SC_OPERAND_REFUSED},
+        {"a word after a bit of the same area and offset",
+         {&mBit, &mWord, &mBit},
+         {{SC_OPERAND_REFUSED, 1}},
+         SC_OPERAND_REFUSED},
+        {"a placeholder after the filled bit", {&low, &unfilled, &mBit}, {{SC_NC_OPERAND_INVALID, 1}}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const WORD network = NewNetwork(PD_LANG_LAD);
+        std::vector<LadCell> cells;
+        const int contacts = static_cast<int>(c.operands.size()) - 1;
+        for (int col = 0; col < contacts; ++col)
+            cells.push_back(Contact(0, col, col));
+        cells.push_back(Coil(0, contacts, 0));
+        Draw(network, cells);
+        PdLadObjMgr lad;
+        for (int col = 0; col <= contacts; ++col)
+        {
+            ASSERT_EQ(
+                lad.StoreOperand(m_Pou, network, 0, static_cast<WORD>(col), 0, c.operands[static_cast<size_t>(col)], 0),
+                0);
+        }
+        LOG_ClearEvents();
+        int errors = -1;
+        int size = 0;
+        EXPECT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), c.result);
+        const auto events = Events();
+        EXPECT_EQ(errors, static_cast<int>(c.events.size()));
+        ASSERT_EQ(events.size(), c.events.size());
+        for (size_t i = 0; i < events.size(); ++i)
+        {
+            EXPECT_EQ(events[i].code, c.events[i].code) << events[i].text;
+            EXPECT_EQ(events[i].row, 0);
+            EXPECT_EQ(events[i].col, c.events[i].col);
+        }
+        EXPECT_EQ(Instructions(network).GetSize(), c.events.empty() ? contacts + 1 : 0);
+    }
+}
+
 // Branches that each end in their own coil after a contact share the first contact through
 // the logic stack: a push before the first branch, a read before each middle one and a pop
 // before the last, however many branches there are.

@@ -432,6 +432,8 @@ private:
     int m_bFoldNegation = 0;
     int m_bNegationKept = 0;
     int m_bGridExhausted = 0;
+    // The drawn cells PictureShown compares (kept for their storage).
+    std::vector<PdPictureCell> m_aShownCells;
 
     // What ProfileOf and ServerOf have found in this compile.
     struct KNOWN_PROFILE

@@ -213,6 +213,35 @@ private:
     LONG SpecialSubroutineProcessing();
     LONG VerifyInstructionOperands(WORD id, WORD subId, PdOperandList* pOperands);
     LONG VerifyElementOperands(PdElement& element, WORD id, PdOperandList* pOperands);
+    // What the checks of one operand found: the signature's answer with its flags, and the
+    // device's (0 where it was not asked).
+    struct OPERAND_CHECK
+    {
+        LONG m_nStatus = 0;
+        DWORD m_dwFlags = 0;
+        LONG m_nDevice = 0;
+    };
+    OPERAND_CHECK CheckOperand(PdElement& element, ISigZelSignature* signature, WORD id, WORD index);
+    // The check's error, logged at the current cell as VerifyElementOperands logs it.
+    LONG LogOperandCheck(const OPERAND_CHECK& check, WORD id, int index);
+    // The checks of an element's lone address operand within one network's compile, by all
+    // they read: the element's container, id and sub-id (its signature), the operand's flags
+    // and address. A network repeats few operands in many cells; each is checked once.
+    struct CHECKED_OPERAND
+    {
+        const PdObject* m_pContainer;
+        WORD m_nId;
+        int m_nSubId;
+        DWORD m_dwFlags;
+        ADDRESS_STRUCT m_Address;
+        OPERAND_CHECK m_Check;
+        size_t m_nSlot;
+    };
+    std::vector<CHECKED_OPERAND> m_aCheckedOperands;
+    // Their index: open addressing over a power of two of slots (a free slot holds -1), at
+    // most half of them taken.
+    std::vector<int> m_aCheckedSlots;
+    void ForgetCheckedOperands();
 
     // Reverse compiler.
     void BeginReverse() override;
@@ -373,9 +402,17 @@ private:
     PdZelLADCompiler& CheckerFor(PdInstructionList& list) override;
     int m_bSpecialBit = 0;
     int m_bMultiPower = 0;
-    // Contact and coil titles by instruction id, for one reverse compile (a network uses few).
-    std::vector<std::pair<int, CString>> m_Titles;
+    // Contact and coil titles by instruction id, as a cell holds them, for one reverse compile
+    // (a network uses few).
+    struct TITLE
+    {
+        int m_nId = 0;
+        char m_Text[GRID_TEXT_SIZE] = {};
+    };
+    std::vector<TITLE> m_Titles;
     std::vector<MATRIX_ELEMENT*> m_aLastPicture;
+    // The drawn cells PictureShown compares (kept for their storage).
+    std::vector<PdPictureCell> m_aShownCells;
     std::vector<std::unique_ptr<MATRIX_ELEMENT>> m_aKeptPicture;
     // Set when the drawn cells become the kept picture as the drawing is freed (a picture
     // that no colouring changes needs no copy).
