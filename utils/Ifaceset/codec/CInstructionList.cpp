@@ -82,7 +82,7 @@ int CInstructionList::RemoveAt(int index)
         return 0;
     FreeCopy(m_Items[static_cast<std::size_t>(index)]);
     m_nBinarySize = 0;
-    m_Items.erase(m_Items.begin() + index);
+    m_Items.erase(static_cast<std::size_t>(index));
     return 1;
 }
 
@@ -303,11 +303,11 @@ void CInstructionList::PutEntry(int index, CInstruction* pEntry)
     {
         // Room for the entry first, so that nothing changes when it cannot be had.
         m_Items.reserve(at + 1);
-        m_Items.resize(at, nullptr);
+        m_Items.resize(at);
         m_Items.push_back(pEntry);
         return;
     }
-    m_Items.insert(m_Items.begin() + index, pEntry);
+    m_Items.insert(at, pEntry);
 }
 
 CInstruction* CInstructionList::New()

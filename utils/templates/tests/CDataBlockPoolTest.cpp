@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -528,4 +530,102 @@ TEST(CDataBlockPoolTest, RemoveAllUndestroyedFreesTheBlocksAndDestroysNoObject)
         EXPECT_EQ(Counted::s_nLive, nBefore + nLive);
         Counted::s_nLive = nBefore;
     }
+}
+
+// A first block with a tail: the tail is the owner's, apart from the slots and aligned for
+// pointers; the block stays, tail and all, however the objects leave it (from the front, from
+// the back, with further blocks or alone, with or without keeping the last block), and goes
+// only with the pool's removal of everything. A removed block that stayed would be a leak
+// under the leak checker, one that went early a use after free of the tail.
+TEST(CDataBlockPoolTest, AFirstBlockWithATailStaysUntilThePoolIsEmptied)
+{
+    struct Case
+    {
+        int nReserve;
+        int nObjects;
+        bool bKeepLast;
+        bool bFromTheBack;
+        int nRemoval; // 0 RemoveAll, 1 RemoveAllBut, 2 RemoveAllUndestroyed, 3 the destructor
+    };
+    const Case cases[] = {{1, 1, false, false, 0},
+                          {1, 1, true, false, 3},
+                          {3, 20, false, false, 1},
+                          {3, 20, false, true, 2},
+                          {8, 8, false, true, 3},
+                          {8, 30, true, false, 0},
+                          {CDataBlockPool<Counted>::kMaxReserve + 5, 80, false, true, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.nReserve << " reserved, " << c.nObjects << " objects, removal "
+                                        << c.nRemoval);
+        const int nBefore = Counted::s_nLive;
+        {
+            CDataBlockPool<Counted> pool(8, c.bKeepLast, false);
+            const std::size_t nTail = sizeof(void*) * static_cast<std::size_t>(c.nReserve);
+            auto* pTail = static_cast<unsigned char*>(pool.ReserveExactWithTail(c.nReserve, nTail));
+            ASSERT_NE(pTail, nullptr);
+            EXPECT_TRUE(pool.HasTail());
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(pTail) % alignof(void*), 0U);
+            // A pool that holds a block already gives no tail.
+            EXPECT_EQ(pool.ReserveExactWithTail(2, 16), nullptr);
+            std::memset(pTail, 0x5A, nTail);
+            std::vector<Counted*> objects;
+            for (int i = 0; i < c.nObjects; ++i)
+                objects.push_back(pool.Construct(i));
+            const Counted* pFirst = objects.front();
+            EXPECT_FALSE(pFirst >= reinterpret_cast<const Counted*>(pTail) &&
+                         pFirst < reinterpret_cast<const Counted*>(pTail + nTail));
+            for (int i = 0; i < c.nObjects; ++i)
+                EXPECT_EQ(objects[static_cast<size_t>(i)]->m_n, i);
+            for (int k = 0; k < c.nObjects; ++k)
+                pool.Delete(objects[static_cast<size_t>(c.bFromTheBack ? c.nObjects - 1 - k : k)]);
+            EXPECT_EQ(Counted::s_nLive, nBefore);
+            ASSERT_GE(pool.GetBlockCount(), 1);
+            EXPECT_EQ(pool.GetBlock(0)->m_nSlots, std::min(c.nReserve, CDataBlockPool<Counted>::kMaxReserve));
+            for (std::size_t i = 0; i < nTail; ++i)
+                ASSERT_EQ(pTail[i], 0x5A) << i;
+            // Its slots are handed out again first.
+            Counted* pAgain = pool.Construct(42);
+            EXPECT_TRUE(pool.GetBlock(0)->Holds(pAgain));
+            // Case 3: the destructor empties the pool.
+            if (c.nRemoval != 3)
+            {
+                if (c.nRemoval == 0)
+                    pool.RemoveAll();
+                else if (c.nRemoval == 1)
+                    pool.RemoveAllBut([](const Counted&) { return false; });
+                else
+                {
+                    pool.RemoveAllUndestroyed();
+                    --Counted::s_nLive;
+                }
+                EXPECT_FALSE(pool.HasTail());
+                EXPECT_TRUE(pool.HoldsNoMemory());
+                EXPECT_EQ(Counted::s_nLive, nBefore);
+                // The emptied pool drops its first block as a pool without a tail does.
+                Counted* pNew = pool.Construct(1);
+                pool.Delete(pNew);
+                EXPECT_EQ(pool.GetBlockCount(), c.bKeepLast ? 1 : 0);
+            }
+        }
+        EXPECT_EQ(Counted::s_nLive, nBefore);
+    }
+}
+
+// Swapping two pools moves the tail with its block.
+TEST(CDataBlockPoolTest, ATailGoesWithItsBlockInASwap)
+{
+    CDataBlockPool<Counted> tailed(8);
+    auto* pTail = static_cast<int*>(tailed.ReserveExactWithTail(2, sizeof(int) * 4));
+    ASSERT_NE(pTail, nullptr);
+    pTail[3] = 17;
+    Counted* pObject = tailed.Construct(5);
+    CDataBlockPool<Counted> plain(8);
+    plain.Construct(6);
+    tailed.Swap(plain);
+    EXPECT_TRUE(plain.HasTail());
+    EXPECT_FALSE(tailed.HasTail());
+    plain.Delete(pObject);
+    ASSERT_EQ(plain.GetBlockCount(), 1);
+    EXPECT_EQ(pTail[3], 17);
 }

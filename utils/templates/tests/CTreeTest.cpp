@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <random>
@@ -330,6 +331,82 @@ TEST(CTreeTest, HundredThousandAscendingKeysStayShallow)
         tree.RemoveKey(k);
     EXPECT_EQ(tree.GetCount(), 50000);
     EXPECT_LE(UIntTree::Height(tree.GetRoot()), 23);
+}
+
+// A slab lent by the owner (here a vector's storage: freed by the tree too, it would be freed
+// twice, which the address checker fails) takes the first nodes; more entries than it holds open the
+// tree's own slabs; removals and insertions reuse its slots; the lent storage is never written
+// past its end; RemoveAll, a swap and the destructor free only the tree's own slabs.
+TEST(CTreeTest, ALentSlabTakesTheFirstNodesAndIsNeverFreed)
+{
+    for (const int nLent : {1, 2, 5})
+    {
+        for (const int nEntries : {1, 5, 40})
+        {
+            SCOPED_TRACE(testing::Message() << nLent << " lent, " << nEntries << " entries");
+            constexpr std::size_t kGuard = 16;
+            const std::size_t nBytes = UIntTree::LentSlabBytes(nLent);
+            std::vector<std::uint64_t> storage((nBytes + kGuard) / sizeof(std::uint64_t) + 1, 0);
+            auto* pBytes = reinterpret_cast<unsigned char*>(storage.data());
+            std::memset(pBytes + nBytes, 0xA5, kGuard);
+            std::map<std::uint32_t, int> oracle;
+            {
+                UIntTree tree;
+                ASSERT_TRUE(tree.LendSlab(pBytes, nLent));
+                EXPECT_FALSE(tree.LendSlab(pBytes, nLent));
+                for (int i = 0; i < nEntries; ++i)
+                {
+                    const auto key = static_cast<std::uint32_t>((i * 7919) % 1000);
+                    tree.SetAt(key, i);
+                    oracle[key] = i;
+                }
+                const Node* pFirst = tree.FindNode(0);
+                ASSERT_NE(pFirst, nullptr);
+                EXPECT_TRUE(reinterpret_cast<const unsigned char*>(pFirst) >= pBytes &&
+                            reinterpret_cast<const unsigned char*>(pFirst) < pBytes + nBytes);
+                for (auto it = oracle.begin(); it != oracle.end();)
+                {
+                    tree.RemoveKey(it->first);
+                    it = oracle.erase(it);
+                    if (it != oracle.end())
+                        ++it;
+                }
+                for (int i = 0; i < nEntries; ++i)
+                {
+                    const auto key = static_cast<std::uint32_t>(2000 + i);
+                    tree.SetAt(key, -i);
+                    oracle[key] = -i;
+                }
+                ASSERT_EQ(tree.GetCount(), static_cast<int>(oracle.size()));
+                auto it = oracle.begin();
+                for (Node* pNode = tree.GetStartNode(); pNode != nullptr; pNode = UIntTree::NextNode(pNode), ++it)
+                {
+                    ASSERT_NE(it, oracle.end());
+                    EXPECT_EQ(pNode->key, it->first);
+                    EXPECT_EQ(pNode->value, it->second);
+                }
+                CheckSubtree(tree.GetRoot(), nullptr);
+                if (nEntries == 5)
+                {
+                    // The swap hands the lent slab over; the other tree's end frees only its own.
+                    UIntTree other;
+                    other.SetAt(1, 1);
+                    other.Swap(tree);
+                    EXPECT_EQ(other.GetCount(), static_cast<int>(oracle.size()));
+                }
+                else if (nEntries == 40)
+                {
+                    tree.RemoveAll();
+                    EXPECT_EQ(tree.GetCount(), 0);
+                    // Emptied, the tree holds no slab: new entries take its own storage.
+                    tree.SetAt(3, 3);
+                    EXPECT_EQ(tree.GetCount(), 1);
+                }
+            }
+            for (std::size_t i = 0; i < kGuard; ++i)
+                ASSERT_EQ(pBytes[nBytes + i], 0xA5) << i;
+        }
+    }
 }
 
 } // namespace

@@ -1,16 +1,22 @@
 // Tests of the document managers: new-project defaults, units and networks, local addresses
 // and the document clipboard formats between two projects of one process.
 #include <testing/DocumentFixture.h>
+#include <testing/ObjkeepFixture.h>
 
 #include <Datawarden/network/DatawardenStatus.h>
 #include <Datawarden/documents/PdDataMgrGlobal.h>
 #include <Datawarden/documents/PdDocClipboard.h>
 #include <Ifaceset/object/CCompMemFile.h>
+#include <Objkeep/PdPouObjMgr.h>
 #include <Sysbase/code/PdCellNetwork.h>
+#include <Sysbase/code/PdInstructionList.h>
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/data/PdStatusChart.h>
 
 #include <zlib.h>
+
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -665,6 +671,130 @@ TEST_F(DocumentTest, NetworksCopiedInOneProjectPasteIntoAnother)
     EXPECT_EQ(Networks(Main()), 25);
     Use(m_nFirst);
     EXPECT_EQ(Title(Main(), 1), CString("Start motor"));
+}
+
+// Networks with cells and instructions in every state their storage can be in (as built,
+// read from their records, put back by an undo) copy, paste, cut and undo as built ones do:
+// after each step every network of both units stores the same bytes as it does when the
+// networks were built. A network read from its record keeps its instructions' index and its
+// cells' tree beside them in one block; the checked tree's address checker reports any use of
+// that block after it went.
+TEST_F(DocumentTest, NetworksInEveryStateOfTheirStorageCopyPasteAndUndoAsBuiltOnes)
+{
+    const auto fillNetwork = [](WORD network, int cells, int instructions, const char* comment)
+    {
+        PdNetwork& net = PdPouObjMgr::Network(Main(), network);
+        if (auto* pCells = static_cast<PdCellNetwork*>(net.QueryBase(g_pdCellNetworkID)))
+        {
+            pCells->RemoveElements();
+            for (int c = 0; c < cells; ++c)
+            {
+                PdCellElement cell;
+                cell.SetInstId(static_cast<WORD>(1 + c % 2));
+                cell.SetGraphicType(c % 2 == 0 ? CONTACT : COIL);
+                pCells->GetElements().InsertAt(static_cast<WORD>(c / 4), static_cast<WORD>(c % 4), &cell);
+            }
+        }
+        PdInstructionList list;
+        for (int i = 0; i < instructions; ++i)
+        {
+            PdInstruction instruction;
+            instruction.SetID(static_cast<WORD>(500 + i % 7));
+            list.Add(instruction);
+        }
+        net.ReplaceCompInsts(list);
+        net.SetComment(PdString(comment));
+    };
+    // The stored record of every network of both units, in order.
+    const auto records = []()
+    {
+        std::vector<std::vector<BYTE>> out;
+        for (const Pd_ID& unit : {Main(), Sbr()})
+        {
+            for (WORD n = 0; n < Networks(unit); ++n)
+            {
+                CCompMemFile file;
+                PdPouObjMgr::Network(unit, n).Store(file);
+                std::vector<BYTE> bytes(file.GetLength());
+                file.SeekToBegin();
+                file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+                out.push_back(std::move(bytes));
+            }
+        }
+        return out;
+    };
+    const auto undo = [](const Pd_ID& unit)
+    {
+        EDT_PATH path;
+        path.id = unit;
+        EDT_UNDO_EVENT event = 0;
+        return g_PouDataMgr.Undo(path, event);
+    };
+    struct State
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<State> states = {
+        {"as built", [] {}},
+        {"read from their records",
+         []
+         {
+             for (WORD n = 0; n < 4; ++n)
+             {
+                 PdNetwork& net = PdPouObjMgr::Network(Main(), n);
+                 CCompMemFile file;
+                 net.Store(file);
+                 file.SeekToBegin();
+                 net.Retrieve(file);
+             }
+         }},
+        {"put back by an undo",
+         [&undo]
+         {
+             ASSERT_EQ(g_PouDataMgr.Delete(Main(), 0, 4, true), 0);
+             ASSERT_EQ(undo(Main()), 0);
+         }},
+    };
+    std::vector<std::vector<std::vector<BYTE>>> asBuilt;
+    for (const State& state : states)
+    {
+        SCOPED_TRACE(state.what);
+        // Each state in a project of its own, filled alike.
+        WORD handle = 0;
+        ASSERT_EQ(NewProject(handle), 0);
+        Use(handle);
+        fillNetwork(0, 3, 4, "");
+        fillNetwork(1, 0, 70, "a comment long enough to take memory of its own");
+        fillNetwork(2, 9, 0, "");
+        fillNetwork(3, 1, 1, "short");
+        const std::vector<std::vector<BYTE>> filled = records();
+        state.make();
+        std::vector<std::vector<std::vector<BYTE>>> steps;
+        steps.push_back(records());
+        EXPECT_EQ(steps.back(), filled);
+        // Copied and pasted in front of the subroutine's networks, then undone.
+        ASSERT_EQ(g_PouDataMgr.Copy(Main(), 0, 4), 0);
+        ASSERT_EQ(g_PouDataMgr.Paste(Sbr(), 0, 0), 0);
+        steps.push_back(records());
+        ASSERT_EQ(undo(Sbr()), 0);
+        steps.push_back(records());
+        EXPECT_EQ(steps.back(), filled);
+        // Cut out of the main program, pasted back in its place, and both undone.
+        ASSERT_EQ(g_PouDataMgr.Cut(Main(), 1, 2), 0);
+        steps.push_back(records());
+        ASSERT_EQ(g_PouDataMgr.Paste(Main(), 1, 0), 0);
+        steps.push_back(records());
+        ASSERT_EQ(undo(Main()), 0);
+        steps.push_back(records());
+        ASSERT_EQ(undo(Main()), 0);
+        steps.push_back(records());
+        EXPECT_EQ(steps.back(), filled);
+        if (asBuilt.empty())
+            asBuilt = steps;
+        for (size_t i = 0; i < steps.size(); ++i)
+            EXPECT_EQ(steps[i], asBuilt[i]) << "step " << i;
+    }
 }
 
 TEST_F(DocumentTest, UnitCopiedInOneProjectPastesIntoAnotherAndIsRenamedOnAClash)

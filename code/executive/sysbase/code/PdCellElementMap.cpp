@@ -351,8 +351,13 @@ void PdCellElementMap::Retrieve(CCompMemFile& file)
         const int count = file.ReadWord();
         // Every cell needs at least its key and its fixed fields.
         file.RequireBytes(static_cast<ULONGLONG>(count), 3 + 9);
-        // The cells of a network read from its file come from one block of as many slots.
-        m_Pool.ReserveExact(count);
+        // The cells of a network read from its file come from one block of as many slots,
+        // which also holds their tree's nodes: one allocation for the whole map.
+        if (count > 0)
+        {
+            if (!m_Cells.LendSlab(m_Pool.ReserveExactWithTail(count, Tree::LentSlabBytes(count)), count))
+                m_Pool.ReserveExact(count);
+        }
         for (int i = 0; i < count; ++i)
         {
             const PdCellPos key = RetrieveKey(file);

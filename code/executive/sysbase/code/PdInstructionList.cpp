@@ -68,6 +68,7 @@ PdInstructionList::~PdInstructionList()
     // when none does, the blocks go unread.
     m_aSpare.clear();
     CInstructionList::Empty();
+    LeaveLentEntries();
     if (m_bAllBare)
         m_Pool.RemoveAllUndestroyed();
     else
@@ -189,6 +190,7 @@ void PdInstructionList::Empty()
     // The pool now holds only the spare instructions; an emptied list keeps them.
     if (m_aSpare.empty())
     {
+        LeaveLentEntries();
         m_Pool.RemoveAll();
         m_bAllBare = true;
     }
@@ -568,10 +570,11 @@ void PdInstructionList::Retrieve(IRecordStream& stream)
         stream.ReadByte();
         stream.ReadByte();
         const int count = stream.ReadWord();
-        ReserveEntries(count);
         // A list read into an empty pool takes its instructions from one block of as many
-        // slots.
-        m_Pool.ReserveExact(count);
+        // slots, and keeps its entries behind them: one allocation for the whole list.
+        void* pEntries = count > 0 ? m_Pool.ReserveExactWithTail(count, sizeof(CInstruction*) * count) : nullptr;
+        if (pEntries == nullptr || !LendEntries(pEntries, count))
+            ReserveEntries(count);
         for (int i = 0; i < count; ++i)
         {
             if (stream.ReadWord() == 0xFFFF)

@@ -302,7 +302,7 @@ void PdNetworkList::Retrieve(CCompMemFile& file)
             }
             const LANGUAGE language = file.ReadByte();
             // The network's length is not stored: one of an unknown class cannot be skipped.
-            PdNetwork* pNetwork = NewForRecord(language);
+            PdNetwork* pNetwork = NewForRecord(language, count - i);
             if (pNetwork == nullptr)
                 THROW_STATUS(SC_PRJ_FILE_CORRUPT);
             m_aNetworks.Add(pNetwork);
@@ -328,15 +328,21 @@ PdNetwork* PdNetworkList::New(LANGUAGE language)
     return pNetwork;
 }
 
-PdNetwork* PdNetworkList::NewForRecord(LANGUAGE language)
+PdNetwork* PdNetworkList::NewForRecord(LANGUAGE language, int nRemaining)
 {
     // The record replaces everything a new network starts with (a LAD network's power-flow
     // cell): the language is set without it.
     PdNetwork* pNetwork = nullptr;
     if (PdIsCellLanguage(language))
+    {
+        m_CellPool.ReserveExact(nRemaining);
         pNetwork = m_CellPool.Construct(this);
+    }
     else if (PdIsLineLanguage(language))
+    {
+        m_LinePool.ReserveExact(nRemaining);
         pNetwork = m_LinePool.Construct(this);
+    }
     if (pNetwork != nullptr)
         pNetwork->PdNetwork::SetLanguage(language);
     return pNetwork;

@@ -739,4 +739,130 @@ TEST(PdCellElementMapTest, CountBeyondTheStreamFailsTheRecord)
     EXPECT_EQ(map.GetCount(), 0);
 }
 
+// The stored bytes of a map.
+std::vector<BYTE> MapBytes(const PdCellElementMap& map)
+{
+    CCompMemFile file;
+    map.Store(file);
+    std::vector<BYTE> out(file.GetLength());
+    file.SeekToBegin();
+    file.ReadBytes(out.data(), static_cast<UINT>(out.size()));
+    return out;
+}
+
+// A map read from a record keeps its tree's first nodes beside its cells, in their block:
+// every change after the reading (all cells removed from the front or the back and others put
+// in, many more cells, a swap, an assignment, the map emptied or read again) must store as the
+// same change does on a map filled cell by cell, and nothing may use those nodes once the
+// block is gone (the address checker of the checked tree reports such a use, and a leak).
+TEST(PdCellElementMapTest, AMapReadFromARecordChangesAsAFilledOne)
+{
+    CLiteralOperand literal;
+    const auto cellAt = [&literal](WORD row, WORD col)
+    {
+        PdCellElement cell = Cell(static_cast<WORD>(500 + row + col), CONTACT);
+        if ((row + col) % 2 == 0)
+            cell.AddOperand(&literal);
+        return cell;
+    };
+    const auto fill = [&cellAt](PdCellElementMap& map, WORD rows, WORD cols, WORD firstRow = 0)
+    {
+        for (WORD row = firstRow; row < firstRow + rows; ++row)
+        {
+            for (WORD col = 0; col < cols; ++col)
+            {
+                const PdCellElement cell = cellAt(row, col);
+                map.InsertAt(row, col, &cell);
+            }
+        }
+    };
+    struct Change
+    {
+        const char* what;
+        std::function<void(PdCellElementMap&)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [](PdCellElementMap&) {}},
+        {"every cell removed from the front, others put in",
+         [&fill](PdCellElementMap& map)
+         {
+             while (map.GetCount() > 0)
+             {
+                 PdCellPos key;
+                 PdCellElement* pCell = nullptr;
+                 map.GetStartElement(key, pCell);
+                 map.RemoveAt(key.m_nRow, key.m_nCol);
+             }
+             fill(map, 2, 3, 7);
+         }},
+        {"every cell removed from the back, one put in",
+         [&fill](PdCellElementMap& map)
+         {
+             std::vector<PdCellPos> keys;
+             map.ForEachCell([&keys](const PdCellElement& cell) { keys.push_back({cell.Row(), cell.Col()}); });
+             for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+                 map.RemoveAt(it->m_nRow, it->m_nCol);
+             fill(map, 1, 1, 9);
+         }},
+        {"many cells more", [&fill](PdCellElementMap& map) { fill(map, 9, 9, 20); }},
+        {"swapped with a map of its own and changed",
+         [&fill](PdCellElementMap& map)
+         {
+             auto other = std::make_unique<PdCellElementMap>();
+             fill(*other, 1, 2, 40);
+             other->Swap(map);
+             fill(*other, 3, 3, 50);
+             other->RemoveAt(50, 1);
+             map.Swap(*other);
+             other.reset();
+             fill(map, 1, 4, 60);
+         }},
+        {"assigned another map",
+         [&fill](PdCellElementMap& map)
+         {
+             PdCellElementMap other;
+             fill(other, 2, 2, 30);
+             map = other;
+         }},
+        {"emptied and filled",
+         [&fill](PdCellElementMap& map)
+         {
+             map.Empty();
+             fill(map, 2, 5);
+         }},
+    };
+    struct Shape
+    {
+        WORD rows;
+        WORD cols;
+    };
+    for (const Shape shape : {Shape{1, 1}, Shape{1, 3}, Shape{7, 10}})
+    {
+        for (const Change& change : changes)
+        {
+            SCOPED_TRACE(testing::Message() << shape.rows << " x " << shape.cols << " cells, " << change.what);
+            PdCellElementMap filled;
+            fill(filled, shape.rows, shape.cols);
+            CCompMemFile file;
+            filled.Store(file);
+            file.SeekToBegin();
+            auto read = std::make_unique<PdCellElementMap>();
+            read->Retrieve(file);
+            ASSERT_EQ(MapBytes(*read), MapBytes(filled));
+            change.apply(*read);
+            change.apply(filled);
+            EXPECT_EQ(MapBytes(*read), MapBytes(filled));
+            const PdCellElementMap copy(*read);
+            // Read again into the changed map, and a copy that outlives it.
+            CCompMemFile again;
+            filled.Store(again);
+            again.SeekToBegin();
+            read->Retrieve(again);
+            EXPECT_EQ(MapBytes(*read), MapBytes(filled));
+            read.reset();
+            EXPECT_EQ(MapBytes(copy), MapBytes(filled));
+        }
+    }
+}
+
 } // namespace

@@ -984,4 +984,168 @@ TEST(PdInstructionListTest, MemoryTakenInTheListMakesTheListDestroyTheInstructio
     }
 }
 
+// The ids of a list's slots, 0 for an empty one.
+std::vector<WORD> SlotIds(const PdInstructionList& list)
+{
+    std::vector<WORD> ids;
+    PdInstruction out;
+    for (int i = 0; i < list.GetSize(); ++i)
+        ids.push_back(list.GetAt(i, out) != 0 ? out.GetID() : WORD{0});
+    return ids;
+}
+
+// The record of a list with these slots (0: an empty slot), each instruction with an operand.
+void StoreSlots(CCompMemFile& file, const std::vector<WORD>& ids)
+{
+    file.WriteByte(0);
+    file.WriteByte(0);
+    file.WriteWord(static_cast<WORD>(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        if (ids[i] == 0)
+        {
+            file.WriteWord(0xFFFF);
+            continue;
+        }
+        file.WriteWord(static_cast<WORD>(i));
+        Instruction(ids[i], static_cast<DWORD>(i)).Store(file);
+    }
+}
+
+// A list read from a record keeps its entries beside its instructions, in their block: every
+// change after the reading (entries added past that room, inserted, removed, replaced, the
+// list emptied, read again, copied, assigned, taken over) must leave the same slots as on a
+// list that was filled entry by entry, and nothing may use that room once the block is gone
+// (the address checker of the checked tree reports such a use, and a leak of either).
+TEST(PdInstructionListTest, AListReadFromARecordChangesAsAFilledOne)
+{
+    std::vector<WORD> many;
+    for (WORD i = 0; i < 70; ++i)
+        many.push_back(static_cast<WORD>(600 + i));
+    const std::vector<std::vector<WORD>> records = {
+        {510}, {510, 511, 512}, {510, 0, 512, 0}, {0, 0, 513}, {510, 511, 512, 513, 514, 515, 516, 517}, many};
+    struct Change
+    {
+        const char* what;
+        void (*apply)(PdInstructionList& list, std::vector<WORD>& ids);
+    };
+    const Change changes[] = {
+        {"nothing", [](PdInstructionList&, std::vector<WORD>&) {}},
+        {"entries appended past the room",
+         [](PdInstructionList& l, std::vector<WORD>& ids)
+         {
+             for (WORD k = 0; k < 20; ++k)
+             {
+                 l.Add(Instruction(static_cast<WORD>(700 + k), k));
+                 ids.push_back(static_cast<WORD>(700 + k));
+             }
+         }},
+        {"inserted at the front, removed in the middle, replaced at the end",
+         [](PdInstructionList& l, std::vector<WORD>& ids)
+         {
+             l.InsertAt(0, Instruction(701, 1));
+             ids.insert(ids.begin(), WORD{701});
+             const int middle = l.GetSize() / 2;
+             l.RemoveAt(middle);
+             ids.erase(ids.begin() + middle);
+             l.ReplaceAt(l.GetSize() - 1, Instruction(702, 2));
+             ids.back() = 702;
+         }},
+        {"emptied and filled again",
+         [](PdInstructionList& l, std::vector<WORD>& ids)
+         {
+             l.Empty();
+             ids.clear();
+             for (WORD k = 0; k < 12; ++k)
+             {
+                 l.AddNew(static_cast<WORD>(710 + k));
+                 ids.push_back(static_cast<WORD>(710 + k));
+             }
+         }},
+        {"every entry removed from the front, then one added",
+         [](PdInstructionList& l, std::vector<WORD>& ids)
+         {
+             while (l.GetSize() > 0)
+                 l.RemoveAt(0);
+             l.AddNew(720);
+             ids = {720};
+         }},
+        {"read again from a longer record",
+         [](PdInstructionList& l, std::vector<WORD>& ids)
+         {
+             ids = {730, 0, 731, 732, 733, 734, 735, 736, 737, 738};
+             CCompMemFile file;
+             StoreSlots(file, ids);
+             file.SeekToBegin();
+             l.Retrieve(file);
+         }},
+        {"assigned a shorter list",
+         [](PdInstructionList& l, std::vector<WORD>& ids)
+         {
+             PdInstructionList other;
+             other.Add(Instruction(740, 0));
+             l = other;
+             ids = {740};
+         }},
+        {"refilled by taken instructions",
+         [](PdInstructionList& l, std::vector<WORD>& ids)
+         {
+             std::vector<PdInstruction> sources;
+             for (WORD k = 0; k < 15; ++k)
+                 sources.push_back(Instruction(static_cast<WORD>(750 + k), k));
+             std::vector<PdTakenInstruction> taken;
+             for (PdInstruction& source : sources)
+                 taken.push_back({&source, nullptr});
+             l.ReplaceByTaken(taken);
+             ids.clear();
+             for (WORD k = 0; k < 15; ++k)
+                 ids.push_back(static_cast<WORD>(750 + k));
+         }},
+        {"a cut record read after it",
+         [](PdInstructionList& l, std::vector<WORD>& ids)
+         {
+             CCompMemFile file;
+             StoreSlots(file, {760, 761, 762});
+             file.SeekToBegin();
+             CCompMemFile cut;
+             std::vector<BYTE> bytes(file.GetRemaining() - 3);
+             file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+             cut.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+             cut.SeekToBegin();
+             EXPECT_ANY_THROW(l.Retrieve(cut));
+             ids.clear();
+             l.AddNew(763);
+             ids.push_back(763);
+         }},
+    };
+    for (const std::vector<WORD>& record : records)
+    {
+        for (const Change& change : changes)
+        {
+            SCOPED_TRACE(testing::Message() << record.size() << " slots, " << change.what);
+            CCompMemFile file;
+            StoreSlots(file, record);
+            file.SeekToBegin();
+            auto read = std::make_unique<PdInstructionList>();
+            read->Retrieve(file);
+            ASSERT_EQ(SlotIds(*read), record);
+            std::vector<WORD> ids = record;
+            change.apply(*read, ids);
+            EXPECT_EQ(SlotIds(*read), ids);
+            // A copy of the changed list, and the list stored and read again, hold the same.
+            const PdInstructionList copy(*read);
+            EXPECT_EQ(SlotIds(copy), ids);
+            CCompMemFile again;
+            read->Store(again);
+            again.SeekToBegin();
+            PdInstructionList reread;
+            reread.Retrieve(again);
+            EXPECT_EQ(SlotIds(reread), ids);
+            // The read list goes before its copy: the copy holds nothing of its storage.
+            read.reset();
+            EXPECT_EQ(SlotIds(copy), ids);
+        }
+    }
+}
+
 } // namespace

@@ -382,4 +382,77 @@ TEST(PdNetworkListTest, UnitSetsTheLanguageOfOneNetwork)
     EXPECT_NE(pou.GetNetwork(1)->QueryBase(g_pdLineNetworkID), nullptr);
 }
 
+// The stored bytes of a list.
+std::vector<BYTE> ListBytes(const PdNetworkList& list)
+{
+    CCompMemFile file;
+    list.Store(file);
+    std::vector<BYTE> bytes(file.GetLength());
+    file.SeekToBegin();
+    file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+// A list read from its record takes room for its networks at once in the pool of the first
+// network's kind: lists of one kind, of mixed kinds and with empty entries, more networks than
+// that room, then every network removed from the front or the back and others inserted, must
+// store as the same changes do on the list that was filled network by network.
+TEST(PdNetworkListTest, AListReadFromItsRecordChangesAsAFilledOne)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<LANGUAGE> languages; // PD_LANG_NONE: an empty entry
+        bool bFromTheBack;
+    };
+    std::vector<LANGUAGE> many(80, PD_LANG_FBD);
+    many[40] = PD_LANG_STL;
+    const Case cases[] = {
+        {"one network", {PD_LANG_LAD}, false},
+        {"one kind", {PD_LANG_STL, PD_LANG_STL, PD_LANG_STL}, true},
+        {"mixed kinds and empty entries", {PD_LANG_STL, PD_LANG_NONE, PD_LANG_LAD, PD_LANG_FBD}, false},
+        {"more than the first room", many, true}};
+    const auto insert = [](PdNetworkList& list, WORD index, LANGUAGE language)
+    {
+        if (language == PD_LANG_NONE)
+            list.InsertAt(index, nullptr);
+        else if (PdIsCellLanguage(language))
+            list.InsertCellNetwork(index, language);
+        else
+            list.InsertLineNetwork(index, language);
+        PdNetwork* pNetwork = nullptr;
+        if (list.GetAt(index, pNetwork) && pNetwork != nullptr)
+        {
+            AddInstructions(*pNetwork, index % 3);
+            pNetwork->SetComment(PdString(("network " + std::to_string(index)).c_str()));
+        }
+    };
+    const auto change = [&insert](PdNetworkList& list, bool bFromTheBack)
+    {
+        while (list.GetSize() > 0)
+            list.RemoveAt(static_cast<WORD>(bFromTheBack ? list.GetSize() - 1 : 0));
+        insert(list, 0, PD_LANG_STL);
+        insert(list, 0, PD_LANG_LAD);
+        insert(list, 1, PD_LANG_NONE);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PdNetworkList filled;
+        for (size_t i = 0; i < c.languages.size(); ++i)
+            insert(filled, static_cast<WORD>(i), c.languages[i]);
+        CCompMemFile file;
+        filled.Store(file);
+        file.SeekToBegin();
+        PdNetworkList read;
+        read.Retrieve(file);
+        ASSERT_EQ(ListBytes(read), ListBytes(filled));
+        for (size_t i = 0; i < c.languages.size(); ++i)
+            EXPECT_EQ(read.GetLanguage(static_cast<WORD>(i)), c.languages[i]) << i;
+        change(read, c.bFromTheBack);
+        change(filled, c.bFromTheBack);
+        EXPECT_EQ(ListBytes(read), ListBytes(filled));
+    }
+}
+
 } // namespace

@@ -127,6 +127,13 @@ public:
         }
         const int j = (i + 1) % n;
         Block* pNext = m_Blocks[j];
+        if (j == 0 && m_bTailed)
+        {
+            // The first block holds the owner's tail: it stays until the pool is emptied.
+            if (m_nFirstFree > i)
+                m_nFirstFree = i;
+            return;
+        }
         if (pNext->IsEmpty())
         {
             DeleteBlock(pNext);
@@ -166,6 +173,30 @@ public:
         m_nLastFound = 0;
     }
 
+    // As ReserveExact (at least one slot), with nTailBytes more behind the first block's
+    // bitmap for the owner to use, aligned for pointers: the owner of a few objects read from
+    // a file (a network's instructions or cells) keeps the index of those objects there, and
+    // the network costs one allocation less. The first block then stays until the pool is
+    // emptied as a whole (RemoveAll, RemoveAllBut, RemoveAllUndestroyed), however many
+    // objects leave it; the tail lives and goes with it. Null, and nothing reserved, when the
+    // pool already holds a block.
+    void* ReserveExactWithTail(int nSlots, std::size_t nTailBytes)
+    {
+        if (m_Blocks.size() != 0)
+            return nullptr;
+        const int n = nSlots < 1 ? 1 : (nSlots < kMaxReserve ? nSlots : kMaxReserve);
+        const std::size_t nOffset = TailOffset(n);
+        void* p = ::operator new(nOffset + nTailBytes);
+        m_Blocks.push_back(new (p) Block(n, static_cast<char*>(p) + HeaderSize, m_bZeroSlots));
+        m_bTailed = true;
+        m_nFirstFree = 0;
+        m_nLastFound = 0;
+        return static_cast<char*>(p) + nOffset;
+    }
+
+    // 1 while the first block carries a tail (ReserveExactWithTail).
+    bool HasTail() const { return m_bTailed; }
+
     // Exchanges the blocks, and so the objects, of the two pools; the objects stay where
     // they are.
     void Swap(CDataBlockPool& other) noexcept
@@ -176,15 +207,17 @@ public:
         std::swap(m_bZeroSlots, other.m_bZeroSlots);
         std::swap(m_nFirstFree, other.m_nFirstFree);
         std::swap(m_nLastFound, other.m_nLastFound);
+        std::swap(m_bTailed, other.m_bTailed);
     }
 
     // Destroys every object and every block.
     void RemoveAll()
     {
         for (int i = 0; i < m_Blocks.size(); ++i)
-            DeleteBlock(m_Blocks[i]);
+            DeleteBlock(m_Blocks[i], i);
         m_Blocks.clear();
         m_nFirstFree = 0;
+        m_bTailed = false;
     }
 
     // As RemoveAll, but an object that bare(object) finds owning nothing outside its slot is
@@ -197,10 +230,11 @@ public:
         {
             Block* pBlock = m_Blocks[i];
             pBlock->ReleaseAllBut(bare);
-            DeleteBlock(pBlock);
+            DeleteBlock(pBlock, i);
         }
         m_Blocks.clear();
         m_nFirstFree = 0;
+        m_bTailed = false;
     }
 
     // As RemoveAll, but no object is destroyed and neither the slots nor the bitmaps are
@@ -212,10 +246,11 @@ public:
         {
             Block* pBlock = m_Blocks[i];
             pBlock->ForgetAll();
-            DeleteBlock(pBlock);
+            DeleteBlock(pBlock, i);
         }
         m_Blocks.clear();
         m_nFirstFree = 0;
+        m_bTailed = false;
     }
 
     // 1 when the pool holds no block and no memory of its own: destroying it would free
@@ -317,13 +352,22 @@ private:
         return new (p) Block(nSlots, static_cast<char*>(p) + HeaderSize, m_bZeroSlots);
     }
 
+    // Where the tail of a first block of nSlots slots starts (ReserveExactWithTail).
+    static std::size_t TailOffset(int nSlots)
+    {
+        constexpr std::size_t align = alignof(void*);
+        return (HeaderSize + Block::StorageSize(nSlots) + align - 1) / align * align;
+    }
+
     // Only the memory of a block of the pool's own size is kept for the next blocks: a first
-    // block of another size (Reserve) would stand in the way of the blocks of the usual size.
-    void DeleteBlock(Block* pBlock) const
+    // block of another size (Reserve) would stand in the way of the blocks of the usual size,
+    // and one with a tail is larger than such a block. The block is the pool's block i.
+    void DeleteBlock(Block* pBlock, int i = -1) const
     {
         const int nSlots = pBlock->m_nSlots;
+        const bool bTail = i == 0 && m_bTailed;
         pBlock->~Block();
-        if (nSlots != m_nBlockSize || !KeepSpareMemory(pBlock, nSlots))
+        if (bTail || nSlots != m_nBlockSize || !KeepSpareMemory(pBlock, nSlots))
             ::operator delete(static_cast<void*>(pBlock));
     }
 
@@ -477,6 +521,8 @@ private:
     int m_nBlockSize;
     bool m_bKeepLastBlock;
     bool m_bZeroSlots;
+    // The first block carries a tail (ReserveExactWithTail) and stays until RemoveAll.
+    bool m_bTailed = false;
     int m_nFirstFree = 0;
     // The block where the last search found its object (a hint only).
     mutable int m_nLastFound = 0;

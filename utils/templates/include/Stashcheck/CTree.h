@@ -174,13 +174,35 @@ public:
         while (m_pSlabs != nullptr)
         {
             Slab* pNext = m_pSlabs->pNext;
-            ::operator delete(static_cast<void*>(m_pSlabs));
+            if (!m_pSlabs->bLent)
+                ::operator delete(static_cast<void*>(m_pSlabs));
             m_pSlabs = pNext;
         }
         m_pFree = nullptr;
         m_nSlabUsed = 0;
         m_pRoot = nullptr;
         m_nCount = 0;
+    }
+
+    // The bytes of a slab of nNodes nodes in storage lent to the tree (LendSlab).
+    static constexpr std::size_t LentSlabBytes(int nNodes)
+    {
+        return SlabHeader() + sizeof(FreeSlot) * static_cast<std::size_t>(nNodes > 0 ? nNodes : 0);
+    }
+    // Storage of LentSlabBytes(nNodes) bytes, aligned for pointers, that the owner holds and
+    // frees itself becomes the first slab of an empty tree that has none: a tree read from a
+    // file with nNodes entries takes no allocation of its own. The tree frees nothing of it
+    // and must be emptied (RemoveAll) before the storage goes. False, and nothing changed, for
+    // a tree that holds a slab.
+    bool LendSlab(void* pStorage, int nNodes)
+    {
+        static_assert(alignof(FreeSlot) <= alignof(void*), "a lent slab is aligned for pointers only");
+        if (m_pSlabs != nullptr || m_pRoot != nullptr || pStorage == nullptr || nNodes <= 0)
+            return false;
+        auto* pSlab = new (pStorage) Slab{nullptr, nNodes, true};
+        m_pSlabs = pSlab;
+        m_nSlabUsed = 0;
+        return true;
     }
 
     // Exchanges the entries and the node storage of the two trees; the nodes stay where they
@@ -344,6 +366,8 @@ private:
     {
         Slab* pNext;
         int nNodes;
+        // The storage belongs to the tree's owner (LendSlab): the tree does not free it.
+        bool bLent;
     };
 
     union FreeSlot
@@ -372,6 +396,7 @@ private:
             Slab* pSlab = static_cast<Slab*>(pRaw);
             pSlab->pNext = m_pSlabs;
             pSlab->nNodes = nNodes;
+            pSlab->bLent = false;
             m_pSlabs = pSlab;
             m_nSlabUsed = 0;
         }

@@ -74,7 +74,9 @@ protected:
 
 private:
     // A network of the language for a record to be read into: without what New puts in.
-    PdNetwork* NewForRecord(LANGUAGE language);
+    // nRemaining networks of the list, this one included, are yet to be read: a pool that has
+    // no block yet takes room for that many (a unit's networks are nearly always of one kind).
+    PdNetwork* NewForRecord(LANGUAGE language, int nRemaining = 1);
 
     CVector<PdNetwork*, PdNetwork*> m_aNetworks{8, 8};
     // A network's constructor sets every member: a new block need not be zero-filled (a

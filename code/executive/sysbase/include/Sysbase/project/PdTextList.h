@@ -164,6 +164,13 @@ protected:
 private:
     void Clear()
     {
+        // Most lists of a project hold nothing at all (the line comments of a network that
+        // has none): such a list has nothing to free.
+        if (m_aSlots.GetSize() == 0 && m_Pool.HoldsNoMemory())
+        {
+            m_aSlots.RemoveAll();
+            return;
+        }
         for (int i = 0; i < m_aSlots.GetSize(); ++i)
             FreeCopy(m_aSlots.ElementAt(i));
         m_aSlots.RemoveAll();
