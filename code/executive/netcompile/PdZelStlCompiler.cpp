@@ -293,17 +293,7 @@ bool SameAddressOperand(const CBaseOperand& a, const CBaseOperand& b)
 {
     if (typeid(a) != typeid(PdAddressOperand) || typeid(b) != typeid(PdAddressOperand))
         return false;
-    const auto& x = static_cast<const PdAddressOperand&>(a);
-    const auto& y = static_cast<const PdAddressOperand&>(b);
-    const ADDRESS_STRUCT& ax = x.GetAddress();
-    const ADDRESS_STRUCT& ay = y.GetAddress();
-    return x.GetFlags() == y.GetFlags() && ax.m_eMode == ay.m_eMode && ax.m_eSize == ay.m_eSize &&
-           ax.m_eArea == ay.m_eArea && ax.m_ulOffset == ay.m_ulOffset && x.GetOperandPtrCnt() == 0 &&
-           y.GetOperandPtrCnt() == 0 && x.IsEdgeBit() == y.IsEdgeBit() && x.GetLineOffset() == y.GetLineOffset() &&
-           x.GetValueOffset() == y.GetValueOffset() && x.GetIndAddrValueOffset() == y.GetIndAddrValueOffset() &&
-           x.GetReturned() == y.GetReturned() && x.GetIndirect() == y.GetIndirect() &&
-           x.GetAddressOf() == y.GetAddressOf() && x.IsUnScanned() == y.IsUnScanned() &&
-           x.IsBoxError() == y.IsBoxError();
+    return static_cast<const PdAddressOperand&>(a).SameFieldsAs(static_cast<const PdAddressOperand&>(b));
 }
 
 bool SameExeStatus(const PdINST_EXE_STATUS_DATA& a, const PdINST_EXE_STATUS_DATA& b)

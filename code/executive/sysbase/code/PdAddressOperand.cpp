@@ -54,6 +54,19 @@ PdAddressOperand& PdAddressOperand::operator=(const CAddressOperand& other)
     return *this;
 }
 
+bool PdAddressOperand::SameFieldsAs(const PdAddressOperand& other) const
+{
+    const ADDRESS_STRUCT& ax = GetAddress();
+    const ADDRESS_STRUCT& ay = other.GetAddress();
+    return GetFlags() == other.GetFlags() && ax.m_eMode == ay.m_eMode && ax.m_eSize == ay.m_eSize &&
+           ax.m_eArea == ay.m_eArea && ax.m_ulOffset == ay.m_ulOffset && GetOperandPtrCnt() == 0 &&
+           other.GetOperandPtrCnt() == 0 && IsEdgeBit() == other.IsEdgeBit() &&
+           GetLineOffset() == other.GetLineOffset() && GetValueOffset() == other.GetValueOffset() &&
+           GetIndAddrValueOffset() == other.GetIndAddrValueOffset() && GetReturned() == other.GetReturned() &&
+           GetIndirect() == other.GetIndirect() && GetAddressOf() == other.GetAddressOf() &&
+           IsUnScanned() == other.IsUnScanned() && IsBoxError() == other.IsBoxError();
+}
+
 const GUID& PdAddressOperand::GetClsId() const
 {
     return g_pdAddressOperandID;

@@ -155,17 +155,7 @@ bool SameAddressFields(const CBaseOperand* pA, const CBaseOperand* pB)
     if (pA == nullptr || pB == nullptr || pA->GetOperandType() != OPERAND_ADDRESS ||
         pB->GetOperandType() != OPERAND_ADDRESS)
         return false;
-    const auto& x = static_cast<const PdAddressOperand&>(*pA);
-    const auto& y = static_cast<const PdAddressOperand&>(*pB);
-    const ADDRESS_STRUCT& ax = x.GetAddress();
-    const ADDRESS_STRUCT& ay = y.GetAddress();
-    return x.GetFlags() == y.GetFlags() && ax.m_eMode == ay.m_eMode && ax.m_eSize == ay.m_eSize &&
-           ax.m_eArea == ay.m_eArea && ax.m_ulOffset == ay.m_ulOffset && x.GetOperandPtrCnt() == 0 &&
-           y.GetOperandPtrCnt() == 0 && x.IsEdgeBit() == y.IsEdgeBit() && x.GetLineOffset() == y.GetLineOffset() &&
-           x.GetValueOffset() == y.GetValueOffset() && x.GetIndAddrValueOffset() == y.GetIndAddrValueOffset() &&
-           x.GetReturned() == y.GetReturned() && x.GetIndirect() == y.GetIndirect() &&
-           x.GetAddressOf() == y.GetAddressOf() && x.IsUnScanned() == y.IsUnScanned() &&
-           x.IsBoxError() == y.IsBoxError();
+    return static_cast<const PdAddressOperand&>(*pA).SameFieldsAs(static_cast<const PdAddressOperand&>(*pB));
 }
 } // namespace
 

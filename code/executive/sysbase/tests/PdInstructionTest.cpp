@@ -34,6 +34,24 @@ PdInstruction Instruction(WORD id, DWORD offset)
     return instruction;
 }
 
+// The list's first `count` instructions read back from a record in which the slot `slot` is
+// empty, as a stored list may hold one.
+void EmptySlotAt(PdInstructionList& list, int count, int slot)
+{
+    CCompMemFile file;
+    file.WriteByte(0);
+    file.WriteByte(0);
+    file.WriteWord(static_cast<WORD>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        file.WriteWord(i == slot ? 0xFFFF : 0);
+        if (i != slot)
+            list[i].Store(file);
+    }
+    file.SeekToBegin();
+    list.Retrieve(file);
+}
+
 TEST(PdInstructionTest, StoreRetrieveKeepsIdAndOperandsButNotStatus)
 {
     PdInstruction source = Instruction(510, 12);
@@ -417,21 +435,7 @@ TEST(PdInstructionListTest, ReplaceByTakenLeavesWhatEmptyAndAddTakenLeave)
             list.Add(old);
         }
         if (c.m_nEmptySlot >= 0)
-        {
-            // An empty slot, as a stored list may hold one.
-            CCompMemFile file;
-            file.WriteByte(0);
-            file.WriteByte(0);
-            file.WriteWord(static_cast<WORD>(c.m_nBefore));
-            for (int i = 0; i < c.m_nBefore; ++i)
-            {
-                file.WriteWord(i == c.m_nEmptySlot ? 0xFFFF : 0);
-                if (i != c.m_nEmptySlot)
-                    list[i].Store(file);
-            }
-            file.SeekToBegin();
-            list.Retrieve(file);
-        }
+            EmptySlotAt(list, c.m_nBefore, c.m_nEmptySlot);
     };
     auto code = [](int count)
     {
@@ -520,20 +524,7 @@ TEST(PdInstructionListTest, RefillNewLeavesWhatEmptyAndAddNewLeave)
             list.Add(old);
         }
         if (c.m_nEmptySlot >= 0)
-        {
-            CCompMemFile file;
-            file.WriteByte(0);
-            file.WriteByte(0);
-            file.WriteWord(static_cast<WORD>(c.m_nBefore));
-            for (int i = 0; i < c.m_nBefore; ++i)
-            {
-                file.WriteWord(i == c.m_nEmptySlot ? 0xFFFF : 0);
-                if (i != c.m_nEmptySlot)
-                    list[i].Store(file);
-            }
-            file.SeekToBegin();
-            list.Retrieve(file);
-        }
+            EmptySlotAt(list, c.m_nBefore, c.m_nEmptySlot);
         PdInstructionList expected;
         std::vector<PdOperandList> operands(static_cast<size_t>(c.m_nAfter));
         for (int i = 0; i < c.m_nAfter; ++i)

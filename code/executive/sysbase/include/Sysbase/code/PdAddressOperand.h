@@ -24,6 +24,9 @@ public:
     PdAddressOperand& operator=(const PdAddressOperand& other);
     // The core part only; the model part stays.
     PdAddressOperand& operator=(const CAddressOperand& other);
+    // Alike in every field either holds (address, flags, offsets, marks), neither holding
+    // status values: a copy of the one can stand for the other.
+    bool SameFieldsAs(const PdAddressOperand& other) const;
 
     // PdObject
     const GUID& GetClsId() const override;
