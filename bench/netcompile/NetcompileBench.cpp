@@ -14,6 +14,7 @@
 #include <Objkeep/PdXrefObjMgr.h>
 #include <Sysbase/code/PdAddressOperand.h>
 #include <Sysbase/code/PdCellNetwork.h>
+#include <Sysbase/code/PdInstructionList.h>
 #include <Sysbase/code/PdLineElement.h>
 #include <Sysbase/code/PdLineNetwork.h>
 #include <Sysbase/code/PdPou.h>
@@ -309,8 +310,12 @@ void DumpProgram(const Program& program, const char* path)
     PdXrefObjMgr().Clear();
     PdPrjObjMgr prj;
     PdPouObjMgr pous;
+    // As the menu's pass: what is learnt of the signature server is kept over the pass, and
+    // dropped at each unit, where the menu lets other work run.
+    const PdInstructionList::CompilePassScope pass;
     for (const Pd_ID& unit : program.units)
     {
+        PdInstructionList::DropPassMemo();
         for (WORD n = 0; n < kNetworks; ++n)
         {
             int networkErrors = 0;

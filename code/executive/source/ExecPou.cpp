@@ -4,6 +4,22 @@
 
 #include "ExecPatterns.h"
 
+#include <Sysbase/code/PdInstructionList.h>
+
+struct POU_CompilePass::Scope
+{
+    PdInstructionList::CompilePassScope m_Pass;
+};
+
+POU_CompilePass::POU_CompilePass() : m_pScope(std::make_unique<Scope>()) {}
+
+POU_CompilePass::~POU_CompilePass() = default;
+
+void POU_CompilePass::Drop() noexcept
+{
+    PdInstructionList::DropPassMemo();
+}
+
 long POU_IsNameUnique(CString& name)
 {
     return FilterStatus(ExecRetrieve().SRV_POU_IsNameUnique(name));

@@ -95,7 +95,8 @@ thread_local int ScratchOperands::t_nDepth = 0;
 // The server's answers about one kind of instruction, kept by a CodeLookupScope.
 struct KnownCode
 {
-    ISigZelServer* m_pServer;
+    // Held, so that no other server takes its place at the same address while it is kept.
+    CComPtr<ISigZelServer> m_pServer;
     int m_nId;
     int m_nSubId;
     int m_nOperands;
@@ -112,7 +113,7 @@ public:
         for (const KnownCode& known : m_aKnown)
         {
             if (known.m_nId == id && known.m_nSubId == subId && known.m_nOperands == operands &&
-                known.m_pServer == pServer)
+                known.m_pServer.p == pServer)
                 return &known;
         }
         return nullptr;
@@ -623,6 +624,12 @@ CInstruction::CodeLookupScope::CodeLookupScope()
         return;
     t_pKnownCodes = &ThreadKnownCodes();
     m_bOwner = true;
+}
+
+void CInstruction::CodeLookupScope::ForgetKnown() noexcept
+{
+    if (t_pKnownCodes != nullptr)
+        t_pKnownCodes->Forget();
 }
 
 CInstruction::CodeLookupScope::~CodeLookupScope()

@@ -10,6 +10,7 @@
 #include <Datawarden/documents/PdSymDataMgr.h>
 #include <Datawarden/documents/PdVarDataMgr.h>
 #include <Eventkeep/Eventkeep.h>
+#include <Sysbase/code/PdInstructionList.h>
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/object/PasswordScramble.h>
 #include <Objkeep/PdXrefObjMgr.h>
@@ -677,6 +678,7 @@ LONG PdPouDataMgr::CompilePou(const Pd_ID& id, WORD& errors, WORD& size, int sta
 
 LONG PdPouDataMgr::CompilePous(WORD& errors, WORD& size, int stamp)
 {
+    const PdInstructionList::CompilePassScope pass;
     errors = 0;
     size = 0;
     WORD count = 0;

@@ -1,6 +1,7 @@
 // PdPrjDataMgr: the settings with logic of their own: protection, the system block, RUN-mode
 // edit, the compiler switch, the symbol switch and the comparisons with the controller.
 #include <Datawarden/documents/PdPrjDataMgr.h>
+#include <Sysbase/code/PdInstructionList.h>
 
 #include <Datawarden/online/PdDialogMgr.h>
 #include <Datawarden/online/PdStatusLoopMgr.h>
@@ -141,6 +142,7 @@ LONG PdPrjDataMgr::SetRunModeEdit(BOOL bOn)
     m_Prj.SetRunModeEdit(bOn);
     if (g_pISigServer == nullptr)
         return 0;
+    PdInstructionList::DropPassMemo();
     return g_pISigServer->SetRunModeEditMode(bOn);
 }
 

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -530,6 +531,45 @@ TEST_F(ExecOperandRoad, EdgeInstructionsCompileOnEveryControllerType)
         unsigned short size = 0;
         ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
         EXPECT_EQ(errors, 0) << Dump(Events());
+    }
+}
+
+// What a compile pass keeps of the servers' answers holds only for the controller type it
+// started with: a type chosen after one Compile All (between two passes, or with the pass
+// still running) bounds the next compile by the new type's own timers.
+TEST_F(ExecOperandRoad, ACompileAllAfterTheControllerTypeChangedChecksTheNewType)
+{
+    ASSERT_EQ(m_Started, 0) << m_Servers.FailedServer();
+    for (const bool inOnePass : {false, true})
+    {
+        SCOPED_TRACE(inOnePass ? "the type changed inside one pass" : "the type changed between passes");
+        ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+        ASSERT_EQ(PRJ_SetDeviceIDs(CString("CPU M3P"), CString("02.01")), 0);
+        ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+        // T200 is one of the 256 timers of the larger controller; the smallest has 128.
+        Pd_ID unit;
+        ASSERT_EQ(Compile("LD I0.0\r\nTON T200, 100", unit), 0) << Dump(Events());
+        std::optional<POU_CompilePass> outer;
+        if (inOnePass)
+            outer.emplace();
+        const auto compileAll = []
+        {
+            LOG_ClearEvents();
+            unsigned short errors = 0xFFFF;
+            unsigned short size = 0;
+            EXPECT_EQ(POU_CompilePous(errors, size, 0), 0);
+            return errors;
+        };
+        EXPECT_EQ(compileAll(), 0) << Dump(Events());
+        ASSERT_EQ(PRJ_SetDeviceIDs(CString("CPU K0"), CString("01.00")), 0);
+        EXPECT_EQ(compileAll(), 1) << Dump(Events());
+        const std::vector<Logged> events = Events();
+        ASSERT_EQ(events.size(), 1u) << Dump(events);
+        // Past the controller's timers (not a timer number of another kind).
+        EXPECT_EQ(events[0].status, 0xA0000AE0u) << Dump(events);
+        EXPECT_EQ(events[0].line, 1u) << Dump(events);
+        ASSERT_EQ(PRJ_SetDeviceIDs(CString("CPU M3P"), CString("02.01")), 0);
+        EXPECT_EQ(compileAll(), 0) << Dump(Events());
     }
 }
 

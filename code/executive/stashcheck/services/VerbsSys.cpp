@@ -3,6 +3,8 @@
 #include <Stashcheck/verbs/Sys.h>
 #include "VerbBodiesEnd.h"
 
+#include <Sysbase/code/PdInstructionList.h>
+
 namespace
 {
 // The display formats the status views offer.
@@ -169,6 +171,7 @@ long PdStore::SRV_SYS_SetMnemonic(MNEMONIC_SET set)
     SrvSettings::WriteMnemonic(set);
     if (g_pISigServer == nullptr)
         return 0;
+    PdInstructionList::DropPassMemo();
     return g_pISigServer->SetMnemonic(static_cast<eSIGZel_MNEMONICS>(set));
 }
 

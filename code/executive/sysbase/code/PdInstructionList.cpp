@@ -347,12 +347,12 @@ LONG PdInstructionList::CheckSize(const Pd_ID& pou)
 namespace
 {
 
-// The sizes measured in one loop over a list, by what the encoder reads of an instruction that
-// has no operand or one direct address: its id and every field of the address. Within the
-// loop the server's answers stay as they are (the encoder keeps them too), so an entry equal
-// in all of these encodes to as many bytes as the one measured before it; a rung reads the
-// same inputs, and the logic stack's instructions, again and again.
-class MeasuredSizes
+// The sizes measured in one loop over a list (or in one compile pass), by what the encoder
+// reads of an instruction that has no operand or one direct address: its id and every field
+// of the address. Meanwhile the server's answers stay as they are (the encoder keeps them
+// too), so an entry equal in all of these encodes to as many bytes as the one measured before
+// it; a rung reads the same inputs, and the logic stack's instructions, again and again.
+template <std::size_t kSlots> class MeasuredSizes
 {
 public:
     // No member initialisers: the table's slots are written before they are read.
@@ -422,8 +422,13 @@ public:
         ++m_nKept;
     }
 
+    void Clear() noexcept
+    {
+        m_aUsed.reset();
+        m_nKept = 0;
+    }
+
 private:
-    static constexpr std::size_t kSlots = 512;
     static std::size_t SlotOf(const Key& key)
     {
         std::uint32_t hash = key.id * 0x9E3779B1U;
@@ -441,22 +446,79 @@ private:
     std::size_t m_nKept = 0;
 };
 
+using ListSizes = MeasuredSizes<512>;
+// A pass meets every unit's inputs and outputs: room for a few thousand of them.
+using PassSizes = MeasuredSizes<8192>;
+
+// What a compile pass keeps: the sizes measured, with the signature server they were
+// measured with (held, so that it stays the same server for as long as it is compared).
+struct PassMemo
+{
+    CComPtr<ISigZelServer> m_Server;
+    PassSizes m_Sizes;
+};
+thread_local PassMemo* t_pPass = nullptr;
+
 } // namespace
+
+PdInstructionList::CompilePassScope::CompilePassScope()
+{
+    if (t_pPass != nullptr)
+        return;
+    t_pPass = new PassMemo;
+    m_pLookups = std::make_unique<CInstruction::CodeLookupScope>();
+    m_bOwner = true;
+}
+
+PdInstructionList::CompilePassScope::~CompilePassScope()
+{
+    if (!m_bOwner)
+        return;
+    m_pLookups.reset();
+    delete t_pPass;
+    t_pPass = nullptr;
+}
+
+void PdInstructionList::DropPassMemo() noexcept
+{
+    if (t_pPass == nullptr)
+        return;
+    t_pPass->m_Sizes.Clear();
+    t_pPass->m_Server.Release();
+    CInstruction::CodeLookupScope::ForgetKnown();
+}
 
 LONG PdInstructionList::MeasureCode(const Pd_ID& pou, int& total)
 {
     const LoopServerScope scope(*this);
     const CInstruction::CodeLookupScope lookups;
+    // The pass's sizes hold for the list's project server; a list of another server starts
+    // them anew, and a list outside a project (or inside another list's loop) keeps its own.
+    CComPtr<ISigZelServer>* pServer = LoopServer(this);
+    if (t_pPass != nullptr && pServer != nullptr && *pServer)
+    {
+        if (t_pPass->m_Server != *pServer)
+        {
+            DropPassMemo();
+            t_pPass->m_Server = *pServer;
+        }
+        return MeasureWith(t_pPass->m_Sizes, pou, total);
+    }
+    ListSizes measured;
+    return MeasureWith(measured, pou, total);
+}
+
+template <class Sizes> LONG PdInstructionList::MeasureWith(Sizes& measured, const Pd_ID& pou, int& total)
+{
     total = 0;
     LONG status = 0;
-    MeasuredSizes measured;
     for (int i = 0; i < GetSize(); ++i)
     {
         PdInstruction* pEntry = InstructionAt(i);
         if (pEntry == nullptr)
             continue;
-        MeasuredSizes::Key key{};
-        const bool keyed = MeasuredSizes::KeyOf(*pEntry, *this, key);
+        typename Sizes::Key key{};
+        const bool keyed = Sizes::KeyOf(*pEntry, *this, key);
         int size = 0;
         if (!keyed || !measured.Find(key, size))
         {

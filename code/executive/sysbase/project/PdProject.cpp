@@ -1,6 +1,7 @@
 // The project object: identity, protection, programming settings, print settings, time
 // stamps, the owned maps and the signature server.
 #include "Sysbase/project/PdProject.h"
+#include "Sysbase/code/PdInstructionList.h"
 
 #include "Sysbase/data/PdCrossRefElementList.h"
 #include "Sysbase/data/PdDataBlock.h"
@@ -412,6 +413,7 @@ LONG PdProject::SetDeviceIDs(const CString& type, const CString& version)
 {
     if (type == m_strDeviceType.m_Text && version == m_strDeviceVersion.m_Text)
         return 0;
+    PdInstructionList::DropPassMemo();
     const int defaults = SystemBlockAtDefaults();
     CString newType = type;
     CString newVersion = version;
@@ -427,6 +429,7 @@ LONG PdProject::SetDeviceIDs(const CString& type, const CString& version)
 
 void PdProject::SetSigServer(ISigZelServer* pServer)
 {
+    PdInstructionList::DropPassMemo();
     m_pSigServer = pServer;
     if (PdPouMap* pPous = GetPouMap())
         pPous->SetSigServer(m_pSigServer);

@@ -1,11 +1,13 @@
 // PdProject: the device profile and the controller link through the connection server.
 #include "Sysbase/project/PdProject.h"
+#include "Sysbase/code/PdInstructionList.h"
 
 #include "Sysbase/project/PdComServers.h"
 #include "Sysbase/data/PdCrossRefElementList.h"
 
 HRESULT PdProject::CreateProfile()
 {
+    PdInstructionList::DropPassMemo();
     const HRESULT hr = m_DeviceProfile.CreateProfile();
     PdObject* pObject = GetElementListObject();
     if (auto* pCrossRef =
@@ -38,6 +40,7 @@ HRESULT PdProject::UpdateOpcodeSupport(IDeviceZelOpcode* pOpcodes)
 {
     if (!m_pSigServer)
         return E_POINTER;
+    PdInstructionList::DropPassMemo();
     return m_pSigServer->UpdateOpcodeSupport(pOpcodes);
 }
 

@@ -1,6 +1,7 @@
 // PdProject: loading the device profile for the project's controller, the system block against
 // the profile, the controller addresses and baud rate, and program edit in RUN.
 #include "Sysbase/project/PdProject.h"
+#include "Sysbase/code/PdInstructionList.h"
 
 #include "Sysbase/project/PdComServers.h"
 #include "Sysbase/project/PdNetworkInfo.h"
@@ -130,7 +131,10 @@ HRESULT PdProject::LoadDeviceProfile(CString& type, CString& version)
     {
         CComPtr<IDeviceZelOpcode> pOpcodes;
         if (SUCCEEDED(pProfile->QueryInterface(IDeviceZelOpcode::iid, reinterpret_cast<void**>(&pOpcodes))))
+        {
+            PdInstructionList::DropPassMemo();
             m_pSigServer->UpdateOpcodeSupport(pOpcodes);
+        }
     }
     return hr;
 }

@@ -614,11 +614,14 @@ LONG PdPlcCommands::CompileProgramBlocks(unsigned short& errors, int lockFlag)
             PD_CHECK(PRJ_SwitchToValues());
         LogCompileText(11076);
         m_frame.BeginStatusProgress(0, networkTotal, 1);
+        const POU_CompilePass pass;
         for (const Pd_ID& id : units)
         {
             LOG_SendInfo(PdGetObjectDisplayName(id).GetString());
             m_frame.ShowLog();
             Breathe();
+            // What ran meanwhile may have changed what the servers answer.
+            POU_CompilePass::Drop();
             unsigned short lastNet = 0;
             PD_CHECK(POU_GetLastNet(id, lastNet));
             m_frame.SetMessageText(12223);

@@ -5,6 +5,27 @@
 
 #include <Execgate/ExecTypes.h>
 
+#include <memory>
+
+// One Compile All pass, network by network through POU_CompileNetwork: while it lives on the
+// thread, what the compilers learn from the project's signature server is kept from one
+// network to the next, and it goes when the pass ends. Drop forgets it in the middle of the
+// pass, where the caller lets other work run that might change the controller type or the
+// project's settings.
+class POU_CompilePass
+{
+public:
+    POU_CompilePass();
+    ~POU_CompilePass();
+    POU_CompilePass(const POU_CompilePass&) = delete;
+    POU_CompilePass& operator=(const POU_CompilePass&) = delete;
+    static void Drop() noexcept;
+
+private:
+    struct Scope;
+    std::unique_ptr<Scope> m_pScope;
+};
+
 long POU_IsNameUnique(CString& name);
 long POU_GetVersion(const Pd_ID& unit, CString& version);
 long POU_SetVersion(const Pd_ID& unit, const CString& version);

@@ -70,6 +70,9 @@ public:
         ~CodeLookupScope();
         CodeLookupScope(const CodeLookupScope&) = delete;
         CodeLookupScope& operator=(const CodeLookupScope&) = delete;
+        // Lets go of what the thread's scope kept so far (a server changed its answers
+        // while the scope lives); the scope keeps new answers from then on.
+        static void ForgetKnown() noexcept;
 
     private:
         bool m_bOwner = false;

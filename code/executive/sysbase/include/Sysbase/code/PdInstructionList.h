@@ -202,6 +202,27 @@ public:
         bool m_bOwner = false;
     };
 
+    // One Compile All pass on this thread: while the outermost scope lives, the sizes
+    // measured (MeasureCode) and the encoder's answers of the signature server are kept from
+    // one network to the next, not only within one list. They go with the scope, so nothing
+    // kept outlives the pass, and DropPassMemo lets go of them at once wherever something
+    // may change what the servers answer (the controller type, the signature set, the
+    // project's settings) in the middle of a pass.
+    class CompilePassScope
+    {
+    public:
+        CompilePassScope();
+        CompilePassScope(const CompilePassScope&) = delete;
+        CompilePassScope& operator=(const CompilePassScope&) = delete;
+        ~CompilePassScope();
+
+    private:
+        bool m_bOwner = false;
+        std::unique_ptr<CInstruction::CodeLookupScope> m_pLookups;
+    };
+    // Forgets what the thread's compile pass has kept so far; nothing outside a pass.
+    static void DropPassMemo() noexcept;
+
 protected:
     CInstruction* New() override;
     CInstruction* MakeCopy(const CInstruction& instruction) override;
@@ -210,6 +231,7 @@ protected:
     CInstructionList* Copy(const CInstructionList& source) override;
 
 private:
+    template <class Sizes> LONG MeasureWith(Sizes& measured, const Pd_ID& pou, int& total);
     // The instruction in the slot, or null for an index outside the list or an empty slot.
     PdInstruction* InstructionAt(int index) const
     {
