@@ -465,8 +465,10 @@ PdInstructionList::CompilePassScope::CompilePassScope()
 {
     if (t_pPass != nullptr)
         return;
-    t_pPass = new PassMemo;
+    // Both made before the thread's memo is set: a scope that cannot be had leaves none.
+    auto pMemo = std::make_unique<PassMemo>();
     m_pLookups = std::make_unique<CInstruction::CodeLookupScope>();
+    t_pPass = pMemo.release();
     m_bOwner = true;
 }
 
