@@ -72,9 +72,9 @@ public:
         if (typeid(later) != typeid(TxtLinesPart))
             return false;
         const auto* pLater = static_cast<const TxtLinesPart*>(&later);
-        return Pd_ID::CompareKeys(m_Id, pLater->m_Id) == 0 &&
-               m_nNetwork == pLater->m_nNetwork && Within(m_Elements, pLater->m_Elements) &&
-               Within(m_Text, pLater->m_Text) && Within(m_Comments, pLater->m_Comments);
+        return Pd_ID::CompareKeys(m_Id, pLater->m_Id) == 0 && m_nNetwork == pLater->m_nNetwork &&
+               Within(m_Elements, pLater->m_Elements) && Within(m_Text, pLater->m_Text) &&
+               Within(m_Comments, pLater->m_Comments);
     }
 
 private:
