@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -61,14 +62,57 @@ public:
         PdPouObjMgr::Pou(m_Id).SetTimeModified(&m_Modified);
     }
 
+    // The later change, made right after this one with nothing else recorded between, alters
+    // only lines that this part puts back: in each list the later part keeps, this part keeps
+    // the list too and the later lines lie within the lines this change and the later ones
+    // absorbed so far left (from the part's start, as many as the list has grown since). The
+    // later part's list sizes are the lists' sizes when it was taken.
+    bool Absorbs(const PdUndoPart& later) const override
+    {
+        if (typeid(later) != typeid(TxtLinesPart))
+            return false;
+        const auto* pLater = static_cast<const TxtLinesPart*>(&later);
+        return Pd_ID::CompareKeys(m_Id, pLater->m_Id) == 0 && m_nNetwork == pLater->m_nNetwork &&
+               Within(m_Elements, pLater->m_Elements) && Within(m_Text, pLater->m_Text) &&
+               Within(m_Comments, pLater->m_Comments);
+    }
+
 private:
     template <class T> struct Lines
     {
         bool m_bKept = false;
         int m_nStart = 0;
         int m_nOldSize = 0;
-        std::vector<std::optional<T>> m_Items;
+        // The first entry is kept in place (most changes alter one line), the others after it.
+        int m_nCount = 0;
+        std::optional<T> m_First;
+        std::vector<std::optional<T>> m_More;
+
+        const std::optional<T>& Item(int i) const { return i == 0 ? m_First : m_More[static_cast<size_t>(i - 1)]; }
+        void Add(const T* pEntry)
+        {
+            if (m_nCount == 0)
+            {
+                if (pEntry != nullptr)
+                    m_First.emplace(*pEntry);
+            }
+            else
+            {
+                m_More.push_back(pEntry != nullptr ? std::optional<T>(*pEntry) : std::nullopt);
+            }
+            ++m_nCount;
+        }
     };
+
+    template <class T> static bool Within(const Lines<T>& lines, const Lines<T>& later)
+    {
+        if (!later.m_bKept)
+            return true;
+        if (!lines.m_bKept)
+            return false;
+        const int end = lines.m_nStart + later.m_nOldSize - lines.m_nOldSize + lines.m_nCount;
+        return later.m_nStart >= lines.m_nStart && later.m_nStart + later.m_nCount <= end;
+    }
 
     // A list shorter than the first line grows from its end, so its part starts there.
     template <class T, class List> static void Keep(Lines<T>& lines, const List& list, int first, int span)
@@ -81,7 +125,7 @@ private:
         {
             T* pEntry = nullptr;
             list.GetAt(static_cast<WORD>(i), pEntry);
-            lines.m_Items.push_back(pEntry != nullptr ? std::optional<T>(*pEntry) : std::nullopt);
+            lines.Add(pEntry);
         }
     }
 
@@ -90,7 +134,7 @@ private:
         if (!lines.m_bKept)
             return;
         const int size = list.GetSize();
-        const int added = size - lines.m_nOldSize + static_cast<int>(lines.m_Items.size());
+        const int added = size - lines.m_nOldSize + lines.m_nCount;
         if (added < 0 || lines.m_nStart + added > size)
             THROW_STATUS(SC_OBJ_NO_ELEMENT);
         const WORD start = static_cast<WORD>(lines.m_nStart);
@@ -99,9 +143,9 @@ private:
             if (!list.RemoveAt(start))
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
         }
-        for (size_t i = 0; i < lines.m_Items.size(); ++i)
+        for (int i = 0; i < lines.m_nCount; ++i)
         {
-            const std::optional<T>& item = lines.m_Items[i];
+            const std::optional<T>& item = lines.Item(i);
             if (!list.InsertAt(static_cast<WORD>(start + i), item.has_value() ? &*item : nullptr))
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
         }

@@ -102,6 +102,16 @@ struct Transaction
                 s.m_pPart->Settle();
         }
     }
+    // Whether the last record, a part of the same area, puts back what the later part would
+    // (a line stored again, or stored and deleted, within the lines the record holds).
+    bool LastAbsorbs(const Snapshot& later) const
+    {
+        if (m_Snapshots.empty())
+            return false;
+        const Snapshot& last = m_Snapshots.back();
+        return last.m_pPart != nullptr && !last.m_bCovers && last.m_nArea == later.m_nArea &&
+               Pd_ID::CompareKeys(last.m_ID, later.m_ID) == 0 && last.m_pPart->Absorbs(*later.m_pPart);
+    }
     mutable std::vector<std::size_t> m_Whole;
     mutable std::size_t m_nIndexed = 0;
     bool SharedWith(const PdUndoMgr* pMgr) const
@@ -260,6 +270,32 @@ std::vector<PdUndoEdit::Scratch*>& OperationScratch()
 {
     static std::vector<PdUndoEdit::Scratch*> s_Scratch;
     return s_Scratch;
+}
+
+// The scratches of finished operations, emptied and kept with their room for the next ones:
+// an edit of many small steps would otherwise make and free a scratch and its list a step.
+constexpr std::size_t SpareScratches = 8;
+constexpr std::size_t SpareScratchRoom = 16;
+
+std::vector<std::unique_ptr<PdUndoEdit::Scratch>>& SpareScratch()
+{
+    static std::vector<std::unique_ptr<PdUndoEdit::Scratch>> s_Spare = []
+    {
+        std::vector<std::unique_ptr<PdUndoEdit::Scratch>> spare;
+        spare.reserve(SpareScratches);
+        return spare;
+    }();
+    return s_Spare;
+}
+
+std::unique_ptr<PdUndoEdit::Scratch> TakeScratch()
+{
+    auto& spare = SpareScratch();
+    if (spare.empty())
+        return std::make_unique<PdUndoEdit::Scratch>();
+    std::unique_ptr<PdUndoEdit::Scratch> pScratch = std::move(spare.back());
+    spare.pop_back();
+    return pScratch;
 }
 
 } // namespace
@@ -727,7 +763,11 @@ void PdUndoMgr::TouchPart(PdUndoArea area, const Pd_ID& id,
                 continue;
             if (!open->second.Holds(area, id))
             {
-                if (const Snapshot* pPart = part())
+                // Only the area's own document records every change of the area that comes
+                // between two of this manager's: there alone the last record can stand for
+                // the new one.
+                const Snapshot* pPart = part();
+                if (pPart != nullptr && !(k == 0 && open->second.LastAbsorbs(*pPart)))
                     open->second.m_Snapshots.push_back(*pPart);
             }
             if (by != store.m_OpenBy.end() && !(key < by->second) && !(by->second < key))
@@ -813,7 +853,7 @@ LONG PdUndoMgr::ShareRollbackWhole(const PdUndoMgr& other)
     return 0;
 }
 
-PdUndoEdit::PdUndoEdit() : m_pScratch(std::make_unique<Scratch>())
+PdUndoEdit::PdUndoEdit() : m_pScratch(TakeScratch())
 {
     OperationScratch().push_back(m_pScratch.get());
 }
@@ -822,6 +862,11 @@ PdUndoEdit::~PdUndoEdit()
 {
     auto& scratch = OperationScratch();
     scratch.erase(std::find(scratch.begin(), scratch.end(), m_pScratch.get()));
+    m_pScratch->m_Snapshots.clear();
+    // The spare list has its room already: keeping a scratch never allocates.
+    auto& spare = SpareScratch();
+    if (spare.size() < SpareScratches && m_pScratch->m_Snapshots.capacity() <= SpareScratchRoom)
+        spare.push_back(std::move(m_pScratch));
 }
 
 LONG PdUndoEdit::Rollback()

@@ -528,6 +528,97 @@ TEST_F(UndoInvariantCases, FailedEditsInsideATransactionRollBackCompletely)
     EXPECT_EQ(Stored(), before);
 }
 
+// Line edits of a statement-list network that touch the same lines again and again, with
+// lines inserted and deleted before, inside and behind the lines changed so far, in one
+// step or split in two at every point: each undo gives back the state before its step byte
+// for byte, and a step that fails on the way changes nothing.
+TEST_F(UndoInvariantCases, RepeatedLineEditsUndoToEveryStateBefore)
+{
+    using Step = std::function<LONG(UndoInvariantTest&)>;
+    const auto del = [](WORD line, int count) -> Step
+    { return [=](UndoInvariantTest& t) { return t.m_Txt.DeleteLine(t.m_PouId, 0, line, count); }; };
+    const auto ins = [](WORD line, int count) -> Step
+    { return [=](UndoInvariantTest& t) { return t.m_Txt.InsertLine(t.m_PouId, 0, line, count, 1); }; };
+    const auto text = [](WORD line, const char* value) -> Step
+    { return [=](UndoInvariantTest& t) { return t.m_Txt.StoreLine(t.m_PouId, 0, line, PdString(value), 1); }; };
+    const auto element = [](WORD line, WORD inst) -> Step
+    { return [=](UndoInvariantTest& t) { return t.m_Txt.StoreLine(t.m_PouId, 0, line, Line(inst), 1); }; };
+    const auto comment = [](WORD line, const char* value) -> Step
+    { return [=](UndoInvariantTest& t) { return t.m_Txt.StoreLine(t.m_PouId, 0, line, PdComment(value)); }; };
+    const auto operand = [](WORD line, WORD index) -> Step
+    {
+        return [=](UndoInvariantTest& t)
+        { return t.m_Txt.StoreOperand(t.m_PouId, 0, line, index, Address(AREA_M, OPSIZE_BIT, 7), 1); };
+    };
+    const struct
+    {
+        const char* m_Name;
+        std::vector<Step> m_Steps;
+        int m_nRefused = 0;
+    } cases[] = {
+        {"a line replaced as the editor replaces it",
+         {del(0, 1), del(0, 1), ins(0, 1), element(0, 7), comment(0, "c"), text(0, "A I0.1"), ins(1, 1),
+          text(1, "= Q0.0"), del(0, 1), ins(0, 1), element(0, 8), operand(0, 0), text(0, "LD M0.0")}},
+        {"lines before the lines changed",
+         {text(1, "O I0.2"), ins(0, 1), text(2, "O I0.3"), ins(0, 2), del(0, 1), text(0, "NOT"), del(3, 1)}},
+        {"lines behind the lines changed",
+         {text(0, "LD I1.0"), text(1, "A I1.1"), ins(2, 1), text(2, "= Q1.0"), comment(3, "far"), del(1, 1),
+          element(1, 9)}},
+        {"lists the first change left alone",
+         {text(0, "LD I2.0"), element(0, 4), comment(0, "the valve"), operand(0, 1), del(0, 1), text(0, "X")}},
+        {"a list shorter than the line",
+         {comment(5, "past"), comment(2, "near"), text(4, "= Q2.0"), ins(3, 1), del(2, 2), comment(0, "first")}},
+
+    };
+    for (const auto& c : cases)
+    {
+        for (size_t split = 0; split <= c.m_Steps.size(); ++split)
+        {
+            SCOPED_TRACE(std::string(c.m_Name) + ", second step from " + std::to_string(split));
+            const std::vector<BYTE> before = Stored();
+            std::vector<BYTE> middle;
+            int refusals = 0;
+            EDT_PATH path;
+            path.id = m_PouId;
+            ASSERT_EQ(m_Pou.RecordOn(path, EDT_SET_ELEM), 0);
+            for (size_t i = 0; i < c.m_Steps.size(); ++i)
+            {
+                if (i == split)
+                {
+                    ASSERT_EQ(m_Pou.RecordOff(), 0);
+                    middle = Stored();
+                    ASSERT_EQ(m_Pou.RecordOn(path, EDT_INS_ROW), 0);
+                }
+                const std::vector<BYTE> last = Stored();
+                const LONG status = c.m_Steps[i](*this);
+                if (status < 0)
+                {
+                    ++refusals;
+                    EXPECT_EQ(Stored(), last) << "step " << i;
+                }
+                else
+                    EXPECT_EQ(status, 0) << "step " << i;
+            }
+            EXPECT_EQ(refusals, c.m_nRefused);
+            if (split == c.m_Steps.size())
+                middle = Stored();
+            ASSERT_EQ(m_Pou.RecordOff(), 0);
+            EXPECT_NE(Stored(), before);
+            EDT_UNDO_EVENT event = EDT_NONE;
+            if (split < c.m_Steps.size())
+            {
+                ASSERT_EQ(m_Pou.Undo(path, event), 0);
+                EXPECT_EQ(event, EDT_INS_ROW);
+                EXPECT_EQ(Stored(), middle);
+            }
+            ASSERT_EQ(m_Pou.Undo(path, event), 0);
+            EXPECT_EQ(event, EDT_SET_ELEM);
+            EXPECT_EQ(Stored(), before);
+            m_Pou.FlushUndo(m_PouId);
+        }
+    }
+}
+
 TEST_F(UndoInvariantCases, FailedOperationsChangeNothing)
 {
     const std::vector<BYTE> before = Stored();

@@ -69,6 +69,15 @@ public:
     // all of it now: the area is about to change through a recorded operation that the part
     // does not follow, or the transaction is being filed. Never throws.
     virtual void Settle() const {}
+    // Whether putting this part back puts back, too, what the later part would: the later one
+    // records a change of the area made right after this part was recorded in the same
+    // transaction, with no other record of the area between them. The transaction then needs
+    // no record of the later change. Never throws.
+    virtual bool Absorbs(const PdUndoPart& later) const
+    {
+        static_cast<void>(later);
+        return false;
+    }
 };
 
 // The ops of an area that is one object stored whole and read back in place; find gives
@@ -133,9 +142,10 @@ struct PdUndoDetail
 // makes to that document, and of every change that the manager that opened it makes
 // elsewhere (an object it creates, the other unit of a move); a line edit of a data page or
 // a statement-list network takes, instead, a record of the lines it changes (PdUndoPart)
-// each time. Undo puts the snapshots and records back in reverse order, so that the
-// document's stored form is byte for byte what it was at RecordOn while every other document
-// keeps its own state: transactions of different documents can be undone in any order.
+// each time, unless the transaction's last record holds those lines already (Absorbs).
+// Undo puts the snapshots and records back in reverse order, so that the document's stored
+// form is byte for byte what it was at RecordOn while every other document keeps its own
+// state: transactions of different documents can be undone in any order.
 // Filed snapshots are kept compressed, all but those of the last transaction filed, which are
 // compressed when the next one is filed; each document's list keeps at most MaxDepth
 // transactions.
