@@ -1059,13 +1059,16 @@ void TakeParsedLine(const Pd_ID& id, int j, ParsedLine& parsed)
 {
     PdStlRecords::ToElement(*g_Parser.GetNetworkLineElement(0, j), parsed.element);
     PdStlRecords::ToComment(*g_Parser.GetNetworkLineComment(0, j), parsed.comment);
-    parsed.text = PdStlRecords::ToText(*g_Parser.GetNetworkLineText(0, j));
     ScopeOperands(id, parsed.element);
     parsed.bElement = HoldsElement(parsed.element);
     if (parsed.bElement && parsed.element.GetStatus() >= 0)
     {
         parsed.text = PdString("");
         ConvertOperands(id, parsed.element);
+    }
+    else
+    {
+        parsed.text = PdStlRecords::ToText(*g_Parser.GetNetworkLineText(0, j));
     }
 }
 
@@ -1110,7 +1113,7 @@ LONG RepLineInOneStep(const Pd_ID& id, WORD net, int line, int count, const CStr
         if (pairs != 1 || rest != 0)
             return 0;
         const CString both = CString("\r\n") + behind;
-        if (!ParsesToLines(both, 2) || (!CString(both).Trim().IsEmpty() && !ParseKeepsLines(both, 1)))
+        if (!ParsesToLines(both, 2) || (!ParseKeepsLines(both, 1) && !CString(both).Trim().IsEmpty()))
             return 0;
         TakeParsedLine(id, 1, lines[1]);
     }
