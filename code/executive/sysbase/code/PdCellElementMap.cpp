@@ -135,13 +135,16 @@ int PdCellElementMap::InsertAt(WORD row, WORD col, const PdCellElement* pElement
 PdCellElement* PdCellElementMap::Emplace(WORD row, WORD col)
 {
     const PdCellPos key{row, col};
-    if (m_Cells.FindNode(key) != nullptr)
+    // One search tells whether the position is free and where its node goes (making the
+    // cell leaves the tree as it is).
+    Tree::InsertPlace place;
+    if (!m_Cells.FindPlaceFor(key, place))
         return nullptr;
     PdCellElement* pCell = New();
     pCell->SetRowCol(row, col);
     try
     {
-        m_Cells.SetAt(key, pCell);
+        m_Cells.InsertAt(place, key, pCell);
     }
     catch (...)
     {
