@@ -228,13 +228,17 @@ int PdCellElementMap::GetElementOperandCnt(WORD row, WORD col, LANGUAGE language
 }
 
 // The unit's symbol context is the same for every cell: made once, for the first cell that
-// needs it. A cell of a derived class switches as its class does.
+// needs it. A cell of a derived class switches as its class does. Once the context is known
+// to have no symbol for any address, the other cells are left as they are.
 void PdCellElementMap::SwitchToSymbol(const PdPou& pou, int mode)
 {
     std::optional<PdSymbolContext> context;
+    PdSymbolSwitchGate gate;
     ForEachCell(
         [&](PdCellElement& cell)
         {
+            if (gate.Closed(context))
+                return;
             if (typeid(cell) == typeid(PdCellElement))
                 cell.PdElement::SwitchToSymbol(pou, mode, context);
             else

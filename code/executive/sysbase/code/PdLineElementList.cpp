@@ -151,13 +151,17 @@ int PdLineElementList::RemoveAt(WORD index)
 }
 
 // A line of this class switches as its element does: the unit's symbol context is made once
-// for all of them.
+// for all of them. Once the context is known to have no symbol for any address, the other
+// lines are left as they are.
 void PdLineElementList::SwitchToSymbol(const PdPou& pou, int mode)
 {
     std::optional<PdSymbolContext> context;
+    PdSymbolSwitchGate gate;
     ForEachLine(
         [&](PdLineElement& line)
         {
+            if (gate.Closed(context))
+                return;
             if (typeid(line) == typeid(PdLineElement))
                 line.PdElement::SwitchToSymbol(pou, mode, context);
             else

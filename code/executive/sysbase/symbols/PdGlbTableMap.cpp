@@ -385,6 +385,23 @@ const PdGlobal* PdGlbTableMap::Find(const ADDRESS_STRUCT& address, const GUID& t
     return nullptr;
 }
 
+bool PdGlbTableMap::HoldsAddresses(const GUID& tableGuid) const
+{
+    for (Node* pNode = m_Tables.GetStartNode(); pNode != nullptr; pNode = Tree::NextNode(pNode))
+    {
+        if (!InContext(*pNode->value, tableGuid))
+            continue;
+        const PdSymAddrMap::Tree& addresses = pNode->value->GetAddrMap().GetTree();
+        for (PdSymAddrMap::Node* pKey = addresses.GetStartNode(); pKey != nullptr;
+             pKey = PdSymAddrMap::Tree::NextNode(pKey))
+        {
+            if (!PdIsUnitAddress(pKey->key))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool PdGlbTableMap::GetAt(const PdString& name, PdGlobal& symbol, const GUID& tableGuid) const
 {
     const PdGlobal* pFound = Find(name, tableGuid);
