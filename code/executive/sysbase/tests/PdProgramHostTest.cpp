@@ -29,6 +29,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -379,6 +380,52 @@ TEST_F(ProgramHostTest, NetworksSwitchToTheSymbolsTheirUnitCanName)
             EXPECT_EQ(shown(pLine->GetOperand(0)), expected[k]) << k;
         }
     }
+}
+
+// A network's symbol uses go into the references of the symbols they name: by address into
+// its address references, by name into its name references, and out again when removed.
+TEST_F(ProgramHostTest, SymbolUsesEnterAndLeaveTheReferencesOfTheirSymbols)
+{
+    PdCellNetwork* pNetwork = nullptr;
+    AddUnitWithNetwork(PD_IDTYPE_SBR, pNetwork);
+    ASSERT_NE(pNetwork, nullptr);
+    const PdAddressOperand q00 = AddressOperand(Address(AREA_Q, OPSIZE_BIT, 0));
+    const PdAddressOperand unnamed = AddressOperand(Address(AREA_Q, OPSIZE_BIT, 1));
+    const PdVariableOperand speed = Global("Speed");
+    const CBaseOperand* operands[] = {&q00, &unnamed, &speed};
+    for (WORD k = 0; k < 3; ++k)
+    {
+        PdCellElement cell;
+        cell.SetInstId(510);
+        cell.SetGraphicType(CONTACT);
+        cell.AddOperand(operands[k]);
+        ASSERT_TRUE(pNetwork->GetElements().InsertAt(0, static_cast<WORD>(k + 1), &cell));
+    }
+    PdGlbTable* pUser = nullptr;
+    ASSERT_TRUE(m_pProject->GetSymTableMap()->GetAt(Id(PD_IDTYPE_SYM_FIRST, 0), pUser));
+    PdGlobal* pMotor = pUser->FindName(PdString("Motor"));
+    PdGlobal* pSpeed = pUser->FindName(PdString("Speed"));
+    ASSERT_TRUE(pMotor != nullptr && pSpeed != nullptr);
+    const auto refs = [&]()
+    {
+        return std::vector<int>{pMotor->GetAddrRefs().GetSize(), pMotor->GetNameRefs().GetSize(),
+                                pSpeed->GetAddrRefs().GetSize(), pSpeed->GetNameRefs().GetSize()};
+    };
+
+    pNetwork->UpdateSymUses(0);
+    EXPECT_EQ(refs(), (std::vector<int>{1, 0, 0, 1}));
+    EXPECT_EQ(pNetwork->GetSymUseCnt(), 2);
+    m_pProject->RefreshSymUses(1);
+    EXPECT_EQ(refs(), (std::vector<int>{1, 0, 0, 1}));
+    EXPECT_EQ(pNetwork->GetSymUseCnt(), 2);
+    pNetwork->UpdateSymUses(1);
+    EXPECT_EQ(refs(), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(pNetwork->GetSymUseCnt(), 0);
+    pNetwork->UpdateSymUses(0);
+    // An operand that leaves its cell leaves its symbol's references.
+    pNetwork->GetElement(0, 1)->RemoveOperand(0);
+    EXPECT_EQ(refs(), (std::vector<int>{0, 0, 0, 1}));
+    EXPECT_EQ(pNetwork->GetSymUseCnt(), 1);
 }
 
 TEST_F(ProgramHostTest, DataBlocksAndChartsTakeProtectionPasswordAndSymbols)
