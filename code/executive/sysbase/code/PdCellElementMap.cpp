@@ -1,6 +1,8 @@
 // PdCellElementMap: ownership, walks and the stored forms of a network's cells.
 #include "Sysbase/code/PdCellElementMap.h"
 
+#include "Sysbase/code/PdPou.h"
+
 #include <Ifaceset/object/CCompMemFile.h>
 
 #include <optional>
@@ -227,18 +229,19 @@ int PdCellElementMap::GetElementOperandCnt(WORD row, WORD col, LANGUAGE language
     return pCell != nullptr ? pCell->GetOperandCnt() : 0;
 }
 
-// The unit's symbol context is the same for every cell: made once, for the first cell that
-// needs it. A cell of a derived class switches as its class does. Once the context is known
-// to have no symbol for any address, the other cells are left as they are.
+// The unit's symbol context is the same for every cell: made once, before the first. A unit
+// whose context has no symbol for any address leaves every cell as it is. A cell of a derived
+// class switches as its class does.
 void PdCellElementMap::SwitchToSymbol(const PdPou& pou, int mode)
 {
-    std::optional<PdSymbolContext> context;
-    PdSymbolSwitchGate gate;
+    if (GetStartPosition() == nullptr)
+        return;
+    std::optional<PdSymbolContext> context = PdSymbolContext::For(&pou);
+    if (!context->NamesAddresses())
+        return;
     ForEachCell(
         [&](PdCellElement& cell)
         {
-            if (gate.Closed(context))
-                return;
             if (typeid(cell) == typeid(PdCellElement))
                 cell.PdElement::SwitchToSymbol(pou, mode, context);
             else

@@ -10,8 +10,6 @@
 #include <Sysbase/status/PdStatusTypes.h>
 #include <win/WinTypes.h>
 
-#include <optional>
-
 class CBaseOperand;
 class PdGlbTableMap;
 class PdLocTable;
@@ -45,27 +43,6 @@ struct PdSymbolContext
     // global table of the context lists a symbol by its address (unit symbols aside), so that
     // switching operands to symbols changes none of them.
     bool NamesAddresses() const;
-};
-
-// Asked before each element of a walk that switches a unit's operands to symbols, with the
-// context the walk makes for the first element that needs it: closed from the first question
-// after that context is known to name no address (the remaining elements would not change).
-class PdSymbolSwitchGate
-{
-public:
-    bool Closed(const std::optional<PdSymbolContext>& context)
-    {
-        if (!m_bAsked && context)
-        {
-            m_bAsked = true;
-            m_bClosed = !context->NamesAddresses();
-        }
-        return m_bClosed;
-    }
-
-private:
-    bool m_bAsked = false;
-    bool m_bClosed = false;
 };
 
 // The symbol-use list of a network: the network answers QueryBase for g_pdSymUseSinkID with a
