@@ -391,12 +391,17 @@ bool PdGlbTableMap::HoldsAddresses(const GUID& tableGuid) const
     {
         if (!InContext(*pNode->value, tableGuid))
             continue;
+        // Every symbol listed, whatever its key: a unit symbol is one by its own address.
         const PdSymAddrMap::Tree& addresses = pNode->value->GetAddrMap().GetTree();
         for (PdSymAddrMap::Node* pKey = addresses.GetStartNode(); pKey != nullptr;
              pKey = PdSymAddrMap::Tree::NextNode(pKey))
         {
-            if (!PdIsUnitAddress(pKey->key))
-                return true;
+            PdSymbol* pSymbol = nullptr;
+            for (int i = 0; pKey->value != nullptr && pKey->value->GetAt(i, pSymbol); ++i)
+            {
+                if (!static_cast<const PdGlobal*>(pSymbol)->IsPouSymbol())
+                    return true;
+            }
         }
     }
     return false;
