@@ -1377,7 +1377,8 @@ LONG PdZelFBDCompiler::PrepareInstruction(CircuitNode* pNode, PdInstruction& ins
     }
     if (operands.HasVariables())
         operands.SwitchToValue(0);
-    instruction.SetOperands(operands);
+    // The copy is the instruction's: its operands move over instead of being copied again.
+    instruction.TakeOperands(operands);
     return 0;
 }
 
