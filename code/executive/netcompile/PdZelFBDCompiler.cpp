@@ -93,12 +93,7 @@ void FlowList::Keep(std::unique_ptr<Flow> pFlow) noexcept
 
 void FlowList::Clean()
 {
-    for (std::unique_ptr<Flow>& pFlow : m_aFlows)
-    {
-        if (pFlow != nullptr)
-            Keep(std::move(pFlow));
-    }
-    m_aFlows.clear();
+    m_aSpare.KeepAll(m_aFlows, [](Flow& flow) { EmptyFlow(flow); });
 }
 
 int FlowList::AddFlow(CircuitNode* pNode)
