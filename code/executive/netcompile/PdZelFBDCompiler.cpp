@@ -93,12 +93,7 @@ void FlowList::Keep(std::unique_ptr<Flow> pFlow) noexcept
 
 void FlowList::Clean()
 {
-    for (std::unique_ptr<Flow>& pFlow : m_aFlows)
-    {
-        if (pFlow != nullptr)
-            Keep(std::move(pFlow));
-    }
-    m_aFlows.clear();
+    m_aSpare.KeepAll(m_aFlows, [](Flow& flow) { EmptyFlow(flow); });
 }
 
 int FlowList::AddFlow(CircuitNode* pNode)
@@ -1092,6 +1087,15 @@ void PdZelFBDCompiler::Append(FbdCode& code, WORD id, const CBaseOperand* pOpera
     code.push_back(std::move(item));
 }
 
+void PdZelFBDCompiler::AppendPin(FbdCode& code, WORD id, const CBaseOperand* pOperand)
+{
+    FBD_CODE_ITEM item;
+    item.m_pInstruction = m_Stock.New(g_pProject);
+    item.m_pInstruction->SetID(id);
+    item.m_pOperand = pOperand;
+    code.push_back(std::move(item));
+}
+
 void PdZelFBDCompiler::MoveCode(FbdCode& to, FbdCode& from)
 {
     // Code mostly moves on into an empty list: the whole vector goes.
@@ -1172,7 +1176,7 @@ LONG PdZelFBDCompiler::GetCode()
             m_pOutput->Empty();
             return LogError(SC_NC_INTERNAL, 255, 255, -1);
         }
-        m_aTaken.push_back({item.m_pInstruction.get(), nullptr});
+        m_aTaken.push_back({item.m_pInstruction.get(), nullptr, item.m_pOperand});
     }
     // The network's last code is refilled where it lies instead of emptied and appended to;
     // the list took every instruction over and left it empty.
@@ -1281,7 +1285,7 @@ LONG PdZelFBDCompiler::AssignOutput(CircuitNode* pNode)
         return 0;
     if (pOut->m_nPinKind != 2 && pOut->m_nPinKind != 3)
         return LogError(SC_NC_INTERNAL, 255, 255, -1);
-    Append(pNode->m_Code, pOut->m_nPinKind == 2 ? NC_ID_ASSIGN : NC_ID_ASSIGN_IMMEDIATE, pOut->m_pOperand);
+    AppendPin(pNode->m_Code, pOut->m_nPinKind == 2 ? NC_ID_ASSIGN : NC_ID_ASSIGN_IMMEDIATE, pOut->m_pOperand);
     pNode->m_Out.Clean();
     return 0;
 }
@@ -1299,7 +1303,7 @@ LONG PdZelFBDCompiler::BuildAndOrBox(int& i, bool isAnd)
             const WORD id = PinInstruction(pIn->m_nPinKind, k == 0 ? 0 : isAnd ? 1 : 2);
             if (id == 0)
                 return LogError(SC_NC_INTERNAL, 255, 255, -1);
-            Append(pNode->m_Code, id, pIn->m_pOperand);
+            AppendPin(pNode->m_Code, id, pIn->m_pOperand);
             continue;
         }
         if (pIn->m_nPinKind != 1 && pIn->m_nPinKind != 2)
@@ -1368,7 +1372,8 @@ LONG PdZelFBDCompiler::PrepareInstruction(CircuitNode* pNode, PdInstruction& ins
     }
     if (operands.HasVariables())
         operands.SwitchToValue(0);
-    instruction.SetOperands(operands);
+    // The copy is the instruction's: its operands move over instead of being copied again.
+    instruction.TakeOperands(operands);
     return 0;
 }
 
@@ -1446,7 +1451,7 @@ LONG PdZelFBDCompiler::BuildBoxWithInFlow(int& i)
             const WORD load = PinInstruction(pIn->m_nPinKind, 0);
             if (load == 0)
                 return LogError(SC_NC_INTERNAL, 255, 255, -1);
-            Append(pNode->m_Code, load, pIn->m_pOperand);
+            AppendPin(pNode->m_Code, load, pIn->m_pOperand);
             removed.push_back(index);
         }
         else
@@ -1542,7 +1547,7 @@ LONG PdZelFBDCompiler::BuildBoxWithInFlow(int& i)
     {
         if (outputPin != 2 && outputPin != 3)
             return LogError(SC_NC_INTERNAL, 255, 255, -1);
-        Append(pNode->m_Code, outputPin == 2 ? NC_ID_ASSIGN : NC_ID_ASSIGN_IMMEDIATE, pOutput);
+        AppendPin(pNode->m_Code, outputPin == 2 ? NC_ID_ASSIGN : NC_ID_ASSIGN_IMMEDIATE, pOutput);
         pNode->m_Out.Clean();
     }
     return 0;

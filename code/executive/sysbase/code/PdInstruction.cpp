@@ -131,6 +131,16 @@ bool PdInstruction::EmptyKeepingCopiesOf(const PdOperandList& operands)
     return true;
 }
 
+bool PdInstruction::EmptyKeepingCopyOf(const CBaseOperand* pOperand)
+{
+    if (typeid(*this) != typeid(PdInstruction) || !m_OwnModelOperands || m_pOperands != &*m_OwnModelOperands ||
+        !m_OwnModelOperands->HoldsCopyOf(pOperand))
+        return false;
+    m_nBinarySize = 0;
+    m_pScratch.reset();
+    return true;
+}
+
 PdObject& PdInstruction::operator=(const PdObject* pSource)
 {
     if (pSource == nullptr)

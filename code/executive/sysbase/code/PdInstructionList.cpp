@@ -793,7 +793,7 @@ void PdInstructionList::ReplaceByTaken(const std::vector<PdTakenInstruction>& in
             break;
         const PdTakenInstruction& taken = instructions[static_cast<size_t>(i)];
         // What FreeCopy and TakeInstruction leave of an entry is what TakeFrom sets again.
-        if (taken.pOperandsOf == nullptr)
+        if (taken.pOperandsOf == nullptr && taken.pOperand == nullptr)
         {
             pEntry->TakeFrom(*taken.pInstruction);
             pEntry->SetContainer(this);
@@ -811,20 +811,26 @@ void PdInstructionList::ReplaceByTaken(const std::vector<PdTakenInstruction>& in
             *pEntry = source;
             source.Empty();
             pEntry->SetContainer(this);
-            pEntry->SetOperands(*taken.pOperandsOf);
+            if (taken.pOperandsOf != nullptr)
+                pEntry->SetOperands(*taken.pOperandsOf);
+            else if (PdOperandList* pCopied = pEntry->GetModelOperands())
+                pCopied->AssignCopyOf(taken.pOperand);
             Adopt(*pEntry);
             continue;
         }
         // Code compiled again from an unchanged network finds its operands in the entry.
-        const bool kept = pEntry->EmptyKeepingCopiesOf(*taken.pOperandsOf);
+        const bool kept = taken.pOperandsOf != nullptr ? pEntry->EmptyKeepingCopiesOf(*taken.pOperandsOf)
+                                                       : pEntry->EmptyKeepingCopyOf(taken.pOperand);
         if (!kept)
             pEntry->Empty();
         pEntry->SetID(source.GetID());
         pEntry->CopyExeStatus(source);
         source.Empty();
         pEntry->SetContainer(this);
-        if (!kept)
+        if (!kept && taken.pOperandsOf != nullptr)
             *pOwn = *taken.pOperandsOf;
+        else if (!kept)
+            pOwn->AssignCopyOf(taken.pOperand);
         Adopt(*pEntry);
     }
     ForgetBinarySize();
@@ -837,10 +843,16 @@ void PdInstructionList::ReplaceByTaken(const std::vector<PdTakenInstruction>& in
         {
             const PdTakenInstruction& taken = instructions[static_cast<size_t>(i)];
             AddTaken(*taken.pInstruction);
-            if (taken.pOperandsOf == nullptr)
+            if (taken.pOperandsOf == nullptr && taken.pOperand == nullptr)
                 continue;
             PdInstruction* pAdded = InstructionAt(GetSize() - 1);
-            if (PdOperandList* pOwn = pAdded->GetModelOperands())
+            PdOperandList* pOwn = pAdded->GetModelOperands();
+            if (taken.pOperandsOf == nullptr)
+            {
+                if (pOwn != nullptr)
+                    pOwn->AssignCopyOf(taken.pOperand);
+            }
+            else if (pOwn != nullptr)
                 *pOwn = *taken.pOperandsOf;
             else
                 pAdded->SetOperands(*taken.pOperandsOf);

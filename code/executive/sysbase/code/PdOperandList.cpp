@@ -174,6 +174,22 @@ bool PdOperandList::HoldsCopiesOf(const PdOperandList& other) const
     return true;
 }
 
+bool PdOperandList::HoldsCopyOf(const CBaseOperand* pOperand) const
+{
+    return COperandList::GetSize() == 1 && m_nLive == 1 && SameAddressFields(EntryAt(0), pOperand);
+}
+
+void PdOperandList::AssignCopyOf(const CBaseOperand* pOperand)
+{
+    // As operator= from a list of the one operand.
+    PdOperandList::Empty();
+    NoteMemory();
+    ReserveEntries(1);
+    if (pOperand != nullptr)
+        m_Operands.ReserveExact(1);
+    AppendMade(PdOperandList::MakeCopy(pOperand));
+}
+
 const GUID& PdOperandList::GetClsId() const
 {
     return g_pdOperandListID;

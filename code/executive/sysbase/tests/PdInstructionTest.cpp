@@ -414,7 +414,7 @@ TEST(PdInstructionListTest, TakenInstructionsMoveTheirOperands)
 // Refilling a list in place leaves it as emptying it and appending each taken instruction
 // does, whatever it held before (fewer, as many or more instructions, an empty slot), and
 // nothing of the old instructions (status, operands) stays behind; an instruction given with
-// a list of operands to copy ends as one that held them.
+// a list of operands to copy, or with one operand to copy, ends as one that held them.
 TEST(PdInstructionListTest, ReplaceByTakenLeavesWhatEmptyAndAddTakenLeave)
 {
     struct Case
@@ -461,7 +461,8 @@ TEST(PdInstructionListTest, ReplaceByTakenLeavesWhatEmptyAndAddTakenLeave)
         std::vector<PdInstruction*> held;
         for (int i = 0; i < list.GetSize() && i != c.m_nEmptySlot; ++i)
             held.push_back(&list[i]);
-        // Every third instruction brings its operands as a list to copy instead of its own.
+        // Every third instruction brings its operands as a list to copy instead of its own,
+        // and every third after it its one operand.
         const std::vector<std::unique_ptr<PdInstruction>> taken = code(c.m_nAfter);
         std::vector<PdOperandList> copied;
         copied.reserve(taken.size());
@@ -469,13 +470,16 @@ TEST(PdInstructionListTest, ReplaceByTakenLeavesWhatEmptyAndAddTakenLeave)
         for (size_t i = 0; i < taken.size(); ++i)
         {
             given.push_back({taken[i].get(), nullptr});
-            if (i % 3 != 1)
+            if (i % 3 == 0)
                 continue;
             copied.emplace_back();
             copied.back().StopUseReports();
             copied.back() = *taken[i]->GetModelOperands();
             taken[i]->GetModelOperands()->Empty();
-            given.back().pOperandsOf = &copied.back();
+            if (i % 3 == 1)
+                given.back().pOperandsOf = &copied.back();
+            else
+                given.back().pOperand = copied.back().GetAt(0);
         }
         list.ReplaceByTaken(given);
 
@@ -552,9 +556,10 @@ TEST(PdInstructionListTest, RefillNewLeavesWhatEmptyAndAddNewLeave)
     }
 }
 
-// Code refilled where it lies from a cell's or a line's operands (ReplaceByTaken, RefillNew):
-// an entry that holds copies of them keeps its operand, and an operand that differs in any
-// one field is copied anew, so that the entry always ends as a fresh copy would.
+// Code refilled where it lies from a cell's or a line's operands (ReplaceByTaken with the
+// cell's list or with one of its operands, RefillNew): an entry that holds copies of them
+// keeps its operand, and an operand that differs in any one field is copied anew, so that
+// the entry always ends as a fresh copy would.
 TEST(PdInstructionListTest, RefilledCodeKeepsOnlyOperandsAlikeInEveryField)
 {
     using Change = void (*)(PdAddressOperand&);
@@ -637,9 +642,16 @@ TEST(PdInstructionListTest, RefilledCodeKeepsOnlyOperandsAlikeInEveryField)
         return operands;
     };
     // Each way fills the list with one instruction of the id: taken with its status (ENO
-    // set), or made new.
+    // set) and the list or its second operand to copy, or made new.
     using Fill = void (*)(PdInstructionList&, WORD, const PdOperandList&);
-    const std::pair<const char*, Fill> ways[] = {
+    struct Way
+    {
+        const char* what;
+        Fill fill;
+        bool taken;
+        bool single;
+    };
+    const Way ways[] = {
         {"taken",
          [](PdInstructionList& list, WORD id, const PdOperandList& operands)
          {
@@ -647,40 +659,57 @@ TEST(PdInstructionListTest, RefilledCodeKeepsOnlyOperandsAlikeInEveryField)
              code.SetID(id);
              code.SetENO(1);
              list.ReplaceByTaken({{&code, &operands}});
-         }},
+         },
+         true, false},
+        {"taken with one operand",
+         [](PdInstructionList& list, WORD id, const PdOperandList& operands)
+         {
+             PdInstruction code;
+             code.SetID(id);
+             code.SetENO(1);
+             list.ReplaceByTaken({{&code, nullptr, operands.GetAt(1)}});
+         },
+         true, true},
         {"made new",
-         [](PdInstructionList& list, WORD id, const PdOperandList& operands) { list.RefillNew(0, id, operands); }},
+         [](PdInstructionList& list, WORD id, const PdOperandList& operands) { list.RefillNew(0, id, operands); },
+         false, false},
     };
-    for (const auto& [way, fill] : ways)
+    for (const Way& way : ways)
         for (const Case& c : cases)
         {
-            SCOPED_TRACE(testing::Message() << way << ", " << c.what);
+            SCOPED_TRACE(testing::Message() << way.what << ", " << c.what);
+            const WORD last = way.single ? 0 : 1;
             PdInstructionList list;
             const PdOperandList first = cellOperands([](PdAddressOperand&) {});
-            fill(list, 20, first);
+            way.fill(list, 20, first);
             ASSERT_EQ(list.GetSize(), 1);
             list[0].SetStk2(1);
-            const CBaseOperand* pHeld = list[0].GetModelOperands()->GetAt(1);
+            const CBaseOperand* pHeld = list[0].GetModelOperands()->GetAt(last);
 
             const PdOperandList next = cellOperands(c.change);
-            fill(list, 21, next);
+            way.fill(list, 21, next);
 
             ASSERT_EQ(list.GetSize(), 1);
             const PdInstruction& entry = list[0];
             EXPECT_EQ(entry.GetID(), 21);
-            EXPECT_EQ(entry.GetENO(), fill == ways[0].second ? 1 : 0);
+            EXPECT_EQ(entry.GetENO(), way.taken ? 1 : 0);
             EXPECT_EQ(entry.GetStk2(), 0);
-            ASSERT_EQ(entry.GetNumOperands(), 2);
-            EXPECT_EQ(fields(entry.GetModelOperands()->GetAt(0)), fields(next.GetAt(0)));
-            EXPECT_EQ(fields(entry.GetModelOperands()->GetAt(1)), fields(next.GetAt(1)));
-            EXPECT_EQ(entry.GetModelOperands()->GetModelAt(1)->GetContainer(), entry.GetModelOperands());
+            ASSERT_EQ(entry.GetNumOperands(), last + 1);
+            EXPECT_EQ(fields(entry.GetModelOperands()->GetAt(0)), fields(next.GetAt(way.single ? 1 : 0)));
+            EXPECT_EQ(fields(entry.GetModelOperands()->GetAt(last)), fields(next.GetAt(1)));
+            EXPECT_EQ(entry.GetModelOperands()->GetModelAt(last)->GetContainer(), entry.GetModelOperands());
             if (&c == &cases[0])
             {
-                EXPECT_EQ(entry.GetModelOperands()->GetAt(1), pHeld) << "kept";
+                EXPECT_EQ(entry.GetModelOperands()->GetAt(last), pHeld) << "kept";
             }
             // Stored as a list that copied the operands into a new instruction.
+            PdOperandList copied;
+            if (way.single)
+                copied.Add(next.GetAt(1));
+            else
+                copied = next;
             PdInstructionList fresh;
-            fresh.AddNew(21).SetOperands(next);
+            fresh.AddNew(21).SetOperands(copied);
             const auto record = [](const PdInstructionList& stored)
             {
                 CCompMemFile file;

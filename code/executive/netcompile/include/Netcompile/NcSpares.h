@@ -1,6 +1,7 @@
 // NcSpares: the objects a compiler is done with, kept for its next compile.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -41,6 +42,27 @@ public:
         catch (...)
         {
         }
+    }
+
+    // Keep for every object of the list (the null ones skipped), with room made once for
+    // them all; the list is left empty.
+    template <class Empty> void KeepAll(std::vector<std::unique_ptr<T>>& objects, Empty&& empty) noexcept
+    {
+        try
+        {
+            m_Kept.reserve(std::min(nMaxKept, m_Kept.size() + objects.size()));
+            for (std::unique_ptr<T>& pObject : objects)
+            {
+                if (pObject == nullptr || m_Kept.size() >= nMaxKept)
+                    continue;
+                empty(*pObject);
+                m_Kept.push_back(std::move(pObject));
+            }
+        }
+        catch (...)
+        {
+        }
+        objects.clear();
     }
 
 private:

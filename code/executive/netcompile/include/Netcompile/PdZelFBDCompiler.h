@@ -31,12 +31,15 @@ inline constexpr STATUSCODE SC_NC_IMMEDIATE_AREA = ZelResult(0xA0000023);
 class CircuitNode;
 
 // One instruction of a node's or a flow's code. A T-branch marker (id 5) carries its
-// branch and leaf numbers; markers never leave a compile.
+// branch and leaf numbers; markers never leave a compile. An instruction of a pin's operand
+// holds none itself: it takes a copy of the cell's operand (m_pOperand) where the output
+// stores it, which keeps the operand it holds there already.
 struct FBD_CODE_ITEM
 {
     std::unique_ptr<PdInstruction> m_pInstruction;
     int m_nBranch = -1;
     int m_nLeaf = -1;
+    const CBaseOperand* m_pOperand = nullptr;
 };
 using FbdCode = std::vector<FBD_CODE_ITEM>;
 
@@ -279,6 +282,9 @@ private:
     LONG Expand(PdInstruction& instruction, int setsEno, INSTRUCTION_VERSION version, FbdCode& code);
     LONG AssignOutput(CircuitNode* pNode);
     void Append(FbdCode& code, WORD id, const CBaseOperand* pOperand = nullptr);
+    // The instruction of a pin whose operand stands in a cell of the grid: the cell outlives
+    // the code (GetCode), and the operand is copied only there.
+    void AppendPin(FbdCode& code, WORD id, const CBaseOperand* pOperand);
     static void MoveCode(FbdCode& to, FbdCode& from);
     static int IsOutput(WORD id);
 

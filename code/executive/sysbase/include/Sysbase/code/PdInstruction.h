@@ -103,6 +103,8 @@ public:
     // the given ones already (PdOperandList::HoldsCopiesOf): what Empty and a copy of the
     // operands would leave. False, and nothing changed, for any other instruction.
     bool EmptyKeepingCopiesOf(const PdOperandList& operands);
+    // The same for a list of the one operand (PdOperandList::HoldsCopyOf).
+    bool EmptyKeepingCopyOf(const CBaseOperand* pOperand);
     // Id and operands; the execution status takes no part.
     bool operator==(const PdInstruction& other) const;
     bool operator!=(const PdInstruction& other) const { return !(*this == other); }

@@ -29,11 +29,13 @@ struct PdInstErrorRecord
 };
 
 // An instruction for PdInstructionList::ReplaceByTaken, and the list whose copy becomes its
-// operands there (null: the instruction's own operands are taken over).
+// operands there, or else the one operand whose copy does (both null: the instruction's own
+// operands are taken over).
 struct PdTakenInstruction
 {
     PdInstruction* pInstruction = nullptr;
     const PdOperandList* pOperandsOf = nullptr;
+    const CBaseOperand* pOperand = nullptr;
 };
 
 // The list owns its instructions: each is a PdInstruction from the list's pool whose
@@ -175,7 +177,7 @@ public:
     // refilled where it is (a compile stores about as many instructions as the network
     // held), extra ones leave. The given instructions are left empty. One with a list of
     // operands to copy (which it does not hold itself) gets the copy where it is stored, as
-    // SetOperands gives it.
+    // SetOperands gives it; one with a single operand to copy, a copy of a list of it.
     void ReplaceByTaken(const std::vector<PdTakenInstruction>& instructions);
 
     // An instruction of the list's pool took memory of its own (PdInstruction::SetTellsList):

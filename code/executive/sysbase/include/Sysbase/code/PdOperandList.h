@@ -55,6 +55,9 @@ public:
     // address operands alike in every field, none holding status values, and nothing else in
     // the pool. False for an empty list or slot and for any other kind of operand.
     bool HoldsCopiesOf(const PdOperandList& other) const;
+    // The same for a list of the one operand, and that list's copy.
+    bool HoldsCopyOf(const CBaseOperand* pOperand) const;
+    void AssignCopyOf(const CBaseOperand* pOperand);
     const GUID& GetClsId() const override;
     void* QueryBase(const GUID& clsid) const override;
     PdObject* Clone() const override;
