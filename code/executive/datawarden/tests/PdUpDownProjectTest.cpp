@@ -171,16 +171,28 @@ std::vector<BYTE> Stream(const PdProject& project)
     return bytes;
 }
 
+// Each upload gives its new objects new random identities: where the streams differ inside
+// 16 bytes that read as a random identity in both, those bytes are blanked in both. Two
+// identities can begin with the same bytes, so a difference is looked for in every identity
+// that can hold it, not only in one that starts where the difference does.
 void BlankNewIdentities(std::vector<BYTE>& a, std::vector<BYTE>& b)
 {
     const auto isGuid = [](const std::vector<BYTE>& v, size_t at)
     { return (v[at + 7] >> 4) == 4 && (v[at + 8] & 0xC0) == 0x80; };
-    for (size_t at = 0; a.size() == b.size() && at + 16 <= a.size(); ++at)
+    if (a.size() != b.size())
+        return;
+    for (size_t at = 0; at < a.size(); ++at)
     {
-        if (a[at] == b[at] || !isGuid(a, at) || !isGuid(b, at))
+        if (a[at] == b[at])
             continue;
-        std::fill(a.begin() + static_cast<long>(at), a.begin() + static_cast<long>(at) + 16, 0);
-        std::fill(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 16, 0);
+        for (size_t start = at >= 15 ? at - 15 : 0; start <= at && start + 16 <= a.size(); ++start)
+        {
+            if (!isGuid(a, start) || !isGuid(b, start))
+                continue;
+            std::fill(a.begin() + static_cast<long>(start), a.begin() + static_cast<long>(start) + 16, 0);
+            std::fill(b.begin() + static_cast<long>(start), b.begin() + static_cast<long>(start) + 16, 0);
+            break;
+        }
     }
 }
 
