@@ -6,6 +6,7 @@
 #include "SigServerLoader.h"
 
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSys.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <Sysbase/project/PdProjectList.h>
@@ -32,6 +33,10 @@ public:
         PRJ_InitNewPdProject();
         g_pProject->SetSigServer(g_pISigServer);
         PRJ_SetLanguage(6);
+        // The mnemonics the program starts with unless the user chose others, so that every
+        // line below is an instruction the editor reads, as in a program an engineer writes.
+        if (SYS_SetMnemonic(MNEMONIC_INTERNATIONAL) != 0)
+            return;
         for (int u = 0; u < kUnits; ++u)
         {
             Pd_ID unit;
