@@ -20,10 +20,16 @@ namespace
 
 constexpr Pd_IDType kPouTree = 1004;
 
+// Folds as tolower does in the current locale. A character of the ASCII range that is not an
+// upper-case letter folds to itself in every locale, so only the others are asked about.
 void LowerInPlace(std::string& text)
 {
     for (char& ch : text)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x80 || (byte >= 'A' && byte <= 'Z'))
+            ch = static_cast<char>(std::tolower(byte));
+    }
 }
 
 bool IsQuestionCode(long status)
