@@ -161,11 +161,11 @@ CString Decimal(const char* prefix, DWORD value)
     return text;
 }
 
+// The value with its sign always written, as "%+ld" writes it.
 CString FormattedSigned(LONG value)
 {
-    CString text;
-    text.Format("%+ld", static_cast<long>(value));
-    return text;
+    const DWORD magnitude = value < 0 ? 0u - static_cast<DWORD>(value) : static_cast<DWORD>(value);
+    return Decimal(value < 0 ? "-" : "+", magnitude);
 }
 
 // Characters of a numeric ASCII literal: the value's bytes from the least significant on.
