@@ -672,23 +672,24 @@ long PdFindReplace::SearchInString(const CString& text)
     // then a folded (reversed) copy is.
     const bool fold = textOptions.matchCase == 0;
     const bool backward = Backward();
-    std::string needle = textOptions.findText.Str();
-    std::string copy;
-    if (fold || backward)
+    const bool copied = fold || backward;
+    if (copied)
     {
-        copy = text.Str();
+        foldedText = text.Str();
+        foldedFind = textOptions.findText.Str();
         if (fold)
         {
-            LowerInPlace(copy);
-            LowerInPlace(needle);
+            LowerInPlace(foldedText);
+            LowerInPlace(foldedFind);
         }
         if (backward)
         {
-            std::reverse(copy.begin(), copy.end());
-            std::reverse(needle.begin(), needle.end());
+            std::reverse(foldedText.begin(), foldedText.end());
+            std::reverse(foldedFind.begin(), foldedFind.end());
         }
     }
-    const std::string& hay = fold || backward ? copy : text.Str();
+    const std::string& hay = copied ? foldedText : text.Str();
+    const std::string& needle = copied ? foldedFind : textOptions.findText.Str();
     const LONG from = backward ? p.charPosFromEnd : p.charPos;
     bool hit = false;
     if (!needle.empty() && from >= 0 && from <= length)
