@@ -449,6 +449,27 @@ LONG PdTxtObjMgr::InsertElementLine(const Pd_ID& id, WORD network, WORD line, in
     return InsertLine(id, network, line, 1, bRecord);
 }
 
+LONG PdTxtObjMgr::ReplaceLines(const Pd_ID& id, WORD network, WORD line, const PdTxtLineParts* parts, int count)
+{
+    return Edit(
+        [&]()
+        {
+            PdLineNetwork& net = LineNetwork(id, network);
+            const int end = line + count;
+            if (count < 1 || parts == nullptr || end > net.GetElements().GetSize() ||
+                end > net.GetCodeLines().GetSize() || end > net.GetCodeComments().GetSize())
+                THROW_STATUS(SC_OBJ_NO_ELEMENT);
+            TouchLines(id, network, net, line, count, TXT_LIST_ALL);
+            for (int i = 0; i < count; ++i)
+            {
+                PdSlotHelper::Store(net.GetElements(), line + i, parts[i].pElement);
+                PdSlotHelper::Store(net.GetCodeLines(), line + i, parts[i].pText);
+                PdSlotHelper::Store(net.GetCodeComments(), line + i, parts[i].pComment);
+            }
+            Changed(id);
+        });
+}
+
 LONG PdTxtObjMgr::DeleteLine(const Pd_ID& id, WORD network, WORD line, int count)
 {
     return Edit(

@@ -319,6 +319,70 @@ TEST(CTreeTest, RandomMixMatchesStdMap)
     EXPECT_EQ(it, oracle.end());
 }
 
+// An insertion's retrace stops at the first subtree whose height it left as it was: after
+// every single insertion, in orders that rotate at every depth and between removals (whose
+// retrace walks to the root), every stored height and balance is that of the whole tree. A
+// place found for a new key inserts there; a present key finds none and changes nothing.
+TEST(CTreeTest, EveryInsertionLeavesEveryHeightRight)
+{
+    std::vector<std::vector<std::uint32_t>> orders(4);
+    for (std::uint32_t k = 0; k < 300; ++k)
+    {
+        orders[0].push_back(k);
+        orders[1].push_back(1000 - k);
+        orders[2].push_back(k % 2 == 0 ? k : 1000 - k);
+    }
+    std::mt19937 rng(7u);
+    for (int i = 0; i < 300; ++i)
+        orders[3].push_back(rng() % 600);
+    for (size_t o = 0; o < orders.size(); ++o)
+    {
+        SCOPED_TRACE(o);
+        for (const bool bPlaces : {false, true})
+        {
+            UIntTree tree;
+            std::map<std::uint32_t, int> oracle;
+            int step = 0;
+            for (const std::uint32_t key : orders[o])
+            {
+                const bool bNew = oracle.emplace(key, step).second;
+                if (bPlaces)
+                {
+                    UIntTree::InsertPlace place;
+                    ASSERT_EQ(tree.FindPlaceFor(key, place), bNew);
+                    if (bNew)
+                    {
+                        const Node* pNode = tree.InsertAt(place, key, step);
+                        ASSERT_EQ(pNode, tree.FindNode(key));
+                    }
+                }
+                else
+                {
+                    ASSERT_EQ(tree.SetAt(key, step), bNew ? 1 : 0);
+                }
+                ASSERT_EQ(tree.GetCount(), static_cast<int>(oracle.size()));
+                CheckSubtree(tree.GetRoot(), nullptr);
+                if (::testing::Test::HasFailure())
+                    return;
+                if (++step % 7 == 0)
+                {
+                    const std::uint32_t gone = orders[o][static_cast<size_t>(step / 2)];
+                    ASSERT_EQ(tree.RemoveKey(gone), oracle.erase(gone) == 1 ? 1 : 0);
+                    CheckSubtree(tree.GetRoot(), nullptr);
+                }
+            }
+            auto it = oracle.begin();
+            for (Node* p = tree.GetStartNode(); p != nullptr; p = UIntTree::NextNode(p), ++it)
+            {
+                ASSERT_NE(it, oracle.end());
+                ASSERT_EQ(p->key, it->first);
+                ASSERT_EQ(p->value, it->second);
+            }
+            EXPECT_EQ(it, oracle.end());
+        }
+    }
+}
+
 // Ascending insertion of 100,000 keys, the worst case for an unbalanced tree, keeps the
 // height logarithmic; nothing recurses along it.
 TEST(CTreeTest, HundredThousandAscendingKeysStayShallow)

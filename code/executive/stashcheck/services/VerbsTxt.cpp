@@ -16,6 +16,7 @@
 #include <Regbroker/Regbroker.h>
 #include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/project/PdComServers.h>
+#include <Sysbase/code/PdLineNetwork.h>
 #include <Sysbase/code/PdVariableOperand.h>
 #include <Sysbase/project/ZelWindowPoster.h>
 #include <texts/Resbroker.h>
@@ -648,14 +649,9 @@ LONG TxtRmvBlock(const Pd_ID& id, WORD net, int a, int& c, int b, int d, CString
     return status;
 }
 
-// Stores one parsed line, its symbolic operands scoped against the unit.
-LONG TxtInsLine(const Pd_ID& id, WORD net, int line, PdLineElement& element, const PdString& text,
-                const PdComment& comment)
+// The symbolic operands of a parsed line scoped against the unit.
+void ScopeOperands(const Pd_ID& id, PdLineElement& element)
 {
-    const WORD l = static_cast<WORD>(line);
-    LONG status = g_TxtDataMgr.InsertLine(id, net, l, 1);
-    if (status < 0)
-        return status;
     for (int i = 0; i < element.GetOperandCnt(); ++i)
     {
         auto* pVariable = dynamic_cast<PdVariableOperand*>(element.GetOperand(static_cast<WORD>(i)));
@@ -667,10 +663,53 @@ LONG TxtInsLine(const Pd_ID& id, WORD net, int line, PdLineElement& element, con
         if (PdTextOperands::ScopeOperand(id, value, scope) >= 0)
             pVariable->SetScope(scope);
     }
-    // A line of only a comment (or nothing) holds no element, so that it never counts as
-    // an instruction line.
-    const bool bElement = element.GetInstId() != 0 || element.GetOperandCnt() != 0 || element.GetStatus() < 0;
-    if (bElement)
+}
+
+// A line of only a comment (or nothing) holds no element, so that it never counts as an
+// instruction line.
+bool HoldsElement(const PdLineElement& element)
+{
+    return element.GetInstId() != 0 || element.GetOperandCnt() != 0 || element.GetStatus() < 0;
+}
+
+// Formatting a line turns its operands into the form the unit's symbols give them (a symbol
+// for its address or the address for its symbol); true when one changed.
+bool ConvertOperands(const Pd_ID& id, PdLineElement& element)
+{
+    bool bChanged = false;
+    for (int i = 0; i < element.GetOperandCnt(); ++i)
+    {
+        const CBaseOperand* pOperand = element.GetOperand(static_cast<WORD>(i));
+        if (pOperand == nullptr || pOperand->GetOperandType() == OPERAND_LITERAL)
+            continue;
+        const COperand in = static_cast<COperand>(*pOperand);
+        COperand out;
+        if (PdTextOperands::ConvertOperand(id, in, out) < 0 || out.m_nKind == in.m_nKind)
+            continue;
+        if (out.m_nKind != OPERAND_VARIABLE && out.m_nKind != OPERAND_ADDRESS)
+            continue;
+        std::unique_ptr<CBaseOperand> pNew(PdBaseOperand::CreateOperand(out));
+        if (pNew == nullptr)
+            continue;
+        const PdBaseOperand* pOld = PdBaseOperand::FromCore(pOperand);
+        if (PdBaseOperand* pModel = PdBaseOperand::FromCore(pNew.get()); pModel != nullptr && pOld != nullptr)
+            pModel->SetLineOffset(pOld->GetLineOffset());
+        element.ReplaceOperand(static_cast<WORD>(i), pNew.get());
+        bChanged = true;
+    }
+    return bChanged;
+}
+
+// Stores one parsed line, its symbolic operands scoped against the unit.
+LONG TxtInsLine(const Pd_ID& id, WORD net, int line, PdLineElement& element, const PdString& text,
+                const PdComment& comment)
+{
+    const WORD l = static_cast<WORD>(line);
+    LONG status = g_TxtDataMgr.InsertLine(id, net, l, 1);
+    if (status < 0)
+        return status;
+    ScopeOperands(id, element);
+    if (HoldsElement(element))
         status = g_TxtDataMgr.SetLine(id, net, l, element);
     if (status >= 0)
         status = g_TxtDataMgr.SetLine(id, net, l, comment);
@@ -934,28 +973,7 @@ long PdStore::TxtFmtLine(const Pd_ID& id, WORD net, int line)
     status = g_TxtDataMgr.SetLine(id, net, l, PdString(""));
     if (status < 0)
         return status;
-    bool bChanged = false;
-    for (int i = 0; i < element.GetOperandCnt(); ++i)
-    {
-        const CBaseOperand* pOperand = element.GetOperand(static_cast<WORD>(i));
-        if (pOperand == nullptr || pOperand->GetOperandType() == OPERAND_LITERAL)
-            continue;
-        const COperand in = static_cast<COperand>(*pOperand);
-        COperand out;
-        if (PdTextOperands::ConvertOperand(id, in, out) < 0 || out.m_nKind == in.m_nKind)
-            continue;
-        if (out.m_nKind != OPERAND_VARIABLE && out.m_nKind != OPERAND_ADDRESS)
-            continue;
-        std::unique_ptr<CBaseOperand> pNew(PdBaseOperand::CreateOperand(out));
-        if (pNew == nullptr)
-            continue;
-        const PdBaseOperand* pOld = PdBaseOperand::FromCore(pOperand);
-        if (PdBaseOperand* pModel = PdBaseOperand::FromCore(pNew.get()); pModel != nullptr && pOld != nullptr)
-            pModel->SetLineOffset(pOld->GetLineOffset());
-        element.ReplaceOperand(static_cast<WORD>(i), pNew.get());
-        bChanged = true;
-    }
-    if (bChanged)
+    if (ConvertOperands(id, element))
     {
         status = g_TxtDataMgr.SetLine(id, net, l, element);
         if (status < 0)
@@ -1013,6 +1031,119 @@ long PdStore::TxtDelBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol
     return DelBlock(id, net, firstLine, firstCol, lastLine, lastCol, bRecord);
 }
 
+namespace
+{
+
+// The instruction of a call of a library unit: storing such a line completes the unit's
+// dependencies (PdTxtDataMgr::CompleteLine), which only the editor's steps do.
+constexpr WORD kLibraryCall = 1001;
+
+// One line of the parse as the editor's steps leave it stored: its symbolic operands scoped
+// against the unit; a valid element formatted (the typed text cleared, the operands converted).
+struct ParsedLine
+{
+    PdLineElement element;
+    PdComment comment;
+    PdString text;
+    bool bElement = false;
+
+    PdTxtLineParts Parts() const { return {bElement ? &element : nullptr, &comment, &text}; }
+};
+
+void TakeParsedLine(const Pd_ID& id, int j, ParsedLine& parsed)
+{
+    PdStlRecords::ToElement(*g_Parser.GetNetworkLineElement(0, j), parsed.element);
+    PdStlRecords::ToComment(*g_Parser.GetNetworkLineComment(0, j), parsed.comment);
+    ScopeOperands(id, parsed.element);
+    parsed.bElement = HoldsElement(parsed.element);
+    if (parsed.bElement && parsed.element.GetStatus() >= 0)
+    {
+        parsed.text = PdString("");
+        ConvertOperands(id, parsed.element);
+    }
+    else
+    {
+        parsed.text = PdStlRecords::ToText(*g_Parser.GetNetworkLineText(0, j));
+    }
+}
+
+// Parses the text as one network of the given number of lines.
+bool ParsesToLines(const CString& text, int lines)
+{
+    g_Parser.SetInputText(text.Str());
+    int errors = 0;
+    return g_Parser.ParseProgramText(errors) == 0 && g_Parser.GetNetworkCount() == 1 &&
+           g_Parser.GetNetworkLineCount(0) == lines;
+}
+
+// Replaces a line inside a network, and the line behind it, in one step, where that ends
+// exactly as the editor's steps of TxtRepLine end: the new text, typed into the emptied
+// line, parses to one line; the line behind, read again behind that empty line, parses to
+// itself and one line; neither calls a library unit. Both are parsed from the same text as
+// those steps parse, in the same order, and stored as they would leave them. bTaken tells
+// whether the line took this road; when not, nothing was changed.
+LONG RepLineInOneStep(const Pd_ID& id, WORD net, int line, int count, const CString& text, bool& bTaken)
+{
+    bTaken = false;
+    if (text.Find('\r') >= 0 || text.Find('\n') >= 0)
+        return 0;
+    PdLineNetwork* pNet = nullptr;
+    if (g_TxtDataMgr.GetNetwork(id, net, pNet) != 0 || pNet == nullptr)
+        return 0;
+    // Lists that end early are filled by the steps' own inserts: those take the steps.
+    const bool bBehind = line + 1 < count;
+    const int end = line + (bBehind ? 2 : 1);
+    if (pNet->GetElements().GetSize() < end || pNet->GetCodeLines().GetSize() < end ||
+        pNet->GetCodeComments().GetSize() < end)
+        return 0;
+    ParsedLine lines[2];
+    if (bBehind)
+    {
+        CString behind;
+        if (g_Store.TxtGetLine(id, net, line + 1, behind, 0) < 0)
+            return 0;
+        int pairs = 0;
+        int rest = 0;
+        PdTextVerbs::LineEnds(behind, pairs, rest);
+        if (pairs != 1 || rest != 0)
+            return 0;
+        const CString both = CString("\r\n") + behind;
+        if (!ParsesToLines(both, 2) || (!ParseKeepsLines(both, 1) && !CString(both).Trim().IsEmpty()))
+            return 0;
+        TakeParsedLine(id, 1, lines[1]);
+    }
+    int endLine = 0;
+    int endCol = 0;
+    int insLine = 0;
+    int insCol = 0;
+    const CString typed = PdTextVerbs::InsertIntoLine(CString("\r\n"), line, 0, text, endLine, endCol, insLine, insCol);
+    if (!ParsesToLines(typed, 1))
+        return 0;
+    TakeParsedLine(id, 0, lines[0]);
+    for (const ParsedLine& parsed : lines)
+    {
+        if (parsed.bElement && parsed.element.GetInstId() == kLibraryCall)
+            return 0;
+    }
+    bTaken = true;
+    LONG status = g_TxtDataMgr.RecordOn(TextPath(id, net, 0, line), PdTextVerbs::kEventBlock);
+    if (status < 0)
+        return status;
+    const PdTxtLineParts parts[2] = {lines[0].Parts(), lines[1].Parts()};
+    status = g_TxtDataMgr.ReplaceLines(id, net, static_cast<WORD>(line), parts, end - line);
+    if (status >= 0)
+    {
+        // Formatting each line ends its typing, the line behind first.
+        if (bBehind)
+            g_TxtDataMgr.EndLineEdit(id, net, line + 1);
+        g_TxtDataMgr.EndLineEdit(id, net, line);
+    }
+    const LONG off = g_TxtDataMgr.RecordOff();
+    return status < 0 ? status : off;
+}
+
+} // namespace
+
 long PdStore::TxtRepLine(const Pd_ID& id, WORD net, int line, const CString& text)
 {
     int count = 0;
@@ -1025,6 +1156,13 @@ long PdStore::TxtRepLine(const Pd_ID& id, WORD net, int line, const CString& tex
     // cutting it out and reading the empty line again ends in the same lines. A line past
     // the network's end takes that road.
     const bool bInNetwork = line >= 0 && line < count;
+    if (bInNetwork && !m_bRepLineByEdits)
+    {
+        bool bTaken = false;
+        status = RepLineInOneStep(id, net, line, count, text, bTaken);
+        if (bTaken)
+            return status;
+    }
     int length = 0;
     if (!bInNetwork)
     {

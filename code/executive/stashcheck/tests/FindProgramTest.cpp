@@ -2,6 +2,7 @@
 // operands) and data blocks, driven through the find verbs as the editors drive them.
 #include <testing/DocumentFixture.h>
 
+#include <Datawarden/documents/PdSymDataMgr.h>
 #include <Datawarden/documents/PdTxtDataMgr.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Regbroker/Regbroker.h>
@@ -760,3 +761,172 @@ TEST_F(FindInDataBlock, ReplaceAllCountsEachHitOnceAndEndsWhenTheReplacementHold
 }
 
 } // namespace
+
+namespace
+{
+
+// One line of a network replaced as Replace does it.
+struct RepLineCase
+{
+    const char* name;
+    const char* network;
+    int line;
+    const char* text;
+    const char* typed = nullptr; // typed, unended, at the start of line 2 first
+    int showAddresses = 0;
+    int formatted = 1;
+    int addressMode = -1; // -1: the project's own
+};
+
+// The statement-list editor's layout formatted or not, for the length of a scope.
+class LayoutFormat
+{
+public:
+    LayoutFormat(CRegDeclKey& key, int format) : m_Key(key), m_nOld(key.ReadIntValue("FormatSTL", 1))
+    {
+        key.WriteIntValue("FormatSTL", format);
+    }
+    ~LayoutFormat() { m_Key.WriteIntValue("FormatSTL", m_nOld); }
+    LayoutFormat(const LayoutFormat&) = delete;
+    LayoutFormat& operator=(const LayoutFormat&) = delete;
+
+private:
+    CRegDeclKey& m_Key;
+    int m_nOld;
+};
+
+LONG UndoAll(const Pd_ID& unit, int& steps)
+{
+    steps = 0;
+    for (;;)
+    {
+        EDT_PATH path;
+        path.id = unit;
+        EDT_UNDO_EVENT event = 0;
+        const LONG status = g_TxtDataMgr.Undo(path, event);
+        if (status != 0)
+            return status;
+        ++steps;
+    }
+}
+
+} // namespace
+
+// A statement-list line replaced in one step leaves every network of the unit, byte for byte,
+// as the editor's steps of deleting the line and typing the text into its place leave them
+// (the line behind read, parsed and stored again), with the same result, the unit stamped,
+// and Undo giving back every network and the old stamp in as many steps. Every case is made
+// twice, so that the second finds the line behind already stored from its own text.
+TEST_F(FindInProgram, AStatementListLineReplacedInOneStepEndsAsTheEditorsSteps)
+{
+    const char* const plain = "LD I0.0 // start\r\n"
+                              "A I0.1\r\n"
+                              "TON T37, +10\r\n"
+                              "= Q0.1\r\n";
+    const char* const commented = "LD I0.0\r\n"
+                                  "A I0.1\r\n"
+                                  "// a line of comment\r\n"
+                                  "= Q0.0\r\n";
+    const RepLineCase cases[] = {
+        {"bit logic", plain, 1, "AN I0.2"},
+        {"the first line", plain, 0, "LDN I0.3"},
+        {"the last line", plain, 3, "= Q0.2"},
+        {"a network of one line", "LD I0.0\r\n", 0, "LD I0.5"},
+        {"the last line before another network", "LD I0.0\r\n= Q0.0\r\nNETWORK\r\nLD I0.1\r\n= Q0.1\r\n", 1, "= Q0.5"},
+        {"before an empty line", "LD I0.0\r\nA I0.1\r\n\r\n= Q0.0\r\n", 1, "A I0.2"},
+        {"a timer", plain, 2, "TON T38, +20"},
+        {"constants", "LD SM0.0\r\nMOVW +75, VW7\r\nMOVB 16#0F, VB2\r\n", 1, "MOVW 16#FF, VW8"},
+        {"pointers", "LD SM0.0\r\nMOVD &VB100, AC1\r\nMOVD *AC1, VD4\r\n", 1, "MOVD &VB200, AC1"},
+        {"math", "LD SM0.0\r\n+I VW0, VW2\r\nMOVR 1.5, VD10\r\n", 1, "*I VW4, VW2"},
+        {"a compare", "LDW= VW0, 5\r\n= Q0.0\r\n", 0, "LDW> VW0, 6"},
+        {"a symbol", "LD I0.0\r\n= Pump\r\n", 0, "LD Pump"},
+        {"a symbol behind, with its address", "LD I0.0\r\n= Pump\r\n", 0, "LD I0.1", nullptr, 1},
+        {"a symbol for an address", "LD Pump\r\nMOVW Limit, VW10\r\n", 0, "LD I0.0"},
+        {"symbolic addressing", "LD I0.0\r\n= Q0.1\r\n", 0, "LD Q0.1", nullptr, 0, 1, 0},
+        {"absolute addressing", "LD I0.0\r\n= Pump\r\n", 0, "LD Pump", nullptr, 0, 1, 1},
+        {"an undefined symbol", plain, 1, "A Nothing"},
+        {"a local", plain, 1, "A #Local"},
+        {"a line with a comment", plain, 0, "LD I0.4 // start now"},
+        {"before a comment line", commented, 1, "A I0.6"},
+        {"after a comment line", commented, 3, "= Q0.3"},
+        {"the comment line", commented, 2, "// another comment"},
+        {"a tab", plain, 1, "A\tI0.2"},
+        {"unformatted", plain, 1, "A    I0.2", nullptr, 0, 0},
+        {"a line behind being typed", plain, 1, "A I0.2", "X"},
+        {"empty", plain, 1, ""},
+        {"two lines", plain, 1, "A I0.1\r\nA I0.2"},
+        {"a syntax error", plain, 1, "A I0.1 +"},
+        {"no instruction", plain, 1, "XYZ I0.1"},
+        {"only a comment", plain, 1, "// nothing but this"},
+        {"a label", plain, 1, "LBL 3"},
+        {"a network header", plain, 1, "NETWORK 5 // title"},
+        {"a call", plain, 1, "CALL SBR0"},
+    };
+    const SYSTEMTIME old{2001, 2, 6, 3, 4, 5, 6, 7};
+    auto& key = GetCurrentUserRegistryObject()->m_Product.m_STLEditor;
+    for (const RepLineCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WORD handle = 0;
+        ASSERT_EQ(NewProject(handle), 0);
+        g_pProject->SetEditor(1);
+        ShowSymbolsWithAddresses(c.showAddresses);
+        const LayoutFormat format(key, c.formatted);
+        Pd_ID table;
+        ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, table), 0);
+        ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 0, "Pump"), 0);
+        ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 0, "Q0.1"), 0);
+        ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 1, "Limit"), 0);
+        ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 1, "100"), 0);
+        if (c.addressMode >= 0)
+        {
+            ASSERT_EQ(g_Store.SRV_PRJ_SetAddressMode(static_cast<OPRND_ADDRESS_MODE>(c.addressMode)), 0);
+        }
+        const Pd_ID unit = m_Units[0];
+        PdPouObjMgr objects(FALSE);
+        ASSERT_EQ(objects.SetLanguage(unit, 0, PD_LANG_STL), 0);
+        int outLine = 0;
+        int outCol = 0;
+        ASSERT_EQ(g_Store.TxtSetBlock(unit, 0, 0, 0, outLine, outCol, c.network, 1), 0);
+        if (c.typed != nullptr)
+        {
+            ASSERT_EQ(g_Store.TxtSetBlock(unit, 0, 2, 0, outLine, outCol, c.typed, 1), 0);
+        }
+        g_PouDataMgr.FlushUndo(unit);
+        PdPouObjMgr::Pou(unit).SetTimeModified(&old);
+        const std::vector<BYTE> before = StoredNetworks({unit});
+        // Each road replaces the line twice and is undone to the start.
+        struct Result
+        {
+            long status[2];
+            std::vector<BYTE> after[2];
+            bool stamped[2];
+            int undoSteps;
+        } results[2];
+        for (int road = 0; road < 2; ++road)
+        {
+            SCOPED_TRACE(road == 0 ? "the editor's steps" : "one step");
+            Result& r = results[road];
+            g_Store.m_bRepLineByEdits = road == 0;
+            for (int round = 0; round < 2; ++round)
+            {
+                r.status[round] = g_Store.TxtRepLine(unit, 0, c.line, c.text);
+                r.after[round] = StoredNetworks({unit});
+                r.stamped[round] = !SameTime(PdPouObjMgr::Pou(unit).GetTimeModified(), old);
+            }
+            g_Store.m_bRepLineByEdits = false;
+            EXPECT_EQ(UndoAll(unit, r.undoSteps), SC_UNDO_NOTHING);
+            EXPECT_EQ(StoredNetworks({unit}), before);
+            EXPECT_TRUE(SameTime(PdPouObjMgr::Pou(unit).GetTimeModified(), old));
+        }
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE(round);
+            EXPECT_EQ(results[1].status[round], results[0].status[round]);
+            EXPECT_EQ(results[1].after[round], results[0].after[round]);
+            EXPECT_EQ(results[1].stamped[round], results[0].stamped[round]);
+        }
+        EXPECT_EQ(results[1].undoSteps, results[0].undoSteps);
+    }
+    ShowSymbolsWithAddresses(0);
+}

@@ -1,6 +1,8 @@
 // PdCellElementMap: ownership, walks and the stored forms of a network's cells.
 #include "Sysbase/code/PdCellElementMap.h"
 
+#include "Sysbase/code/PdPou.h"
+
 #include <Ifaceset/object/CCompMemFile.h>
 
 #include <optional>
@@ -135,13 +137,16 @@ int PdCellElementMap::InsertAt(WORD row, WORD col, const PdCellElement* pElement
 PdCellElement* PdCellElementMap::Emplace(WORD row, WORD col)
 {
     const PdCellPos key{row, col};
-    if (m_Cells.FindNode(key) != nullptr)
+    // One search tells whether the position is free and where its node goes (making the
+    // cell leaves the tree as it is).
+    Tree::InsertPlace place;
+    if (!m_Cells.FindPlaceFor(key, place))
         return nullptr;
     PdCellElement* pCell = New();
     pCell->SetRowCol(row, col);
     try
     {
-        m_Cells.SetAt(key, pCell);
+        m_Cells.InsertAt(place, key, pCell);
     }
     catch (...)
     {
@@ -227,11 +232,16 @@ int PdCellElementMap::GetElementOperandCnt(WORD row, WORD col, LANGUAGE language
     return pCell != nullptr ? pCell->GetOperandCnt() : 0;
 }
 
-// The unit's symbol context is the same for every cell: made once, for the first cell that
-// needs it. A cell of a derived class switches as its class does.
+// The unit's symbol context is the same for every cell: made once, before the first. A unit
+// whose context has no symbol for any address leaves every cell as it is. A cell of a derived
+// class switches as its class does.
 void PdCellElementMap::SwitchToSymbol(const PdPou& pou, int mode)
 {
-    std::optional<PdSymbolContext> context;
+    if (GetStartPosition() == nullptr)
+        return;
+    std::optional<PdSymbolContext> context = PdSymbolContext::For(&pou);
+    if (!context->NamesAddresses())
+        return;
     ForEachCell(
         [&](PdCellElement& cell)
         {

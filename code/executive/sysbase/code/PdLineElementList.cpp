@@ -1,6 +1,8 @@
 // PdLineElementList: ownership, walks and the stored forms of a textual network's lines.
 #include "Sysbase/code/PdLineElementList.h"
 
+#include "Sysbase/code/PdPou.h"
+
 #include <Ifaceset/object/CCompMemFile.h>
 
 #include <optional>
@@ -151,10 +153,15 @@ int PdLineElementList::RemoveAt(WORD index)
 }
 
 // A line of this class switches as its element does: the unit's symbol context is made once
-// for all of them.
+// for all of them, before the first. A unit whose context has no symbol for any address leaves
+// every line as it is.
 void PdLineElementList::SwitchToSymbol(const PdPou& pou, int mode)
 {
-    std::optional<PdSymbolContext> context;
+    if (GetSize() == 0)
+        return;
+    std::optional<PdSymbolContext> context = PdSymbolContext::For(&pou);
+    if (!context->NamesAddresses())
+        return;
     ForEachLine(
         [&](PdLineElement& line)
         {

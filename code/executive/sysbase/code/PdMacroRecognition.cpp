@@ -5,6 +5,7 @@
 #include "Sysbase/code/PdBaseOperand.h"
 #include "Sysbase/code/PdLiteralOperand.h"
 #include "Sysbase/code/PdMacroOperand.h"
+#include "Sysbase/code/PdVariableOperand.h"
 
 #include <Ifaceset/object/StatusCode.h>
 #include <Signserver/SigZelInterfaces.h>
@@ -510,8 +511,28 @@ bool HoldsStatusValues(const PdInstruction& instruction)
     const int count = pOperands != nullptr ? pOperands->GetSize() : 0;
     for (int i = 0; i < count; ++i)
     {
-        const PdBaseOperand* pOperand = pOperands->GetModelAt(static_cast<WORD>(i));
-        if (pOperand != nullptr && pOperand->GetOperandPtrCnt() > 0)
+        // A model list holds model operands of the class their type names (its copies make
+        // them so): the model part is had without asking the operand for it.
+        const CBaseOperand* pOperand = pOperands->GetAt(static_cast<WORD>(i));
+        if (pOperand == nullptr)
+            continue;
+        const PdBaseOperand* pModel = nullptr;
+        switch (pOperand->GetOperandType())
+        {
+        case OPERAND_LITERAL:
+            pModel = static_cast<const PdLiteralOperand*>(pOperand);
+            break;
+        case OPERAND_ADDRESS:
+            pModel = static_cast<const PdAddressOperand*>(pOperand);
+            break;
+        case OPERAND_VARIABLE:
+            pModel = static_cast<const PdVariableOperand*>(pOperand);
+            break;
+        default:
+            pModel = PdBaseOperand::FromCore(pOperand);
+            break;
+        }
+        if (pModel != nullptr && pModel->GetOperandPtrCnt() > 0)
             return true;
     }
     return false;

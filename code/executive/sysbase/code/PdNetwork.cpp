@@ -110,7 +110,7 @@ void PdNetwork::UpdateSymUseIn(const PdSymbolContext& context, const CBaseOperan
 {
     if (context.m_pGlobals != nullptr)
     {
-        auto* pGlobals = const_cast<PdGlbTableMap*>(context.m_pGlobals);
+        const PdGlbTableMap* pGlobals = context.m_pGlobals;
         // The stored symbol itself, read as a copy of it would be (no copy per operand: this
         // runs for every operand a compile stores).
         const PdGlobal* pSymbol = nullptr;
@@ -127,10 +127,17 @@ void PdNetwork::UpdateSymUseIn(const PdSymbolContext& context, const CBaseOperan
             else
                 m_SymUses.AddUse(pSymbol->PdGlobal::GetName());
         }
-        if (bRemove)
-            pGlobals->DelRef(operand, this, context.m_TableGuid);
-        else
-            pGlobals->AddRef(operand, this, context.m_TableGuid);
+        // The symbol found is the one the tables' AddRef and DelRef would look up again.
+        if (pSymbol != nullptr)
+        {
+            auto* pFound = const_cast<PdGlobal*>(pSymbol);
+            PdObjectMap& refs =
+                operand.GetOperandType() == OPERAND_VARIABLE ? pFound->GetNameRefs() : pFound->GetAddrRefs();
+            if (bRemove)
+                refs.Del(this);
+            else
+                refs.Add(this);
+        }
         if (valid)
             return;
     }

@@ -605,10 +605,23 @@ void PdPouMap::ShallowCopy(const PdPouMap& other)
         mine->value->ShallowCopy(*theirs->value);
 }
 
+namespace
+{
+// Every unit below the node, down the tree: the order does not matter to a count, and the
+// walk takes no steps back up to a successor.
+void LockBelow(PdPouMap::POSITION pNode, BOOL lock)
+{
+    for (; pNode != nullptr; pNode = pNode->pRight)
+    {
+        LockBelow(pNode->pLeft, lock);
+        pNode->value->LockTimeStamp(lock);
+    }
+}
+} // namespace
+
 void PdPouMap::LockTimeStamps(BOOL lock)
 {
-    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
-        pos->value->LockTimeStamp(lock);
+    LockBelow(m_Entries.GetRoot(), lock);
 }
 
 void PdPouMap::Retrieve(CCompMemFile& file)

@@ -385,6 +385,28 @@ const PdGlobal* PdGlbTableMap::Find(const ADDRESS_STRUCT& address, const GUID& t
     return nullptr;
 }
 
+bool PdGlbTableMap::HoldsAddresses(const GUID& tableGuid) const
+{
+    for (Node* pNode = m_Tables.GetStartNode(); pNode != nullptr; pNode = Tree::NextNode(pNode))
+    {
+        if (!InContext(*pNode->value, tableGuid))
+            continue;
+        // Every symbol listed, whatever its key: a unit symbol is one by its own address.
+        const PdSymAddrMap::Tree& addresses = pNode->value->GetAddrMap().GetTree();
+        for (PdSymAddrMap::Node* pKey = addresses.GetStartNode(); pKey != nullptr;
+             pKey = PdSymAddrMap::Tree::NextNode(pKey))
+        {
+            PdSymbol* pSymbol = nullptr;
+            for (int i = 0; pKey->value != nullptr && pKey->value->GetAt(i, pSymbol); ++i)
+            {
+                if (!static_cast<const PdGlobal*>(pSymbol)->IsPouSymbol())
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool PdGlbTableMap::GetAt(const PdString& name, PdGlobal& symbol, const GUID& tableGuid) const
 {
     const PdGlobal* pFound = Find(name, tableGuid);

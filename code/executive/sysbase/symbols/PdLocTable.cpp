@@ -203,6 +203,17 @@ const PdLocal* PdLocTable::Find(const ADDRESS_STRUCT& address) const
     return nullptr;
 }
 
+bool PdLocTable::HoldsAddresses() const
+{
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        const PdLocal* pRow = m_Rows.ElementAt(i);
+        if (pRow != nullptr && pRow->IsAddress())
+            return true;
+    }
+    return false;
+}
+
 int PdLocTable::GetAt(const PdString& name, PdLocal& local) const
 {
     const PdLocal* pFound = Find(name);

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -128,6 +130,45 @@ TEST_F(PouMapTest, NumberingAndPositions)
     EXPECT_EQ(map->GetOffset(Sbr(2), 1004), 3);
     EXPECT_EQ(map->GetOffset(Sbr(9), PD_IDTYPE_SBR), 0xFFFF);
     EXPECT_EQ(map->GetOffset(Sbr(9), 1004), 0xFFFF);
+}
+
+// The map's lock reaches every unit, whatever its place in the map's tree, and counts with
+// each unit's own locks; a unit added while the map is locked holds only its own.
+TEST_F(PouMapTest, TheLockReachesEveryUnitAndCountsWithItsOwn)
+{
+    // Units added in an order that leaves both sides of the tree deep.
+    const WORD offsets[] = {16, 8, 24, 4, 12, 20, 28, 2, 6, 10, 14, 18, 22, 26, 30, 1, 3, 5, 7, 29, 31};
+    for (const WORD n : offsets)
+        ASSERT_TRUE(map->AddAt(Sbr(n)));
+    const auto locked = [&]()
+    {
+        std::string marks;
+        for (const WORD n : offsets)
+            marks += Unit(Sbr(n))->IsTimeStampLocked() ? 'L' : '-';
+        return marks;
+    };
+    const std::string none(std::size(offsets), '-');
+    const std::string all(std::size(offsets), 'L');
+
+    map->LockTimeStamps(TRUE);
+    EXPECT_EQ(locked(), all);
+    map->LockTimeStamps(FALSE);
+    EXPECT_EQ(locked(), none);
+    map->LockTimeStamps(FALSE); // nothing below zero
+    map->LockTimeStamps(TRUE);
+    EXPECT_EQ(locked(), all);
+
+    // A unit's own lock outlasts the map's; a unit added meanwhile has none of the map's.
+    Unit(Sbr(31))->LockTimeStamp(TRUE);
+    ASSERT_TRUE(map->AddAt(Sbr(0)));
+    EXPECT_FALSE(Unit(Sbr(0))->IsTimeStampLocked());
+    map->LockTimeStamps(FALSE);
+    std::string expected = none;
+    expected.back() = 'L';
+    EXPECT_EQ(locked(), expected);
+    map->LockTimeStamps(FALSE);
+    EXPECT_EQ(locked(), none);
+    EXPECT_FALSE(Unit(Sbr(0))->IsTimeStampLocked());
 }
 
 TEST_F(PouMapTest, RoundTripThroughTheStream)

@@ -8,7 +8,9 @@
 #include <Sysbase/code/PdLiteralOperand.h>
 #include <Sysbase/data/PdStatusChartMap.h>
 #include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/code/PdLineElement.h>
 #include <Sysbase/code/PdLineNetwork.h>
+#include <Sysbase/symbols/PdLocal.h>
 #include <Sysbase/project/PdPasswordScrambler.h>
 #include <Sysbase/code/PdPouMap.h>
 #include <Sysbase/code/PdProgramHost.h>
@@ -27,6 +29,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -299,6 +302,130 @@ TEST_F(ProgramHostTest, SymbolSwitchingReachesEveryCellOfANetwork)
         ASSERT_NE(pAbsolute, nullptr) << col;
         EXPECT_TRUE(pAbsolute->GetAddress() == q00.GetAddress()) << col;
     }
+}
+
+// A unit's networks switch to every symbol the unit can name, in cells and lines alike: by
+// a local or by a user symbol, whichever tables are left; a unit symbol alone names none.
+TEST_F(ProgramHostTest, NetworksSwitchToTheSymbolsTheirUnitCanName)
+{
+    struct Case
+    {
+        const char* what;
+        bool userTable;
+        bool local;
+        const char* q00;
+        const char* l00;
+    };
+    const Case cases[] = {
+        {"user table and a local", true, true, "Motor", "Temp"},
+        {"user table only", true, false, "Motor", ""},
+        {"a local only, beside unit symbols", false, true, "", "Temp"},
+        {"unit symbols only", false, false, "", ""},
+    };
+    const ADDRESS_STRUCT addresses[] = {Address(AREA_I, OPSIZE_BIT, 0), Address(AREA_Q, OPSIZE_BIT, 0),
+                                        Address(AREA_L, OPSIZE_BIT, 0), Address(AREA_SBR, OPSIZE_WORD, 0)};
+    const auto shown = [](const CBaseOperand* pOperand)
+    {
+        const auto* pSymbol = dynamic_cast<const PdVariableOperand*>(pOperand);
+        return pSymbol != nullptr ? std::string(pSymbol->GetName().m_Text.GetString()) : std::string();
+    };
+    // Each case a unit of its own; the cases without the user table come last.
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (!c.userTable && m_pProject->GetSymTableMap()->GetCount() > 1)
+        {
+            ASSERT_TRUE(m_pProject->GetSymTableMap()->RemoveAt(Id(PD_IDTYPE_SYM_FIRST, 0)));
+        }
+        PdCellNetwork* pCells = nullptr;
+        PdPou* pPou = AddUnitWithNetwork(PD_IDTYPE_SBR, pCells);
+        ASSERT_NE(pCells, nullptr);
+        ASSERT_GT(PouTable()->GetSize(), 0);
+        if (c.local)
+        {
+            PdLocal temp;
+            temp.SetName(PdString("Temp"));
+            temp.SetVarType(VAR_TEMP);
+            temp.SetEditable(1);
+            temp.SetAddress(Address(AREA_L, OPSIZE_BIT, 0));
+            ASSERT_NE(pPou->GetLocTable().Add(&temp), 0);
+        }
+        ASSERT_EQ(pPou->InsertNetwork(1, PD_LANG_STL, 1), 1);
+        PdNetwork* pNetwork = nullptr;
+        ASSERT_TRUE(pPou->GetNetworks().GetAt(1, pNetwork));
+        auto* pLines = dynamic_cast<PdLineNetwork*>(pNetwork);
+        ASSERT_NE(pLines, nullptr);
+        // The first address of each network has no symbol in any case.
+        for (WORD k = 0; k < 4; ++k)
+        {
+            const PdAddressOperand operand = AddressOperand(addresses[k]);
+            PdCellElement cell;
+            cell.SetInstId(510);
+            cell.SetGraphicType(CONTACT);
+            cell.AddOperand(&operand);
+            ASSERT_TRUE(pCells->GetElements().InsertAt(0, static_cast<WORD>(k + 1), &cell));
+            PdLineElement line;
+            line.SetInstId(510);
+            line.AddOperand(&operand);
+            ASSERT_NE(pLines->AddElement(&line), 0);
+        }
+
+        m_pProject->SwitchToSymbol(0, GUID_NULL);
+        const std::string expected[] = {"", c.q00, c.l00, ""};
+        for (WORD k = 0; k < 4; ++k)
+        {
+            PdLineElement* pLine = nullptr;
+            ASSERT_TRUE(pLines->GetElement(k, pLine));
+            EXPECT_EQ(shown(pCells->GetElement(0, static_cast<WORD>(k + 1))->GetOperand(0)), expected[k]) << k;
+            EXPECT_EQ(shown(pLine->GetOperand(0)), expected[k]) << k;
+        }
+    }
+}
+
+// A network's symbol uses go into the references of the symbols they name: by address into
+// its address references, by name into its name references, and out again when removed.
+TEST_F(ProgramHostTest, SymbolUsesEnterAndLeaveTheReferencesOfTheirSymbols)
+{
+    PdCellNetwork* pNetwork = nullptr;
+    AddUnitWithNetwork(PD_IDTYPE_SBR, pNetwork);
+    ASSERT_NE(pNetwork, nullptr);
+    const PdAddressOperand q00 = AddressOperand(Address(AREA_Q, OPSIZE_BIT, 0));
+    const PdAddressOperand unnamed = AddressOperand(Address(AREA_Q, OPSIZE_BIT, 1));
+    const PdVariableOperand speed = Global("Speed");
+    const CBaseOperand* operands[] = {&q00, &unnamed, &speed};
+    for (WORD k = 0; k < 3; ++k)
+    {
+        PdCellElement cell;
+        cell.SetInstId(510);
+        cell.SetGraphicType(CONTACT);
+        cell.AddOperand(operands[k]);
+        ASSERT_TRUE(pNetwork->GetElements().InsertAt(0, static_cast<WORD>(k + 1), &cell));
+    }
+    PdGlbTable* pUser = nullptr;
+    ASSERT_TRUE(m_pProject->GetSymTableMap()->GetAt(Id(PD_IDTYPE_SYM_FIRST, 0), pUser));
+    PdGlobal* pMotor = pUser->FindName(PdString("Motor"));
+    PdGlobal* pSpeed = pUser->FindName(PdString("Speed"));
+    ASSERT_TRUE(pMotor != nullptr && pSpeed != nullptr);
+    const auto refs = [&]()
+    {
+        return std::vector<int>{pMotor->GetAddrRefs().GetSize(), pMotor->GetNameRefs().GetSize(),
+                                pSpeed->GetAddrRefs().GetSize(), pSpeed->GetNameRefs().GetSize()};
+    };
+
+    pNetwork->UpdateSymUses(0);
+    EXPECT_EQ(refs(), (std::vector<int>{1, 0, 0, 1}));
+    EXPECT_EQ(pNetwork->GetSymUseCnt(), 2);
+    m_pProject->RefreshSymUses(1);
+    EXPECT_EQ(refs(), (std::vector<int>{1, 0, 0, 1}));
+    EXPECT_EQ(pNetwork->GetSymUseCnt(), 2);
+    pNetwork->UpdateSymUses(1);
+    EXPECT_EQ(refs(), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(pNetwork->GetSymUseCnt(), 0);
+    pNetwork->UpdateSymUses(0);
+    // An operand that leaves its cell leaves its symbol's references.
+    pNetwork->GetElement(0, 1)->RemoveOperand(0);
+    EXPECT_EQ(refs(), (std::vector<int>{0, 0, 0, 1}));
+    EXPECT_EQ(pNetwork->GetSymUseCnt(), 1);
 }
 
 TEST_F(ProgramHostTest, DataBlocksAndChartsTakeProtectionPasswordAndSymbols)

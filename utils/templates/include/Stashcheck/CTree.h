@@ -111,6 +111,25 @@ public:
         return 1;
     }
 
+    // Where a new key's node goes, for an owner that makes the value only once it knows the
+    // key is new: false when the key is present. The place holds until the tree changes.
+    struct InsertPlace
+    {
+        SNode* pParent = nullptr;
+        bool bLeft = false;
+    };
+    bool FindPlaceFor(ARG_KEY key, InsertPlace& place) const
+    {
+        return FindInsertPlace(key, place.pParent, place.bLeft);
+    }
+    // Inserts the entry at the place FindPlaceFor gave for its key, the tree unchanged since.
+    SNode* InsertAt(const InsertPlace& place, ARG_KEY key, ARG_VALUE value)
+    {
+        SNode* pNode = NewNode(key, value);
+        InsertNode(pNode, place.pParent, place.bLeft);
+        return pNode;
+    }
+
     // 1 when an entry was removed, 0 when the key is absent.
     int RemoveKey(ARG_KEY key)
     {
@@ -523,7 +542,22 @@ private:
         else
             pParent->pRight = pNode;
         ++m_nCount;
-        Retrace(pParent);
+        RetraceInsertion(pParent);
+    }
+
+    // Retrace after an insertion. The new leaf's ancestors kept their heights of the tree
+    // before it, so the first subtree whose height the insertion leaves as it was (with or
+    // without a rotation) ends the walk: above it every height and balance is as before.
+    void RetraceInsertion(SNode* pNode)
+    {
+        while (pNode != nullptr)
+        {
+            const int nBefore = Height(pNode);
+            SNode* pTop = Rebalance(pNode);
+            if (Height(pTop) == nBefore)
+                return;
+            pNode = pTop->pParent;
+        }
     }
 
     // The double rotations: the heavy child leans the other way.

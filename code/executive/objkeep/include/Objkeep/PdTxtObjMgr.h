@@ -13,6 +13,14 @@ class PdLineNetwork;
 class PdPou;
 class PdString;
 
+// The parts of one line that PdTxtObjMgr::ReplaceLines stores; a null part leaves its slot empty.
+struct PdTxtLineParts
+{
+    const PdLineElement* pElement = nullptr;
+    const PdComment* pComment = nullptr;
+    const PdString* pText = nullptr;
+};
+
 // Line i of a network is line element i, code line i and code comment i; any of them may
 // be missing. Every operation returns SC_OBJ_NO_PROJECT without a current project,
 // SC_OBJ_NO_POU for a unit the project lacks, SC_OBJ_NO_NETWORK for a network the unit
@@ -68,6 +76,9 @@ public:
     // Inserts count empty lines before the line (the line count at most).
     LONG InsertLine(const Pd_ID& id, WORD network, WORD line, int count, int bRecord);
     LONG InsertElementLine(const Pd_ID& id, WORD network, WORD line, int bRecord);
+    // Replaces every part of count lines from the line on in one step; each part list must
+    // hold all of those lines (SC_OBJ_NO_ELEMENT otherwise).
+    LONG ReplaceLines(const Pd_ID& id, WORD network, WORD line, const PdTxtLineParts* parts, int count);
     // Removes count lines from the line on.
     LONG DeleteLine(const Pd_ID& id, WORD network, WORD line, int count);
     // Divides the network at the line: the lines from there on form a new statement-list

@@ -32,6 +32,9 @@ public:
     // Read by the data-block text model: the clipboard text is tab-separated while set.
     bool m_bTabText = false;
     bool m_bExport = false;
+    // Set by the tests that hold a replaced line against the editor's steps: TxtRepLine then
+    // always takes those steps instead of storing the parsed lines in one step.
+    bool m_bRepLineByEdits = false;
 
 protected:
     // The steps of the project import (PrjImport with a path): the program import and the

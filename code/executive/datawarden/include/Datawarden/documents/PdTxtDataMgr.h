@@ -29,6 +29,15 @@ public:
     {
         return m_Txt.DeleteLine(id, network, line, count);
     }
+    LONG ReplaceLines(const Pd_ID& id, WORD network, WORD line, const PdTxtLineParts* parts, int count)
+    {
+        return m_Txt.ReplaceLines(id, network, line, parts, count);
+    }
+    // The line network; SC_OBJ_NOT_STL for one of another language (PdTxtObjMgr::GetNetwork).
+    LONG GetNetwork(const Pd_ID& id, WORD network, PdLineNetwork*& pNetwork) const
+    {
+        return m_Txt.GetNetwork(id, network, pNetwork);
+    }
 
     LONG GetLine(const Pd_ID& id, WORD network, WORD line, PdString& text) const
     {

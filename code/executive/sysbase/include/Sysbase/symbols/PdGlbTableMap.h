@@ -55,6 +55,9 @@ public:
     static PdObject* Factory();
 
     int GetCount() const { return m_Tables.GetCount(); }
+    // Whether a table of the context (GUID_NULL: any) lists a symbol by its address that is
+    // not a unit's: else Find by address with bExact finds nothing or a unit symbol.
+    bool HoldsAddresses(const GUID& tableGuid) const;
     // Tables of one id type; GetId gives the id of the index-th of them (in id order), an id of
     // type 0 for an index outside them.
     int GetCnt(Pd_IDType type) const;

@@ -43,6 +43,8 @@ public:
     int GetAt(const CBaseOperand& operand, PdLocal& local) const;
     const PdLocal* Find(const PdString& name) const;
     const PdLocal* Find(const ADDRESS_STRUCT& address) const;
+    // Whether a row holds an address (else Find by address finds nothing).
+    bool HoldsAddresses() const;
 
     // Stores a copy (null: an empty row) at the row, 0 to the count; nonzero on success.
     int InsertAt(int nRow, const PdLocal* pLocal);

@@ -38,6 +38,11 @@ struct PdSymbolContext
     using Provider = PdSymbolContext (*)(const PdObject* pObject);
     static PdSymbolContext For(const PdObject* pObject);
     static void SetProvider(Provider pfnProvider);
+
+    // Whether an address can have a symbol here: false when neither the local table nor any
+    // global table of the context lists a symbol by its address (unit symbols aside), so that
+    // switching operands to symbols changes none of them.
+    bool NamesAddresses() const;
 };
 
 // The symbol-use list of a network: the network answers QueryBase for g_pdSymUseSinkID with a
