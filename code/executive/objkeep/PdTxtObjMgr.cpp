@@ -454,19 +454,20 @@ LONG PdTxtObjMgr::ReplaceLines(const Pd_ID& id, WORD network, WORD line, const P
     return Edit(
         [&]()
         {
-            PdLineNetwork& net = LineNetwork(id, network);
+            const LineTarget target = TargetOf(id, network);
+            PdLineNetwork& net = target.net;
             const int end = line + count;
             if (count < 1 || parts == nullptr || end > net.GetElements().GetSize() ||
                 end > net.GetCodeLines().GetSize() || end > net.GetCodeComments().GetSize())
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
-            TouchLines(id, network, net, line, count, TXT_LIST_ALL);
+            TouchLines(id, network, target.pou, net, line, count, TXT_LIST_ALL);
             for (int i = 0; i < count; ++i)
             {
                 PdSlotHelper::Store(net.GetElements(), line + i, parts[i].pElement);
                 PdSlotHelper::Store(net.GetCodeLines(), line + i, parts[i].pText);
                 PdSlotHelper::Store(net.GetCodeComments(), line + i, parts[i].pComment);
             }
-            Changed(id);
+            Changed(target.pou);
         });
 }
 
