@@ -109,6 +109,7 @@ void CRegDeclKey::DestroyOwnedChildren()
 
 void CRegDeclKey::EraseFrom(CRegDeclNameMap& map, CRegDeclObject* child)
 {
+    BindingsChanged();
     for (auto it = map.begin(); it != map.end();)
     {
         if (it->second == child)
@@ -175,6 +176,7 @@ void CRegDeclKey::BindChild(CRegDeclObject* child, int owned)
         else
             m_mapBinaries[name] = child;
     }
+    BindingsChanged();
 
     child->m_strPath = m_strPath.IsEmpty() ? m_strName : m_strPath + "\\" + m_strName;
     // Reading the cache also marks a value that is not in the registry as changed, so

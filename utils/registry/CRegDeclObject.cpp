@@ -3,9 +3,41 @@
 
 #include "Regcommon/CRegDeclHive.h"
 
-CRegDeclObject::CRegDeclObject() : m_pHive(CRegDeclHive::s_pHive) {}
+#include <atomic>
 
-CRegDeclObject::~CRegDeclObject() = default;
+namespace
+{
+
+constinit std::atomic<std::uint64_t> g_bindingGeneration{0};
+
+} // namespace
+
+CRegDeclObject::CRegDeclObject() : m_pHive(CRegDeclHive::s_pHive)
+{
+    BindingsChanged();
+}
+
+CRegDeclObject::CRegDeclObject(const CRegDeclObject& other)
+    : m_bFound(other.m_bFound), m_strPath(other.m_strPath), m_strName(other.m_strName), m_pHive(other.m_pHive),
+      m_pParent(other.m_pParent)
+{
+    BindingsChanged();
+}
+
+CRegDeclObject::~CRegDeclObject()
+{
+    BindingsChanged();
+}
+
+std::uint64_t CRegDeclObject::GetBindingGeneration()
+{
+    return g_bindingGeneration.load(std::memory_order_acquire);
+}
+
+void CRegDeclObject::BindingsChanged()
+{
+    g_bindingGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
 
 BOOL CRegDeclObject::KeyExists(LPCSTR path)
 {

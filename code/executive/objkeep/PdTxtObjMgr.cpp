@@ -8,6 +8,7 @@
 #include <Objkeep/PdPouObjMgr.h>
 #include <Sysbase/code/PdBaseOperand.h>
 #include <Sysbase/code/PdLineNetwork.h>
+#include <Sysbase/code/PdPou.h>
 #include <Sysbase/project/PdProjectList.h>
 
 #include <algorithm>
@@ -39,8 +40,9 @@ enum TxtLineLists : unsigned
 class TxtLinesPart final : public PdUndoPart
 {
 public:
-    TxtLinesPart(const Pd_ID& id, WORD network, PdLineNetwork& net, int first, int span, unsigned lists)
-        : m_Id(id), m_nNetwork(network), m_Modified(PdPouObjMgr::Pou(id).GetTimeModified())
+    TxtLinesPart(const Pd_ID& id, WORD network, const SYSTEMTIME& modified, PdLineNetwork& net, int first, int span,
+                 unsigned lists)
+        : m_Id(id), m_nNetwork(network), m_Modified(modified)
     {
         if (lists & TXT_LIST_ELEMENTS)
             Keep(m_Elements, net.GetElements(), first, span);
@@ -159,10 +161,29 @@ private:
     Lines<PdComment> m_Comments;
 };
 
-void Changed(const Pd_ID& id)
+void Changed(PdPou& pou)
 {
-    PdPouObjMgr::Pou(id).SetTimeModified(nullptr);
+    pou.SetTimeModified(nullptr);
     g_pProject->SetDirty(TRUE);
+}
+
+// A step's unit and its statement-list network, looked up once for the step.
+struct LineTarget
+{
+    PdPou& pou;
+    PdLineNetwork& net;
+};
+
+LineTarget TargetOf(const Pd_ID& id, WORD network)
+{
+    PdPou& pou = PdPouObjMgr::Pou(id);
+    PdNetwork* pNetwork = pou.GetNetwork(network);
+    if (pNetwork == nullptr)
+        THROW_STATUS(SC_OBJ_NO_NETWORK);
+    auto* pLines = static_cast<PdLineNetwork*>(pNetwork->QueryBase(g_pdLineNetworkID));
+    if (pLines == nullptr)
+        THROW_STATUS(SC_OBJ_NO_ELEMENT);
+    return {pou, *pLines};
 }
 
 // The three part lists share these steps; their index types differ.
@@ -237,19 +258,16 @@ PdUndoMgr* PdTxtObjMgr::New() const
     return new (std::nothrow) PdTxtObjMgr(FALSE);
 }
 
-void PdTxtObjMgr::TouchLines(const Pd_ID& id, WORD network, PdLineNetwork& net, int first, int span,
+void PdTxtObjMgr::TouchLines(const Pd_ID& id, WORD network, const PdPou& pou, PdLineNetwork& net, int first, int span,
                              unsigned lists) const
 {
-    TouchPart(PD_UNDO_AREA_POU, id, std::make_shared<TxtLinesPart>(id, network, net, first, span, lists));
+    TouchPart(PD_UNDO_AREA_POU, id,
+              std::make_shared<TxtLinesPart>(id, network, pou.GetTimeModified(), net, first, span, lists));
 }
 
 PdLineNetwork& PdTxtObjMgr::LineNetwork(const Pd_ID& id, WORD network)
 {
-    PdNetwork& net = PdPouObjMgr::Network(id, network);
-    auto* pLines = static_cast<PdLineNetwork*>(net.QueryBase(g_pdLineNetworkID));
-    if (pLines == nullptr)
-        THROW_STATUS(SC_OBJ_NO_ELEMENT);
-    return *pLines;
+    return TargetOf(id, network).net;
 }
 
 LONG PdTxtObjMgr::GetNetwork(const Pd_ID& id, WORD network, PdLineNetwork*& pNetwork) const
@@ -334,15 +352,32 @@ LONG PdTxtObjMgr::GetLine(const Pd_ID& id, WORD network, WORD line, const PdComm
         });
 }
 
+LONG PdTxtObjMgr::GetLine(const Pd_ID& id, WORD network, WORD line, const PdString*& pText,
+                          const PdLineElement*& pElement, const PdComment*& pComment) const
+{
+    pText = nullptr;
+    pElement = nullptr;
+    pComment = nullptr;
+    return ZelCatchStatus(
+        [&]()
+        {
+            const PdLineNetwork& net = LineNetwork(id, network);
+            CheckLine(net, line);
+            pText = PartAt<PdStringList, PdString>(net.GetCodeLines(), line);
+            pElement = PartAt<PdLineElementList, PdLineElement>(net.GetElements(), line);
+            pComment = PartAt<PdCommentList, PdComment>(net.GetCodeComments(), line);
+        });
+}
+
 LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line, const PdString& text, int)
 {
     return Edit(
         [&]()
         {
-            PdLineNetwork& net = LineNetwork(id, network);
-            TouchLines(id, network, net, line, 1, TXT_LIST_TEXT);
-            PdSlotHelper::Store(net.GetCodeLines(), line, &text);
-            Changed(id);
+            const LineTarget target = TargetOf(id, network);
+            TouchLines(id, network, target.pou, target.net, line, 1, TXT_LIST_TEXT);
+            PdSlotHelper::Store(target.net.GetCodeLines(), line, &text);
+            Changed(target.pou);
         });
 }
 
@@ -351,10 +386,10 @@ LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line, const PdLi
     return Edit(
         [&]()
         {
-            PdLineNetwork& net = LineNetwork(id, network);
-            TouchLines(id, network, net, line, 1, TXT_LIST_ELEMENTS);
-            PdSlotHelper::Store(net.GetElements(), line, &element);
-            Changed(id);
+            const LineTarget target = TargetOf(id, network);
+            TouchLines(id, network, target.pou, target.net, line, 1, TXT_LIST_ELEMENTS);
+            PdSlotHelper::Store(target.net.GetElements(), line, &element);
+            Changed(target.pou);
         });
 }
 
@@ -363,10 +398,10 @@ LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line, const PdCo
     return Edit(
         [&]()
         {
-            PdLineNetwork& net = LineNetwork(id, network);
-            TouchLines(id, network, net, line, 1, TXT_LIST_COMMENTS);
-            PdSlotHelper::Store(net.GetCodeComments(), line, &comment);
-            Changed(id);
+            const LineTarget target = TargetOf(id, network);
+            TouchLines(id, network, target.pou, target.net, line, 1, TXT_LIST_COMMENTS);
+            PdSlotHelper::Store(target.net.GetCodeComments(), line, &comment);
+            Changed(target.pou);
         });
 }
 
@@ -382,13 +417,13 @@ LONG PdTxtObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD line, WORD in
     return Edit(
         [&]()
         {
-            PdLineNetwork& net = LineNetwork(id, network);
-            PdLineElement* pElement = PartAt<PdLineElementList, PdLineElement>(net.GetElements(), line);
+            const LineTarget target = TargetOf(id, network);
+            PdLineElement* pElement = PartAt<PdLineElementList, PdLineElement>(target.net.GetElements(), line);
             if (pElement == nullptr)
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
-            TouchLines(id, network, net, line, 1, TXT_LIST_ELEMENTS);
+            TouchLines(id, network, target.pou, target.net, line, 1, TXT_LIST_ELEMENTS);
             PdSlotHelper::Store(pElement->GetOperands(), index, pOperand);
-            Changed(id);
+            Changed(target.pou);
         });
 }
 
@@ -397,14 +432,15 @@ LONG PdTxtObjMgr::InsertLine(const Pd_ID& id, WORD network, WORD line, int count
     return Edit(
         [&]()
         {
-            PdLineNetwork& net = LineNetwork(id, network);
+            const LineTarget target = TargetOf(id, network);
+            PdLineNetwork& net = target.net;
             if (line > net.GetNetLineCnt() || count < 0)
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
-            TouchLines(id, network, net, line, 0, TXT_LIST_ALL);
+            TouchLines(id, network, target.pou, net, line, 0, TXT_LIST_ALL);
             InsertParts(net.GetElements(), line, count);
             InsertParts(net.GetCodeLines(), line, count);
             InsertParts(net.GetCodeComments(), line, count);
-            Changed(id);
+            Changed(target.pou);
         });
 }
 
@@ -418,19 +454,20 @@ LONG PdTxtObjMgr::ReplaceLines(const Pd_ID& id, WORD network, WORD line, const P
     return Edit(
         [&]()
         {
-            PdLineNetwork& net = LineNetwork(id, network);
+            const LineTarget target = TargetOf(id, network);
+            PdLineNetwork& net = target.net;
             const int end = line + count;
             if (count < 1 || parts == nullptr || end > net.GetElements().GetSize() ||
                 end > net.GetCodeLines().GetSize() || end > net.GetCodeComments().GetSize())
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
-            TouchLines(id, network, net, line, count, TXT_LIST_ALL);
+            TouchLines(id, network, target.pou, net, line, count, TXT_LIST_ALL);
             for (int i = 0; i < count; ++i)
             {
                 PdSlotHelper::Store(net.GetElements(), line + i, parts[i].pElement);
                 PdSlotHelper::Store(net.GetCodeLines(), line + i, parts[i].pText);
                 PdSlotHelper::Store(net.GetCodeComments(), line + i, parts[i].pComment);
             }
-            Changed(id);
+            Changed(target.pou);
         });
 }
 
@@ -439,13 +476,14 @@ LONG PdTxtObjMgr::DeleteLine(const Pd_ID& id, WORD network, WORD line, int count
     return Edit(
         [&]()
         {
-            PdLineNetwork& net = LineNetwork(id, network);
+            const LineTarget target = TargetOf(id, network);
+            PdLineNetwork& net = target.net;
             CheckLine(net, line);
-            TouchLines(id, network, net, line, count, TXT_LIST_ALL);
+            TouchLines(id, network, target.pou, net, line, count, TXT_LIST_ALL);
             RemoveParts(net.GetElements(), line, count);
             RemoveParts(net.GetCodeLines(), line, count);
             RemoveParts(net.GetCodeComments(), line, count);
-            Changed(id);
+            Changed(target.pou);
         });
 }
 
@@ -473,6 +511,6 @@ LONG PdTxtObjMgr::DivNetwork(const Pd_ID& id, WORD network, WORD line)
             RemoveParts(first.GetCodeComments(), line, lines);
             // Neither half matches the compiled code any more.
             first.RemoveCompInsts();
-            Changed(id);
+            Changed(pou);
         });
 }

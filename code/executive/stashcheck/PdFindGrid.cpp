@@ -20,10 +20,16 @@ namespace
 
 constexpr Pd_IDType kPouTree = 1004;
 
+// Folds as tolower does in the current locale. A character of the ASCII range that is not an
+// upper-case letter folds to itself in every locale, so only the others are asked about.
 void LowerInPlace(std::string& text)
 {
     for (char& ch : text)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x80 || (byte >= 'A' && byte <= 'Z'))
+            ch = static_cast<char>(std::tolower(byte));
+    }
 }
 
 bool IsQuestionCode(long status)
@@ -666,23 +672,24 @@ long PdFindReplace::SearchInString(const CString& text)
     // then a folded (reversed) copy is.
     const bool fold = textOptions.matchCase == 0;
     const bool backward = Backward();
-    std::string needle = textOptions.findText.Str();
-    std::string copy;
-    if (fold || backward)
+    const bool copied = fold || backward;
+    if (copied)
     {
-        copy = text.Str();
+        foldedText = text.Str();
+        foldedFind = textOptions.findText.Str();
         if (fold)
         {
-            LowerInPlace(copy);
-            LowerInPlace(needle);
+            LowerInPlace(foldedText);
+            LowerInPlace(foldedFind);
         }
         if (backward)
         {
-            std::reverse(copy.begin(), copy.end());
-            std::reverse(needle.begin(), needle.end());
+            std::reverse(foldedText.begin(), foldedText.end());
+            std::reverse(foldedFind.begin(), foldedFind.end());
         }
     }
-    const std::string& hay = fold || backward ? copy : text.Str();
+    const std::string& hay = copied ? foldedText : text.Str();
+    const std::string& needle = copied ? foldedFind : textOptions.findText.Str();
     const LONG from = backward ? p.charPosFromEnd : p.charPos;
     bool hit = false;
     if (!needle.empty() && from >= 0 && from <= length)

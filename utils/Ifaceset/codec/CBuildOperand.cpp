@@ -147,7 +147,8 @@ CString Formatted(const char* format, DWORD value)
 // The prefix and the value in decimal digits, as "%lu" writes them.
 CString Decimal(const char* prefix, DWORD value)
 {
-    char digits[16];
+    // Room for a short prefix and the ten digits of the largest value.
+    char digits[32];
     char* const end = digits + sizeof(digits);
     char* first = end;
     unsigned long rest = value;
@@ -156,16 +157,23 @@ CString Decimal(const char* prefix, DWORD value)
         *--first = static_cast<char>('0' + rest % 10);
         rest /= 10;
     } while (rest != 0);
-    CString text(prefix);
-    text += CString(first, static_cast<int>(end - first));
-    return text;
+    const size_t length = std::strlen(prefix);
+    if (length > static_cast<size_t>(first - digits))
+    {
+        CString text(prefix);
+        text += CString(first, static_cast<int>(end - first));
+        return text;
+    }
+    first -= length;
+    std::memcpy(first, prefix, length);
+    return CString(first, static_cast<int>(end - first));
 }
 
+// The value with its sign always written, as "%+ld" writes it.
 CString FormattedSigned(LONG value)
 {
-    CString text;
-    text.Format("%+ld", static_cast<long>(value));
-    return text;
+    const DWORD magnitude = value < 0 ? 0u - static_cast<DWORD>(value) : static_cast<DWORD>(value);
+    return Decimal(value < 0 ? "-" : "+", magnitude);
 }
 
 // Characters of a numeric ASCII literal: the value's bytes from the least significant on.

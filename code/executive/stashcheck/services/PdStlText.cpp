@@ -4,28 +4,80 @@
 #include "PdTextOperands.h"
 
 #include <Regbroker/Regbroker.h>
+#include <Regcommon/CRegDeclInt.h>
 #include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/code/PdVariableOperand.h>
 #include <com/Bstr.h>
 #include <win/CodePage.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace
 {
 
-PdTextLayout ReadLayout(CRegDeclKey& key, const char* spacing, const char* start, const char* operand,
-                        const char* comment, const char* format)
+// The names of an editor's layout values in its key, with their defaults; no starting
+// column for a name of null.
+struct LayoutNames
 {
-    PdTextLayout layout;
-    layout.minSpacing = key.ReadIntValue(spacing, 1);
-    layout.startCol = start != nullptr ? key.ReadIntValue(start, 0) : 0;
-    layout.operandCol = key.ReadIntValue(operand, 7);
-    layout.commentCol = key.ReadIntValue(comment, 35);
-    layout.format = key.ReadIntValue(format, 1);
-    return layout;
-}
+    const char* spacing;
+    const char* start;
+    const char* operand;
+    const char* comment;
+    const char* format;
+};
+
+constexpr LayoutNames kStlNames{"STLMinSpacing", "STLStartingColOffset", "STLOperandColOffset", "STLCommentColOffset",
+                                "FormatSTL"};
+constexpr LayoutNames kDbNames{"DBMinSpacing", nullptr, "DBOperandColOffset", "DBCommentColOffset", "FormatDB"};
+
+// The values of a layout as the key's children: found by name once, then read from the
+// children at every use. The children found stay the key's answers while the registry's
+// binding count stays the same; any child made, bound, taken off or destroyed finds them
+// again. A name that names a value of another kind reads as 0, as the key reads it.
+class LayoutValues
+{
+public:
+    PdTextLayout Read(CRegDeclKey& key, const LayoutNames& names)
+    {
+        if (m_pKey != &key || m_nGeneration != CRegDeclObject::GetBindingGeneration())
+            Find(key, names);
+        PdTextLayout layout;
+        layout.minSpacing = ValueOf(m_pSpacing);
+        layout.startCol = names.start != nullptr ? ValueOf(m_pStart) : 0;
+        layout.operandCol = ValueOf(m_pOperand);
+        layout.commentCol = ValueOf(m_pComment);
+        layout.format = ValueOf(m_pFormat);
+        return layout;
+    }
+
+private:
+    void Find(CRegDeclKey& key, const LayoutNames& names)
+    {
+        m_pSpacing = key.GetChildInt(names.spacing, 1);
+        m_pStart = names.start != nullptr ? key.GetChildInt(names.start, 0) : nullptr;
+        m_pOperand = key.GetChildInt(names.operand, 7);
+        m_pComment = key.GetChildInt(names.comment, 35);
+        m_pFormat = key.GetChildInt(names.format, 1);
+        // Taken after the look-ups: the children they made count as known.
+        m_nGeneration = CRegDeclObject::GetBindingGeneration();
+        m_pKey = &key;
+    }
+    static int ValueOf(const CRegDeclInt* pValue) { return pValue != nullptr ? pValue->GetValue() : 0; }
+
+    const CRegDeclKey* m_pKey = nullptr;
+    std::uint64_t m_nGeneration = 0;
+    const CRegDeclInt* m_pSpacing = nullptr;
+    const CRegDeclInt* m_pStart = nullptr;
+    const CRegDeclInt* m_pOperand = nullptr;
+    const CRegDeclInt* m_pComment = nullptr;
+    const CRegDeclInt* m_pFormat = nullptr;
+};
+
+// Each thread finds the children for itself.
+thread_local LayoutValues t_stlLayout;
+thread_local LayoutValues t_dbLayout;
 
 } // namespace
 
@@ -34,8 +86,7 @@ PdTextLayout PdTextLayout::ReadStl()
     CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
     if (pUser == nullptr)
         return PdTextLayout{};
-    return ReadLayout(pUser->m_Product.m_STLEditor, "STLMinSpacing", "STLStartingColOffset", "STLOperandColOffset",
-                      "STLCommentColOffset", "FormatSTL");
+    return t_stlLayout.Read(pUser->m_Product.m_STLEditor, kStlNames);
 }
 
 PdTextLayout PdTextLayout::ReadDb()
@@ -43,8 +94,7 @@ PdTextLayout PdTextLayout::ReadDb()
     CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
     if (pUser == nullptr)
         return PdTextLayout{};
-    return ReadLayout(pUser->m_Product.m_DBEditor, "DBMinSpacing", nullptr, "DBOperandColOffset", "DBCommentColOffset",
-                      "FormatDB");
+    return t_dbLayout.Read(pUser->m_Product.m_DBEditor, kDbNames);
 }
 
 namespace PdTextRender

@@ -356,17 +356,10 @@ LONG TxtBldLine(const Pd_ID& id, WORD net, int line, PdClrString& target, int bR
 }
 
 // The render path's text alone, for a line stored without typed text: the same pieces as the
-// coloured line's, read where they are stored.
-LONG TxtBldPlainLine(const Pd_ID& id, WORD net, int line, CString& text, int bResolve)
+// coloured line's, as they are stored.
+LONG TxtRdrPlainLine(const Pd_ID& id, const PdLineElement* pElement, const PdComment* pComment, CString& text,
+                     int bResolve)
 {
-    const WORD l = static_cast<WORD>(line);
-    const PdLineElement* pElement = nullptr;
-    const PdComment* pComment = nullptr;
-    LONG status = g_TxtDataMgr.GetLine(id, net, l, pElement);
-    if (status >= 0)
-        status = g_TxtDataMgr.GetLine(id, net, l, pComment);
-    if (status < 0)
-        return status;
     static const PdComment s_noComment;
     const PdComment& comment = pComment != nullptr ? *pComment : s_noComment;
     const PdTextLayout layout = PdTextLayout::ReadStl();
@@ -375,7 +368,7 @@ LONG TxtBldPlainLine(const Pd_ID& id, WORD net, int line, CString& text, int bRe
         TxtRdrComment(target, layout, comment);
     else
     {
-        status = TxtRdrLine(id, layout, *pElement, comment, PdOpFlags(), target, bResolve);
+        const LONG status = TxtRdrLine(id, layout, *pElement, comment, PdOpFlags(), target, bResolve);
         if (status < 0)
             return status;
     }
@@ -505,7 +498,9 @@ long PdStore::TxtGetLine(const Pd_ID& id, WORD net, int line, CString& text, int
 {
     text.Empty();
     const PdString* pStored = nullptr;
-    LONG status = g_TxtDataMgr.GetLine(id, net, static_cast<WORD>(line), pStored);
+    const PdLineElement* pElement = nullptr;
+    const PdComment* pComment = nullptr;
+    LONG status = g_TxtDataMgr.GetLine(id, net, static_cast<WORD>(line), pStored, pElement, pComment);
     if (status < 0)
         return status;
     if (pStored != nullptr && !pStored->m_Text.IsEmpty())
@@ -513,7 +508,7 @@ long PdStore::TxtGetLine(const Pd_ID& id, WORD net, int line, CString& text, int
         text = PlainOf(*pStored);
         return status;
     }
-    status = TxtBldPlainLine(id, net, line, text, bResolve);
+    status = TxtRdrPlainLine(id, pElement, pComment, text, bResolve);
     if (status < 0)
         return status;
     text += "\r\n";

@@ -6,6 +6,7 @@
 #include <Datawarden/documents/PdSymDataMgr.h>
 #include <Datawarden/documents/PdTxtDataMgr.h>
 #include <Regbroker/Regbroker.h>
+#include <Regcommon/CRegDeclInt.h>
 #include <Stashcheck/PdSymbolCommands.h>
 #include <Sysbase/code/PdOperandList.h>
 #include <Sysbase/code/PdPou.h>
@@ -603,6 +604,30 @@ TEST_F(StlText, FormattedLinesFollowTheEditorsLayoutSettings)
     ScopedEditorSetting spacing(key, "STLMinSpacing", 3);
     ASSERT_GE(g_Store.TxtRepLine(Main(), 0, 0, "LD I0.0"), 0);
     EXPECT_EQ(Plain(0, 0), CString("LD   I0.0\r\n"));
+}
+
+// The layout is read from the key's values at every render, also when a value is changed
+// behind the key's back, or taken off the key (and destroyed) and declared again.
+TEST_F(StlText, TheLayoutFollowsItsValuesWhenTheyAreChangedOrDeclaredAgain)
+{
+    auto& key = GetCurrentUserRegistryObject()->m_Product.m_STLEditor;
+    ASSERT_GE(Type(0, 0, "NOT"), 0);
+    ASSERT_GE(g_Store.TxtRepLine(Main(), 0, 0, "LD I0.0"), 0);
+    EXPECT_EQ(Plain(0, 0), CString("LD     I0.0\r\n"));
+    CRegDeclInt* pOperand = key.GetChildInt("STLOperandColOffset", 7);
+    ASSERT_NE(pOperand, nullptr);
+    const int old = pOperand->GetValue();
+    pOperand->m_nValue = 4;
+    EXPECT_EQ(Plain(0, 0), CString("LD  I0.0\r\n"));
+    pOperand->m_nValue = old;
+    EXPECT_EQ(Plain(0, 0), CString("LD     I0.0\r\n"));
+    // Taken off and destroyed: the next render must not read the value that is gone.
+    key.RemoveChild(pOperand, FALSE);
+    EXPECT_EQ(Plain(0, 0), CString("LD     I0.0\r\n"));
+    key.WriteIntValue("STLOperandColOffset", 9);
+    EXPECT_EQ(Plain(0, 0), CString("LD       I0.0\r\n"));
+    key.WriteIntValue("STLOperandColOffset", old);
+    EXPECT_EQ(Plain(0, 0), CString("LD     I0.0\r\n"));
 }
 
 namespace

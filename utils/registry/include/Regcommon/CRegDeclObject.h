@@ -4,6 +4,8 @@
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
+#include <cstdint>
+
 class CRegDeclHive;
 class CRegDeclKey;
 
@@ -13,9 +15,15 @@ class CRegDeclObject
 {
 public:
     CRegDeclObject();
-    CRegDeclObject(const CRegDeclObject& other) = default;
+    CRegDeclObject(const CRegDeclObject& other);
     CRegDeclObject& operator=(const CRegDeclObject& other) = default;
     virtual ~CRegDeclObject();
+
+    // Counts every declared object made or destroyed and every child bound to a key or taken
+    // off it. While the count stays the same, a child a key answered for a name is still
+    // that key's child of that name (and still there): a reader may keep the child found and
+    // read its value from it again.
+    static std::uint64_t GetBindingGeneration();
 
     // Reads the registry into the cache (a key: itself and every child).
     virtual void ReadCache() = 0;
@@ -49,4 +57,7 @@ public:
     CString m_strName;
     CRegDeclHive* m_pHive = nullptr;
     CRegDeclKey* m_pParent = nullptr;
+
+protected:
+    static void BindingsChanged();
 };

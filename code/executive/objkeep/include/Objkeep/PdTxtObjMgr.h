@@ -10,6 +10,7 @@ class COperand;
 class PdComment;
 class PdLineElement;
 class PdLineNetwork;
+class PdPou;
 class PdString;
 
 // The parts of one line that PdTxtObjMgr::ReplaceLines stores; a null part leaves its slot empty.
@@ -58,6 +59,9 @@ public:
     LONG GetLine(const Pd_ID& id, WORD network, WORD line, const PdString*& pText) const;
     LONG GetLine(const Pd_ID& id, WORD network, WORD line, const PdLineElement*& pElement) const;
     LONG GetLine(const Pd_ID& id, WORD network, WORD line, const PdComment*& pComment) const;
+    // The three stored parts at once, for one look-up of the network.
+    LONG GetLine(const Pd_ID& id, WORD network, WORD line, const PdString*& pText, const PdLineElement*& pElement,
+                 const PdComment*& pComment) const;
 
     // Replaces the line's part by a copy; a part list that does not reach the line is
     // padded with missing entries first.
@@ -85,6 +89,7 @@ private:
     static PdLineNetwork& LineNetwork(const Pd_ID& id, WORD network);
     // Record of the lines [first, first + span) of the lists a line change of the network alters
     // (the TxtLineLists bits) and the unit's stamp before the change, in place of a snapshot
-    // of the whole unit.
-    void TouchLines(const Pd_ID& id, WORD network, PdLineNetwork& net, int first, int span, unsigned lists) const;
+    // of the whole unit (the unit the network is in).
+    void TouchLines(const Pd_ID& id, WORD network, const PdPou& pou, PdLineNetwork& net, int first, int span,
+                    unsigned lists) const;
 };

@@ -356,4 +356,8 @@ private:
     OperandCellMap operandMap;
     // True while the first search pass after SetFindOptions runs.
     bool passIsFirst = false;
+    // Room for the folded (or reversed) copies a text search makes, kept from one search of
+    // a text to the next; it holds nothing between them.
+    std::string foldedText;
+    std::string foldedFind;
 };

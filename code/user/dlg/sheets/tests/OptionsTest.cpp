@@ -5,6 +5,8 @@
 #include <testing/SheetsGoldenImage.h>
 #include <testing/TempDir.h>
 
+#include "SigServerLoader.h"
+
 #include <Sheets/PdOptionSheet.h>
 #include <Sheets/PdOptionsData.h>
 #include <Sheets/PdSheetServices.h>
@@ -12,6 +14,10 @@
 
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTab.h>
+#include <Execgate/ExecTxt.h>
+#include <Sysbase/project/PdProjectList.h>
 #include <Regcommon/Regcommon.h>
 #include <registry/Registry.h>
 #include <ui/CWinApp.h>
@@ -308,6 +314,99 @@ TEST_F(Options, NetworkPreviewAsCommitted)
     const QColor background = ZelQColor(PdColor::GetEditColor(31));
     EXPECT_EQ(image.pixelColor(50, 20).rgb(), background.rgb());
     box.UnsubclassWindow();
+}
+
+// A new statement-list project of one subroutine holding the text; closed at the end.
+class StlUnit
+{
+public:
+    explicit StlUnit(const char* text)
+    {
+        PRJ_InitNewPdProject();
+        if (g_pProject == nullptr)
+            return;
+        g_pProject->SetSigServer(g_pISigServer);
+        PRJ_SetLanguage(6);
+        int endLine = 0;
+        int endColumn = 0;
+        m_ok = TAB_Insert(1001, m_unit) >= 0 && TXT_InsBlock(m_unit, 0, 0, 0, endLine, endColumn, CString(text)) >= 0;
+    }
+    ~StlUnit()
+    {
+        unsigned short project = 0;
+        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
+        {
+        }
+    }
+    bool Ok() const { return m_ok; }
+
+    // The line as the editor shows it.
+    std::string Shown(int line) const
+    {
+        PdClrString text;
+        EXPECT_GE(TXT_GetLines(m_unit, 0, line, text), 0);
+        return CString(text).Str();
+    }
+    // The row and column of the search's first hit in the unit, from its top.
+    std::pair<LONG, LONG> FirstHit(const char* find) const
+    {
+        FIND_REPLACE_OPTIONS options;
+        options.findText = find;
+        options.direction = 1;
+        options.spanTabs = 0;
+        EDT_PATH at;
+        at.id = m_unit;
+        at.region = 1;
+        EXPECT_GE(TAB_SetFindOptions(PD_IDTYPE_POU_TREE, options, at), 0);
+        EXPECT_EQ(TAB_Find(PD_IDTYPE_POU_TREE, at), 0);
+        return {at.row, at.column};
+    }
+
+private:
+    Pd_ID m_unit;
+    bool m_ok = false;
+};
+
+// The statement-list layout the user switches in the options reaches the very next render:
+// the line the editor shows and the column the search reports move with it, both ways.
+TEST_F(Options, TheStatementListFormatSwitchedInTheOptionsReachesTheNextRender)
+{
+    zeltest::ScopedSigServer server;
+    ASSERT_TRUE(server.Loaded());
+    // The second line of a paste is laid out at once.
+    StlUnit unit("NOT\r\nLD I0.0\r\n");
+    ASSERT_TRUE(unit.Ok());
+    m_editor = 1;
+    const auto switchFormat = [&]
+    {
+        PdOptionSheet sheet(1, 0);
+        m_script = [&](QWidget* dialog)
+        {
+            sheet.GetTreeCtrl().GetTree()->setCurrentItem(Topic(sheet, 2));
+            // The program editor's second check box: the statement list formatted.
+            QAbstractButton* format = Child<QAbstractButton>(dialog, 3436);
+            EXPECT_NE(format, nullptr);
+            if (format != nullptr)
+                QTest::mouseClick(format, Qt::LeftButton);
+            return IDOK;
+        };
+        ASSERT_EQ(sheet.DoModal(), IDOK);
+        PdOptionsData().Apply();
+    };
+    struct Expected
+    {
+        const char* shown;
+        LONG column;
+    };
+    const Expected formatted{"LD     I0.0", 7};
+    const Expected typed{"LD I0.0", 3};
+    for (const Expected& expected : {formatted, typed, formatted})
+    {
+        SCOPED_TRACE(expected.shown);
+        EXPECT_EQ(unit.Shown(1), expected.shown);
+        EXPECT_EQ(unit.FirstHit("I0.0"), std::make_pair(LONG{1}, expected.column));
+        switchFormat();
+    }
 }
 
 } // namespace

@@ -63,6 +63,11 @@ public:
     {
         return m_Txt.GetLine(id, network, line, pComment);
     }
+    LONG GetLine(const Pd_ID& id, WORD network, WORD line, const PdString*& pText, const PdLineElement*& pElement,
+                 const PdComment*& pComment) const
+    {
+        return m_Txt.GetLine(id, network, line, pText, pElement, pComment);
+    }
 
     LONG SetLine(const Pd_ID& id, WORD network, WORD line, const PdString& text)
     {
