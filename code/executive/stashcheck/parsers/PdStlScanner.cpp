@@ -118,31 +118,27 @@ int FindKeyword(const char* word)
 
 } // namespace
 
-StlLineElement& PdBlkNetwork::Element(size_t n)
+StlLineElement& PdBlkNetwork::GrowElements(size_t n)
 {
-    if (n >= elements.size())
-        elements.resize(n + 1);
+    elements.resize(n + 1);
     return elements[n];
 }
 
-std::string& PdBlkNetwork::Text(size_t n)
+std::string& PdBlkNetwork::GrowTexts(size_t n)
 {
-    if (n >= texts.size())
-        texts.resize(n + 1);
+    texts.resize(n + 1);
     return texts[n];
 }
 
-StlCommentRecord& PdBlkNetwork::Comment(size_t n)
+StlCommentRecord& PdBlkNetwork::GrowComments(size_t n)
 {
-    if (n >= comments.size())
-        comments.resize(n + 1);
+    comments.resize(n + 1);
     return comments[n];
 }
 
-PdBlkNetwork& PdBlk::Network(size_t n)
+PdBlkNetwork& PdBlk::GrowNetworks(size_t n)
 {
-    if (n >= networks.size())
-        networks.resize(n + 1);
+    networks.resize(n + 1);
     return networks[n];
 }
 
@@ -256,14 +252,11 @@ PdBlk& PdStlScanner::Block(StlBlockKey key)
     return it->second;
 }
 
-PdBlk& PdStlScanner::CurrentBlock()
+PdBlk& PdStlScanner::FindCurrentBlock(StlBlockKey key)
 {
-    const StlBlockKey key = m_keys.empty() ? StlBlockKey{MainProgram, 0} : m_keys.back();
-    if (m_pCurrent == nullptr || key != m_currentKey)
-    {
-        m_pCurrent = &Block(key);
-        m_currentKey = key;
-    }
+    static_assert(kMainProgramType == MainProgram);
+    m_pCurrent = &Block(key);
+    m_currentKey = key;
     return *m_pCurrent;
 }
 

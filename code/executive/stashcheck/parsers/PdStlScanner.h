@@ -34,7 +34,15 @@ public:
     void SyntaxErrorAtToken(LONG code);
     void BeginToken(const char* text, size_t length);
 
-    PdBlk& CurrentBlock();
+    // The block the keys name (the main program when none is open); the one found last is
+    // kept while the key stays (every operand, text and line end asks for it).
+    PdBlk& CurrentBlock()
+    {
+        const StlBlockKey key = m_keys.empty() ? StlBlockKey{kMainProgramType, 0} : m_keys.back();
+        if (m_pCurrent != nullptr && key == m_currentKey)
+            return *m_pCurrent;
+        return FindCurrentBlock(key);
+    }
     PdBlk& Block(StlBlockKey key);
     size_t NetworkIndex() const { return m_nNetwork < 0 ? 0 : static_cast<size_t>(m_nNetwork); }
     PdBlkNetwork& CurrentNetwork() { return CurrentBlock().Network(NetworkIndex()); }
@@ -98,6 +106,11 @@ public:
     std::vector<std::unique_ptr<std::string>> m_commentPool;
 
 private:
+    // The block key type of the main program.
+    static constexpr WORD kMainProgramType = 1000;
+
+    PdBlk& FindCurrentBlock(StlBlockKey key);
+
     StlOperandRecord* Place(const char* text, StlOperandRecord operand);
     bool LookUpMnemonic(const char* word, int& instId, int& subId);
     void SetLineComment(StlCommentRecord& comment, BYTE kind, size_t column);

@@ -310,8 +310,9 @@ CBaseOperand* ToOperand(const StlOperandRecord& record)
     CBaseOperand* pOperand = PdBaseOperand::CreateOperand(value);
     if (pOperand == nullptr)
         return nullptr;
-    if (auto* pVariable = dynamic_cast<PdVariableOperand*>(pOperand))
-        pVariable->SetScope(record.scope);
+    // Only a variable operand reports the variable type (its class is final).
+    if (pOperand->GetOperandType() == OPERAND_VARIABLE)
+        static_cast<PdVariableOperand*>(pOperand)->SetScope(record.scope);
     pOperand->SetFlags(value.m_dwFlags);
     if (PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand))
         pModel->SetLineOffset(static_cast<LONG>(record.lineOffset));

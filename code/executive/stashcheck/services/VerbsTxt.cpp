@@ -654,9 +654,12 @@ void ScopeOperands(const Pd_ID& id, PdLineElement& element)
 {
     for (int i = 0; i < element.GetOperandCnt(); ++i)
     {
-        auto* pVariable = dynamic_cast<PdVariableOperand*>(element.GetOperand(static_cast<WORD>(i)));
-        if (pVariable == nullptr)
+        // Only a variable operand reports the variable type (the class is final), so the
+        // type answers what a cast would, without the cast's walk of the class tree.
+        CBaseOperand* pOperand = element.GetOperand(static_cast<WORD>(i));
+        if (pOperand == nullptr || pOperand->GetOperandType() != OPERAND_VARIABLE)
             continue;
+        auto* pVariable = static_cast<PdVariableOperand*>(pOperand);
         COperand value = static_cast<COperand>(*pVariable);
         value.m_Variable.m_wFlags = static_cast<WORD>(value.m_Variable.m_wFlags & ~VARIABLE_STRUCT::FLAG_LOCAL);
         WORD scope = pVariable->GetScope();
@@ -765,10 +768,17 @@ bool ParseKeepsLines(const CString& text, int networks)
 {
     if (networks != 1)
         return false;
-    std::string lines;
+    // The lines' texts, one after the other, are the text: compared in place, piece by piece.
+    const std::string& all = text.Str();
+    size_t at = 0;
     for (int j = 0; j < g_Parser.GetNetworkLineCount(0); ++j)
-        lines += *g_Parser.GetNetworkLineText(0, j);
-    return lines == text.Str();
+    {
+        const std::string& line = *g_Parser.GetNetworkLineText(0, j);
+        if (all.compare(at, line.size(), line) != 0)
+            return false;
+        at += line.size();
+    }
+    return at == all.size();
 }
 
 // Stores the lines of the text as typed, unparsed: the line being typed keeps its characters
@@ -1112,11 +1122,8 @@ LONG RepLineInOneStep(const Pd_ID& id, WORD net, int line, int count, const CStr
             return 0;
         TakeParsedLine(id, 1, lines[1]);
     }
-    int endLine = 0;
-    int endCol = 0;
-    int insLine = 0;
-    int insCol = 0;
-    const CString typed = PdTextVerbs::InsertIntoLine(CString("\r\n"), line, 0, text, endLine, endCol, insLine, insCol);
+    // The text typed at the start of the emptied line: its tabs expanded, the line's end behind.
+    const CString typed = PdTextVerbs::ExpandTabs(text) + CString("\r\n");
     if (!ParsesToLines(typed, 1))
         return 0;
     TakeParsedLine(id, 0, lines[0]);

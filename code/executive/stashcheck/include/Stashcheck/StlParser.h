@@ -133,9 +133,15 @@ struct PdBlkNetwork
     std::vector<StlCommentRecord> comments;
 
     size_t LineCount() const { return std::max(elements.size(), std::max(texts.size(), comments.size())); }
-    StlLineElement& Element(size_t n);
-    std::string& Text(size_t n);
-    StlCommentRecord& Comment(size_t n);
+    // Line n's part; the list grows to hold it when asked for past its end.
+    StlLineElement& Element(size_t n) { return n < elements.size() ? elements[n] : GrowElements(n); }
+    std::string& Text(size_t n) { return n < texts.size() ? texts[n] : GrowTexts(n); }
+    StlCommentRecord& Comment(size_t n) { return n < comments.size() ? comments[n] : GrowComments(n); }
+
+private:
+    StlLineElement& GrowElements(size_t n);
+    std::string& GrowTexts(size_t n);
+    StlCommentRecord& GrowComments(size_t n);
 };
 
 struct PdBlk
@@ -146,9 +152,13 @@ struct PdBlk
     int section = PD_STL_VAR_TEMP;
     std::vector<PdBlkNetwork> networks;
 
-    PdBlkNetwork& Network(size_t n);
+    // Network n; the list grows to hold it when asked for past its end.
+    PdBlkNetwork& Network(size_t n) { return n < networks.size() ? networks[n] : GrowNetworks(n); }
     // Keeps the list grouped by section (input, in-out, output, temporary), text order within.
     void AddLocal(PdBlkLocal local);
+
+private:
+    PdBlkNetwork& GrowNetworks(size_t n);
 };
 
 // Block keys: id type 1000 main program, 1001 subroutine, 1002 interrupt routine, and the
