@@ -173,26 +173,30 @@ std::vector<BYTE> Stream(const PdProject& project)
 
 // Each upload gives its new objects new random identities: where the streams differ inside
 // 16 bytes that read as a random identity in both, those bytes are blanked in both. Two
-// identities can begin with the same bytes, so a difference is looked for in every identity
-// that can hold it, not only in one that starts where the difference does.
+// identities can begin with the same bytes, so every identity that can hold a difference is
+// looked for, in the streams as they came (blanking one must not hide the next one's marks).
 void BlankNewIdentities(std::vector<BYTE>& a, std::vector<BYTE>& b)
 {
     const auto isGuid = [](const std::vector<BYTE>& v, size_t at)
     { return (v[at + 7] >> 4) == 4 && (v[at + 8] & 0xC0) == 0x80; };
     if (a.size() != b.size())
         return;
+    std::vector<bool> blank(a.size(), false);
     for (size_t at = 0; at < a.size(); ++at)
     {
         if (a[at] == b[at])
             continue;
         for (size_t start = at >= 15 ? at - 15 : 0; start <= at && start + 16 <= a.size(); ++start)
         {
-            if (!isGuid(a, start) || !isGuid(b, start))
-                continue;
-            std::fill(a.begin() + static_cast<long>(start), a.begin() + static_cast<long>(start) + 16, 0);
-            std::fill(b.begin() + static_cast<long>(start), b.begin() + static_cast<long>(start) + 16, 0);
-            break;
+            if (isGuid(a, start) && isGuid(b, start))
+                std::fill(blank.begin() + static_cast<long>(start), blank.begin() + static_cast<long>(start) + 16,
+                          true);
         }
+    }
+    for (size_t at = 0; at < a.size(); ++at)
+    {
+        if (blank[at])
+            a[at] = b[at] = 0;
     }
 }
 
