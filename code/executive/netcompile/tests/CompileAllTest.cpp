@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -275,27 +276,39 @@ protected:
     int CompilePass()
     {
         PdXrefObjMgr().Clear();
-        PdPrjObjMgr prj;
         int errors = 0;
         for (const Built& built : m_aBuilt)
-        {
-            int networkErrors = 0;
-            int size = 0;
-            prj.SetTimeStampLock(TRUE);
-            m_PouMgr.FlushUndo(m_Pou);
-            const LANGUAGE language = PdPouObjMgr::Network(m_Pou, built.network).GetLanguage();
-            LONG status = 0;
-            if (language == PD_LANG_LAD)
-                status = g_LadCompiler.CompileNetwork(m_Pou, built.network, networkErrors, size, 1, 0);
-            else if (language == PD_LANG_FBD)
-                status = g_FbdCompiler.CompileNetwork(m_Pou, built.network, networkErrors, size, 1, 0);
-            else
-                status = g_StlCompiler.CompileNetwork(m_Pou, built.network, networkErrors, size, 1);
-            prj.SetTimeStampLock(FALSE);
-            EXPECT_EQ(status, 0) << "network " << built.network;
-            errors += networkErrors;
-        }
+            errors += CompileOne(built.network);
         return errors;
+    }
+
+    // One network compiled as a pass compiles it. Its compile errors.
+    int CompileOne(WORD network)
+    {
+        PdPrjObjMgr prj;
+        int errors = 0;
+        int size = 0;
+        prj.SetTimeStampLock(TRUE);
+        m_PouMgr.FlushUndo(m_Pou);
+        const LANGUAGE language = PdPouObjMgr::Network(m_Pou, network).GetLanguage();
+        LONG status = 0;
+        if (language == PD_LANG_LAD)
+            status = g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 1, 0);
+        else if (language == PD_LANG_FBD)
+            status = g_FbdCompiler.CompileNetwork(m_Pou, network, errors, size, 1, 0);
+        else
+            status = g_StlCompiler.CompileNetwork(m_Pou, network, errors, size, 1);
+        prj.SetTimeStampLock(FALSE);
+        EXPECT_EQ(status, 0) << "network " << network;
+        return errors;
+    }
+
+    std::vector<std::vector<BYTE>> StoredNetworks()
+    {
+        std::vector<std::vector<BYTE>> forms;
+        for (const Built& built : m_aBuilt)
+            forms.push_back(StoredForm(built.network));
+        return forms;
     }
 
     // The stored record and the assembled code of every network, then every entry of the
@@ -403,6 +416,53 @@ TEST_F(CompileAllTest, ANetworkChangedSinceTheLastPassIsDrawnAgain)
     const std::uint64_t other = ProgramDigest();
     EXPECT_NE(Hex(other), Hex(compiled));
     EXPECT_EQ(Hex(other), Hex(kChangedUnit));
+}
+
+// A network laid out anew with the code it had is redrawn by the compile, which is then the
+// unit's one undo step: Undo gives back every network byte for byte, the relaid picture with
+// its list, and the unit's time stamp.
+TEST_F(CompileAllTest, UndoAfterARedrawGivesBackEveryNetworkAsItWas)
+{
+    struct Case
+    {
+        const char* what;
+        std::size_t index;
+        void (*relay)(PdCellNetwork&);
+    };
+    const Case cases[] = {
+        {"small ladder", 2, [](PdCellNetwork& net) { SmallLad(net, 1); }},
+        {"ladder behind the statement lists", 13, [](PdCellNetwork& net) { SmallLad(net, 3); }},
+        {"block diagram", 7, [](PdCellNetwork& net) { SmallFbd(net, 5); }},
+        {"last block diagram", 15, [](PdCellNetwork& net) { SmallFbd(net, 9); }},
+    };
+    BuildUnit();
+    ASSERT_EQ(CompilePass(), 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const WORD network = m_aBuilt[c.index].network;
+        auto& relaid = dynamic_cast<PdCellNetwork&>(PdPouObjMgr::Network(m_Pou, network));
+        relaid.GetElements().Empty();
+        c.relay(relaid);
+        SYSTEMTIME stamp{};
+        stamp.wYear = 2001;
+        stamp.wMonth = 2;
+        stamp.wDay = 3;
+        stamp.wHour = 4;
+        PdPouObjMgr::Pou(m_Pou).SetTimeModified(&stamp);
+        const std::vector<std::vector<BYTE>> before = StoredNetworks();
+
+        ASSERT_EQ(CompileOne(network), 0);
+        // The compile drew the network again.
+        ASSERT_NE(StoredForm(network), before[c.index]);
+        ASSERT_EQ(UndoUnit(), 0);
+
+        const std::vector<std::vector<BYTE>> undone = StoredNetworks();
+        for (std::size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(undone[i], before[i]) << "network " << i;
+        const SYSTEMTIME now = PdPouObjMgr::Pou(m_Pou).GetTimeModified();
+        EXPECT_EQ(std::memcmp(&now, &stamp, sizeof stamp), 0);
+    }
 }
 
 } // namespace
