@@ -43,6 +43,19 @@ int CheckSubtree(const Node* pNode, const Node* pParent)
     return std::max(nLeft, nRight) + 1;
 }
 
+// The tree's entries, walked in order, are the oracle's.
+void ExpectInOrderAsOracle(const UIntTree& tree, const std::map<std::uint32_t, int>& oracle)
+{
+    auto it = oracle.begin();
+    for (Node* p = tree.GetStartNode(); p != nullptr; p = UIntTree::NextNode(p), ++it)
+    {
+        ASSERT_NE(it, oracle.end());
+        ASSERT_EQ(p->key, it->first);
+        ASSERT_EQ(p->value, it->second);
+    }
+    EXPECT_EQ(it, oracle.end());
+}
+
 TEST(CTreeTest, ThreeKeysBalanceIntoOneShape)
 {
     for (auto order : {std::vector<std::uint32_t>{1, 2, 3}, std::vector<std::uint32_t>{3, 1, 2},
@@ -309,14 +322,7 @@ TEST(CTreeTest, RandomMixMatchesStdMap)
             CheckSubtree(tree.GetRoot(), nullptr);
     }
     CheckSubtree(tree.GetRoot(), nullptr);
-    auto it = oracle.begin();
-    for (Node* p = tree.GetStartNode(); p != nullptr; p = UIntTree::NextNode(p), ++it)
-    {
-        ASSERT_NE(it, oracle.end());
-        ASSERT_EQ(p->key, it->first);
-        ASSERT_EQ(p->value, it->second);
-    }
-    EXPECT_EQ(it, oracle.end());
+    ExpectInOrderAsOracle(tree, oracle);
 }
 
 // An insertion's retrace stops at the first subtree whose height it left as it was: after
@@ -371,14 +377,7 @@ TEST(CTreeTest, EveryInsertionLeavesEveryHeightRight)
                     CheckSubtree(tree.GetRoot(), nullptr);
                 }
             }
-            auto it = oracle.begin();
-            for (Node* p = tree.GetStartNode(); p != nullptr; p = UIntTree::NextNode(p), ++it)
-            {
-                ASSERT_NE(it, oracle.end());
-                ASSERT_EQ(p->key, it->first);
-                ASSERT_EQ(p->value, it->second);
-            }
-            EXPECT_EQ(it, oracle.end());
+            ExpectInOrderAsOracle(tree, oracle);
         }
     }
 }
