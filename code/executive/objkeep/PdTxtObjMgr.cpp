@@ -318,38 +318,23 @@ LONG PdTxtObjMgr::GetLine(const Pd_ID& id, WORD network, WORD line, PdComment& c
 
 LONG PdTxtObjMgr::GetLine(const Pd_ID& id, WORD network, WORD line, const PdString*& pText) const
 {
-    pText = nullptr;
-    return ZelCatchStatus(
-        [&]()
-        {
-            const PdLineNetwork& net = LineNetwork(id, network);
-            CheckLine(net, line);
-            pText = PartAt<PdStringList, PdString>(net.GetCodeLines(), line);
-        });
+    const PdLineElement* pElement = nullptr;
+    const PdComment* pComment = nullptr;
+    return GetLine(id, network, line, pText, pElement, pComment);
 }
 
 LONG PdTxtObjMgr::GetLine(const Pd_ID& id, WORD network, WORD line, const PdLineElement*& pElement) const
 {
-    pElement = nullptr;
-    return ZelCatchStatus(
-        [&]()
-        {
-            const PdLineNetwork& net = LineNetwork(id, network);
-            CheckLine(net, line);
-            pElement = PartAt<PdLineElementList, PdLineElement>(net.GetElements(), line);
-        });
+    const PdString* pText = nullptr;
+    const PdComment* pComment = nullptr;
+    return GetLine(id, network, line, pText, pElement, pComment);
 }
 
 LONG PdTxtObjMgr::GetLine(const Pd_ID& id, WORD network, WORD line, const PdComment*& pComment) const
 {
-    pComment = nullptr;
-    return ZelCatchStatus(
-        [&]()
-        {
-            const PdLineNetwork& net = LineNetwork(id, network);
-            CheckLine(net, line);
-            pComment = PartAt<PdCommentList, PdComment>(net.GetCodeComments(), line);
-        });
+    const PdString* pText = nullptr;
+    const PdLineElement* pElement = nullptr;
+    return GetLine(id, network, line, pText, pElement, pComment);
 }
 
 LONG PdTxtObjMgr::GetLine(const Pd_ID& id, WORD network, WORD line, const PdString*& pText,

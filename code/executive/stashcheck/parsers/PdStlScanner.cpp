@@ -14,7 +14,6 @@
 namespace
 {
 
-constexpr WORD MainProgram = 1000;
 constexpr WORD Subroutine = 1001;
 constexpr WORD InterruptRoutine = 1002;
 constexpr size_t LongestName = 23;
@@ -240,7 +239,7 @@ PdBlk& PdStlScanner::Block(StlBlockKey key)
     if (it == m_blocks.end())
     {
         it = m_blocks.emplace(key, PdBlk{}).first;
-        if (key.first == MainProgram)
+        if (key.first == kMainProgramType)
             it->second.name = FormatName(10926, key.second, false);
         else if (key.first == Subroutine)
             it->second.name = FormatName(10934, key.second, true);
@@ -254,7 +253,6 @@ PdBlk& PdStlScanner::Block(StlBlockKey key)
 
 PdBlk& PdStlScanner::FindCurrentBlock(StlBlockKey key)
 {
-    static_assert(kMainProgramType == MainProgram);
     m_pCurrent = &Block(key);
     m_currentKey = key;
     return *m_pCurrent;
@@ -333,7 +331,7 @@ int PdStlScanner::BlockName(const char* text, DWORD area)
     const int token = area == PD_STL_AREA_OB ? OB_NAME : area == PD_STL_AREA_SBR ? SBR_NAME : INT_NAME;
     if (m_bHeader)
     {
-        const WORD type = area == PD_STL_AREA_OB    ? MainProgram
+        const WORD type = area == PD_STL_AREA_OB    ? kMainProgramType
                           : area == PD_STL_AREA_SBR ? Subroutine
                                                     : InterruptRoutine;
         const WORD id = static_cast<WORD>(area == PD_STL_AREA_OB ? number - 1 : number);

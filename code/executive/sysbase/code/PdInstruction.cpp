@@ -120,25 +120,25 @@ void PdInstruction::TakeOperands(PdOperandList& operands)
     m_nBinarySize = 0;
 }
 
-bool PdInstruction::EmptyKeepingCopiesOf(const PdOperandList& operands)
+template <class Holds> bool PdInstruction::EmptyKeepingOwnListIf(const Holds& holds)
 {
     // Empty's own-list form, with the list left as it is (another class may empty more).
     if (typeid(*this) != typeid(PdInstruction) || !m_OwnModelOperands || m_pOperands != &*m_OwnModelOperands ||
-        !m_OwnModelOperands->HoldsCopiesOf(operands))
+        !holds(*m_OwnModelOperands))
         return false;
     m_nBinarySize = 0;
     m_pScratch.reset();
     return true;
 }
 
+bool PdInstruction::EmptyKeepingCopiesOf(const PdOperandList& operands)
+{
+    return EmptyKeepingOwnListIf([&](const PdOperandList& own) { return own.HoldsCopiesOf(operands); });
+}
+
 bool PdInstruction::EmptyKeepingCopyOf(const CBaseOperand* pOperand)
 {
-    if (typeid(*this) != typeid(PdInstruction) || !m_OwnModelOperands || m_pOperands != &*m_OwnModelOperands ||
-        !m_OwnModelOperands->HoldsCopyOf(pOperand))
-        return false;
-    m_nBinarySize = 0;
-    m_pScratch.reset();
-    return true;
+    return EmptyKeepingOwnListIf([&](const PdOperandList& own) { return own.HoldsCopyOf(pOperand); });
 }
 
 PdObject& PdInstruction::operator=(const PdObject* pSource)

@@ -287,6 +287,8 @@ public:
     static int CompareLT(float a, float b) { return a < b ? 1 : 0; }
 
 private:
+    // Empty's own-list form (EmptyKeepingCopiesOf) where the own list passes the test.
+    template <class Holds> bool EmptyKeepingOwnListIf(const Holds& holds);
     // The instruction's own operand list (see PdOperandList::StopUseReports).
     PdOperandList* NewOperandList();
     static LONG Bit(const BYTE* pStatus, int byte, int bit)
