@@ -349,6 +349,46 @@ TEST_F(PdZelFBDReverseTest, ATallListIsRefusedUndrawnOnlyWhereTheDrawingRefusesI
     }
 }
 
+// Over chains of every mix of boxes and lengths about the grid's rows, joined to short chains
+// by ALD and OLD: the refusal before the drawing agrees with the drawing on each list, and
+// the lists where it must refuse are found.
+TEST_F(PdZelFBDReverseTest, TheRefusalBeforeTheDrawingAgreesWithTheDrawing)
+{
+    int undrawn = 0;
+    int drawn = 0;
+    for (const char* lower : {"O", "A", "OA", "OAAON", "AAAO", "OOOA", "AN"})
+    {
+        for (const char* last : {"O", "A", "AN"})
+        {
+            for (const char* upper : {"", "O", "A", "OO", "AA", "OA", "AO", "ON", "AN", "OAOA", "AAAAN"})
+            {
+                for (WORD join : {527, 528})
+                {
+                    for (int count : {26, 27, 28, 29})
+                    {
+                        const std::string name = std::string(lower) + " x " + std::to_string(count) + " " + last +
+                                                 ", " + upper + (join == 527 ? ", ALD" : ", OLD");
+                        SCOPED_TRACE(name);
+                        const PdInstructionList list = ListOf(Concat(
+                            {Boxes(Repeated(lower, count) + last, 0), Boxes(upper, 40), {L(join)}, {L(532, Out(0))}}));
+                        const WORD network = NewNetwork(PD_LANG_STL);
+                        PdZelFBDCompiler bounded(list);
+                        PdZelFBDCompiler full(list);
+                        full.DrawInFull(true);
+                        const LONG status = full.ReverseCompileNetwork(m_Pou, network, 0, 1, 0, 0, 1);
+                        ASSERT_EQ(bounded.ReverseCompileNetwork(m_Pou, network, 0, 1, 0, 0, 1), status);
+                        ASSERT_EQ(bounded.GridExhausted(), full.GridExhausted());
+                        undrawn += bounded.RefusedUndrawn();
+                        drawn += status == 0 ? 1 : 0;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(undrawn, 100);
+    EXPECT_GT(drawn, 100);
+}
+
 // A NOT is drawn as a negated pin that compiles back to the NOT: after a load the operand
 // becomes a one-input AND box whose output is negated (the load keeps its own form on the
 // box's input), and a NOT after a negated output feeds a one-input AND box of its own by a
