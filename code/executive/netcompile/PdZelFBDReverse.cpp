@@ -1210,11 +1210,15 @@ bool PdZelFBDCompiler::SurelyPastTheGrid(bool recognize)
                 return false;
             if (!recognize)
                 return true;
-            // The boxes the drawing asks the server about: every new box of two inputs, and
-            // the lower one when the upper box takes it.
+            // The boxes the drawing asks the server about: every new box of two inputs, fed
+            // at its first power input by the chain before it, and the lower one when the
+            // upper box takes it.
             PROFILE profile;
-            if (GetProfile(50, 0, profile) != 0 || GetProfile(85, 0, profile) != 0)
-                return false;
+            for (WORD box : {WORD{50}, WORD{85}})
+            {
+                if (GetProfile(box, 0, profile) != 0 || profile.m_nPowers != 2 || profile.m_nPower > 0)
+                    return false;
+            }
             const WORD lowerId = static_cast<WORD>((lower.m_bAnd ? 48 : 83) + lower.m_nInputs);
             return lowerJoins || GetProfile(lowerId, 0, profile) == 0;
         }
