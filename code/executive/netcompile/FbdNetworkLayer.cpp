@@ -524,7 +524,8 @@ LONG FBD_NETWORK_LAYER::ShiftColumnsRight(int row, int column, int n)
         return SC_NC_INTERNAL;
     if (n <= 0)
         return 0;
-    std::vector<FBD_MATRIX_CELL*> moved;
+    std::vector<FBD_MATRIX_CELL*>& moved = m_aMoved;
+    moved.clear();
     for (const auto& pCell : m_aCells)
     {
         if (pCell->m_nRow >= row - 1 && pCell->m_nCol >= column)

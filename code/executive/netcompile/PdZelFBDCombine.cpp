@@ -132,23 +132,22 @@ LONG PdZelFBDCompiler::AddInstructionInCurrentLayerToPreviousLayer()
             return status;
         if (fed[static_cast<size_t>(n)])
         {
-            while (f < d)
+            // Before the first fed input X moves down as a whole: the rows go in at once (X
+            // is the box's own layer, which a failure drops whole).
+            if ((n == 0 || !anyFed) && f < d)
             {
-                if (n == 0 || !anyFed)
-                {
-                    if (LONG status = pX->InsertRow(0))
-                        return status;
-                }
-                else
-                {
-                    if (LONG status = pX->InsertRow(f))
-                        return status;
-                    if (LONG status = pX->AddCell(f, k, m_CellStock.New(pBox->Id(), BOX_NO_POWER)))
-                        return status;
-                    pX->FindCell(f, k)->m_Element.subId = pBox->m_Element.subId;
-                    ++inserted;
-                }
-                ++f;
+                if (LONG status = pX->InsertRows(0, d - f))
+                    return status;
+                f = d;
+            }
+            for (; f < d; ++f)
+            {
+                if (LONG status = pX->InsertRow(f))
+                    return status;
+                if (LONG status = pX->AddCell(f, k, m_CellStock.New(pBox->Id(), BOX_NO_POWER)))
+                    return status;
+                pX->FindCell(f, k)->m_Element.subId = pBox->m_Element.subId;
+                ++inserted;
             }
             anyFed = true;
             --remaining;

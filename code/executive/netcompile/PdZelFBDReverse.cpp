@@ -979,13 +979,15 @@ void PdZelFBDCompiler::BeginReverse()
     m_bMultiPowerPending = 0;
     m_bSpecialBitLoaded = 0;
     m_bGridExhausted = 0;
+    m_bRefusedUndrawn = 0;
     DropLayers();
     ForgetLookups();
 }
 
 void PdZelFBDCompiler::DrawingFailed()
 {
-    m_bGridExhausted = 0;
+    // A list refused undrawn would have left a layer of 31 rows or more.
+    m_bGridExhausted = m_bRefusedUndrawn;
     for (const auto& pLayer : m_aLayers)
     {
         if (pLayer != nullptr &&
@@ -1106,10 +1108,138 @@ LONG PdZelFBDCompiler::PrepareTopLayer()
     return DropVertical();
 }
 
+// A chain of AND and OR boxes (a load, then ANDs and ORs, a NOT only after one of them)
+// draws as a staircase: every AND or OR takes one row more, every new box one column more.
+// A list that begins with such chains and then joins the two on top by ALD or OLD places
+// the upper chain's rows below the lower one's. When the lower chain alone takes 31 rows
+// or more and the two together more than the layer holds, the join fails as surely as it
+// would when drawn, and the grid is just as exhausted: the list is refused undrawn. Any
+// other start, a recognized macro among the chains, a chain that nears the grid's edges on
+// its own, or a join that would make a new box is drawn as ever.
+bool PdZelFBDCompiler::SurelyPastTheGrid(bool recognize)
+{
+    const int size = m_pInput->GetSize();
+    // The lower chain needs 30 instructions, the upper one two, and the join one.
+    if (size < 33 || m_bColouring || m_bDrawInFull)
+        return false;
+    std::vector<TALL_CHAIN>& chains = m_aTallChains;
+    chains.clear();
+    std::optional<PdMacroRecognition::LookupScope> lookups;
+    std::optional<PdInstruction> recognized;
+    if (recognize)
+    {
+        lookups.emplace(*m_pInput);
+        recognized.emplace(m_pInput->GetContainer());
+    }
+    for (int front = 0; front < size; ++front)
+    {
+        if (recognize)
+        {
+            // The drawing reads the same instructions in the same order: what it is told
+            // is what the bound is told, a failure included.
+            recognized->Empty();
+            recognized->SetID(0);
+            int enoContinues = 0;
+            INSTRUCTION_VERSION version = 0;
+            if (m_pInput->MacroRecognition(front, m_nMode, PD_LANG_FBD, *recognized, enoContinues, version) != 0 ||
+                recognized->GetID() != 0 || front >= size)
+                return false;
+        }
+        const PdInstruction& instruction = (*m_pInput)[front];
+        if (PdZelCompileUtils::HasReservedLocalMemory(instruction.GetModelOperands()))
+            return false;
+        const WORD id = instruction.GetID();
+        if (IsBitLogic(id))
+        {
+            if (FirstOperand(instruction) == nullptr)
+                return false;
+            if (FamilyOf(id) == 0)
+            {
+                chains.push_back({2, 2, 0, true, false, false});
+                continue;
+            }
+            if (chains.empty())
+                return false;
+            TALL_CHAIN& top = chains.back();
+            const bool isAnd = FamilyOf(id) == 1;
+            if (top.m_bLoaded)
+                top = {3, 2, 2, false, isAnd, false};
+            else if (top.m_bAnd == isAnd && !top.m_bNegated)
+            {
+                // One more input to the box, which stays within its 31.
+                if (top.m_nInputs >= 30)
+                    return false;
+                ++top.m_nInputs;
+                ++top.m_nHeight;
+            }
+            else
+            {
+                top.m_bAnd = isAnd;
+                top.m_bNegated = false;
+                top.m_nInputs = 2;
+                ++top.m_nHeight;
+                ++top.m_nWidth;
+            }
+            // A chain that reaches the layer's last row or the grid's last columns on its
+            // own fails or not by rules the bound does not follow.
+            if (top.m_nHeight > FBD_GRID_SIZE || top.m_nWidth > FBD_GRID_SIZE - 3)
+                return false;
+        }
+        else if (id == NC_ID_NOT)
+        {
+            // A NOT after a load or after another NOT is kept in a box of its own.
+            if (chains.empty() || chains.back().m_bLoaded || chains.back().m_bNegated)
+                return false;
+            chains.back().m_bNegated = true;
+        }
+        else if (id == NC_ID_ALD || id == NC_ID_OLD)
+        {
+            if (chains.size() < 2)
+                return false;
+            const TALL_CHAIN& upper = chains.back();
+            const TALL_CHAIN& lower = chains[chains.size() - 2];
+            if (upper.m_bLoaded || lower.m_bLoaded)
+                return false;
+            const bool isAnd = id == NC_ID_ALD;
+            const bool upperJoins = !upper.m_bNegated && upper.m_bAnd == isAnd;
+            const bool lowerJoins = !lower.m_bNegated && lower.m_bAnd == isAnd && lower.m_nInputs < 31;
+            // Neither box takes the other: the join box asks the server for more.
+            if (!upperJoins && !lowerJoins)
+                return false;
+            if (lower.m_nHeight < FBD_GRID_SIZE - 1 || lower.m_nHeight + upper.m_nHeight - 2 < FBD_LAYER_ROWS)
+                return false;
+            if (!recognize)
+                return true;
+            // The boxes the drawing asks the server about: every new box of two inputs, fed
+            // at its first power input by the chain before it, and the lower one when the
+            // upper box takes it.
+            PROFILE profile;
+            for (WORD box : {WORD{50}, WORD{85}})
+            {
+                if (GetProfile(box, 0, profile) != 0 || profile.m_nPowers != 2 || profile.m_nPower > 0)
+                    return false;
+            }
+            const WORD lowerId = static_cast<WORD>((lower.m_bAnd ? 48 : 83) + lower.m_nInputs);
+            return lowerJoins || GetProfile(lowerId, 0, profile) == 0;
+        }
+        else
+            return false;
+    }
+    return false;
+}
+
 LONG PdZelFBDCompiler::GenerateMatrix()
 {
     m_bFoldNegation = 0;
     m_bNegationKept = 0;
+    m_bRefusedUndrawn = 0;
+    // A cheap look at the bare instructions first; only a list it refuses is read as the
+    // drawing reads it.
+    if (SurelyPastTheGrid(false) && SurelyPastTheGrid(true))
+    {
+        m_bRefusedUndrawn = 1;
+        return SC_NC_BAD_STRUCTURE;
+    }
     LONG status = DrawList();
     if (status != SC_NC_BAD_STRUCTURE || !m_bNegationKept)
         return status;

@@ -313,7 +313,8 @@ TEST_F(FbdNetworkLayerTest, ACellFromTheStockIsAsNew)
     }
 }
 
-// Rows inserted at once end as the same rows inserted one by one, or refuse as they do.
+// Rows inserted at once end as the same rows inserted one by one, or refuse as they do; at the
+// top, as often one row inserted at the top.
 TEST_F(FbdNetworkLayerTest, RowsInsertedAtOnceAreRowsInsertedOneByOne)
 {
     auto make = [](FBD_NETWORK_LAYER& layer, int lastRow)
@@ -350,9 +351,19 @@ TEST_F(FbdNetworkLayerTest, RowsInsertedAtOnceAreRowsInsertedOneByOne)
                 for (int i = 0; i < count && expected == 0; ++i)
                     expected = byOne.InsertRow(row + i);
                 EXPECT_EQ(once.InsertRows(row, count), expected) << lastRow << " " << row << " " << count;
+                FBD_NETWORK_LAYER atTop;
+                make(atTop, lastRow);
+                LONG top = 0;
+                for (int i = 0; i < count && top == 0 && row == 0; ++i)
+                    top = atTop.InsertRow(0);
+                EXPECT_EQ(top, row == 0 ? expected : 0) << lastRow << " " << count;
                 if (expected != 0)
                     continue;
                 EXPECT_EQ(places(once), places(byOne)) << lastRow << " " << row << " " << count;
+                if (row == 0)
+                {
+                    EXPECT_EQ(places(atTop), places(byOne)) << lastRow << " " << count;
+                }
                 for (const auto& pCell : byOne.Cells())
                     EXPECT_NE(once.FindCell(pCell->m_nRow, pCell->m_nCol), nullptr);
                 for (int r = row; r < row + count; ++r)

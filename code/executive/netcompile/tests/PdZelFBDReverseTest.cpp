@@ -6,8 +6,11 @@
 #include <Netcompile/PdZelFBDCompiler.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -198,6 +201,192 @@ TEST_F(PdZelFBDReverseTest, ACompilerUsedAgainDrawsAsANewOne)
             EXPECT_EQ(Instructions(again).Compare(Instructions(fresh)), -1);
         }
     }
+}
+
+// A load and the ANDs (A), ORs (O), negated ANDs (a), negated ORs (o), immediate ANDs (i) and
+// NOTs (N) of the text, each AND and OR with an input of its own.
+std::vector<Line> Boxes(const std::string& text, int first)
+{
+    std::vector<Line> lines = {L(510, In(first % 64))};
+    const std::map<char, WORD> ids = {{'A', 511}, {'O', 512}, {'a', 514}, {'o', 515}, {'i', 517}, {'N', 522}};
+    int input = first;
+    for (char c : text)
+    {
+        const WORD id = ids.at(c);
+        lines.push_back(id == 522 ? L(id) : L(id, In(++input % 64)));
+    }
+    return lines;
+}
+
+// The text repeated until it holds count ANDs and ORs.
+std::string Repeated(const std::string& text, int count)
+{
+    std::string out;
+    for (size_t i = 0; count > 0; i = (i + 1) % text.size())
+    {
+        if (text[i] != 'N')
+            --count;
+        out += text[i];
+    }
+    return out;
+}
+
+std::vector<Line> Concat(std::initializer_list<std::vector<Line>> parts)
+{
+    std::vector<Line> lines;
+    for (const std::vector<Line>& part : parts)
+        lines.insert(lines.end(), part.begin(), part.end());
+    return lines;
+}
+
+// A list whose chains of boxes are so tall that joining them leaves the grid is refused
+// before it is drawn. The refusal must be the drawing's own: for every list, drawn as the
+// check draws it and converted, the compiler that may refuse undrawn and one that draws every
+// list in full give the same status, the same exhausted grid and the same network.
+TEST_F(PdZelFBDReverseTest, ATallListIsRefusedUndrawnOnlyWhereTheDrawingRefusesIt)
+{
+    // Chains of 30 ANDs and ORs take 32 rows, 29 take 31.
+    const std::string mixed = "OAAON";
+    const std::string other = "AAOAN";
+    const auto chain = [](const std::string& text, int count, const std::string& last, int first)
+    { return Boxes(Repeated(text, count) + last, first); };
+    const std::vector<Line> out = {L(532, Out(0))};
+    const std::vector<Line> OLD = {L(528)};
+    const std::vector<Line> ALD = {L(527)};
+    struct Case
+    {
+        const char* name;
+        std::vector<Line> lines;
+        bool undrawn; // refused before it is drawn
+    };
+    // The lists the drawing keeps; it refuses every other one.
+    const std::set<std::string> drawn = {"30 rows and 3 rows draw", "31 rows and a load draw"};
+    const std::vector<Case> cases = {
+        {"32 rows under OR into 32 rows under AND",
+         Concat({chain(mixed, 29, "A", 0), chain(other, 29, "O", 40), OLD, out}), true},
+        {"the upper box takes a lower box of its own kind",
+         Concat({chain(mixed, 29, "O", 0), chain(other, 29, "O", 40), OLD, out}), true},
+        {"the lower box takes the upper one", Concat({chain(mixed, 29, "O", 0), chain(other, 29, "A", 40), OLD, out}),
+         true},
+        {"under ALD", Concat({chain(mixed, 29, "A", 0), chain(other, 29, "A", 40), ALD, out}), true},
+        {"neither box takes the other: a join box",
+         Concat({chain(mixed, 29, "A", 0), chain(other, 29, "A", 40), OLD, out}), false},
+        {"a negated lower output", Concat({chain(mixed, 29, "ON", 0), chain(other, 29, "O", 40), OLD, out}), true},
+        {"a negated upper output", Concat({chain(mixed, 29, "O", 0), chain(other, 29, "ON", 40), OLD, out}), true},
+        {"negated and immediate inputs", Concat({chain("aaoiN", 29, "o", 0), chain("iiAoN", 29, "O", 40), OLD, out}),
+         true},
+        {"31 rows and 4 rows", Concat({chain(mixed, 28, "O", 0), chain(other, 1, "O", 40), OLD, out}), true},
+        {"30 rows and 3 rows draw", Concat({chain("OA", 27, "O", 0), chain(other, 0, "O", 40), OLD, out}), false},
+        {"31 rows and a load draw", Concat({chain(mixed, 28, "O", 0), Boxes("", 40), OLD, out}), false},
+        {"31 rows and 3 rows", Concat({chain(mixed, 28, "O", 0), chain(other, 0, "O", 40), OLD, out}), false},
+        {"30 rows under 32", Concat({chain(mixed, 27, "O", 0), chain(other, 29, "O", 40), OLD, out}), false},
+        {"a load on top", Concat({chain(mixed, 29, "O", 0), Boxes("", 40), OLD, out}), false},
+        {"a chain below the two",
+         Concat({chain(mixed, 3, "O", 20), chain(mixed, 29, "O", 0), chain(other, 29, "O", 40), OLD, out}), true},
+        {"one box of 31 inputs", Concat({chain("A", 29, "A", 0), chain(other, 29, "O", 40), OLD, out}), false},
+        {"a chain past the grid's rows", Concat({chain(mixed, 31, "O", 0), chain(other, 29, "O", 40), OLD, out}),
+         false},
+        {"a chain past the grid's columns", Concat({chain("AO", 29, "A", 0), chain(other, 29, "O", 40), OLD, out}),
+         false},
+        {"a NOT after the load", Concat({Boxes("NAOAO", 0), chain(mixed, 29, "O", 2), OLD, out}), false},
+        {"two NOTs", Concat({chain("OANNA", 29, "O", 0), chain(other, 29, "O", 40), OLD, out}), false},
+        {"a branch in the lower chain", Concat({Boxes("AO", 0), {L(529)}, chain(mixed, 29, "O", 3), OLD, out}), false},
+        {"an assignment between the chains",
+         Concat({chain(mixed, 29, "O", 0), {L(532, Out(1))}, chain(other, 29, "O", 40), OLD, out}), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PdInstructionList list = ListOf(c.lines);
+        // As the compile's check draws it.
+        std::vector<PdZelFBDCompiler::PICTURE_CELL> pictures[2];
+        LONG statuses[2] = {};
+        int exhausted[2] = {};
+        for (int full = 0; full < 2; ++full)
+        {
+            const WORD network = NewNetwork(PD_LANG_STL);
+            PdZelFBDCompiler compiler(list);
+            compiler.DrawInFull(full != 0);
+            statuses[full] = compiler.ReverseCompileNetwork(m_Pou, network, 0, 1, 0, 0, 1);
+            exhausted[full] = compiler.GridExhausted();
+            pictures[full] = compiler.GetLastPicture();
+            EXPECT_EQ(compiler.RefusedUndrawn(), full == 0 && c.undrawn ? 1 : 0);
+        }
+        EXPECT_EQ(statuses[1], drawn.count(c.name) != 0 ? 0 : SC_NC_BAD_STRUCTURE);
+        EXPECT_EQ(statuses[0], statuses[1]);
+        EXPECT_EQ(exhausted[0], exhausted[1]);
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        for (size_t i = 0; i < pictures[0].size(); ++i)
+        {
+            EXPECT_EQ(pictures[0][i].m_nRow, pictures[1][i].m_nRow);
+            EXPECT_EQ(pictures[0][i].m_nCol, pictures[1][i].m_nCol);
+            EXPECT_EQ(std::memcmp(&pictures[0][i].m_Element, &pictures[1][i].m_Element, sizeof(GRID_MATRIX_ELEMENT)),
+                      0);
+        }
+        if (c.undrawn)
+        {
+            EXPECT_EQ(statuses[1], SC_NC_BAD_STRUCTURE);
+            EXPECT_EQ(exhausted[1], 1);
+        }
+
+        // As a conversion stores it.
+        WORD networks[2] = {};
+        for (int full = 0; full < 2; ++full)
+        {
+            networks[full] = NewNetwork(PD_LANG_STL);
+            ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, networks[full], list), 0);
+            PdZelFBDCompiler compiler;
+            compiler.DrawInFull(full != 0);
+            statuses[full] = compiler.ReverseCompileNetwork(m_Pou, networks[full], 1, 0, 0, 0, 1);
+        }
+        EXPECT_EQ(statuses[0], statuses[1]);
+        LANGUAGE languages[2] = {};
+        for (int full = 0; full < 2; ++full)
+            ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, networks[full], languages[full]), 0);
+        EXPECT_EQ(languages[0], languages[1]);
+        EXPECT_EQ(FbdPicture(m_Pou, networks[0]), FbdPicture(m_Pou, networks[1]));
+        EXPECT_EQ(Instructions(networks[0]).Compare(Instructions(networks[1])), -1);
+    }
+}
+
+// Over chains of every mix of boxes and lengths about the grid's rows, joined to short chains
+// by ALD and OLD: the refusal before the drawing agrees with the drawing on each list, and
+// the lists where it must refuse are found.
+TEST_F(PdZelFBDReverseTest, TheRefusalBeforeTheDrawingAgreesWithTheDrawing)
+{
+    int undrawn = 0;
+    int drawn = 0;
+    for (const char* lower : {"O", "A", "OA", "OAAON", "AAAO", "OOOA", "AN"})
+    {
+        for (const char* last : {"O", "A", "AN"})
+        {
+            for (const char* upper : {"", "O", "A", "OO", "AA", "OA", "AO", "ON", "AN", "OAOA", "AAAAN"})
+            {
+                for (WORD join : {527, 528})
+                {
+                    for (int count : {26, 27, 28, 29})
+                    {
+                        const std::string name = std::string(lower) + " x " + std::to_string(count) + " " + last +
+                                                 ", " + upper + (join == 527 ? ", ALD" : ", OLD");
+                        SCOPED_TRACE(name);
+                        const PdInstructionList list = ListOf(Concat(
+                            {Boxes(Repeated(lower, count) + last, 0), Boxes(upper, 40), {L(join)}, {L(532, Out(0))}}));
+                        const WORD network = NewNetwork(PD_LANG_STL);
+                        PdZelFBDCompiler bounded(list);
+                        PdZelFBDCompiler full(list);
+                        full.DrawInFull(true);
+                        const LONG status = full.ReverseCompileNetwork(m_Pou, network, 0, 1, 0, 0, 1);
+                        ASSERT_EQ(bounded.ReverseCompileNetwork(m_Pou, network, 0, 1, 0, 0, 1), status);
+                        ASSERT_EQ(bounded.GridExhausted(), full.GridExhausted());
+                        undrawn += bounded.RefusedUndrawn();
+                        drawn += status == 0 ? 1 : 0;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(undrawn, 100);
+    EXPECT_GT(drawn, 100);
 }
 
 // A NOT is drawn as a negated pin that compiles back to the NOT: after a load the operand

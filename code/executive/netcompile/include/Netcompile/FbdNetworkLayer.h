@@ -212,6 +212,8 @@ private:
     std::vector<std::unique_ptr<FBD_MATRIX_CELL>> m_aCells;
     FBD_CELL_STOCK* m_pStock = nullptr;
     FBD_MATRIX_CELL* m_At[FBD_LAYER_ROWS][FBD_LAYER_COLUMNS] = {};
+    // The cells ShiftColumnsRight moves (the layer's own list, filled anew by every shift).
+    std::vector<FBD_MATRIX_CELL*> m_aMoved;
 };
 
 // Emptied layers kept for the next ones: every box and every loaded operand of a network

@@ -201,6 +201,10 @@ public:
     const std::vector<PICTURE_CELL>& GetLastPicture() const { return m_aLastPicture; }
     // The last reverse compile failed because the picture grew past the grid.
     int GridExhausted() const override { return m_bGridExhausted; }
+    // Tests: whether the last drawing was refused before it was drawn (RefusedUndrawn), and
+    // every list drawn in full instead (DrawInFull), which the refusal must agree with.
+    int RefusedUndrawn() const { return m_bRefusedUndrawn; }
+    void DrawInFull(bool full) { m_bDrawInFull = full; }
 
 private:
     // Frame.
@@ -365,6 +369,8 @@ private:
     LONG GenerateMatrix() override;
     // One reading of the whole list into layers (GenerateMatrix).
     LONG DrawList();
+    // Whether the list surely draws past the grid, decided before it is drawn (GenerateMatrix).
+    bool SurelyPastTheGrid(bool recognize);
     LONG CommitMatrix(bool bStore) override;
     bool PictureShown() override;
     void FreeMemory() override;
@@ -438,6 +444,19 @@ private:
     int m_bFoldNegation = 0;
     int m_bNegationKept = 0;
     int m_bGridExhausted = 0;
+    int m_bRefusedUndrawn = 0;
+    bool m_bDrawInFull = false;
+    // The chains of boxes SurelyPastTheGrid follows (the compiler's own list).
+    struct TALL_CHAIN
+    {
+        int m_nHeight = 0;
+        int m_nWidth = 0;
+        int m_nInputs = 0;
+        bool m_bLoaded = false;
+        bool m_bAnd = false;
+        bool m_bNegated = false;
+    };
+    std::vector<TALL_CHAIN> m_aTallChains;
     // The drawn cells PictureShown compares (kept for their storage).
     std::vector<PdPictureCell> m_aShownCells;
 
