@@ -260,7 +260,7 @@ PdBlk& PdStlScanner::Block(StlBlockKey key)
     auto it = m_blocks.find(key);
     if (it == m_blocks.end())
     {
-        it = m_blocks.emplace(key, PdBlk{}).first;
+        it = m_blocks.try_emplace(key).first;
         if (key.first == kMainProgramType)
             it->second.name = FormatName(NameFormat(MainProgramName), key.second, false);
         else if (key.first == Subroutine)
@@ -391,27 +391,28 @@ int PdStlScanner::BlockName(const char* text, DWORD area)
     return MakeAddress(text, area, size, false, token);
 }
 
-StlOperandRecord* PdStlScanner::Place(const char* text, StlOperandRecord operand)
+StlOperandRecord* PdStlScanner::Place(const char* text, std::unique_ptr<StlOperandRecord> pOperand)
 {
     if (m_bHeader)
     {
-        m_operandPool.push_back(std::make_unique<StlOperandRecord>(std::move(operand)));
+        m_operandPool.push_back(std::move(pOperand));
         return m_operandPool.back().get();
     }
     PdBlkNetwork& network = CurrentNetwork();
     if (LineIndex() >= network.LineCount())
         Error(PD_E_STL_OPERAND, text);
     std::string& lineText = CurrentText();
-    operand.lineOffset = static_cast<DWORD>(lineText.size());
+    pOperand->lineOffset = static_cast<DWORD>(lineText.size());
     StlLineElement& element = CurrentElement();
-    element.operands.push_back(std::make_unique<StlOperandRecord>(std::move(operand)));
+    element.operands.push_back(std::move(pOperand));
     lineText += text;
     return element.operands.back().get();
 }
 
 int PdStlScanner::MakeAddress(const char* text, DWORD area, BYTE size, bool bBit, int token)
 {
-    StlOperandRecord address;
+    auto pAddress = std::make_unique<StlOperandRecord>();
+    StlOperandRecord& address = *pAddress;
     address.kind = StlOperandKind::Address;
     address.area = area;
     const size_t length = std::strlen(text);
@@ -454,27 +455,28 @@ int PdStlScanner::MakeAddress(const char* text, DWORD area, BYTE size, bool bBit
         }
     }
     address.size = size;
-    m_pTokenOperand = Place(text, std::move(address));
+    m_pTokenOperand = Place(text, std::move(pAddress));
     return token;
 }
 
 int PdStlScanner::MakeLiteral(const char* text, StlOperandRecord literal, int token)
 {
     literal.kind = StlOperandKind::Literal;
-    m_pTokenOperand = Place(text, std::move(literal));
+    m_pTokenOperand = Place(text, std::make_unique<StlOperandRecord>(std::move(literal)));
     return token;
 }
 
 int PdStlScanner::MakeSymbol(const char* text, const char* name, BYTE scope, bool bIllegal)
 {
-    StlOperandRecord symbol;
+    auto pSymbol = std::make_unique<StlOperandRecord>();
+    StlOperandRecord& symbol = *pSymbol;
     symbol.kind = StlOperandKind::Symbol;
     const size_t length = std::strlen(name);
     symbol.name.assign(name, std::min(length, LongestName));
     symbol.nameCut = length > LongestName;
     symbol.scope = scope;
     symbol.illegal = bIllegal;
-    m_pTokenOperand = Place(text, std::move(symbol));
+    m_pTokenOperand = Place(text, std::move(pSymbol));
     return IDENTIFIER;
 }
 

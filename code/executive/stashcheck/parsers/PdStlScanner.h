@@ -130,7 +130,7 @@ private:
     unsigned long m_nNameFormatsStamp = 0;
     UINT m_nNameFormatsCodePage = 0;
 
-    StlOperandRecord* Place(const char* text, StlOperandRecord operand);
+    StlOperandRecord* Place(const char* text, std::unique_ptr<StlOperandRecord> pOperand);
     bool LookUpMnemonic(const char* word, int& instId, int& subId);
     void SetLineComment(StlCommentRecord& comment, BYTE kind, size_t column);
 };
