@@ -404,6 +404,10 @@ StlOperandRecord* PdStlScanner::Place(const char* text, std::unique_ptr<StlOpera
     std::string& lineText = CurrentText();
     pOperand->lineOffset = static_cast<DWORD>(lineText.size());
     StlLineElement& element = CurrentElement();
+    // Most instructions take one to three operands: room for three costs the allocator no
+    // more than room for one.
+    if (element.operands.capacity() == 0)
+        element.operands.reserve(3);
     element.operands.push_back(std::move(pOperand));
     lineText += text;
     return element.operands.back().get();

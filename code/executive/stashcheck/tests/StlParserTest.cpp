@@ -521,6 +521,31 @@ TEST_F(StlParserTest, ParserStackOverflowAbandons)
     EXPECT_EQ(0, ParseText(deep, errors));
 }
 
+// The parser's stack holds as many entries as ever: a header with one title more than it
+// holds is abandoned with its message, one title fewer is read.
+TEST_F(StlParserTest, ParserStackOverflowsAtTheSameDepthAsEver)
+{
+    const auto parse = [&](int titles, std::string& log)
+    {
+        std::string file = "ORGANIZATION_BLOCK OB1\r\n";
+        for (int i = 0; i < titles; ++i)
+            file += "TITLE=t\r\n";
+        file += "BEGIN\r\nNetwork 1\r\nLD I0.0\r\nEND_ORGANIZATION_BLOCK\r\n";
+        int errors = 0;
+        log.clear();
+        return ParseFile(file, errors, &log);
+    };
+    int first = -1;
+    std::string log;
+    for (int titles = 0; titles <= 300 && first < 0; ++titles)
+    {
+        if (parse(titles, log) != 0)
+            first = titles;
+    }
+    EXPECT_EQ(147, first);
+    EXPECT_NE(std::string::npos, log.find("Parser stack overflow"));
+}
+
 TEST_F(StlParserTest, FramedBlocksWithDeclarations)
 {
     const std::string file = "ORGANIZATION_BLOCK Main:OB1\r\nTITLE=main title\r\n// block comment\r\n"
