@@ -49,6 +49,8 @@ struct ServiceState
     // texts are asked for in the current language, many times a row in a large paste.
     std::shared_ptr<const zeltexts::TextTable> m_current;
     std::string m_currentKey;
+    // Counts the tables taken as the current one: texts can differ only across a change.
+    unsigned long m_nCurrentTaken = 0;
     void* m_signatureServer = nullptr;
 };
 
@@ -123,19 +125,33 @@ std::shared_ptr<const zeltexts::TextTable> TableOf(ServiceState& state, const st
     return slot;
 }
 
+// The table of the current language; the caller holds the mutex.
+const std::shared_ptr<const zeltexts::TextTable>& CurrentTableLocked(ServiceState& state)
+{
+    const char* env = std::getenv("ZEL_DATA_DIR");
+    const std::string_view dir = env != nullptr ? env : "";
+    // The key is the language, a line end (which no language code holds) and the folder:
+    // compared in its parts, it is built only when the table changes.
+    const std::string& language = state.m_language;
+    const std::string& key = state.m_currentKey;
+    const bool bSame = state.m_current != nullptr && key.size() == language.size() + 1 + dir.size() &&
+                       key.compare(0, language.size(), language) == 0 && key[language.size()] == '\n' &&
+                       key.compare(language.size() + 1, dir.size(), dir) == 0;
+    if (!bSame)
+    {
+        state.m_current = TableOf(state, language);
+        state.m_currentKey = language + '\n' + std::string(dir);
+        ++state.m_nCurrentTaken;
+    }
+    return state.m_current;
+}
+
 // The table of the current language.
 std::shared_ptr<const zeltexts::TextTable> CurrentTable()
 {
     ServiceState& state = State();
     std::lock_guard lock(state.m_mutex);
-    const char* env = std::getenv("ZEL_DATA_DIR");
-    std::string key = state.m_language + '\n' + (env != nullptr ? env : "");
-    if (state.m_current == nullptr || key != state.m_currentKey)
-    {
-        state.m_current = TableOf(state, state.m_language);
-        state.m_currentKey = std::move(key);
-    }
-    return state.m_current;
+    return CurrentTableLocked(state);
 }
 
 BOOL LoadStringHook(UINT id, CString& out)
@@ -201,6 +217,14 @@ BOOL Resbroker_GetStringA(int id, std::string& out)
         return FALSE;
     out = ZelFromUtf8(*utf8, CP_ACP);
     return TRUE;
+}
+
+unsigned long Resbroker_GetTextsStamp()
+{
+    ServiceState& state = State();
+    std::lock_guard lock(state.m_mutex);
+    CurrentTableLocked(state);
+    return state.m_nCurrentTaken;
 }
 
 BOOL Resbroker_SetLanguage(const char* code)

@@ -194,4 +194,36 @@ TEST_F(ResbrokerTest, LoadStringLibReadsTheFilesAgain)
     EXPECT_EQ(Text(100), "Hello again");
 }
 
+// The stamp moves with every change that can change a text, and only then.
+TEST_F(ResbrokerTest, TextsStampChangesWithTheTablesTextsComeFrom)
+{
+    const unsigned long first = Resbroker_GetTextsStamp();
+    EXPECT_EQ(Text(100), "Hello");
+    EXPECT_EQ(Resbroker_GetTextsStamp(), first);
+    // Setting the language it has does not change the texts.
+    ASSERT_TRUE(Resbroker_SetLanguage("en"));
+    EXPECT_EQ(Resbroker_GetTextsStamp(), first);
+
+    ASSERT_TRUE(Resbroker_SetLanguage("de"));
+    const unsigned long german = Resbroker_GetTextsStamp();
+    EXPECT_NE(german, first);
+    EXPECT_EQ(Text(100), "Hallo");
+    EXPECT_EQ(Resbroker_GetTextsStamp(), german);
+
+    EXPECT_TRUE(Resbroker_LoadStringLib());
+    const unsigned long reread = Resbroker_GetTextsStamp();
+    EXPECT_NE(reread, german);
+
+    zeltest::TempDir other;
+    std::filesystem::create_directories(other / "texts");
+    zeltest::WriteFileBytes(other / "texts" / "de.tsv", "100\tServus\n");
+    {
+        zeltest::ScopedEnv moved("ZEL_DATA_DIR", other.Path().string());
+        EXPECT_NE(Resbroker_GetTextsStamp(), reread);
+        EXPECT_EQ(Text(100), "Servus");
+    }
+    EXPECT_NE(Resbroker_GetTextsStamp(), reread);
+    EXPECT_EQ(Text(100), "Hallo");
+}
+
 } // namespace

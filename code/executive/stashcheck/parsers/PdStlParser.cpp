@@ -35,7 +35,9 @@ void PdStlParser::SetErrorLog(std::string* pLog)
 
 int PdStlParser::RunTables()
 {
-    return pdstlyy_parse(m_pContext);
+    const int result = pdstlyy_parse(m_pContext);
+    m_pContext->m_bScanEnded = true;
+    return result;
 }
 
 LONG PdStlParser::ParseProgramText(int& nErrors)

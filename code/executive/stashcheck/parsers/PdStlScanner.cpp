@@ -8,6 +8,7 @@
 #include <win/CodePage.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -39,11 +40,8 @@ const char* FirstDigit(const char* text)
     return text;
 }
 
-std::string FormatName(int id, WORD number, bool bNumbered)
+std::string FormatName(const std::string& format, WORD number, bool bNumbered)
 {
-    std::string format;
-    if (!Resbroker_GetStringA(id, format))
-        format = bNumbered ? "%d" : "MAIN";
     const size_t at = format.find("%d");
     if (!bNumbered || at == std::string::npos)
         return format;
@@ -115,23 +113,34 @@ int FindKeyword(const char* word)
     return -1;
 }
 
+// Room a network's line lists take when their first line comes: the lines of a typed
+// network come one at a time, and most networks are a few lines long.
+constexpr size_t FirstLines = 4;
+
+template <typename T> void Grow(std::vector<T>& list, size_t n)
+{
+    if (list.capacity() == 0)
+        list.reserve(std::max(FirstLines, n + 1));
+    list.resize(n + 1);
+}
+
 } // namespace
 
 StlLineElement& PdBlkNetwork::GrowElements(size_t n)
 {
-    elements.resize(n + 1);
+    Grow(elements, n);
     return elements[n];
 }
 
 std::string& PdBlkNetwork::GrowTexts(size_t n)
 {
-    texts.resize(n + 1);
+    Grow(texts, n);
     return texts[n];
 }
 
 StlCommentRecord& PdBlkNetwork::GrowComments(size_t n)
 {
-    comments.resize(n + 1);
+    Grow(comments, n);
     return comments[n];
 }
 
@@ -151,6 +160,8 @@ void PdBlk::AddLocal(PdBlkLocal local)
 extern int pdstl_lex(void* scanner);
 extern int pdstl_lex_init_extra(PdStlScanner* extra, void** scanner);
 extern int pdstl_lex_destroy(void* scanner);
+extern void pdstl_restart(FILE* input, void* scanner);
+extern FILE* pdstl_get_in(void* scanner);
 
 PdStlScanner::~PdStlScanner()
 {
@@ -165,9 +176,20 @@ int PdStlScanner::Lex()
 
 void PdStlScanner::Restart()
 {
+    // A recogniser whose last scan came to its end is set back to the start of a new input:
+    // its read-ahead is dropped and the next token starts a line, as in a new one, without
+    // giving back and taking again its buffer. One left in the middle of a scan (a fatal
+    // error thrown out of it) is made anew.
+    if (m_pScanner != nullptr && m_bScanEnded)
+    {
+        m_bScanEnded = false;
+        pdstl_restart(pdstl_get_in(m_pScanner), m_pScanner);
+        return;
+    }
     if (m_pScanner != nullptr)
         pdstl_lex_destroy(m_pScanner);
     m_pScanner = nullptr;
+    m_bScanEnded = false;
     pdstl_lex_init_extra(this, &m_pScanner);
 }
 
@@ -238,17 +260,40 @@ PdBlk& PdStlScanner::Block(StlBlockKey key)
     auto it = m_blocks.find(key);
     if (it == m_blocks.end())
     {
-        it = m_blocks.emplace(key, PdBlk{}).first;
+        it = m_blocks.try_emplace(key).first;
         if (key.first == kMainProgramType)
-            it->second.name = FormatName(10926, key.second, false);
+            it->second.name = FormatName(NameFormat(MainProgramName), key.second, false);
         else if (key.first == Subroutine)
-            it->second.name = FormatName(10934, key.second, true);
+            it->second.name = FormatName(NameFormat(SubroutineName), key.second, true);
         else if (key.first == InterruptRoutine)
-            it->second.name = FormatName(10933, key.second, true);
+            it->second.name = FormatName(NameFormat(InterruptRoutineName), key.second, true);
         else
             it->second.name = "***";
     }
     return it->second;
+}
+
+const std::string& PdStlScanner::NameFormat(BlockNameKind kind)
+{
+    const unsigned long stamp = Resbroker_GetTextsStamp();
+    const UINT codePage = GetACP();
+    if (!m_bNameFormats || stamp != m_nNameFormatsStamp || codePage != m_nNameFormatsCodePage)
+    {
+        // The formats as the text service has them now; the main program's name stands
+        // alone, the routines' take their number.
+        static constexpr int ids[BlockNameKinds] = {10926, 10934, 10933};
+        for (int i = 0; i < BlockNameKinds; ++i)
+        {
+            std::string& format = m_nameFormats[i];
+            format.clear();
+            if (!Resbroker_GetStringA(ids[i], format))
+                format = i == MainProgramName ? "MAIN" : "%d";
+        }
+        m_bNameFormats = true;
+        m_nNameFormatsStamp = stamp;
+        m_nNameFormatsCodePage = codePage;
+    }
+    return m_nameFormats[kind];
 }
 
 PdBlk& PdStlScanner::FindCurrentBlock(StlBlockKey key)
@@ -346,27 +391,32 @@ int PdStlScanner::BlockName(const char* text, DWORD area)
     return MakeAddress(text, area, size, false, token);
 }
 
-StlOperandRecord* PdStlScanner::Place(const char* text, StlOperandRecord operand)
+StlOperandRecord* PdStlScanner::Place(const char* text, std::unique_ptr<StlOperandRecord> pOperand)
 {
     if (m_bHeader)
     {
-        m_operandPool.push_back(std::make_unique<StlOperandRecord>(std::move(operand)));
+        m_operandPool.push_back(std::move(pOperand));
         return m_operandPool.back().get();
     }
     PdBlkNetwork& network = CurrentNetwork();
     if (LineIndex() >= network.LineCount())
         Error(PD_E_STL_OPERAND, text);
     std::string& lineText = CurrentText();
-    operand.lineOffset = static_cast<DWORD>(lineText.size());
+    pOperand->lineOffset = static_cast<DWORD>(lineText.size());
     StlLineElement& element = CurrentElement();
-    element.operands.push_back(std::make_unique<StlOperandRecord>(std::move(operand)));
+    // Most instructions take one to three operands: room for three costs the allocator no
+    // more than room for one.
+    if (element.operands.capacity() == 0)
+        element.operands.reserve(3);
+    element.operands.push_back(std::move(pOperand));
     lineText += text;
     return element.operands.back().get();
 }
 
 int PdStlScanner::MakeAddress(const char* text, DWORD area, BYTE size, bool bBit, int token)
 {
-    StlOperandRecord address;
+    auto pAddress = std::make_unique<StlOperandRecord>();
+    StlOperandRecord& address = *pAddress;
     address.kind = StlOperandKind::Address;
     address.area = area;
     const size_t length = std::strlen(text);
@@ -409,27 +459,28 @@ int PdStlScanner::MakeAddress(const char* text, DWORD area, BYTE size, bool bBit
         }
     }
     address.size = size;
-    m_pTokenOperand = Place(text, std::move(address));
+    m_pTokenOperand = Place(text, std::move(pAddress));
     return token;
 }
 
 int PdStlScanner::MakeLiteral(const char* text, StlOperandRecord literal, int token)
 {
     literal.kind = StlOperandKind::Literal;
-    m_pTokenOperand = Place(text, std::move(literal));
+    m_pTokenOperand = Place(text, std::make_unique<StlOperandRecord>(std::move(literal)));
     return token;
 }
 
 int PdStlScanner::MakeSymbol(const char* text, const char* name, BYTE scope, bool bIllegal)
 {
-    StlOperandRecord symbol;
+    auto pSymbol = std::make_unique<StlOperandRecord>();
+    StlOperandRecord& symbol = *pSymbol;
     symbol.kind = StlOperandKind::Symbol;
     const size_t length = std::strlen(name);
     symbol.name.assign(name, std::min(length, LongestName));
     symbol.nameCut = length > LongestName;
     symbol.scope = scope;
     symbol.illegal = bIllegal;
-    m_pTokenOperand = Place(text, std::move(symbol));
+    m_pTokenOperand = Place(text, std::move(pSymbol));
     return IDENTIFIER;
 }
 

@@ -84,6 +84,10 @@ public:
     void NameBlock(StlOperandRecord* pName);
     void TitleNetwork(const std::string* pComment);
 
+    // The parse over the current recogniser returned (rather than threw): Restart may set
+    // it back to the start instead of making it anew.
+    bool m_bScanEnded = false;
+
     std::string m_tokenText;
     StlOperandRecord* m_pTokenOperand = nullptr;
     std::string* m_pTokenComment = nullptr;
@@ -111,7 +115,22 @@ private:
 
     PdBlk& FindCurrentBlock(StlBlockKey key);
 
-    StlOperandRecord* Place(const char* text, StlOperandRecord operand);
+    // The texts that name a new block, asked of the text service again only when its texts or
+    // the code page they come in may have changed since they were taken.
+    enum BlockNameKind
+    {
+        MainProgramName,
+        SubroutineName,
+        InterruptRoutineName,
+        BlockNameKinds
+    };
+    const std::string& NameFormat(BlockNameKind kind);
+    std::string m_nameFormats[BlockNameKinds];
+    bool m_bNameFormats = false;
+    unsigned long m_nNameFormatsStamp = 0;
+    UINT m_nNameFormatsCodePage = 0;
+
+    StlOperandRecord* Place(const char* text, std::unique_ptr<StlOperandRecord> pOperand);
     bool LookUpMnemonic(const char* word, int& instId, int& subId);
     void SetLineComment(StlCommentRecord& comment, BYTE kind, size_t column);
 };

@@ -8,8 +8,10 @@
 
 #include <cstring>
 
+// The stack may grow to 150 entries (the same limit as ever); a line takes a few, so it starts
+// small enough for the allocator's quick path and doubles when a deeper text needs it.
 #define YYMAXDEPTH 150
-#define YYINITSTACKSIZE 150
+#define YYINITSTACKSIZE 32
 
 %}
 

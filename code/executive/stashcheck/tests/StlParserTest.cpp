@@ -2,11 +2,17 @@
 #include <Stashcheck/StlParser.h>
 
 #include <SigServerLoader.h>
+#include <testing/TempDir.h>
 #include <testing/TestLocale.h>
+#include <texts/Resbroker.h>
+#include <win/CodePage.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -49,6 +55,159 @@ protected:
 };
 
 zeltest::ScopedSigServer* StlParserTest::s_pServer = nullptr;
+
+void DumpOperand(std::ostream& out, const StlOperandRecord& op)
+{
+    out << " [" << static_cast<int>(op.kind) << ' ' << int(op.size) << ' ' << int(op.addressing) << ' ' << op.area
+        << ' ' << op.offset << ' ' << int(op.bit) << ' ' << op.bitAddress << ' ' << int(op.literalType) << ' '
+        << op.value << " '" << op.text << "' '" << op.name << "' " << int(op.scope) << ' ' << op.illegal << ' '
+        << op.nameCut << " @" << op.lineOffset;
+    if (op.attached != nullptr)
+        DumpOperand(out, *op.attached);
+    out << ']';
+}
+
+// Everything a parse leaves that a caller can read: the result, the error count and every
+// block with its locals, networks and lines.
+std::string Dump(PdStlParser& parser, LONG result, int errors)
+{
+    std::ostringstream out;
+    out << "result " << result << " errors " << errors << " status " << parser.GetStatus() << '\n';
+    for (const auto& [key, block] : parser.GetProgramBlocks())
+    {
+        out << "block " << key.first << '/' << key.second << " '" << block.name << "' '" << block.comment << "' "
+            << block.section << '\n';
+        for (const PdBlkLocal& local : block.locals)
+            out << " local '" << local.name << "' " << local.section << ' ' << local.dataType << " '" << local.comment
+                << "'\n";
+        for (const PdBlkNetwork& network : block.networks)
+        {
+            out << " network '" << network.title << "' '" << network.comment << "' " << network.elements.size() << ' '
+                << network.texts.size() << ' ' << network.comments.size() << '\n';
+            for (const StlLineElement& element : network.elements)
+            {
+                out << "  element " << element.instId << ' ' << element.subId << ' ' << element.mnemonicOffset << ' '
+                    << element.status;
+                for (const auto& op : element.operands)
+                    DumpOperand(out, *op);
+                out << '\n';
+            }
+            for (const std::string& text : network.texts)
+                out << "  text '" << text << "'\n";
+            for (const StlCommentRecord& comment : network.comments)
+                out << "  comment " << int(comment.kind) << ' ' << comment.column << " '" << comment.text << "'\n";
+        }
+    }
+    return out.str();
+}
+
+struct StlInput
+{
+    bool bFile;
+    std::string text;
+};
+
+LONG Parse(PdStlParser& parser, const StlInput& input, int& errors)
+{
+    if (input.bFile)
+        parser.SetImportFile(input.text);
+    else
+        parser.SetInputText(input.text);
+    errors = -1;
+    return parser.ParseProgramText(errors);
+}
+
+std::string DumpOfParse(PdStlParser& parser, const StlInput& input)
+{
+    int errors = 0;
+    const LONG result = Parse(parser, input, errors);
+    return Dump(parser, result, errors);
+}
+
+// A parser that parsed before reads the next input as a new parser reads it, however the
+// earlier parse ended: at the end of its input in the middle of a line or a comment, on a
+// token too long for the buffer, abandoned with input left unread, or in header mode.
+TEST_F(StlParserTest, AParserUsedBeforeReadsTheNextInputAsANewOne)
+{
+    const std::vector<StlInput> earlier = {
+        {false, "LD I0.0"},
+        {false, "LD I0.0 // no line end"},
+        {false, "LD " + std::string(PdStlParser::TokenCapacity, 'x') + "\r\nNetwork 5\r\nLD I0.1\r\n"},
+        {false, "foo\r\nNetwork 2\r\n// comment\r\nLD I0.3\r\n"},
+        {true, "ORGANIZATION_BLOCK OB1\r\nBEGIN\r\nNetwork 1\r\nLD I0.0\r\nEND_ORGANIZATION_BLOCK"},
+        {true, "SUBROUTINE_BLOCK SBR0\r\nBEGIN\r\nNetwork 1\r\nLD I0.0\r\n"},
+    };
+    const std::vector<StlInput> later = {
+        {false, "Network 1 // title\r\nLD I0.1\r\n"},
+        {false, "// line comment\r\nA I0.2\r\n"},
+        {false, "TON T7, +7\r\n= Q0.1"},
+        {true, "ORGANIZATION_BLOCK OB1\r\nBEGIN\r\nNetwork 1\r\nLD I0.0\r\nEND_ORGANIZATION_BLOCK\r\n"},
+        {true, "Network 1\r\nLD I0.0\r\nMEND\r\nSBR 2 // sub\r\nNetwork 1\r\nLD I0.1\r\nRET\r\n"},
+    };
+    for (const StlInput& second : later)
+    {
+        PdStlParser fresh;
+        const std::string expected = DumpOfParse(fresh, second);
+        for (const StlInput& first : earlier)
+        {
+            int errors = 0;
+            Parse(parser, first, errors);
+            EXPECT_EQ(expected, DumpOfParse(parser, second)) << first.text.substr(0, 60) << "\nthen\n" << second.text;
+        }
+    }
+}
+
+// The names a block takes when its text names none come from the text service as it is at
+// each parse: its language, its data folder, its files read again and the code page.
+TEST_F(StlParserTest, DefaultBlockNamesFollowTheTextsOfEachParse)
+{
+    zeltest::TempDir dir;
+    std::filesystem::create_directories(dir / "texts");
+    zeltest::WriteFileBytes(dir / "texts" / "en.tsv", "10926\tHaupt\n10934\tUP_%d\n10933\tUNT%d_X\n");
+    zeltest::WriteFileBytes(dir / "texts" / "de.tsv", "10926\tPrinzipal\n10934\tUnter%d\n");
+    zeltest::WriteFileBytes(dir / "texts" / "zh.tsv", "10926\t\xE4\xB8\xAD\n");
+    const UINT codePage = ZelSetACP(1252);
+    const std::string language = Resbroker_GetLanguage();
+    const StlInput file = {true, "Network 1\r\nLD I0.0\r\nMEND\r\nSBR 2\r\nNetwork 1\r\nLD I0.1\r\nRET\r\n"
+                                 "INT 4\r\nNetwork 1\r\nLD I0.2\r\nRETI\r\n"};
+    const auto names = [&]
+    {
+        int errors = 0;
+        std::string all;
+        if (Parse(parser, file, errors) != 0 || errors != 0)
+            return std::string("not parsed");
+        for (const auto& [key, block] : parser.GetProgramBlocks())
+            all += block.name + "|";
+        return all;
+    };
+    {
+        zeltest::ScopedEnv data("ZEL_DATA_DIR", dir.Path().string());
+        ASSERT_TRUE(Resbroker_SetLanguage("en"));
+        EXPECT_EQ("Haupt|UP_2|UNT4_X|", names());
+        EXPECT_EQ("Haupt|UP_2|UNT4_X|", names());
+        // A language without the routines' texts names them by their number alone.
+        ASSERT_TRUE(Resbroker_SetLanguage("de"));
+        EXPECT_EQ("Prinzipal|Unter2|4|", names());
+        ASSERT_TRUE(Resbroker_SetLanguage("en"));
+        EXPECT_EQ("Haupt|UP_2|UNT4_X|", names());
+        zeltest::WriteFileBytes(dir / "texts" / "en.tsv", "10926\tOben\n10934\tS%d\n");
+        EXPECT_TRUE(Resbroker_LoadStringLib());
+        EXPECT_EQ("Oben|S2|4|", names());
+        // A character that one code page has and the other has not.
+        ASSERT_TRUE(Resbroker_SetLanguage("zh"));
+        EXPECT_EQ("?|2|4|", names());
+        ZelSetACP(936);
+        EXPECT_EQ("\xD6\xD0|2|4|", names());
+        ZelSetACP(1252);
+        EXPECT_EQ("?|2|4|", names());
+        ASSERT_TRUE(Resbroker_SetLanguage("en"));
+    }
+    // The shipped texts again, in the shipped folder.
+    EXPECT_EQ("MAIN|SBR_2|INT_4|", names());
+    Resbroker_SetLanguage(language.c_str());
+    ZelSetACP(codePage);
+    Resbroker_LoadStringLib();
+}
 
 TEST_F(StlParserTest, EmptyTextIsAcceptedWithoutBlocks)
 {
@@ -360,6 +519,31 @@ TEST_F(StlParserTest, ParserStackOverflowAbandons)
     deep += "\r\n";
     // Left-recursive operand lists keep the stack flat.
     EXPECT_EQ(0, ParseText(deep, errors));
+}
+
+// The parser's stack holds as many entries as ever: a header with one title more than it
+// holds is abandoned with its message, one title fewer is read.
+TEST_F(StlParserTest, ParserStackOverflowsAtTheSameDepthAsEver)
+{
+    const auto parse = [&](int titles, std::string& log)
+    {
+        std::string file = "ORGANIZATION_BLOCK OB1\r\n";
+        for (int i = 0; i < titles; ++i)
+            file += "TITLE=t\r\n";
+        file += "BEGIN\r\nNetwork 1\r\nLD I0.0\r\nEND_ORGANIZATION_BLOCK\r\n";
+        int errors = 0;
+        log.clear();
+        return ParseFile(file, errors, &log);
+    };
+    int first = -1;
+    std::string log;
+    for (int titles = 0; titles <= 300 && first < 0; ++titles)
+    {
+        if (parse(titles, log) != 0)
+            first = titles;
+    }
+    EXPECT_EQ(147, first);
+    EXPECT_NE(std::string::npos, log.find("Parser stack overflow"));
 }
 
 TEST_F(StlParserTest, FramedBlocksWithDeclarations)

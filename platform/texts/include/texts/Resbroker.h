@@ -20,6 +20,12 @@ BOOL Resbroker_GetString(int id, CString& out);
 // The same for callers without the framework's string.
 BOOL Resbroker_GetStringA(int id, std::string& out);
 
+// A number that stays the same between two calls only while every text asked for in the
+// current language comes out of the same table: it changes with the language, the data
+// folder and each reading of the files again (not with the process code page). Lets a
+// caller keep texts it made and ask again only after a change.
+unsigned long Resbroker_GetTextsStamp();
+
 // The text of `id` in the language `code` (whatever the current language is), in the
 // process code page. 0 when the code is not a valid language code, the language has no
 // file or the file has no such text; `out` is then left as it was.
