@@ -519,6 +519,12 @@ LONG PdSymObjMgr::GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol, con
         });
 }
 
+LONG PdSymObjMgr::HasSymbol(const ADDRESS_STRUCT& address, const Pd_ID& pou, bool& bFound) const
+{
+    bFound = false;
+    return ZelCatchStatus([&]() { bFound = Map().Find(address, ScopeOf(pou), TRUE) != nullptr; });
+}
+
 LONG PdSymObjMgr::GetOffset(const Pd_ID& id, WORD& offset, Pd_IDType type) const
 {
     return ZelCatchStatus(

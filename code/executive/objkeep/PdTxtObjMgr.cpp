@@ -40,16 +40,34 @@ enum TxtLineLists : unsigned
 class TxtLinesPart final : public PdUndoPart
 {
 public:
+    // With bTakeElements the elements are not copied: each element the lines hold gets an
+    // empty place that TakeElements fills with the stored element's content.
     TxtLinesPart(const Pd_ID& id, WORD network, const SYSTEMTIME& modified, PdLineNetwork& net, int first, int span,
-                 unsigned lists)
+                 unsigned lists, bool bTakeElements = false)
         : m_Id(id), m_nNetwork(network), m_Modified(modified)
     {
-        if (lists & TXT_LIST_ELEMENTS)
+        if (bTakeElements)
+            Keep(m_Elements, net.GetElements(), first, span, true);
+        else if (lists & TXT_LIST_ELEMENTS)
             Keep(m_Elements, net.GetElements(), first, span);
         if (lists & TXT_LIST_TEXT)
             Keep(m_Text, net.GetCodeLines(), first, span);
         if (lists & TXT_LIST_COMMENTS)
             Keep(m_Comments, net.GetCodeComments(), first, span);
+    }
+
+    // Moves the content of each stored element of the lines into its empty place, leaving
+    // the stored element as a new one is (PdLineElement::ExchangeContent): the part then
+    // keeps what copies would have kept. Throws nothing.
+    void TakeElements(const PdLineElementList& list, int first, int span)
+    {
+        ForEachTaken(list, first, span,
+                     [](PdLineElement& stored, PdLineElement& kept) { kept.ExchangeContent(stored); });
+    }
+    // Copies of what TakeElements took, back into the stored elements.
+    void CopyElementsBack(const PdLineElementList& list, int first, int span)
+    {
+        ForEachTaken(list, first, span, [](PdLineElement& stored, PdLineElement& kept) { stored = kept; });
     }
 
     void PutBack(PdProject&) const override
@@ -91,20 +109,35 @@ private:
         std::vector<std::optional<T>> m_More;
 
         const std::optional<T>& Item(int i) const { return i == 0 ? m_First : m_More[static_cast<size_t>(i - 1)]; }
-        void Add(const T* pEntry)
+        std::optional<T>& ItemAt(int i) { return i == 0 ? m_First : m_More[static_cast<size_t>(i - 1)]; }
+        // A copy of the entry; with bEmpty a new entry in its place, for the entry's content
+        // to be moved in later.
+        void Add(const T* pEntry, bool bEmpty)
         {
-            if (m_nCount == 0)
+            std::optional<T>& item = m_nCount == 0 ? m_First : m_More.emplace_back();
+            if (pEntry != nullptr)
             {
-                if (pEntry != nullptr)
-                    m_First.emplace(*pEntry);
-            }
-            else
-            {
-                m_More.push_back(pEntry != nullptr ? std::optional<T>(*pEntry) : std::nullopt);
+                if (bEmpty)
+                    item.emplace();
+                else
+                    item.emplace(*pEntry);
             }
             ++m_nCount;
         }
     };
+
+    template <class Fn> void ForEachTaken(const PdLineElementList& list, int first, int span, Fn&& fn)
+    {
+        for (int i = 0; i < span; ++i)
+        {
+            PdLineElement* pStored = nullptr;
+            if (!list.GetAt(static_cast<WORD>(first + i), pStored) || pStored == nullptr)
+                continue;
+            std::optional<PdLineElement>& kept = m_Elements.ItemAt(first + i - m_Elements.m_nStart);
+            if (kept.has_value())
+                fn(*pStored, *kept);
+        }
+    }
 
     template <class T> static bool Within(const Lines<T>& lines, const Lines<T>& later)
     {
@@ -117,17 +150,20 @@ private:
     }
 
     // A list shorter than the first line grows from its end, so its part starts there.
-    template <class T, class List> static void Keep(Lines<T>& lines, const List& list, int first, int span)
+    template <class T, class List>
+    static void Keep(Lines<T>& lines, const List& list, int first, int span, bool bEmpty = false)
     {
         lines.m_bKept = true;
         lines.m_nOldSize = list.GetSize();
         lines.m_nStart = std::min(first, lines.m_nOldSize);
         const int end = std::min(first + span, lines.m_nOldSize);
+        if (end - lines.m_nStart > 1)
+            lines.m_More.reserve(static_cast<size_t>(end - lines.m_nStart - 1));
         for (int i = lines.m_nStart; i < end; ++i)
         {
             T* pEntry = nullptr;
             list.GetAt(static_cast<WORD>(i), pEntry);
-            lines.Add(pEntry);
+            lines.Add(pEntry, bEmpty);
         }
     }
 
@@ -445,12 +481,41 @@ LONG PdTxtObjMgr::ReplaceLines(const Pd_ID& id, WORD network, WORD line, const P
             if (count < 1 || parts == nullptr || end > net.GetElements().GetSize() ||
                 end > net.GetCodeLines().GetSize() || end > net.GetCodeComments().GetSize())
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
-            TouchLines(id, network, target.pou, net, line, count, TXT_LIST_ALL);
+            // The record takes the replaced elements' content instead of copies of them, and
+            // a stored element takes the new element's content in place of a copy: each list
+            // ends as the copies would leave it. The record holds every replaced element
+            // before anything is stored, so that a failure puts them all back.
+            const auto pPart = std::make_shared<TxtLinesPart>(id, network, target.pou.GetTimeModified(), net, line,
+                                                              count, TXT_LIST_ALL, true);
+            PdLineElementList& elements = net.GetElements();
+            pPart->TakeElements(elements, line, count);
+            try
+            {
+                TouchPart(PD_UNDO_AREA_POU, id, pPart);
+            }
+            catch (...)
+            {
+                // Whoever took the record keeps it whole: the lines get copies back.
+                pPart->CopyElementsBack(elements, line, count);
+                throw;
+            }
             for (int i = 0; i < count; ++i)
             {
-                PdSlotHelper::Store(net.GetElements(), line + i, parts[i].pElement);
-                PdSlotHelper::Store(net.GetCodeLines(), line + i, parts[i].pText);
-                PdSlotHelper::Store(net.GetCodeComments(), line + i, parts[i].pComment);
+                const int at = line + i;
+                PdLineElement* pStored = PartAt<PdLineElementList, PdLineElement>(elements, at);
+                if (pStored != nullptr && parts[i].pElement != nullptr)
+                {
+                    // What the list's replacement does to its new copy.
+                    pStored->ExchangeContent(*parts[i].pElement);
+                    pStored->SetLine(static_cast<WORD>(at));
+                    pStored->FixOperands();
+                }
+                else
+                {
+                    PdSlotHelper::Store(elements, at, parts[i].pElement);
+                }
+                PdSlotHelper::Store(net.GetCodeLines(), at, parts[i].pText);
+                PdSlotHelper::Store(net.GetCodeComments(), at, parts[i].pComment);
             }
             Changed(target.pou);
         });

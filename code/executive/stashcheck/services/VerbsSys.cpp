@@ -292,8 +292,13 @@ long PdStore::ConvertOperand(const Pd_ID& pou, const COperand& in, COperand& out
                 out = SymbolOperand(local.GetName().m_Text, 2, prefix, input);
             return status;
         }
+        // Most addresses have no symbol: the look-up copies none then.
+        const PdSymObjMgr symbols;
+        bool bFound = true;
+        if (symbols.HasSymbol(lookup, pou, bFound) == 0 && !bFound)
+            return status;
         PdGlobal symbol;
-        if (PdSymObjMgr().GetSymbol(lookup, symbol, pou) == 0 && IsValidGlobal(symbol))
+        if (symbols.GetSymbol(lookup, symbol, pou) == 0 && IsValidGlobal(symbol))
             out = SymbolOperand(symbol.GetName().m_Text, 1, prefix, input);
         return status;
     }

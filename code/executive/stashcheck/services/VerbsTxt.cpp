@@ -1057,7 +1057,8 @@ struct ParsedLine
     PdString text;
     bool bElement = false;
 
-    PdTxtLineParts Parts() const { return {bElement ? &element : nullptr, &comment, &text}; }
+    // The element's content is moved out by the store.
+    PdTxtLineParts Parts() { return {bElement ? &element : nullptr, &comment, &text}; }
 };
 
 void TakeParsedLine(const Pd_ID& id, int j, ParsedLine& parsed)

@@ -11,6 +11,9 @@
 #include <Stashcheck/PdStore.h>
 #include <Sysbase/code/PdNetwork.h>
 #include <Sysbase/code/PdPou.h>
+#include <Sysbase/symbols/PdSymUseList.h>
+#include <Sysbase/symbols/PdGlbTableMap.h>
+#include <Sysbase/symbols/PdGlbTable.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 
@@ -456,6 +459,29 @@ std::vector<BYTE> StoredNetworks(const std::vector<Pd_ID>& units)
     return bytes;
 }
 
+// What the network and the symbol table hold of the symbols' uses: each row of the network's
+// uses with its count, then how many references of the named symbols the table keeps.
+std::vector<std::string> SymbolUses(const Pd_ID& unit, const Pd_ID& table, const std::vector<const char*>& names)
+{
+    std::vector<std::string> uses;
+    PdSymUseList& rows = PdPouObjMgr::Network(unit, 0).GetSymUses();
+    for (int row = 0; row < rows.GetRowCount(); ++row)
+        uses.push_back(std::string(rows.GetRow(row)->GetString()) + " " + std::to_string(rows.GetUseCount(row)));
+    PdGlbTable* pTable = nullptr;
+    if (g_pProject->GetSymTableMap()->GetAt(table, pTable) && pTable != nullptr)
+    {
+        for (const char* name : names)
+        {
+            const PdGlobal* pSymbol = pTable->FindName(PdString(name));
+            uses.push_back(std::string(name) + " refs " +
+                           (pSymbol != nullptr ? std::to_string(pSymbol->GetNameRefs().GetSize()) + "/" +
+                                                     std::to_string(pSymbol->GetAddrRefs().GetSize())
+                                               : std::string("none")));
+        }
+    }
+    return uses;
+}
+
 uint64_t Fnv1a(const std::vector<BYTE>& bytes)
 {
     uint64_t hash = 14695981039346656037ull;
@@ -894,39 +920,52 @@ TEST_F(FindInProgram, AStatementListLineReplacedInOneStepEndsAsTheEditorsSteps)
         }
         g_PouDataMgr.FlushUndo(unit);
         PdPouObjMgr::Pou(unit).SetTimeModified(&old);
+        const std::vector<const char*> symbols = {"Pump", "Limit"};
         const std::vector<BYTE> before = StoredNetworks({unit});
         // Each road replaces the line twice and is undone to the start.
         struct Result
         {
             long status[2];
             std::vector<BYTE> after[2];
+            std::vector<std::string> usesFirst;
+            std::vector<std::string> uses[2];
             bool stamped[2];
             int undoSteps;
+            std::vector<std::string> usesUndone;
         } results[2];
         for (int road = 0; road < 2; ++road)
         {
             SCOPED_TRACE(road == 0 ? "the editor's steps" : "one step");
             Result& r = results[road];
             g_Store.m_bRepLineByEdits = road == 0;
+            // The uses of the symbols gathered again, as loading the project gathers them.
+            PdPouObjMgr::Network(unit, 0).UpdateSymUses(1);
+            PdPouObjMgr::Network(unit, 0).UpdateSymUses(0);
+            r.usesFirst = SymbolUses(unit, table, symbols);
             for (int round = 0; round < 2; ++round)
             {
                 r.status[round] = g_Store.TxtRepLine(unit, 0, c.line, c.text);
                 r.after[round] = StoredNetworks({unit});
+                r.uses[round] = SymbolUses(unit, table, symbols);
                 r.stamped[round] = !SameTime(PdPouObjMgr::Pou(unit).GetTimeModified(), old);
             }
             g_Store.m_bRepLineByEdits = false;
             EXPECT_EQ(UndoAll(unit, r.undoSteps), SC_UNDO_NOTHING);
             EXPECT_EQ(StoredNetworks({unit}), before);
             EXPECT_TRUE(SameTime(PdPouObjMgr::Pou(unit).GetTimeModified(), old));
+            r.usesUndone = SymbolUses(unit, table, symbols);
         }
+        EXPECT_EQ(results[1].usesFirst, results[0].usesFirst);
         for (int round = 0; round < 2; ++round)
         {
             SCOPED_TRACE(round);
             EXPECT_EQ(results[1].status[round], results[0].status[round]);
             EXPECT_EQ(results[1].after[round], results[0].after[round]);
+            EXPECT_EQ(results[1].uses[round], results[0].uses[round]);
             EXPECT_EQ(results[1].stamped[round], results[0].stamped[round]);
         }
         EXPECT_EQ(results[1].undoSteps, results[0].undoSteps);
+        EXPECT_EQ(results[1].usesUndone, results[0].usesUndone);
     }
     ShowSymbolsWithAddresses(0);
 }

@@ -9,6 +9,8 @@
 
 #include <Ifaceset/object/CCompMemFile.h>
 
+#include <utility>
+
 // {418FAE7C-2935-4875-BEF9-32EBE2CFF04D}
 const GUID g_pdLineElementID = {0x418FAE7C, 0x2935, 0x4875, {0xBE, 0xF9, 0x32, 0xEB, 0xE2, 0xCF, 0xF0, 0x4D}};
 
@@ -160,6 +162,19 @@ void PdLineElement::FixOperands()
     if ((id >= 687 && id <= 692) || (id >= 915 && id <= 920) || id == CInstruction::ID_CALL)
         FixStrOps();
     FixAccumlators();
+}
+
+void PdLineElement::ExchangeContent(PdLineElement& other)
+{
+    if (this == &other)
+        return;
+    std::swap(m_nInstId, other.m_nInstId);
+    m_Operands.ExchangeUnreported(other.m_Operands);
+    std::swap(m_nLine, other.m_nLine);
+    std::swap(m_nStatus, other.m_nStatus);
+    std::swap(m_nScanned, other.m_nScanned);
+    std::swap(m_ExeStatus, other.m_ExeStatus);
+    std::swap(m_nLineOffset, other.m_nLineOffset);
 }
 
 void PdLineElement::RenameCall(const CString& oldName, const CString& newName)

@@ -728,7 +728,13 @@ STATUSCODE PdOperandList::FixAccumlators(ISigZelSignature* pSignature)
     for (int i = 0; i < GetSize(); ++i)
     {
         ParameterInfo info;
-        auto* pAddress = dynamic_cast<PdAddressOperand*>(GetAt(static_cast<WORD>(i)));
+        // Only an address operand can be of the (final) model address class: its exact class
+        // is checked before the cast's walk of the class tree, as MakeCopy does.
+        CBaseOperand* pEntry = GetAt(static_cast<WORD>(i));
+        if (pEntry == nullptr || pEntry->GetOperandType() != OPERAND_ADDRESS)
+            continue;
+        auto* pAddress = typeid(*pEntry) == typeid(PdAddressOperand) ? static_cast<PdAddressOperand*>(pEntry)
+                                                                     : dynamic_cast<PdAddressOperand*>(pEntry);
         if (pAddress == nullptr || (pAddress->GetMemoryArea() & AREA_AC) == 0 || !GetParameter(pSignature, i, info))
             continue;
         const int size = info.m_nSize;

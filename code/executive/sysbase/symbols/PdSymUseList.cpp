@@ -61,6 +61,13 @@ const EXString* PdSymUseList::GetRow(int nRow) const
     return &m_aRows.ElementAt(nRow)->m_Name.m_Text;
 }
 
+LONG PdSymUseList::GetUseCount(int nRow) const
+{
+    if (nRow < 0 || nRow >= m_aRows.GetSize())
+        return 0;
+    return m_aRows.ElementAt(nRow)->m_nUseCount;
+}
+
 void PdSymUseList::Empty()
 {
     for (int i = 0; i < m_aRows.GetSize(); ++i)

@@ -14,9 +14,11 @@ class PdPou;
 class PdString;
 
 // The parts of one line that PdTxtObjMgr::ReplaceLines stores; a null part leaves its slot empty.
+// The element's content is moved into the network, not copied: the element is left as the
+// replaced one's content leaves it.
 struct PdTxtLineParts
 {
-    const PdLineElement* pElement = nullptr;
+    PdLineElement* pElement = nullptr;
     const PdComment* pComment = nullptr;
     const PdString* pText = nullptr;
 };
@@ -77,7 +79,9 @@ public:
     LONG InsertLine(const Pd_ID& id, WORD network, WORD line, int count, int bRecord);
     LONG InsertElementLine(const Pd_ID& id, WORD network, WORD line, int bRecord);
     // Replaces every part of count lines from the line on in one step; each part list must
-    // hold all of those lines (SC_OBJ_NO_ELEMENT otherwise).
+    // hold all of those lines (SC_OBJ_NO_ELEMENT otherwise). Each given element's content
+    // is moved in (its operands report no symbol use on the way; the stored element's fixes
+    // report theirs, as they do for a stored copy).
     LONG ReplaceLines(const Pd_ID& id, WORD network, WORD line, const PdTxtLineParts* parts, int count);
     // Removes count lines from the line on.
     LONG DeleteLine(const Pd_ID& id, WORD network, WORD line, int count);

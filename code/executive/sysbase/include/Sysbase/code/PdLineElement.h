@@ -82,6 +82,10 @@ public:
     void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId) override;
     void ExitStatus() override;
     void FixOperands();
+    // Exchanges everything a copy takes (the instruction, the operands, the line number and
+    // the status words) with the other line, without copying an operand; each keeps its
+    // container. It reports no symbol use (PdOperandList::ExchangeUnreported).
+    void ExchangeContent(PdLineElement& other);
 
     // Version 4. The status has 16 bits in the stored form and is read back with its sign:
     // a status outside -32768 to 32767 refuses the save with SC_STREAM_TOO_LONG.

@@ -85,6 +85,13 @@ public:
     // when the list reports uses. False, and nothing changed, when this list is not bare or
     // the other reports uses.
     bool TakeOperands(PdOperandList& other, bool bDropTrailingEmpty);
+    // Exchanges the operands as SwapOperands does, whatever either list reports. It reports
+    // nothing: the caller answers for the symbol uses either list gains or loses.
+    void ExchangeUnreported(PdOperandList& other)
+    {
+        if (this != &other)
+            ExchangeOperands(other);
+    }
     // Whether any operand is a symbolic (variable) operand.
     bool HasVariables() const
     {

@@ -31,6 +31,8 @@ public:
     int GetRowCount() const { return m_aRows.GetSize(); }
     // The name in the row, or null when the index is not a row.
     const EXString* GetRow(int nRow) const;
+    // The uses counted in the row; 0 when the index is not a row.
+    LONG GetUseCount(int nRow) const;
     void Empty();
 
 private:
