@@ -14,6 +14,8 @@
 #include <Sysbase/code/PdLineElement.h>
 #include <Sysbase/code/PdLineNetwork.h>
 #include <Sysbase/code/PdPou.h>
+#include <Sysbase/data/PdCrossRefElementList.h>
+#include <Sysbase/data/PdReference.h>
 #include <Sysbase/code/PdProgramHost.h>
 #include <Sysbase/symbols/PdSymbolTypes.h>
 
@@ -527,6 +529,8 @@ LONG PdZelStlCompiler::AddXrefEntries()
     LONG status = m_TxtMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork);
     if (status != 0 || pNetwork == nullptr)
         return status;
+    // Found at the first address referenced straight.
+    PdCrossRefElementList* pList = nullptr;
     for (int line = 0; line < pNetwork->GetNetElementCnt(); ++line)
     {
         PdLineElement* pLine = nullptr;
@@ -538,6 +542,26 @@ LONG PdZelStlCompiler::AddXrefEntries()
             const CBaseOperand* pOperand = pLine->GetOperand(static_cast<WORD>(k));
             if (pOperand == nullptr)
                 continue;
+            // The model's own (final) address class holds the address itself: it is referenced
+            // under it as AddSTLReference references the operand's record, without the record.
+            if (typeid(*pOperand) == typeid(PdAddressOperand))
+            {
+                XR_STL_PATH path;
+                path.m_Pou = m_Pou;
+                path.m_nNetwork = m_nNetwork;
+                path.m_nLine = static_cast<WORD>(line);
+                status = ZelCatchStatus(
+                    [&]()
+                    {
+                        if (pList == nullptr)
+                            pList = &PdXrefObjMgr::List();
+                        pList->AddReference(static_cast<const PdAddressOperand*>(pOperand)->GetAddress(),
+                                            PdReference(pLine->GetInstId(), 0, path));
+                    });
+                if (status != 0)
+                    return status;
+                continue;
+            }
             // An address or a constant is referenced as its own record, made in place; any
             // other operand by what its symbol stands for, else as kind 3.
             const bool own = pOperand->IsAddress() || pOperand->IsLiteral();

@@ -7,8 +7,11 @@
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Netcompile/Netcompile.h>
 #include <Objkeep/PdSymObjMgr.h>
+#include <Objkeep/PdXrefObjMgr.h>
+#include <Sysbase/data/PdReference.h>
 #include <Sysbase/symbols/PdGlobal.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -444,6 +447,50 @@ TEST_F(PdZelStlCompilerTest, CodeWithStatusValuesIsDrawnFromAnAdjustedCopy)
     const CBaseOperand* pStored = nullptr;
     ASSERT_TRUE(stored[0].GetOperandAt(2, pStored));
     EXPECT_EQ(PdBaseOperand::FromCore(pStored)->GetOperandPtrCnt(), 1);
+}
+
+// Each address of a line is referenced under the line, with the line's instruction, once
+// for every line that reads it, in the order of the lines; a line without an operand is not
+// referenced.
+TEST_F(PdZelStlCompilerTest, EachAddressIsReferencedUnderTheLineThatReadsIt)
+{
+    const WORD network = NewNetwork(PD_LANG_STL);
+    WriteStl(network, {Line(510, AREA_I, 0), Line(532, AREA_Q, 0), Line(511, AREA_Q, 0), Line(531),
+                       Line(512, AREA_I, 9), Line(532, AREA_Q, 1), Line(514, AREA_I, 0)});
+    PdXrefObjMgr xref;
+    xref.Clear();
+    int errors = -1;
+    int size = -1;
+    ASSERT_EQ(g_StlCompiler.CompileNetwork(m_Pou, network, errors, size, 1), 0);
+    ASSERT_EQ(errors, 0);
+    WORD count = 0;
+    xref.GetNumberReferences(&count);
+    std::ostringstream entered;
+    for (WORD i = 0; i < count; ++i)
+    {
+        ADDRESS_STRUCT address;
+        PdReference reference;
+        xref.GetReference(i, address, reference);
+        const XR_PATH_UNION path = reference.GetPath();
+        const bool here = path.m_eKind == XR_PATH_STL && path.m_Stl.m_nNetwork == network &&
+                          Pd_ID::CompareKeys(path.m_Stl.m_Pou, m_Pou) == 0;
+        entered << (here ? "" : "elsewhere ") << static_cast<DWORD>(address.m_eArea) << ' '
+                << static_cast<int>(address.m_eSize) << ' ' << address.m_ulOffset << " by " << reference.GetInstId()
+                << '.' << reference.GetSubId() << " on " << path.m_Stl.m_nLine << '\n';
+    }
+    std::ostringstream expected;
+    const auto bit = [&](MEMORY_AREA_MASK area, int offset, int id, int line)
+    {
+        expected << static_cast<DWORD>(area) << ' ' << OPSIZE_BIT << ' ' << offset << " by " << id << ".0 on " << line
+                 << '\n';
+    };
+    bit(AREA_I, 0, 510, 0);
+    bit(AREA_I, 0, 514, 6);
+    bit(AREA_I, 9, 512, 4);
+    bit(AREA_Q, 0, 532, 1);
+    bit(AREA_Q, 0, 511, 2);
+    bit(AREA_Q, 1, 532, 5);
+    EXPECT_EQ(entered.str(), expected.str());
 }
 
 } // namespace
