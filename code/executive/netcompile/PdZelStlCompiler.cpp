@@ -14,6 +14,8 @@
 #include <Sysbase/code/PdLineElement.h>
 #include <Sysbase/code/PdLineNetwork.h>
 #include <Sysbase/code/PdPou.h>
+#include <Sysbase/data/PdCrossRefElementList.h>
+#include <Sysbase/data/PdReference.h>
 #include <Sysbase/code/PdProgramHost.h>
 #include <Sysbase/symbols/PdSymbolTypes.h>
 
@@ -414,7 +416,7 @@ LONG PdZelStlCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
                 // happens.
                 LogError(NcStampRedrawn(pou), 0, -1);
                 ReportLineUses(*pDirect);
-                return FinishLines(skipCrossReference);
+                return FinishLines(skipCrossReference, pDirect, pPou);
             }
             LogError(NcClearListedView(pou, *pNetwork), 0, -1);
         }
@@ -482,19 +484,27 @@ LONG PdZelStlCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
     }
 }
 
-LONG PdZelStlCompiler::FinishLines(int skipCrossReference)
+LONG PdZelStlCompiler::FinishLines(int skipCrossReference, PdLineNetwork* pDrawn, PdPou* pPou)
 {
-    LogError(AdjustRows(), 0, -1);
+    int inserted = 0;
+    LogError(AdjustRows(pDrawn, inserted), 0, -1);
+    // An inserted row is an edit of the network's lines: the rest looks the network up again.
+    if (inserted != 0)
+    {
+        pDrawn = nullptr;
+        pPou = nullptr;
+    }
     if (!skipCrossReference)
-        LogError(AddXrefEntries(), 0, -1);
-    LogError(SwitchToSymbols(), 0, -1);
+        LogError(AddXrefEntries(pDrawn), 0, -1);
+    LogError(SwitchToSymbols(pDrawn, pPou), 0, -1);
     return 0;
 }
 
-LONG PdZelStlCompiler::AdjustRows()
+LONG PdZelStlCompiler::AdjustRows(PdNetwork* pDrawn, int& inserted)
 {
-    PdNetwork* pNetwork = nullptr;
-    const LONG status = m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork);
+    inserted = 0;
+    PdNetwork* pNetwork = pDrawn;
+    const LONG status = pNetwork != nullptr ? 0 : m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork);
     if (status < 0 || pNetwork == nullptr)
         return status;
     // The inserted line moves the comment it was made for one row down: each comment of
@@ -512,21 +522,25 @@ LONG PdZelStlCompiler::AdjustRows()
         const LONG kind = pComment->GetType() & 0xFF;
         if (kind == 3 || kind == 6 || kind == 7)
             continue;
-        const LONG inserted = m_TxtMgr.InsertElementLine(m_Pou, m_nNetwork, static_cast<WORD>(i), 1);
-        if (inserted != 0)
-            return inserted;
+        // Counted before the insertion is tried: one that fails may have changed the lines.
+        ++inserted;
+        const LONG result = m_TxtMgr.InsertElementLine(m_Pou, m_nNetwork, static_cast<WORD>(i), 1);
+        if (result != 0)
+            return result;
         ++added;
     }
     return status;
 }
 
-LONG PdZelStlCompiler::AddXrefEntries()
+LONG PdZelStlCompiler::AddXrefEntries(PdLineNetwork* pDrawn)
 {
     PdXrefObjMgr xref;
-    PdLineNetwork* pNetwork = nullptr;
-    LONG status = m_TxtMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork);
+    PdLineNetwork* pNetwork = pDrawn;
+    LONG status = pNetwork != nullptr ? 0 : m_TxtMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork);
     if (status != 0 || pNetwork == nullptr)
         return status;
+    // Found at the first address referenced straight.
+    PdCrossRefElementList* pList = nullptr;
     for (int line = 0; line < pNetwork->GetNetElementCnt(); ++line)
     {
         PdLineElement* pLine = nullptr;
@@ -538,6 +552,26 @@ LONG PdZelStlCompiler::AddXrefEntries()
             const CBaseOperand* pOperand = pLine->GetOperand(static_cast<WORD>(k));
             if (pOperand == nullptr)
                 continue;
+            // The model's own (final) address class holds the address itself: it is referenced
+            // under it as AddSTLReference references the operand's record, without the record.
+            if (typeid(*pOperand) == typeid(PdAddressOperand))
+            {
+                XR_STL_PATH path;
+                path.m_Pou = m_Pou;
+                path.m_nNetwork = m_nNetwork;
+                path.m_nLine = static_cast<WORD>(line);
+                status = ZelCatchStatus(
+                    [&]()
+                    {
+                        if (pList == nullptr)
+                            pList = &PdXrefObjMgr::List();
+                        pList->AddReference(static_cast<const PdAddressOperand*>(pOperand)->GetAddress(),
+                                            PdReference(pLine->GetInstId(), 0, path));
+                    });
+                if (status != 0)
+                    return status;
+                continue;
+            }
             // An address or a constant is referenced as its own record, made in place; any
             // other operand by what its symbol stands for, else as kind 3.
             const bool own = pOperand->IsAddress() || pOperand->IsLiteral();
@@ -568,21 +602,23 @@ LONG PdZelStlCompiler::AddXrefEntries()
     return 0;
 }
 
-LONG PdZelStlCompiler::SwitchToSymbols()
+LONG PdZelStlCompiler::SwitchToSymbols(PdNetwork* pDrawn, PdPou* pPou)
 {
     OPRND_ADDRESS_MODE mode{};
     PdPrjObjMgr project;
     LONG status = project.GetAddressMode(mode);
     if (status != 0)
         return status;
-    PdPou* pPou = nullptr;
-    status = m_PouMgr.GetPou(m_Pou, pPou);
-    if (status != 0)
-        return status;
-    PdNetwork* pNetwork = nullptr;
-    status = m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork);
-    if (status != 0)
-        return status;
+    PdNetwork* pNetwork = pDrawn;
+    if (pNetwork == nullptr || pPou == nullptr)
+    {
+        status = m_PouMgr.GetPou(m_Pou, pPou);
+        if (status != 0)
+            return status;
+        status = m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork);
+        if (status != 0)
+            return status;
+    }
     pNetwork->SwitchToSymbol(m_Pou, 1);
     if (mode != 0 && m_Pou.guid == GUID_NULL)
         pNetwork->SwitchToValue(m_Pou, 0);

@@ -7,8 +7,13 @@
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Netcompile/Netcompile.h>
 #include <Objkeep/PdSymObjMgr.h>
+#include <Objkeep/PdXrefObjMgr.h>
+#include <Sysbase/data/PdReference.h>
+#include <Sysbase/project/PdComment.h>
+#include <Sysbase/project/PdCommentList.h>
 #include <Sysbase/symbols/PdGlobal.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -444,6 +449,123 @@ TEST_F(PdZelStlCompilerTest, CodeWithStatusValuesIsDrawnFromAnAdjustedCopy)
     const CBaseOperand* pStored = nullptr;
     ASSERT_TRUE(stored[0].GetOperandAt(2, pStored));
     EXPECT_EQ(PdBaseOperand::FromCore(pStored)->GetOperandPtrCnt(), 1);
+}
+
+// Each address of a line is referenced under the line, with the line's instruction, once
+// for every line that reads it, in the order of the lines; a line without an operand is not
+// referenced.
+TEST_F(PdZelStlCompilerTest, EachAddressIsReferencedUnderTheLineThatReadsIt)
+{
+    const WORD network = NewNetwork(PD_LANG_STL);
+    WriteStl(network, {Line(510, AREA_I, 0), Line(532, AREA_Q, 0), Line(511, AREA_Q, 0), Line(531),
+                       Line(512, AREA_I, 9), Line(532, AREA_Q, 1), Line(514, AREA_I, 0)});
+    PdXrefObjMgr xref;
+    xref.Clear();
+    int errors = -1;
+    int size = -1;
+    ASSERT_EQ(g_StlCompiler.CompileNetwork(m_Pou, network, errors, size, 1), 0);
+    ASSERT_EQ(errors, 0);
+    WORD count = 0;
+    xref.GetNumberReferences(&count);
+    std::ostringstream entered;
+    for (WORD i = 0; i < count; ++i)
+    {
+        ADDRESS_STRUCT address;
+        PdReference reference;
+        xref.GetReference(i, address, reference);
+        const XR_PATH_UNION path = reference.GetPath();
+        const bool here = path.m_eKind == XR_PATH_STL && path.m_Stl.m_nNetwork == network &&
+                          Pd_ID::CompareKeys(path.m_Stl.m_Pou, m_Pou) == 0;
+        entered << (here ? "" : "elsewhere ") << static_cast<DWORD>(address.m_eArea) << ' '
+                << static_cast<int>(address.m_eSize) << ' ' << address.m_ulOffset << " by " << reference.GetInstId()
+                << '.' << reference.GetSubId() << " on " << path.m_Stl.m_nLine << '\n';
+    }
+    std::ostringstream expected;
+    const auto bit = [&](MEMORY_AREA_MASK area, int offset, int id, int line)
+    {
+        expected << static_cast<DWORD>(area) << ' ' << OPSIZE_BIT << ' ' << offset << " by " << id << ".0 on " << line
+                 << '\n';
+    };
+    bit(AREA_I, 0, 510, 0);
+    bit(AREA_I, 0, 514, 6);
+    bit(AREA_I, 9, 512, 4);
+    bit(AREA_Q, 0, 532, 1);
+    bit(AREA_Q, 0, 511, 2);
+    bit(AREA_Q, 1, 532, 5);
+    EXPECT_EQ(entered.str(), expected.str());
+}
+
+// A draw-back that finds the lines as they would be drawn still shows each address its symbol
+// names by the symbol, and the cross reference of the line under the address.
+TEST_F(PdZelStlCompilerTest, ALineLeftAsItWasShowsTheSymbolNamingItsAddress)
+{
+    PdSymObjMgr symbols;
+    Pd_ID table;
+    ASSERT_EQ(symbols.Insert(3000, table), 0);
+    PdGlobal motor;
+    PdString name;
+    name = "Motor";
+    motor.SetName(name);
+    motor.SetAddress(BitOf(AREA_Q, 0, 0).GetAddress());
+    ASSERT_EQ(symbols.InsertRow(table, 0, motor), 0);
+    const WORD network = NewNetwork(PD_LANG_STL);
+    WriteStl(network, {Line(510, AREA_I, 0), Line(532, AREA_Q, 0)});
+    PdXrefObjMgr xref;
+    xref.Clear();
+    int errors = -1;
+    int size = -1;
+    ASSERT_EQ(g_StlCompiler.CompileNetwork(m_Pou, network, errors, size, 1), 0);
+    ASSERT_EQ(errors, 0);
+    PdLineElementList& lines = LinesOf(m_Pou, network);
+    const CBaseOperand* pInput = LineOf(lines, 0).GetOperand(0);
+    const CBaseOperand* pNamed = LineOf(lines, 1).GetOperand(0);
+    ASSERT_NE(pInput, nullptr);
+    ASSERT_NE(pNamed, nullptr);
+    EXPECT_FALSE(pInput->IsVariable());
+    ASSERT_TRUE(pNamed->IsVariable());
+    EXPECT_EQ(std::string(static_cast<COperand>(*pNamed).m_Variable.m_strName.GetString()), "Motor");
+    WORD count = 0;
+    xref.GetNumberReferences(&count);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(symbols.DeleteRow(table, 0), 0);
+}
+
+// A draw-back that finds the lines as they would be drawn still gives a comment line the row
+// of its own that it was written in front of, and references the lines where they are then.
+TEST_F(PdZelStlCompilerTest, ALineLeftAsItWasStillGivesItsCommentARow)
+{
+    const WORD network = NewNetwork(PD_LANG_STL);
+    WriteStl(network, {Line(510, AREA_I, 0), Line(532, AREA_Q, 0)});
+    PdCommentList& comments = PdPouObjMgr::Network(m_Pou, network).GetCodeComments();
+    PdComment none("");
+    none.SetType(PD_COMMENT_NONE);
+    while (comments.GetSize() < 2)
+        comments.Add(&none);
+    PdComment note("note");
+    note.SetType(PD_COMMENT_LINE);
+    comments.ReplaceAt(0, &note);
+    PdXrefObjMgr xref;
+    xref.Clear();
+    int errors = -1;
+    int size = -1;
+    ASSERT_EQ(g_StlCompiler.CompileNetwork(m_Pou, network, errors, size, 1), 0);
+    ASSERT_EQ(errors, 0);
+    PdLineElementList& lines = LinesOf(m_Pou, network);
+    ASSERT_EQ(lines.GetSize(), 3);
+    EXPECT_EQ(LineOf(lines, 1).GetInstId(), 510);
+    EXPECT_EQ(LineOf(lines, 2).GetInstId(), 532);
+    WORD count = 0;
+    xref.GetNumberReferences(&count);
+    ASSERT_EQ(count, 2);
+    std::vector<int> referenced;
+    for (WORD i = 0; i < count; ++i)
+    {
+        ADDRESS_STRUCT address;
+        PdReference reference;
+        xref.GetReference(i, address, reference);
+        referenced.push_back(reference.GetPath().m_Stl.m_nLine);
+    }
+    EXPECT_EQ(referenced, (std::vector<int>{1, 2}));
 }
 
 } // namespace

@@ -354,69 +354,82 @@ namespace
 // it; a rung reads the same inputs, and the logic stack's instructions, again and again.
 template <std::size_t kSlots> class MeasuredSizes
 {
+    static_assert((kSlots & (kSlots - 1)) == 0, "the slot of a key is found by a mask");
+
 public:
-    // No member initialisers: the table's slots are written before they are read.
+    // No member initialisers: the table's slots are written before they are read. Every
+    // field is held whole: the id with whether there is an address, then the address's mode,
+    // size, area, offset and flags, two of them to a word.
     struct Key
     {
-        WORD id;
-        bool hasAddress;
-        DWORD mode;
-        DWORD size;
-        DWORD area;
-        DWORD offset;
-        DWORD flags;
-        bool operator==(const Key&) const = default;
+        std::uint64_t words[3];
+        bool operator==(const Key& other) const
+        {
+            return ((words[0] ^ other.words[0]) | (words[1] ^ other.words[1]) | (words[2] ^ other.words[2])) == 0;
+        }
     };
 
     // The key of an entry of the list, false for one that is measured whatever came before
     // (symbols, literals, several operands, another class or another server's list).
     static bool KeyOf(const PdInstruction& entry, const PdInstructionList& list, Key& key)
     {
-        if (entry.GetContainer() != &list || typeid(entry) != typeid(PdInstruction))
+        if (entry.GetContainer() != &list || !SameType(typeid(entry), typeid(PdInstruction)))
             return false;
         const PdOperandList* pOperands = entry.GetModelOperands();
-        if (pOperands == nullptr || pOperands->GetSize() > 1)
+        if (pOperands == nullptr)
             return false;
-        key = Key{};
-        key.id = entry.GetID();
-        if (pOperands->GetSize() == 0)
+        const int count = pOperands->GetSize();
+        const std::uint64_t id = entry.GetID();
+        if (count == 0)
+        {
+            key.words[0] = id;
+            key.words[1] = 0;
+            key.words[2] = 0;
             return true;
+        }
+        if (count > 1)
+            return false;
         const CBaseOperand* pOperand = pOperands->GetAt(0);
-        if (pOperand == nullptr || typeid(*pOperand) != typeid(PdAddressOperand))
+        if (pOperand == nullptr || !SameType(typeid(*pOperand), typeid(PdAddressOperand)))
             return false;
         const auto& address = static_cast<const PdAddressOperand&>(*pOperand);
         const ADDRESS_STRUCT& fields = address.GetAddress();
-        key.hasAddress = true;
-        key.mode = static_cast<DWORD>(fields.m_eMode);
-        key.size = static_cast<DWORD>(fields.m_eSize);
-        key.area = static_cast<DWORD>(fields.m_eArea);
-        key.offset = fields.m_ulOffset;
-        key.flags = address.GetFlags();
+        key.words[0] = id | (std::uint64_t{1} << 16) | (Word(fields.m_eMode) << 32);
+        key.words[1] = Word(fields.m_eSize) | (Word(fields.m_eArea) << 32);
+        key.words[2] = Word(fields.m_ulOffset) | (Word(address.GetFlags()) << 32);
         return true;
     }
 
-    bool Find(const Key& key, int& size) const
+    // The slot that holds the key, else the free slot where it would be kept; whether the
+    // key is there in the answer.
+    std::size_t Look(const Key& key, bool& found) const
     {
-        for (std::size_t slot = SlotOf(key);; slot = (slot + 1) % kSlots)
+        for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (kSlots - 1))
         {
             if (!m_aUsed[slot])
-                return false;
+            {
+                found = false;
+                return slot;
+            }
             if (m_aEntries[slot].key == key)
             {
-                size = m_aEntries[slot].size;
-                return true;
+                found = true;
+                return slot;
             }
         }
     }
 
-    void Keep(const Key& key, int size)
+    int SizeAt(std::size_t slot) const { return m_aEntries[slot].size; }
+
+    // Keeps the size at the free slot Look gave for the key, or at the next free one after
+    // it should the measuring have kept something there meanwhile.
+    void Keep(std::size_t slot, const Key& key, int size)
     {
         // At most half of the slots are taken, so that a search ends soon.
         if (m_nKept >= kSlots / 2)
             return;
-        std::size_t slot = SlotOf(key);
         while (m_aUsed[slot])
-            slot = (slot + 1) % kSlots;
+            slot = (slot + 1) & (kSlots - 1);
         m_aUsed[slot] = true;
         m_aEntries[slot] = {key, size};
         ++m_nKept;
@@ -429,12 +442,18 @@ public:
     }
 
 private:
+    // The same type: the same type_info object first (the usual answer, without comparing
+    // the names), else as type_info compares them.
+    static bool SameType(const std::type_info& a, const std::type_info& b) { return &a == &b || a == b; }
+
+    template <class T> static std::uint64_t Word(T value) { return static_cast<DWORD>(value); }
+
     static std::size_t SlotOf(const Key& key)
     {
-        std::uint32_t hash = key.id * 0x9E3779B1U;
-        hash ^= key.offset * 0x85EBCA6BU;
-        hash ^= (key.area + (key.size << 8) + (key.mode << 16)) * 0xC2B2AE35U;
-        return (hash ^ (hash >> 15)) % kSlots;
+        std::uint64_t hash = key.words[0] * 0x9E3779B97F4A7C15ULL;
+        hash ^= key.words[1] * 0xC2B2AE3D27D4EB4FULL;
+        hash ^= key.words[2] * 0x165667B19E3779F9ULL;
+        return static_cast<std::size_t>(hash >> 40) & (kSlots - 1);
     }
     struct Entry
     {
@@ -519,14 +538,21 @@ template <class Sizes> LONG PdInstructionList::MeasureWith(Sizes& measured, cons
         PdInstruction* pEntry = InstructionAt(i);
         if (pEntry == nullptr)
             continue;
-        typename Sizes::Key key{};
-        const bool keyed = Sizes::KeyOf(*pEntry, *this, key);
+        typename Sizes::Key key;
         int size = 0;
-        if (!keyed || !measured.Find(key, size))
-        {
+        if (!Sizes::KeyOf(*pEntry, *this, key))
             size = pEntry->GetBinarySize(pou);
-            if (keyed)
-                measured.Keep(key, size);
+        else
+        {
+            bool found = false;
+            const std::size_t slot = measured.Look(key, found);
+            if (found)
+                size = measured.SizeAt(slot);
+            else
+            {
+                size = pEntry->GetBinarySize(pou);
+                measured.Keep(slot, key, size);
+            }
         }
         total += size;
         if (size > 255 && status == 0)

@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,106 @@ TEST_F(PdMacroTest, MeasuredCodeIsTheSumOfEachInstructionMeasuredAlone)
     EXPECT_EQ(total, expected);
     for (size_t i = 0; i < entries.size(); ++i)
         EXPECT_EQ(list[static_cast<int>(i)].GetBinarySize(pou), alone[i]) << i;
+}
+
+// The sizes kept while a list is measured are told apart by every field of the address: a
+// list of many entries, each one field away from others (the id, the area, the size, the
+// mode, the offset in its low and high bits, the flags), more of them than the kept sizes
+// have room for, met again in a second list of the same compile pass, measures each one as
+// it measures alone.
+TEST_F(PdMacroTest, KeptSizesTellEveryFieldOfTheAddressApart)
+{
+    struct Entry
+    {
+        WORD id;
+        Op operand;
+    };
+    std::vector<Entry> entries;
+    const auto flagged = [](Op operand, DWORD flags)
+    {
+        operand->SetFlags(flags);
+        return operand;
+    };
+    for (const WORD id : {WORD{510}, WORD{511}, WORD{532}})
+    {
+        for (const MEMORY_AREA_MASK area : {AREA_I, AREA_Q, AREA_M, AREA_V, AREA_SM})
+        {
+            for (const DWORD byte : {0U, 1U, 15U, 16U, 63U, 64U, 255U, 256U, 4095U, 0x10000U})
+            {
+                entries.push_back({id, Bit(area, byte, 0)});
+                entries.push_back({id, Bit(area, byte, 7)});
+            }
+        }
+    }
+    const WORD move = 736;
+    for (const DWORD offset : {0U, 2U, 200U, 0x10000U})
+    {
+        entries.push_back({move, VW(offset)});
+        entries.push_back({move, VB(offset)});
+        entries.push_back({move, VD(offset)});
+        entries.push_back({move, Addr(AREA_V, OPSIZE_WORD, offset, ADDR_INDIRECT)});
+        entries.push_back({move, Addr(AREA_AC, OPSIZE_WORD, offset % 4)});
+        entries.push_back({move, flagged(VW(offset), 1)});
+    }
+    entries.push_back({529, none});
+    entries.push_back({531, none});
+    // One address under two ids.
+    const size_t loadWord = entries.size();
+    entries.push_back({510, VW(0)});
+    entries.push_back({move, Bit(AREA_I, 0, 0)});
+    const auto add = [](PdInstructionList& list, const Entry& entry)
+    {
+        PdInstruction& instruction = list.AddNew(entry.id);
+        if (entry.operand != nullptr)
+            instruction.AddOperand(entry.operand.get());
+    };
+    const Pd_ID pou;
+    std::vector<int> alone;
+    for (const Entry& entry : entries)
+    {
+        PdInstructionList single;
+        add(single, entry);
+        int size = 0;
+        single.MeasureCode(pou, size);
+        alone.push_back(size);
+    }
+    // Entries one field apart that measure differently alone: a size kept for the wrong one
+    // shows in the totals below.
+    const size_t firstMove = 300;
+    ASSERT_EQ(entries[firstMove].id, move);
+    const auto differ = [&](size_t a, size_t b) { return alone[a] != alone[b]; };
+    EXPECT_TRUE(differ(0, 10)) << "I0.0 and I64.0";
+    EXPECT_TRUE(differ(0, 60)) << "I0.0 and V0.0";
+    EXPECT_TRUE(differ(firstMove, firstMove + 18)) << "VW0 and VW65536";
+    EXPECT_TRUE(differ(firstMove, firstMove + 4)) << "VW0 and AC0";
+    EXPECT_TRUE(differ(loadWord, firstMove)) << "VW0 under two ids";
+    EXPECT_TRUE(differ(loadWord + 1, 0)) << "I0.0 under two ids";
+
+    // Every entry twice, the second time in the reverse order, so that the sizes kept from
+    // the first round are found again in the second.
+    const auto measure = [&](int& total)
+    {
+        PdInstructionList list;
+        for (const Entry& entry : entries)
+            add(list, entry);
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            add(list, *it);
+        return list.MeasureCode(pou, total);
+    };
+    const int expected = 2 * std::accumulate(alone.begin(), alone.end(), 0);
+    int total = 0;
+    measure(total);
+    EXPECT_EQ(total, expected);
+    {
+        // In one compile pass the second list finds the first list's sizes.
+        const PdInstructionList::CompilePassScope pass;
+        int first = 0;
+        int second = 0;
+        measure(first);
+        measure(second);
+        EXPECT_EQ(first, expected);
+        EXPECT_EQ(second, expected);
+    }
 }
 
 TEST_F(PdMacroTest, TimerSequenceInTessalyModeIsRecognisedInstructionByInstruction)

@@ -34,12 +34,15 @@ public:
 
 private:
     LONG CompileCall(WORD line, PdLineElement& element, CComPtr<ISigZelServer>& server);
-    LONG AddXrefEntries();
-    LONG SwitchToSymbols();
-    LONG AdjustRows();
+    // Each takes the network (and unit) given, else looks them up as the manager gives them.
+    LONG AddXrefEntries(PdLineNetwork* pDrawn = nullptr);
+    LONG SwitchToSymbols(PdNetwork* pDrawn = nullptr, PdPou* pPou = nullptr);
+    // The rows for the comments; how many were inserted in inserted.
+    LONG AdjustRows(PdNetwork* pDrawn, int& inserted);
     // The rows for the comments, the cross reference unless skipped, and the symbols shown:
-    // what every draw-back ends with. 0.
-    LONG FinishLines(int skipCrossReference);
+    // what every draw-back ends with. 0. The network drawn into in place, with its unit, when
+    // nothing has replaced either since they were looked up.
+    LONG FinishLines(int skipCrossReference, PdLineNetwork* pDrawn = nullptr, PdPou* pPou = nullptr);
     LONG LogError(const LONG& status, WORD line, int operandIndex);
 
     PdTxtObjMgr m_TxtMgr;
