@@ -81,6 +81,7 @@ private:
     // What a LookupScope keeps: the answers about one id, and all of them.
     struct KnownAnswers;
     struct Known;
+    struct SinglePlan;
     // The thread's open LookupScope's answers, or null.
     static Known*& OpenKnown();
 
@@ -104,6 +105,8 @@ private:
     // The first instruction left alone; pNext is the one behind it (null: none).
     LONG RecognizeSingleSTLInstruction(const PdInstruction& native, const PdInstruction* pNext, int& eno,
                                        PdInstruction& instruction, INSTRUCTION_VERSION& version);
+    // What the native instruction alone comes back as, from the server's answers about it.
+    void PlanSingle(const PdInstruction& native, SinglePlan& plan) const;
     LONG RecognizeSingleMultiplyDivide(const PdInstruction& native, const PdInstruction* pNext, int& eno,
                                        PdInstruction& instruction);
     LONG RecognizeCall(PdInstruction& instruction);
@@ -136,6 +139,8 @@ private:
     HRESULT AskSignature(int id, int subId, KnownAnswers* pAnswers) const;
     // The open scope's entry of the id, or null when the server is asked directly.
     KnownAnswers* Kept(int id, int subId) const;
+    // Reads the open scope's answers directly when they are this recognition's server's.
+    void BindAnswers() const;
     HRESULT FindOverloaded(int id, int subId) const;
     // The FBD or LAD version of a native instruction.
     HRESULT FindVersion(int id, bool fbd, int& version) const;
@@ -151,6 +156,13 @@ private:
     ISigZelServer* m_pServer;
     // The open LookupScope's answers, or null.
     Known* m_pKnown;
+    // The open scope's answers per id once they are known to be this server's (else null),
+    // and the scope's number their entries carry.
+    mutable KnownAnswers* m_pAnswers = nullptr;
+    mutable unsigned m_nScope = 0;
+    // The open scope's single-instruction plans for the mode and editor, per id, once the
+    // answers are bound (null: none kept, as for another mode or editor).
+    mutable SinglePlan* m_pPlans = nullptr;
     PROGRAMMING_MODE m_nMode;
     LANGUAGE m_nLanguage;
 };
