@@ -482,7 +482,8 @@ PdMacroRecognition::LookupScope::~LookupScope()
         OpenKnown() = nullptr;
 }
 
-PdMacroRecognition::KnownAnswers* PdMacroRecognition::Kept(int id, int subId) const
+// Inline: every recognition asks this several times.
+[[gnu::always_inline]] inline PdMacroRecognition::KnownAnswers* PdMacroRecognition::Kept(int id, int subId) const
 {
     // Once the scope keeps this recognition's server's answers, an entry is read straight
     // from them: the same entry For gives, without its questions about the server.
@@ -521,7 +522,7 @@ void PdMacroRecognition::BindAnswers() const
     }
 }
 
-HRESULT PdMacroRecognition::FindSignature(int id, int subId) const
+[[gnu::always_inline]] inline HRESULT PdMacroRecognition::FindSignature(int id, int subId) const
 {
     KnownAnswers* pAnswers = Kept(id, subId);
     if (pAnswers != nullptr && (pAnswers->asked & Known::kSignature) != 0)
@@ -541,7 +542,7 @@ HRESULT PdMacroRecognition::AskSignature(int id, int subId, KnownAnswers* pAnswe
     return hr;
 }
 
-HRESULT PdMacroRecognition::FindOverloaded(int id, int subId) const
+[[gnu::always_inline]] inline HRESULT PdMacroRecognition::FindOverloaded(int id, int subId) const
 {
     KnownAnswers* pAnswers = Kept(id, subId);
     if (pAnswers != nullptr && (pAnswers->asked & Known::kOverloaded) != 0)
