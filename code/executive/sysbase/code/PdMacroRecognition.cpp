@@ -400,7 +400,11 @@ struct PdMacroRecognition::Known
         if (id < 0 || id >= ID_CALL || subId != 0)
             return nullptr;
         if (m_pServer == nullptr)
+        {
+            // Held while bound: no other server can take its place at the same address.
             m_pServer = pServer;
+            m_Held = pServer;
+        }
         else if (m_pServer != pServer)
             return nullptr;
         Answers& answers = m_aAnswers[static_cast<std::size_t>(id)];
@@ -419,6 +423,14 @@ struct PdMacroRecognition::Known
             m_aAnswers.resize(kSingleIdLimit);
             m_aPlans.resize(kPlanTables * kSingleIdLimit);
         }
+        Forget();
+        m_pList = nullptr;
+        m_pListServer = nullptr;
+    }
+
+    // Every answer and plan kept so far counts as never asked, and no server is bound.
+    void Forget() noexcept
+    {
         // Number 0 is the one a fresh entry carries: it never names an open scope.
         if (++m_nScope == 0)
         {
@@ -429,8 +441,7 @@ struct PdMacroRecognition::Known
             m_nScope = 1;
         }
         m_pServer = nullptr;
-        m_pList = nullptr;
-        m_pListServer = nullptr;
+        m_Held.Release();
     }
 
     // The server of a list, the one kept for the scope's own list.
@@ -440,6 +451,7 @@ struct PdMacroRecognition::Known
     }
 
     ISigZelServer* m_pServer = nullptr;
+    CComPtr<ISigZelServer> m_Held;
     // The list the scope was opened for (or null) and its server.
     const PdInstructionList* m_pList = nullptr;
     ISigZelServer* m_pListServer = nullptr;
@@ -469,17 +481,34 @@ PdMacroRecognition::LookupScope::LookupScope()
 
 PdMacroRecognition::LookupScope::LookupScope(const PdInstructionList& list) : LookupScope()
 {
-    if (!m_bOwner)
-        return;
+    // A nested scope keeps its own list's server while it is open, and then the outer one's.
     Known& known = *OpenKnown();
+    m_pOuterList = known.m_pList;
+    m_pOuterListServer = known.m_pListServer;
+    m_bKeepsList = true;
     known.m_pList = &list;
     known.m_pListServer = list.GetSigServer().p;
 }
 
 PdMacroRecognition::LookupScope::~LookupScope()
 {
-    if (m_bOwner)
-        OpenKnown() = nullptr;
+    Known*& pOpen = OpenKnown();
+    if (m_bKeepsList && pOpen != nullptr)
+    {
+        pOpen->m_pList = m_pOuterList;
+        pOpen->m_pListServer = m_pOuterListServer;
+    }
+    if (!m_bOwner)
+        return;
+    if (pOpen != nullptr)
+        pOpen->Forget();
+    pOpen = nullptr;
+}
+
+void PdMacroRecognition::LookupScope::ForgetKept() noexcept
+{
+    if (Known* pOpen = OpenKnown())
+        pOpen->Forget();
 }
 
 // Inline: every recognition asks this several times.

@@ -631,5 +631,47 @@ TEST(PdMacroRecognitionLookupScope, AnswersAreKeptForTheirScopeAndServerOnly)
     }
     g_pISigServer = nullptr;
 }
+// Inside a compile pass the answers are kept from one network's scope to the next, until the
+// pass lets go of them (DropPassMemo) or ends; a network's scope given its list keeps that
+// list's server and, once closed, leaves the pass's scope as it was.
+TEST(PdMacroRecognitionLookupScope, AnswersAreKeptOverACompilePassUntilItDropsThem)
+{
+    auto* pFirst = new VersionServer;
+    auto* pSecond = new VersionServer;
+    const CComPtr<ISigZelServer> first(pFirst);
+    const CComPtr<ISigZelServer> second(pSecond);
+    pFirst->m_nLad = 10;
+    pSecond->m_nLad = 30;
+    g_pISigServer = first;
+    {
+        const PdInstructionList::CompilePassScope pass;
+        PdInstructionList network;
+        PutContact(network);
+        {
+            const PdMacroRecognition::LookupScope lookups(network);
+            EXPECT_EQ(ContactIdOf(network), 10);
+        }
+        pFirst->m_nLad = 20;
+        {
+            const PdMacroRecognition::LookupScope lookups(network);
+            EXPECT_EQ(ContactIdOf(network), 10) << "kept from the last network";
+            g_pISigServer = second;
+            EXPECT_EQ(ContactId(), 30) << "another list inside the network's scope has its own server";
+            g_pISigServer = first;
+        }
+        EXPECT_EQ(pFirst->m_nAsked, 1) << "asked once over the pass";
+        PdInstructionList::DropPassMemo();
+        {
+            const PdMacroRecognition::LookupScope lookups(network);
+            EXPECT_EQ(ContactIdOf(network), 20) << "asked again once the pass dropped its answers";
+        }
+    }
+    pFirst->m_nLad = 25;
+    {
+        const PdMacroRecognition::LookupScope lookups;
+        EXPECT_EQ(ContactId(), 25) << "nothing kept after the pass";
+    }
+    g_pISigServer = nullptr;
+}
 } // namespace table
 } // namespace

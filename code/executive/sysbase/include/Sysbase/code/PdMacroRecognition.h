@@ -50,9 +50,9 @@ public:
     // the instruction ids they meet (whether the signature is found, whether it is overloaded,
     // its editor versions), so that a draw-back recognising a whole network asks the server
     // once per kind of instruction. Open one only where the server's answers cannot change
-    // (a recognition loop); a nested scope shares the outermost one's answers. Given the list
-    // the loop reads, the scope also keeps the server of that list, which must then live, and
-    // keep its server, while the scope is open.
+    // (a recognition loop, a compile pass); a nested scope shares the outermost one's answers.
+    // Given the list the loop reads, the scope also keeps the server of that list, which must
+    // then live, and keep its server, while the scope is open.
     class LookupScope
     {
     public:
@@ -62,8 +62,16 @@ public:
         LookupScope(const LookupScope&) = delete;
         LookupScope& operator=(const LookupScope&) = delete;
 
+        // The open scope's answers count as never asked from now on (nothing without one):
+        // where something may change what the server answers while a scope is open.
+        static void ForgetKept() noexcept;
+
     private:
         bool m_bOwner = false;
+        // A scope given a list: the list, and its server, it replaced as the scope's own.
+        bool m_bKeepsList = false;
+        const PdInstructionList* m_pOuterList = nullptr;
+        ISigZelServer* m_pOuterListServer = nullptr;
     };
 
     PdMacroRecognition(const PdInstructionList& list, int position, PROGRAMMING_MODE mode, LANGUAGE language);
