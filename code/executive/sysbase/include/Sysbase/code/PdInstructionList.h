@@ -206,9 +206,10 @@ public:
 
     // One Compile All pass on this thread: while the outermost scope lives, the sizes
     // measured (MeasureCode), the encoder's and the macro recognition's answers of the
-    // signature server are kept from one network to the next, not only within one list. They go with the scope, so
-    // nothing kept outlives the pass, and DropPassMemo lets go of them at once wherever something may change what the
-    // servers answer (the controller type, the signature set, the project's settings) in the middle of a pass.
+    // signature server are kept from one network to the next, not only within one list.
+    // They go with the scope, so nothing kept outlives the pass, and DropPassMemo lets go
+    // of them at once wherever something may change what the servers answer (the
+    // controller type, the signature set, the project's settings) in the middle of a pass.
     class CompilePassScope
     {
     public:
