@@ -320,6 +320,24 @@ const SingleRow* SingleRowOf(WORD id)
     return &kSingleRows[kSingleIndex[id] - 1];
 }
 
+// The first natives of the macros (the cases of Recognize's dispatch).
+constexpr WORD kMacroFirsts[] = {512, 522, 532, 700, 701, 712, 726, 761, 762, 780, 781, 782, 783, 855, 857};
+
+constexpr std::array<bool, kSingleIdLimit> MacroStarts()
+{
+    std::array<bool, kSingleIdLimit> starts{};
+    for (const WORD id : kMacroFirsts)
+        starts[id] = true;
+    return starts;
+}
+
+constexpr std::array<bool, kSingleIdLimit> kMacroStarts = MacroStarts();
+
+bool StartsMacro(WORD id)
+{
+    return id < kSingleIdLimit && kMacroStarts[id];
+}
+
 // The instruction's sub id: only a call has one (as GetSubID says, without its call).
 int SubIdOf(const PdInstruction& instruction)
 {
@@ -1011,6 +1029,9 @@ LONG PdMacroRecognition::Recognize(PdInstruction& instruction, int& eno, INSTRUC
         return hr;
 
     const WORD first = front.GetID();
+    // Most instructions start no macro: they go to the single forms at once.
+    if (!StartsMacro(first))
+        return RecognizeSingleSTLInstruction(front, &second, eno, instruction, version);
     const WORD d = kth.GetID();
     int done = 0;
     switch (first)

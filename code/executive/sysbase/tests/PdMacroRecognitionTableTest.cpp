@@ -379,6 +379,9 @@ struct MacroRow
     int set;     // the operand set of the expansion (MacroOperandSets)
     std::vector<WORD> natives;
     WORD back;
+    // A written-out row's operands of each native (none given: the bit M0.0 for a native
+    // that takes one).
+    std::vector<std::vector<Op>> operands = {};
 };
 
 std::vector<std::vector<Op>> MacroOperandSets()
@@ -396,6 +399,11 @@ std::vector<std::vector<Op>> MacroOperandSets()
 
 const std::vector<MacroRow>& MacroRows()
 {
+    const Op counter = Addr(AREA_C, OPSIZE_WORD, 4);
+    const Op preset = Lit(LITERAL_SIGNED, OPSIZE_WORD, 5);
+    const Op value = Addr(AREA_V, OPSIZE_WORD, 10);
+    const Op input = Addr(AREA_I, OPSIZE_BIT, 1);
+    const Op output = Addr(AREA_M, OPSIZE_BIT, 2);
     static const std::vector<MacroRow> rows = {
         {"on-delay timer", 1, 2, 0, 505, 4, {855, 510, 532, 781, 522, 781, 531}, 505},
         {"off-delay timer", 1, 2, 0, 506, 4, {857, 510, 532, 531, 510, 781, 531}, 506},
@@ -411,6 +419,24 @@ const std::vector<MacroRow>& MacroRows()
         {"move and operation, IEC FBD", 1, 1, 0, 355, 3, {780, 735}, 324},
         {"set dominant bistable", 1, 2, 0, 0, 0, {522, 511, 528, 532}, 140},
         {"reset dominant bistable", 1, 2, 0, 0, 0, {522, 529, 511, 532, 531, 527, 512, 532}, 141},
+        {"up counter",
+         1,
+         2,
+         0,
+         0,
+         0,
+         {700, 597, 781, 531, 510, 532, 531},
+         300,
+         {{counter, preset}, {counter, preset}, {counter, value}, {}, {counter}, {output}, {}}},
+        {"down counter",
+         1,
+         1,
+         0,
+         0,
+         0,
+         {701, 510, 781, 531, 510, 532, 531},
+         301,
+         {{counter, preset}, {input}, {counter, value}, {}, {counter}, {output}, {}}},
     };
     return rows;
 }
@@ -431,11 +457,17 @@ PdInstructionList MacroNatives(const MacroRow& row)
         return list;
     }
     const Op bit = Addr(AREA_M, OPSIZE_BIT, 0);
-    for (const WORD id : row.natives)
+    for (std::size_t i = 0; i < row.natives.size(); ++i)
     {
+        const WORD id = row.natives[i];
         PdInstruction native(nullptr, true);
         native.SetID(id);
-        if (id != 522 && id != 527 && id != 528 && id != 529 && id != 531)
+        if (!row.operands.empty())
+        {
+            for (const Op& op : row.operands[i])
+                native.AddOperand(op.get());
+        }
+        else if (id != 522 && id != 527 && id != 528 && id != 529 && id != 531)
             native.AddOperand(bit.get());
         list.Add(native);
     }
