@@ -1,6 +1,7 @@
 // PdInstructionList: pool, comparison, code, stream form and compile errors of the list.
 #include "Sysbase/code/PdInstructionList.h"
 
+#include "Sysbase/code/PdMacroRecognition.h"
 #include "Sysbase/code/PdProgramHost.h"
 
 #include <Eventkeep/Eventkeep.h>
@@ -475,6 +476,9 @@ struct PassMemo
 {
     CComPtr<ISigZelServer> m_Server;
     PassSizes m_Sizes;
+    // The macro recognition's answers of the signature server, kept from one network's
+    // draw-back to the next.
+    PdMacroRecognition::LookupScope m_Recognition;
 };
 thread_local PassMemo* t_pPass = nullptr;
 
@@ -507,6 +511,7 @@ void PdInstructionList::DropPassMemo() noexcept
     t_pPass->m_Sizes.Clear();
     t_pPass->m_Server.Release();
     CInstruction::CodeLookupScope::ForgetKnown();
+    PdMacroRecognition::LookupScope::ForgetKept();
 }
 
 LONG PdInstructionList::MeasureCode(const Pd_ID& pou, int& total)

@@ -320,6 +320,30 @@ const SingleRow* SingleRowOf(WORD id)
     return &kSingleRows[kSingleIndex[id] - 1];
 }
 
+// The first natives of the macros (the cases of Recognize's dispatch).
+constexpr WORD kMacroFirsts[] = {512, 522, 532, 700, 701, 712, 726, 761, 762, 780, 781, 782, 783, 855, 857};
+
+constexpr std::array<bool, kSingleIdLimit> MacroStarts()
+{
+    std::array<bool, kSingleIdLimit> starts{};
+    for (const WORD id : kMacroFirsts)
+        starts[id] = true;
+    return starts;
+}
+
+constexpr std::array<bool, kSingleIdLimit> kMacroStarts = MacroStarts();
+
+bool StartsMacro(WORD id)
+{
+    return id < kSingleIdLimit && kMacroStarts[id];
+}
+
+// The instruction's sub id: only a call has one (as GetSubID says, without its call).
+int SubIdOf(const PdInstruction& instruction)
+{
+    return instruction.GetID() == ID_CALL ? instruction.GetSubID() : 0;
+}
+
 // Whether the list starts with these instruction ids, in this order.
 bool StartsWith(const PdInstructionFront& list, std::initializer_list<WORD> ids)
 {
@@ -350,6 +374,31 @@ struct PdMacroRecognition::KnownAnswers
     int fbd = 0;
 };
 
+// What a native instruction alone comes back as in one mode and editor, as the server's
+// answers about its id decide it: the status returned before anything is built, or the
+// editor id and version to build with. The same for every instruction of the id while the
+// answers are kept.
+struct PdMacroRecognition::SinglePlan
+{
+    enum Kind : std::uint8_t
+    {
+        kReturn,       // status returned, the instruction untouched
+        kTargetFailed, // the status returned once the native's status is copied
+        kBuild,        // built with id and version
+        kOther,        // recognised another way (multiply and divide)
+    };
+    unsigned scope = 0;
+    LONG status = 0;
+    WORD id = 0;
+    Kind kind = kReturn;
+    // The version set (-1: left as it is) and the row of the id (an index in kSingleRows).
+    std::int8_t version = -1;
+    std::uint8_t row = 0;
+};
+
+// Modes 0 and 1, each with the LAD and the FBD editor.
+constexpr int kPlanTables = 4;
+
 struct PdMacroRecognition::Known
 {
     using Answers = KnownAnswers;
@@ -369,7 +418,11 @@ struct PdMacroRecognition::Known
         if (id < 0 || id >= ID_CALL || subId != 0)
             return nullptr;
         if (m_pServer == nullptr)
+        {
+            // Held while bound: no other server can take its place at the same address.
             m_pServer = pServer;
+            m_Held = pServer;
+        }
         else if (m_pServer != pServer)
             return nullptr;
         Answers& answers = m_aAnswers[static_cast<std::size_t>(id)];
@@ -384,17 +437,29 @@ struct PdMacroRecognition::Known
     void Open()
     {
         if (m_aAnswers.empty())
+        {
             m_aAnswers.resize(kSingleIdLimit);
+            m_aPlans.resize(kPlanTables * kSingleIdLimit);
+        }
+        Forget();
+        m_pList = nullptr;
+        m_pListServer = nullptr;
+    }
+
+    // Every answer and plan kept so far counts as never asked, and no server is bound.
+    void Forget() noexcept
+    {
         // Number 0 is the one a fresh entry carries: it never names an open scope.
         if (++m_nScope == 0)
         {
             for (Answers& answers : m_aAnswers)
                 answers.scope = 0;
+            for (SinglePlan& plan : m_aPlans)
+                plan.scope = 0;
             m_nScope = 1;
         }
         m_pServer = nullptr;
-        m_pList = nullptr;
-        m_pListServer = nullptr;
+        m_Held.Release();
     }
 
     // The server of a list, the one kept for the scope's own list.
@@ -404,11 +469,15 @@ struct PdMacroRecognition::Known
     }
 
     ISigZelServer* m_pServer = nullptr;
+    CComPtr<ISigZelServer> m_Held;
     // The list the scope was opened for (or null) and its server.
     const PdInstructionList* m_pList = nullptr;
     ISigZelServer* m_pListServer = nullptr;
     unsigned m_nScope = 0;
     std::vector<Answers> m_aAnswers;
+    // The single-instruction plans of each mode and editor (kPlanTables tables of an entry
+    // per id), kept as the answers are: for the scope that made them, of the bound server.
+    std::vector<SinglePlan> m_aPlans;
 };
 
 PdMacroRecognition::Known*& PdMacroRecognition::OpenKnown()
@@ -430,25 +499,77 @@ PdMacroRecognition::LookupScope::LookupScope()
 
 PdMacroRecognition::LookupScope::LookupScope(const PdInstructionList& list) : LookupScope()
 {
-    if (!m_bOwner)
-        return;
+    // A nested scope keeps its own list's server while it is open, and then the outer one's.
     Known& known = *OpenKnown();
+    m_pOuterList = known.m_pList;
+    m_pOuterListServer = known.m_pListServer;
+    m_bKeepsList = true;
     known.m_pList = &list;
     known.m_pListServer = list.GetSigServer().p;
 }
 
 PdMacroRecognition::LookupScope::~LookupScope()
 {
-    if (m_bOwner)
-        OpenKnown() = nullptr;
+    Known*& pOpen = OpenKnown();
+    if (m_bKeepsList && pOpen != nullptr)
+    {
+        pOpen->m_pList = m_pOuterList;
+        pOpen->m_pListServer = m_pOuterListServer;
+    }
+    if (!m_bOwner)
+        return;
+    if (pOpen != nullptr)
+        pOpen->Forget();
+    pOpen = nullptr;
 }
 
-PdMacroRecognition::KnownAnswers* PdMacroRecognition::Kept(int id, int subId) const
+void PdMacroRecognition::LookupScope::ForgetKept() noexcept
 {
-    return m_pKnown != nullptr ? m_pKnown->For(m_pServer, id, subId) : nullptr;
+    if (Known* pOpen = OpenKnown())
+        pOpen->Forget();
 }
 
-HRESULT PdMacroRecognition::FindSignature(int id, int subId) const
+// Inline: every recognition asks this several times.
+[[gnu::always_inline]] inline PdMacroRecognition::KnownAnswers* PdMacroRecognition::Kept(int id, int subId) const
+{
+    // Once the scope keeps this recognition's server's answers, an entry is read straight
+    // from them: the same entry For gives, without its questions about the server.
+    if (m_pAnswers != nullptr)
+    {
+        if (static_cast<unsigned>(id) >= ID_CALL || subId != 0)
+            return nullptr;
+        KnownAnswers& answers = m_pAnswers[id];
+        if (answers.scope != m_nScope)
+        {
+            answers.scope = m_nScope;
+            answers.asked = 0;
+        }
+        return &answers;
+    }
+    if (m_pKnown == nullptr)
+        return nullptr;
+    KnownAnswers* pAnswers = m_pKnown->For(m_pServer, id, subId);
+    if (pAnswers != nullptr)
+        BindAnswers();
+    return pAnswers;
+}
+
+void PdMacroRecognition::BindAnswers() const
+{
+    // The scope keeps this recognition's server's answers from the first one it kept on.
+    if (m_pKnown != nullptr && m_pServer != nullptr && m_pKnown->m_pServer == m_pServer)
+    {
+        m_pAnswers = m_pKnown->m_aAnswers.data();
+        m_nScope = m_pKnown->m_nScope;
+        if ((m_nMode == 0 || m_nMode == 1) && (m_nLanguage == PD_LANG_LAD || m_nLanguage == PD_LANG_FBD))
+        {
+            const int table = m_nMode * 2 + (m_nLanguage == PD_LANG_FBD ? 1 : 0);
+            m_pPlans = m_pKnown->m_aPlans.data() + static_cast<std::size_t>(table) * kSingleIdLimit;
+        }
+    }
+}
+
+[[gnu::always_inline]] inline HRESULT PdMacroRecognition::FindSignature(int id, int subId) const
 {
     KnownAnswers* pAnswers = Kept(id, subId);
     if (pAnswers != nullptr && (pAnswers->asked & Known::kSignature) != 0)
@@ -468,7 +589,7 @@ HRESULT PdMacroRecognition::AskSignature(int id, int subId, KnownAnswers* pAnswe
     return hr;
 }
 
-HRESULT PdMacroRecognition::FindOverloaded(int id, int subId) const
+[[gnu::always_inline]] inline HRESULT PdMacroRecognition::FindOverloaded(int id, int subId) const
 {
     KnownAnswers* pAnswers = Kept(id, subId);
     if (pAnswers != nullptr && (pAnswers->asked & Known::kOverloaded) != 0)
@@ -554,7 +675,7 @@ LONG PdMacroRecognition::Run(const PdInstructionList& list, int& position, PROGR
             if (instruction.GetID() == 0 || instruction.GetID() == CInstruction::ID_NONE ||
                 recognition.m_pServer == nullptr)
                 return 0;
-            const HRESULT hr = recognition.FindOverloaded(instruction.GetID(), instruction.GetSubID());
+            const HRESULT hr = recognition.FindOverloaded(instruction.GetID(), SubIdOf(instruction));
             if (FAILED(hr))
                 return hr;
             // Only status values change there: an instruction built from operands without any
@@ -570,6 +691,7 @@ PdMacroRecognition::PdMacroRecognition(const PdInstructionList& list, int positi
     : m_List(list, position), m_pServer(nullptr), m_pKnown(OpenKnown()), m_nMode(mode), m_nLanguage(language)
 {
     m_pServer = m_pKnown != nullptr ? m_pKnown->ServerOf(list) : list.GetSigServer().p;
+    BindAnswers();
 }
 
 bool PdMacroRecognition::IdAt(int index, WORD id) const
@@ -902,11 +1024,14 @@ LONG PdMacroRecognition::Recognize(PdInstruction& instruction, int& eno, INSTRUC
     while (k < count - 1 && pKth->GetID() == ID_AENO)
         pKth = &m_List[++k];
     const PdInstruction& kth = *pKth;
-    const HRESULT hr = FindSignature(kth.GetID(), kth.GetSubID());
+    const HRESULT hr = FindSignature(kth.GetID(), SubIdOf(kth));
     if (FAILED(hr))
         return hr;
 
     const WORD first = front.GetID();
+    // Most instructions start no macro: they go to the single forms at once.
+    if (!StartsMacro(first))
+        return RecognizeSingleSTLInstruction(front, &second, eno, instruction, version);
     const WORD d = kth.GetID();
     int done = 0;
     switch (first)
@@ -1517,6 +1642,68 @@ LONG PdMacroRecognition::RecognizeSingleMultiplyDivide(const PdInstruction& nati
     return 0;
 }
 
+void PdMacroRecognition::PlanSingle(const PdInstruction& native, SinglePlan& plan) const
+{
+    // The native is neither a call nor an IEC one-instruction form: its sub id is 0.
+    const WORD n = native.GetID();
+    plan.status = 0;
+    plan.id = 0;
+    plan.kind = SinglePlan::kReturn;
+    plan.version = -1;
+    plan.row = 0;
+    const HRESULT hr = FindSignature(n, 0);
+    plan.scope = m_nScope;
+    if (FAILED(hr))
+    {
+        plan.status = hr;
+        return;
+    }
+    const SingleRow* pRow = SingleRowOf(n);
+    if (pRow == nullptr)
+        return;
+    const SingleRow& row = *pRow;
+    plan.row = static_cast<std::uint8_t>(pRow - kSingleRows);
+    // The forms that build nothing, or another way, leave before the instruction is touched.
+    switch (row.form)
+    {
+    case SingleForm::BitLogic:
+    case SingleForm::StackLogic:
+        if (Fbd())
+            return; // the FBD compiler handles bit logic itself
+        break;
+    case SingleForm::TessalyTimer:
+        if (Iec())
+        {
+            plan.status = SC_MACRO_BAD_OPERAND;
+            return;
+        }
+        break;
+    case SingleForm::MultiplyDivide:
+        plan.kind = SinglePlan::kOther;
+        return;
+    case SingleForm::Refused:
+        plan.status = SC_MACRO_BAD_OPERAND;
+        return;
+    default:
+        break;
+    }
+    WORD id = 0;
+    int subId = 0;
+    const LONG status = GetTargetId(native, id, subId);
+    if (status != 0)
+    {
+        plan.kind = SinglePlan::kTargetFailed;
+        plan.status = status;
+        return;
+    }
+    int setVersion = row.version;
+    if (row.form == SingleForm::BitLogic || row.form == SingleForm::Compare)
+        setVersion = (n - row.first) % 3;
+    plan.version = static_cast<std::int8_t>(setVersion);
+    plan.id = id;
+    plan.kind = SinglePlan::kBuild;
+}
+
 LONG PdMacroRecognition::RecognizeSingleSTLInstruction(const PdInstruction& native, const PdInstruction* pNext,
                                                        int& eno, PdInstruction& instruction,
                                                        INSTRUCTION_VERSION& version)
@@ -1524,16 +1711,40 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(const PdInstruction& nati
     if (m_pServer == nullptr)
         return E_POINTER;
     const WORD n = native.GetID();
-    const HRESULT hr = FindSignature(n, native.GetSubID());
-    if (FAILED(hr))
-        return hr;
-    if (n == ID_CALL)
+    if (n == ID_CALL || In(n, kIecSetReset, kIecSingleLast))
     {
+        const HRESULT hr = FindSignature(n, SubIdOf(native));
+        if (FAILED(hr))
+            return hr;
+        if (n != ID_CALL)
+            return RecognizeSingleIEC(instruction, eno, version);
         instruction.CopyExeStatus(native);
         return RecognizeCall(instruction);
     }
-    if (In(n, kIecSetReset, kIecSingleLast))
-        return RecognizeSingleIEC(instruction, eno, version);
+
+    // What the id comes back as is planned once per scope (or each time, where no answers
+    // are kept): the server's answers about the id and the tables decide it.
+    SinglePlan made;
+    SinglePlan* pPlan = m_pPlans != nullptr && n < ID_CALL ? &m_pPlans[n] : nullptr;
+    if (pPlan == nullptr || pPlan->scope != m_nScope)
+    {
+        if (pPlan == nullptr)
+            pPlan = &made;
+        PlanSingle(native, *pPlan);
+    }
+    const SinglePlan& plan = *pPlan;
+    switch (plan.kind)
+    {
+    case SinglePlan::kReturn:
+        return plan.status;
+    case SinglePlan::kTargetFailed:
+        instruction.CopyExeStatus(native);
+        return plan.status;
+    case SinglePlan::kOther:
+        return RecognizeSingleMultiplyDivide(native, pNext, eno, instruction);
+    case SinglePlan::kBuild:
+        break;
+    }
 
     const bool fbd = Fbd();
     const bool tessaly = !Iec();
@@ -1546,44 +1757,12 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(const PdInstruction& nati
     const CBaseOperand* x0 = operandAt(0);
     const CBaseOperand* x1 = operandAt(1);
     const bool hasOperands = operands > 0;
-
-    const SingleRow* pRow = SingleRowOf(n);
-    if (pRow == nullptr)
-        return 0;
-    const SingleRow& row = *pRow;
-    // The forms that build nothing, or another way, leave before the instruction is touched.
-    switch (row.form)
-    {
-    case SingleForm::BitLogic:
-    case SingleForm::StackLogic:
-        if (fbd)
-            return 0; // the FBD compiler handles bit logic itself
-        break;
-    case SingleForm::TessalyTimer:
-        if (!tessaly)
-            return SC_MACRO_BAD_OPERAND;
-        break;
-    case SingleForm::MultiplyDivide:
-        return RecognizeSingleMultiplyDivide(native, pNext, eno, instruction);
-    case SingleForm::Refused:
-        return SC_MACRO_BAD_OPERAND;
-    default:
-        break;
-    }
+    const SingleRow& row = kSingleRows[plan.row];
 
     instruction.CopyExeStatus(native);
-    WORD id = 0;
-    int subId = 0;
-    const LONG status = GetTargetId(native, id, subId);
-    if (status != 0)
-        return status;
-    // The version to set (-1 none), then the operands straight into their positions.
-    int setVersion = row.version;
-    if (row.form == SingleForm::BitLogic || row.form == SingleForm::Compare)
-        setVersion = (n - row.first) % 3;
-    if (setVersion >= 0)
-        version = setVersion;
-    instruction.SetID(id);
+    if (plan.version >= 0)
+        version = plan.version;
+    instruction.SetID(plan.id);
     const auto place = [&instruction](int position, const CBaseOperand* pOperand)
     { Place(instruction, position, pOperand); };
     const auto picked = [&]()

@@ -367,6 +367,263 @@ WORD ContactId()
     return ContactIdOf(list);
 }
 
+// A macro: the natives an editor instruction expands to (or a sequence written out), and the
+// editor instruction they come back as.
+struct MacroRow
+{
+    const char* name;
+    int mode;
+    int language;
+    int eno;
+    WORD source; // expanded; 0: the natives are written out
+    int set;     // the operand set of the expansion (MacroOperandSets)
+    std::vector<WORD> natives;
+    WORD back;
+    // A written-out row's operands of each native (none given: the bit M0.0 for a native
+    // that takes one).
+    std::vector<std::vector<Op>> operands = {};
+};
+
+std::vector<std::vector<Op>> MacroOperandSets()
+{
+    const Op none;
+    return {
+        {none, Addr(AREA_V, OPSIZE_WORD, 0), Addr(AREA_V, OPSIZE_WORD, 2), none, Addr(AREA_V, OPSIZE_WORD, 4)},
+        {none, Addr(AREA_V, OPSIZE_WORD, 0), Addr(AREA_V, OPSIZE_WORD, 4), none, Addr(AREA_V, OPSIZE_WORD, 4)},
+        {none, Addr(AREA_V, OPSIZE_DWORD, 0), Addr(AREA_V, OPSIZE_DWORD, 4), none, Addr(AREA_V, OPSIZE_DWORD, 4)},
+        {none, Addr(AREA_V, OPSIZE_WORD, 0), none, Addr(AREA_V, OPSIZE_WORD, 2)},
+        {Addr(AREA_T, OPSIZE_WORD, 37), none, Lit(LITERAL_SIGNED, OPSIZE_WORD, 100), Addr(AREA_M, OPSIZE_BIT, 0),
+         Addr(AREA_V, OPSIZE_WORD, 10)},
+    };
+}
+
+const std::vector<MacroRow>& MacroRows()
+{
+    const Op counter = Addr(AREA_C, OPSIZE_WORD, 4);
+    const Op preset = Lit(LITERAL_SIGNED, OPSIZE_WORD, 5);
+    const Op value = Addr(AREA_V, OPSIZE_WORD, 10);
+    const Op input = Addr(AREA_I, OPSIZE_BIT, 1);
+    const Op output = Addr(AREA_M, OPSIZE_BIT, 2);
+    static const std::vector<MacroRow> rows = {
+        {"on-delay timer", 1, 2, 0, 505, 4, {855, 510, 532, 781, 522, 781, 531}, 505},
+        {"off-delay timer", 1, 2, 0, 506, 4, {857, 510, 532, 531, 510, 781, 531}, 506},
+        {"pulse timer", 1, 2, 0, 507, 4, {512, 855, 514, 532, 594, 781, 522, 781, 531}, 507},
+        {"on-delay timer, FBD", 1, 1, 1, 505, 4, {855, 510, 532, 781, 522, 781, 531}, 505},
+        {"move and add", 0, 2, 0, 347, 0, {781, 727}, 347},
+        {"move and add with ENO, FBD", 0, 1, 1, 347, 0, {781, 865, 727, 865}, 347},
+        {"word subtraction", 0, 2, 0, 347, 1, {761, 736, 725}, 347},
+        {"word subtraction with ENO, FBD", 0, 1, 1, 347, 1, {761, 865, 736, 865, 725, 865}, 347},
+        {"double word subtraction", 0, 2, 0, 348, 2, {762, 737, 726}, 348},
+        {"real subtraction", 0, 2, 0, 331, 1, {712, 710}, 331},
+        {"move and multiply", 0, 2, 0, 349, 0, {781, 729}, 349},
+        {"move and operation, IEC FBD", 1, 1, 0, 355, 3, {780, 735}, 324},
+        {"set dominant bistable", 1, 2, 0, 0, 0, {522, 511, 528, 532}, 140},
+        {"reset dominant bistable", 1, 2, 0, 0, 0, {522, 529, 511, 532, 531, 527, 512, 532}, 141},
+        {"up counter",
+         1,
+         2,
+         0,
+         0,
+         0,
+         {700, 597, 781, 531, 510, 532, 531},
+         300,
+         {{counter, preset}, {counter, preset}, {counter, value}, {}, {counter}, {output}, {}}},
+        {"down counter",
+         1,
+         1,
+         0,
+         0,
+         0,
+         {701, 510, 781, 531, 510, 532, 531},
+         301,
+         {{counter, preset}, {input}, {counter, value}, {}, {counter}, {output}, {}}},
+    };
+    return rows;
+}
+
+// The natives of a row; a written-out row's bit instructions all name M0.0.
+PdInstructionList MacroNatives(const MacroRow& row)
+{
+    PdInstructionList list;
+    if (row.source != 0)
+    {
+        PdInstruction source(nullptr, true);
+        source.SetID(row.source);
+        const std::vector<std::vector<Op>> sets = MacroOperandSets();
+        for (const Op& op : sets[static_cast<std::size_t>(row.set)])
+            source.AddOperand(op.get());
+        CWordArray errors;
+        EXPECT_EQ(list.MacroExpansion(row.mode, row.language, row.eno, source, Pd_ID(), 0, 0, 0, errors, 1), 0);
+        return list;
+    }
+    const Op bit = Addr(AREA_M, OPSIZE_BIT, 0);
+    for (std::size_t i = 0; i < row.natives.size(); ++i)
+    {
+        const WORD id = row.natives[i];
+        PdInstruction native(nullptr, true);
+        native.SetID(id);
+        if (!row.operands.empty())
+        {
+            for (const Op& op : row.operands[i])
+                native.AddOperand(op.get());
+        }
+        else if (id != 522 && id != 527 && id != 528 && id != 529 && id != 531)
+            native.AddOperand(bit.get());
+        list.Add(native);
+    }
+    return list;
+}
+
+// The natives of the list from first on (count of them, -1: to the end), with the id of the
+// one at changed (-1: none) set to id.
+PdInstructionList Part(const PdInstructionList& natives, int first, int count, int changed = -1, WORD id = 0)
+{
+    PdInstructionList list;
+    const int last = count < 0 ? natives.GetSize() : first + count;
+    for (int i = first; i < last; ++i)
+    {
+        PdInstruction native(nullptr, true);
+        native = natives[i];
+        if (i == changed)
+            native.SetID(id);
+        list.Add(native);
+    }
+    return list;
+}
+
+void Append(PdInstructionList& list, const PdInstructionList& more)
+{
+    for (int i = 0; i < more.GetSize(); ++i)
+    {
+        PdInstruction native(nullptr, true);
+        native = more[i];
+        list.Add(native);
+    }
+}
+
+// A list of one contact: an instruction that starts no macro.
+PdInstructionList Contact()
+{
+    PdInstructionList list;
+    PutContact(list);
+    return list;
+}
+
+// Each recognition over the whole list: where it started, the id, how far it went.
+struct Recognised
+{
+    int start;
+    WORD id;
+    int end;
+    LONG status;
+    bool operator==(const Recognised&) const = default;
+};
+
+std::vector<Recognised> RecogniseAll(const PdInstructionList& list, int mode, int language)
+{
+    std::vector<Recognised> all;
+    int position = 0;
+    while (position < list.GetSize())
+    {
+        PdInstruction target(nullptr, true);
+        int eno = 0;
+        INSTRUCTION_VERSION version = 0;
+        const int start = position;
+        const LONG status = list.MacroRecognition(position, mode, language, target, eno, version);
+        all.push_back({start, target.GetID(), position, status});
+        if (status != 0)
+            break;
+        // Nothing recognised (FBD bit logic, a stack instruction): the draw-backs take it.
+        if (position == start)
+            ++position;
+    }
+    return all;
+}
+
+std::string Shown(const std::vector<Recognised>& all)
+{
+    std::string text;
+    for (const Recognised& r : all)
+        text += std::to_string(r.start) + ":" + std::to_string(r.id) + "->" + std::to_string(r.end) + "/" +
+                std::to_string(r.status) + " ";
+    return text;
+}
+
+// Whether a recognition gave the row's instruction from start to end.
+bool Found(const std::vector<Recognised>& all, WORD back, int start, int end)
+{
+    for (const Recognised& r : all)
+        if (r.start == start && r.id == back && r.end == end && r.status == 0)
+            return true;
+    return false;
+}
+
+// Every macro of the table comes back whole wherever it stands: alone, behind and before a
+// contact, twice in a row; cut short by its last native or with another one changed, it does
+// not come back from those natives. All of it
+// outside a lookup scope and again inside one (over every row, modes and editors mixed,
+// as the kept plans and answers are met again).
+TEST_F(PdMacroRecognitionTableTest, MacroSequencesComeBackWholeWhereverTheyStandAndNotWhenBroken)
+{
+    std::vector<std::string> outside;
+    for (const bool scoped : {false, true})
+    {
+        std::unique_ptr<PdMacroRecognition::LookupScope> scope;
+        if (scoped)
+            scope = std::make_unique<PdMacroRecognition::LookupScope>();
+        std::size_t traced = 0;
+        for (const MacroRow& row : MacroRows())
+        {
+            SCOPED_TRACE(std::string(row.name) + (scoped ? ", inside a lookup scope" : ""));
+            const PdInstructionList natives = MacroNatives(row);
+            const int size = natives.GetSize();
+            std::vector<WORD> ids;
+            for (int i = 0; i < size; ++i)
+                ids.push_back(natives[i].GetID());
+            ASSERT_EQ(ids, row.natives) << "the natives the macro stands for";
+            const auto check = [&](const PdInstructionList& list)
+            {
+                const std::vector<Recognised> all = RecogniseAll(list, row.mode, row.language);
+                if (!scoped)
+                    outside.push_back(Shown(all));
+                else
+                    EXPECT_EQ(Shown(all), outside[traced]) << "as outside a lookup scope";
+                ++traced;
+                return all;
+            };
+
+            // Alone: the network's start and end.
+            EXPECT_TRUE(Found(check(natives), row.back, 0, size)) << "alone";
+            // Behind a contact and before one.
+            PdInstructionList inside = Contact();
+            Append(inside, natives);
+            Append(inside, Contact());
+            EXPECT_TRUE(Found(check(inside), row.back, 1, 1 + size)) << "between contacts";
+            // Behind a contact, at the network's end.
+            PdInstructionList atEnd = Contact();
+            Append(atEnd, natives);
+            EXPECT_TRUE(Found(check(atEnd), row.back, 1, 1 + size)) << "at the end";
+            // Twice in a row: the second starts where the first ends.
+            PdInstructionList twice = natives;
+            Append(twice, natives);
+            const std::vector<Recognised> both = check(twice);
+            EXPECT_TRUE(Found(both, row.back, 0, size) && Found(both, row.back, size, 2 * size)) << "twice";
+
+            // Cut short by its last native: not the macro.
+            EXPECT_FALSE(Found(check(Part(natives, 0, size - 1)), row.back, 0, size - 1)) << "cut short";
+            // One native other than it should be (a later one turned into the first's id):
+            // not the macro.
+            for (int i = 1; i < size; ++i)
+            {
+                if (natives[i].GetID() == 865 || natives[i].GetID() == natives[0].GetID())
+                    continue;
+                SCOPED_TRACE("native " + std::to_string(i) + " changed");
+                EXPECT_FALSE(Found(check(Part(natives, 0, size, i, natives[0].GetID())), row.back, 0, size));
+            }
+        }
+    }
+}
+
 // An answer is kept for its scope and its server only: another server inside the scope, a
 // recognition outside any scope and the next scope are asked again.
 TEST(PdMacroRecognitionLookupScope, AnswersAreKeptForTheirScopeAndServerOnly)
@@ -403,6 +660,48 @@ TEST(PdMacroRecognitionLookupScope, AnswersAreKeptForTheirScopeAndServerOnly)
         EXPECT_EQ(ContactIdOf(own), 25);
         g_pISigServer = second;
         EXPECT_EQ(ContactId(), 30) << "another list has its own server";
+    }
+    g_pISigServer = nullptr;
+}
+// Inside a compile pass the answers are kept from one network's scope to the next, until the
+// pass lets go of them (DropPassMemo) or ends; a network's scope given its list keeps that
+// list's server and, once closed, leaves the pass's scope as it was.
+TEST(PdMacroRecognitionLookupScope, AnswersAreKeptOverACompilePassUntilItDropsThem)
+{
+    auto* pFirst = new VersionServer;
+    auto* pSecond = new VersionServer;
+    const CComPtr<ISigZelServer> first(pFirst);
+    const CComPtr<ISigZelServer> second(pSecond);
+    pFirst->m_nLad = 10;
+    pSecond->m_nLad = 30;
+    g_pISigServer = first;
+    {
+        const PdInstructionList::CompilePassScope pass;
+        PdInstructionList network;
+        PutContact(network);
+        {
+            const PdMacroRecognition::LookupScope lookups(network);
+            EXPECT_EQ(ContactIdOf(network), 10);
+        }
+        pFirst->m_nLad = 20;
+        {
+            const PdMacroRecognition::LookupScope lookups(network);
+            EXPECT_EQ(ContactIdOf(network), 10) << "kept from the last network";
+            g_pISigServer = second;
+            EXPECT_EQ(ContactId(), 30) << "another list inside the network's scope has its own server";
+            g_pISigServer = first;
+        }
+        EXPECT_EQ(pFirst->m_nAsked, 1) << "asked once over the pass";
+        PdInstructionList::DropPassMemo();
+        {
+            const PdMacroRecognition::LookupScope lookups(network);
+            EXPECT_EQ(ContactIdOf(network), 20) << "asked again once the pass dropped its answers";
+        }
+    }
+    pFirst->m_nLad = 25;
+    {
+        const PdMacroRecognition::LookupScope lookups;
+        EXPECT_EQ(ContactId(), 25) << "nothing kept after the pass";
     }
     g_pISigServer = nullptr;
 }

@@ -205,11 +205,11 @@ public:
     };
 
     // One Compile All pass on this thread: while the outermost scope lives, the sizes
-    // measured (MeasureCode) and the encoder's answers of the signature server are kept from
-    // one network to the next, not only within one list. They go with the scope, so nothing
-    // kept outlives the pass, and DropPassMemo lets go of them at once wherever something
-    // may change what the servers answer (the controller type, the signature set, the
-    // project's settings) in the middle of a pass.
+    // measured (MeasureCode), the encoder's and the macro recognition's answers of the
+    // signature server are kept from one network to the next, not only within one list.
+    // They go with the scope, so nothing kept outlives the pass, and DropPassMemo lets go
+    // of them at once wherever something may change what the servers answer (the
+    // controller type, the signature set, the project's settings) in the middle of a pass.
     class CompilePassScope
     {
     public:

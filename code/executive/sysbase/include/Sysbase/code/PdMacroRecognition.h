@@ -50,9 +50,9 @@ public:
     // the instruction ids they meet (whether the signature is found, whether it is overloaded,
     // its editor versions), so that a draw-back recognising a whole network asks the server
     // once per kind of instruction. Open one only where the server's answers cannot change
-    // (a recognition loop); a nested scope shares the outermost one's answers. Given the list
-    // the loop reads, the scope also keeps the server of that list, which must then live, and
-    // keep its server, while the scope is open.
+    // (a recognition loop, a compile pass); a nested scope shares the outermost one's answers.
+    // Given the list the loop reads, the scope also keeps the server of that list, which must
+    // then live, and keep its server, while the scope is open.
     class LookupScope
     {
     public:
@@ -62,8 +62,16 @@ public:
         LookupScope(const LookupScope&) = delete;
         LookupScope& operator=(const LookupScope&) = delete;
 
+        // The open scope's answers count as never asked from now on (nothing without one):
+        // where something may change what the server answers while a scope is open.
+        static void ForgetKept() noexcept;
+
     private:
         bool m_bOwner = false;
+        // A scope given a list: the list, and its server, it replaced as the scope's own.
+        bool m_bKeepsList = false;
+        const PdInstructionList* m_pOuterList = nullptr;
+        ISigZelServer* m_pOuterListServer = nullptr;
     };
 
     PdMacroRecognition(const PdInstructionList& list, int position, PROGRAMMING_MODE mode, LANGUAGE language);
@@ -81,6 +89,7 @@ private:
     // What a LookupScope keeps: the answers about one id, and all of them.
     struct KnownAnswers;
     struct Known;
+    struct SinglePlan;
     // The thread's open LookupScope's answers, or null.
     static Known*& OpenKnown();
 
@@ -104,6 +113,8 @@ private:
     // The first instruction left alone; pNext is the one behind it (null: none).
     LONG RecognizeSingleSTLInstruction(const PdInstruction& native, const PdInstruction* pNext, int& eno,
                                        PdInstruction& instruction, INSTRUCTION_VERSION& version);
+    // What the native instruction alone comes back as, from the server's answers about it.
+    void PlanSingle(const PdInstruction& native, SinglePlan& plan) const;
     LONG RecognizeSingleMultiplyDivide(const PdInstruction& native, const PdInstruction* pNext, int& eno,
                                        PdInstruction& instruction);
     LONG RecognizeCall(PdInstruction& instruction);
@@ -136,6 +147,8 @@ private:
     HRESULT AskSignature(int id, int subId, KnownAnswers* pAnswers) const;
     // The open scope's entry of the id, or null when the server is asked directly.
     KnownAnswers* Kept(int id, int subId) const;
+    // Reads the open scope's answers directly when they are this recognition's server's.
+    void BindAnswers() const;
     HRESULT FindOverloaded(int id, int subId) const;
     // The FBD or LAD version of a native instruction.
     HRESULT FindVersion(int id, bool fbd, int& version) const;
@@ -151,6 +164,13 @@ private:
     ISigZelServer* m_pServer;
     // The open LookupScope's answers, or null.
     Known* m_pKnown;
+    // The open scope's answers per id once they are known to be this server's (else null),
+    // and the scope's number their entries carry.
+    mutable KnownAnswers* m_pAnswers = nullptr;
+    mutable unsigned m_nScope = 0;
+    // The open scope's single-instruction plans for the mode and editor, per id, once the
+    // answers are bound (null: none kept, as for another mode or editor).
+    mutable SinglePlan* m_pPlans = nullptr;
     PROGRAMMING_MODE m_nMode;
     LANGUAGE m_nLanguage;
 };
