@@ -91,10 +91,13 @@ build-check: deps
 	    -DZEL_SANITIZE=ON -DZEL_UBSAN_SKIP=null,alignment -DZEL_BENCHMARKS=OFF -DZEL_WERROR=ON -DZEL_TEST_CXX_FLAGS="-O0 -fno-sanitize=undefined -fno-sanitize-address-use-after-scope" $(UNITY)
 	cmake --build build-check -j $(JOBS)
 
-# Builds the checked tree and runs every test of it. Beside the tests, at a lower priority, the
-# fuzz targets are compiled with clang (`fuzz-check`, nothing run): the tests mostly wait for the
-# programs and peers they drive, so on a machine of few cores that build takes the time they
-# leave idle. The whole-program roads under Xvfb (label xvfb) mostly wait too: they run all at
+# Builds the checked tree and runs every test of it. A test program's list of cases is read
+# from the program when ctest first meets a program newer than its list (after every build and
+# every new configuration): `ctest -N` reads them all once, before two ctest passes run side by
+# side, which would otherwise both write a list while the other reads it. Beside the tests, at
+# a lower priority, the fuzz targets are compiled with clang (`fuzz-check`, nothing run): the
+# tests mostly wait for the programs and peers they drive, so on a machine of few cores that
+# build takes the time they leave idle. The whole-program roads under Xvfb (label xvfb) mostly wait too: they run all at
 # once in a ctest pass of their own (XVFB_JOBS), beside the other tests, each with an X server and
 # work folders of its own; they drive the release program when the release tree is built beside
 # this one (`make run` builds it), else this tree's. Their output and the fuzz build's follow the
@@ -113,6 +116,7 @@ test: deps
 	t1=$$(date +%s); \
 	export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1; \
 	rm -f build-check/xvfb-roads.rc build-check/fuzz-check.rc; \
+	ctest --test-dir build-check -N > /dev/null || exit 1; \
 	( ctest --test-dir build-check -L '^xvfb$$' -j $(XVFB_JOBS) --output-on-failure --timeout 300 \
 	      > build-check/xvfb-roads.log 2>&1; echo "$$? $$(date +%s)" > build-check/xvfb-roads.rc ) & roads=$$!; \
 	( nice -n 15 $(MAKE) --no-print-directory fuzz-check > build-check/fuzz-check.log 2>&1; \
