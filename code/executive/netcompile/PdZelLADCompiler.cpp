@@ -1280,7 +1280,7 @@ inline bool PdZelLADCompiler::ExpandsToItself(PdInstruction& instruction, INSTRU
     if (native < 0)
         return false;
     instruction.SetID(static_cast<WORD>(native));
-    instruction = PdINST_EXE_STATUS_DATA{};
+    instruction.ClearExeStatus();
     return true;
 }
 
@@ -1372,7 +1372,7 @@ LONG PdZelLADCompiler::GenerateOwnInstruction(ELEMENT* pElement, int form)
     if (const PdOperandList* pOperands = OperandsExpandingToThemselves(id, subId, version, native))
     {
         pInstruction->SetID(static_cast<WORD>(native));
-        *pInstruction = PdINST_EXE_STATUS_DATA{};
+        pInstruction->ClearExeStatus();
         pElement->m_Code.insert(pElement->m_Code.begin(), CODE_ITEM(std::move(pInstruction), pOperands));
     }
     else if ((status = BuildInstruction(id, subId, *pInstruction)) == 0 && ExpandsToItself(*pInstruction, version))
@@ -1418,7 +1418,7 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
     if (const PdOperandList* pOperands = rungEnd ? OperandsExpandingToThemselves(id, subId, version, native) : nullptr)
     {
         instruction.SetID(static_cast<WORD>(native));
-        instruction = PdINST_EXE_STATUS_DATA{};
+        instruction.ClearExeStatus();
         pElement->m_Code.emplace_back(built.Release(), pOperands);
         pElement->m_dwFlags |= EF_RUNG_END | EF_GENERATED;
         return 0;
