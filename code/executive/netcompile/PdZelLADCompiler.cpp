@@ -155,7 +155,15 @@ LONG PdZelLADCompiler::InitializePrivateData(const Pd_ID& pou, WORD network)
     m_pExpansionServer = nullptr;
     for (auto& answers : m_aServerAnswers)
         answers.clear();
-    ForgetCheckedOperands();
+    // The operand checks of the networks before stay while the compile pass keeps what it
+    // learnt and the project (whose device they asked) is the same; outside a pass each
+    // network's compile checks anew.
+    const std::uint64_t pass = PdInstructionList::PassMemoGeneration();
+    if (pass == 0 || pass != m_nCheckedPass || g_pProject != m_pCheckedProject)
+        ForgetCheckedOperands();
+    m_nCheckedPass = pass;
+    m_pCheckedProject = g_pProject;
+    m_pCheckedContainer = nullptr;
     return 0;
 }
 
@@ -401,7 +409,8 @@ LONG PdZelLADCompiler::CreateGraph()
 
 void PdZelLADCompiler::ReleaseNetwork()
 {
-    ForgetCheckedOperands();
+    if (m_nCheckedPass == 0)
+        ForgetCheckedOperands();
     ClearNodeList();
     ClearElementList();
     for (int r = 0; r < m_nRowsUsed; ++r)
@@ -1271,7 +1280,7 @@ inline bool PdZelLADCompiler::ExpandsToItself(PdInstruction& instruction, INSTRU
     if (native < 0)
         return false;
     instruction.SetID(static_cast<WORD>(native));
-    instruction = PdINST_EXE_STATUS_DATA{};
+    instruction.ClearExeStatus();
     return true;
 }
 
@@ -1363,7 +1372,7 @@ LONG PdZelLADCompiler::GenerateOwnInstruction(ELEMENT* pElement, int form)
     if (const PdOperandList* pOperands = OperandsExpandingToThemselves(id, subId, version, native))
     {
         pInstruction->SetID(static_cast<WORD>(native));
-        *pInstruction = PdINST_EXE_STATUS_DATA{};
+        pInstruction->ClearExeStatus();
         pElement->m_Code.insert(pElement->m_Code.begin(), CODE_ITEM(std::move(pInstruction), pOperands));
     }
     else if ((status = BuildInstruction(id, subId, *pInstruction)) == 0 && ExpandsToItself(*pInstruction, version))
@@ -1409,7 +1418,7 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
     if (const PdOperandList* pOperands = rungEnd ? OperandsExpandingToThemselves(id, subId, version, native) : nullptr)
     {
         instruction.SetID(static_cast<WORD>(native));
-        instruction = PdINST_EXE_STATUS_DATA{};
+        instruction.ClearExeStatus();
         pElement->m_Code.emplace_back(built.Release(), pOperands);
         pElement->m_dwFlags |= EF_RUNG_END | EF_GENERATED;
         return 0;
@@ -1970,6 +1979,8 @@ void PdZelLADCompiler::ForgetCheckedOperands()
     for (const CHECKED_OPERAND& checked : m_aCheckedOperands)
         m_aCheckedSlots[checked.m_nSlot] = -1;
     m_aCheckedOperands.clear();
+    m_pCheckedServer = nullptr;
+    m_pCheckedContainer = nullptr;
 }
 
 // The checks of VerifyInstructionOperands on the element that holds the operands (a cell
@@ -1985,16 +1996,24 @@ LONG PdZelLADCompiler::VerifyElementOperands(PdElement& element, WORD id, PdOper
     const CBaseOperand* pLone = pOperands->GetSize() == 1 && operands.GetSize() == 1 ? operands.GetAt(0) : nullptr;
     if (pLone != nullptr && pOperands->GetAt(0) != nullptr && typeid(*pLone) == typeid(PdAddressOperand))
     {
+        // The checks kept are of one server: the element's is found once for its container.
         const PdObject* pContainer = element.GetContainer();
+        if (pContainer == nullptr || pContainer != m_pCheckedContainer)
+        {
+            const ISigZelServer* pServer = PdSigServerOf(&element).p;
+            if (pServer != m_pCheckedServer)
+                ForgetCheckedOperands();
+            m_pCheckedServer = pServer;
+            m_pCheckedContainer = pContainer;
+        }
         const int subId = element.GetSubId();
         const DWORD flags = pLone->GetFlags();
         const ADDRESS_STRUCT& address = static_cast<const PdAddressOperand*>(pLone)->GetAddress();
         const auto same = [&](const CHECKED_OPERAND& known)
         {
-            return known.m_pContainer == pContainer && known.m_nId == id && known.m_nSubId == subId &&
-                   known.m_dwFlags == flags && known.m_Address.m_eMode == address.m_eMode &&
-                   known.m_Address.m_eSize == address.m_eSize && known.m_Address.m_eArea == address.m_eArea &&
-                   known.m_Address.m_ulOffset == address.m_ulOffset;
+            return known.m_nId == id && known.m_nSubId == subId && known.m_dwFlags == flags &&
+                   known.m_Address.m_eMode == address.m_eMode && known.m_Address.m_eSize == address.m_eSize &&
+                   known.m_Address.m_eArea == address.m_eArea && known.m_Address.m_ulOffset == address.m_ulOffset;
         };
         if (m_aCheckedSlots.empty())
             m_aCheckedSlots.assign(4 * LAD_GRID_SIZE * LAD_GRID_SIZE, -1);
@@ -2017,7 +2036,7 @@ LONG PdZelLADCompiler::VerifyElementOperands(PdElement& element, WORD id, PdOper
             if (2 * (m_aCheckedOperands.size() + 1) <= m_aCheckedSlots.size())
             {
                 m_aCheckedSlots[slot] = static_cast<int>(m_aCheckedOperands.size());
-                m_aCheckedOperands.push_back({pContainer, id, subId, flags, address, check, slot});
+                m_aCheckedOperands.push_back({id, subId, flags, address, check, slot});
             }
         }
         const LONG logged = LogOperandCheck(check, id, 0);

@@ -3,12 +3,17 @@
 // compiler refuses what it cannot draw and leaves the network as it was.
 #include "NetcompileFixture.h"
 
+#include "FakeCommZel.h"
+
 #include <Netcompile/Netcompile.h>
 #include <Netcompile/PdZelCompileUtils.h>
 #include <Objkeep/PdObjMgr.h>
 #include <Sysbase/project/PdComment.h>
 #include <Sysbase/project/PdCommentList.h>
 #include <Sysbase/code/PdVariableOperand.h>
+#include <Sysbase/project/PdComServers.h>
+#include <com/ClassRegistry.h>
+#include <testing/TempDir.h>
 
 #include <functional>
 #include <optional>
@@ -1307,6 +1312,93 @@ TEST_F(PdZelLADScratchBoundTest, EveryScratchBitDownToL60Point1IsUsable)
         EXPECT_EQ(events.back().code, SC_NC_SCRATCH_EXHAUSTED) << events.back().text;
         EXPECT_EQ(Instructions(network).GetSize(), 0);
     }
+}
+
+// Operand checks kept from one network to the next of a compile pass hold only while the
+// pass keeps what it learnt: a change of the controller type in the middle of the pass
+// checks the same contact again, against the new device's memory.
+class PdZelLADPassCheckTest : public NetcompileTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(ZelRegisterServerLibrary(ZEL_FEATSERVER_LIBRARY), S_OK);
+        ASSERT_EQ(m_pFeatures.CoCreateInstance(CLSID_DeviceZelFeatureServer), S_OK);
+        m_pComm = new FakeCommZel;
+        m_pComm->AddRef();
+        m_pOldComm = g_pIComm;
+        m_pOldFeatures = g_pIDeviceZelFeatureServer;
+        g_pIComm = m_pComm;
+        g_pIDeviceZelFeatureServer = m_pFeatures;
+        NetcompileTest::SetUp();
+        ASSERT_EQ(g_pProject->CreateProfile(), S_OK);
+    }
+    void TearDown() override
+    {
+        NetcompileTest::TearDown();
+        g_pIComm = m_pOldComm;
+        g_pIDeviceZelFeatureServer = m_pOldFeatures;
+        m_pComm->Release();
+    }
+
+    // The V memory of a controller type, in bytes.
+    static LONG VBytes(const char* type, const char* version)
+    {
+        EXPECT_EQ(g_pProject->SetDeviceIDs(type, version), S_OK);
+        LONG size = 0;
+        EXPECT_EQ(g_pProject->GetProjectProfile()->GetMemoryLimits(5, &size), S_OK);
+        return size;
+    }
+
+    // The compile's errors, and whether one was the address beyond the device.
+    int Compile(WORD network, bool& beyond)
+    {
+        LOG_ClearEvents();
+        int errors = -1;
+        int size = 0;
+        EXPECT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 1, 0), 0);
+        beyond = false;
+        for (const auto& event : Events())
+            beyond = beyond || event.code == SC_NC_ADDRESS_RANGE;
+        return errors;
+    }
+
+    zeltest::ScopedRegistry m_Registry;
+    CComPtr<IDeviceZelFeatureServer> m_pFeatures;
+    FakeCommZel* m_pComm = nullptr;
+    ICommZel* m_pOldComm = nullptr;
+    IDeviceZelFeatureServer* m_pOldFeatures = nullptr;
+};
+
+TEST_F(PdZelLADPassCheckTest, AChangeOfControllerInThePassChecksTheOperandsAgain)
+{
+    const LONG small = VBytes("CPU K0", "01.00");
+    const LONG large = VBytes("CPU M3P", "02.01");
+    ASSERT_GT(small, 0);
+    ASSERT_GT(large, small);
+    // A contact on the first V byte the smaller controller lacks, in three networks.
+    LadCell contact = Contact(0, 0, 0);
+    contact.area = AREA_V;
+    contact.byte = static_cast<DWORD>(small);
+    std::vector<WORD> networks;
+    for (int n = 0; n < 3; ++n)
+    {
+        networks.push_back(NewNetwork(PD_LANG_LAD));
+        Draw(networks.back(), {contact, Coil(0, 1, n)});
+    }
+    const PdInstructionList::CompilePassScope pass;
+    bool beyond = true;
+    EXPECT_EQ(Compile(networks[0], beyond), 0);
+    EXPECT_FALSE(beyond);
+    ASSERT_EQ(g_pProject->SetDeviceIDs("CPU K0", "01.00"), S_OK);
+    EXPECT_GE(Compile(networks[1], beyond), 1);
+    EXPECT_TRUE(beyond);
+    // Kept over the pass from here on, the check still refuses the contact.
+    EXPECT_GE(Compile(networks[2], beyond), 1);
+    EXPECT_TRUE(beyond);
+    ASSERT_EQ(g_pProject->SetDeviceIDs("CPU M3P", "02.01"), S_OK);
+    EXPECT_EQ(Compile(networks[1], beyond), 0);
+    EXPECT_FALSE(beyond);
 }
 
 } // namespace

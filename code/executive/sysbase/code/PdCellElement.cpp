@@ -5,8 +5,10 @@
 #include <Ifaceset/codec/CInstruction.h>
 #include <Sysbase/code/PdAddressOperand.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <typeinfo>
 #include <vector>
@@ -162,15 +164,15 @@ int PdCellElement::SetMatrixElement(const GRID_MATRIX_ELEMENT& element)
     m_eVertical = element.vertical;
     m_eBoxTop = element.boxTop;
     m_eBoxBottom = element.boxBottom;
-    // The record's regions replace the cell's, in the storage the cell has.
+    // The record's regions replace the cell's, in the storage the cell has: copied straight
+    // into their places and ended there.
     constexpr int kRegions = static_cast<int>(sizeof(element.regions) / sizeof(element.regions[0]));
-    m_aRegions.SetSize(kRegions);
+    if (m_aRegions.GetSize() != kRegions)
+        m_aRegions.SetSize(kRegions);
+    GRID_REGION* pRegions = m_aRegions.GetData();
+    std::copy(std::begin(element.regions), std::end(element.regions), pRegions);
     for (int i = 0; i < kRegions; ++i)
-    {
-        GRID_REGION region = element.regions[i];
-        Terminate(region);
-        m_aRegions[i] = region;
-    }
+        Terminate(pRegions[i]);
     for (int i = 0; i < 4; ++i)
         m_aStatus[i] = element.Status(i);
     m_nExtra = element.status5;

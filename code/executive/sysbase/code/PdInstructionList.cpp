@@ -481,6 +481,8 @@ struct PassMemo
     PdMacroRecognition::LookupScope m_Recognition;
 };
 thread_local PassMemo* t_pPass = nullptr;
+// Counts the keepings of the thread's passes (PassMemoGeneration).
+thread_local std::uint64_t t_nPassGeneration = 0;
 
 } // namespace
 
@@ -492,6 +494,7 @@ PdInstructionList::CompilePassScope::CompilePassScope()
     auto pMemo = std::make_unique<PassMemo>();
     m_pLookups = std::make_unique<CInstruction::CodeLookupScope>();
     t_pPass = pMemo.release();
+    ++t_nPassGeneration;
     m_bOwner = true;
 }
 
@@ -512,6 +515,12 @@ void PdInstructionList::DropPassMemo() noexcept
     t_pPass->m_Server.Release();
     CInstruction::CodeLookupScope::ForgetKnown();
     PdMacroRecognition::LookupScope::ForgetKept();
+    ++t_nPassGeneration;
+}
+
+std::uint64_t PdInstructionList::PassMemoGeneration() noexcept
+{
+    return t_pPass != nullptr ? t_nPassGeneration : 0;
 }
 
 LONG PdInstructionList::MeasureCode(const Pd_ID& pou, int& total)

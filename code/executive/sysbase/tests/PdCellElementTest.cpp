@@ -540,6 +540,48 @@ TEST(PdCellElementTest, MatrixRecord)
     EXPECT_EQ(cell.GetSize(), 3);
     EXPECT_EQ(std::strlen(cell.GetRegion(2).text2), 23u);
     EXPECT_THROW(cell.GetRegion(3), CStatusException);
+
+    // Whatever regions the cell had (none, fewer, as many, more), the record's three take
+    // their places field by field, each text ended at its last byte.
+    GRID_MATRIX_ELEMENT record;
+    for (int r = 0; r < 3; ++r)
+    {
+        GRID_REGION& region = record.regions[r];
+        std::memset(region.text1, 'a' + r, GRID_TEXT_SIZE);
+        std::memset(region.text2, 'A' + r, GRID_TEXT_SIZE);
+        region.align1 = 10 + r;
+        region.tick1 = 20 + r;
+        region.power1 = 30 + r;
+        region.align2 = 40 + r;
+        region.tick2 = 50 + r;
+        region.power2 = 60 + r;
+        region.bracket = 70 + r;
+    }
+    for (const int before : {0, 1, 3, 5})
+    {
+        SCOPED_TRACE(before);
+        PdCellElement target = Cell(30, BOX_POWER);
+        for (int r = 0; r < before; ++r)
+            target.AddRegion(Region("OLD", "OLD"));
+        ASSERT_EQ(target.SetMatrixElement(record), 1);
+        ASSERT_EQ(target.GetSize(), 3);
+        for (int r = 0; r < 3; ++r)
+        {
+            GRID_REGION expected = record.regions[r];
+            expected.text1[GRID_TEXT_SIZE - 1] = 0;
+            expected.text2[GRID_TEXT_SIZE - 1] = 0;
+            const GRID_REGION& got = target.GetRegion(r);
+            EXPECT_EQ(std::memcmp(got.text1, expected.text1, GRID_TEXT_SIZE), 0) << r;
+            EXPECT_EQ(std::memcmp(got.text2, expected.text2, GRID_TEXT_SIZE), 0) << r;
+            EXPECT_EQ(got.align1, expected.align1);
+            EXPECT_EQ(got.tick1, expected.tick1);
+            EXPECT_EQ(got.power1, expected.power1);
+            EXPECT_EQ(got.align2, expected.align2);
+            EXPECT_EQ(got.tick2, expected.tick2);
+            EXPECT_EQ(got.power2, expected.power2);
+            EXPECT_EQ(got.bracket, expected.bracket);
+        }
+    }
 }
 
 TEST(PdCellElementTest, TopElementsAndOperandAccess)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -181,6 +182,23 @@ TEST(PdInstructionTest, EachInstructionKeepsAStatusOfItsOwn)
     record.Illegal = 1;
     fresh = record;
     EXPECT_EQ(fresh.GetExeStatus().Illegal, 1);
+    // Clearing leaves every word 0, as that record does, whether a status was held or not.
+    PdINST_EXE_STATUS_DATA full;
+    LONG word = 0;
+    for (LONG* pWord : {&full.Stk0, &full.Stk1, &full.Stk2, &full.Stk3, &full.SCRR, &full.SCR, &full.ENO, &full.Valid,
+                        &full.ZeroFlag, &full.OverFlow, &full.SignFlag, &full.DivByZero, &full.TableFull,
+                        &full.TableEmpty, &full.Illegal, &full.NHxAscii, &full.NoOperands})
+        *pWord = ++word;
+    const PdINST_EXE_STATUS_DATA zero;
+    PdInstruction held;
+    held = full;
+    held.ClearExeStatus();
+    EXPECT_EQ(std::memcmp(&held.GetExeStatus(), &zero, sizeof zero), 0);
+    PdInstruction never;
+    never.ClearExeStatus();
+    EXPECT_EQ(std::memcmp(&never.GetExeStatus(), &zero, sizeof zero), 0);
+    held = full;
+    EXPECT_EQ(std::memcmp(&held.GetExeStatus(), &full, sizeof full), 0);
     // Initialising the stack keeps only NoOperands.
     copy.InitializeStack();
     EXPECT_EQ(copy.GetValid(), 0);

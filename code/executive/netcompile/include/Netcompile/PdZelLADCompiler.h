@@ -19,6 +19,7 @@
 #include <Sysbase/code/PdCellElement.h>
 #include <Sysbase/code/PdInstructionList.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <unordered_map>
@@ -224,12 +225,15 @@ private:
     OPERAND_CHECK CheckOperand(PdElement& element, ISigZelSignature* signature, WORD id, WORD index);
     // The check's error, logged at the current cell as VerifyElementOperands logs it.
     LONG LogOperandCheck(const OPERAND_CHECK& check, WORD id, int index);
-    // The checks of an element's lone address operand within one network's compile, by all
-    // they read: the element's container, id and sub-id (its signature), the operand's flags
-    // and address. A network repeats few operands in many cells; each is checked once.
+    // The checks of an element's lone address operand, by all they read: the signature
+    // server of the element (m_pCheckedServer, the same for all of them), its id and sub-id
+    // (its signature), the operand's flags and address, and the current project's device.
+    // A network repeats few operands in many cells, and the networks of a unit repeat each
+    // other's: each is checked once within a network's compile, or, during a compile pass,
+    // for as long as the pass keeps what it learnt (PdInstructionList::PassMemoGeneration),
+    // which it forgets wherever the device or the servers may change.
     struct CHECKED_OPERAND
     {
-        const PdObject* m_pContainer;
         WORD m_nId;
         int m_nSubId;
         DWORD m_dwFlags;
@@ -241,6 +245,14 @@ private:
     // Their index: open addressing over a power of two of slots (a free slot holds -1), at
     // most half of them taken.
     std::vector<int> m_aCheckedSlots;
+    // The server the checks were made with, the pass keeping they belong to (0: this
+    // network's compile alone), and the container whose server was last found (per network:
+    // its cells share their container). A project's server is replaced only through its
+    // SetSigServer, which ends the keeping: within one, the address names the same server.
+    const ISigZelServer* m_pCheckedServer = nullptr;
+    const PdProject* m_pCheckedProject = nullptr;
+    std::uint64_t m_nCheckedPass = 0;
+    const PdObject* m_pCheckedContainer = nullptr;
     void ForgetCheckedOperands();
 
     // Reverse compiler.

@@ -154,6 +154,13 @@ public:
     operator PdINST_EXE_STATUS_DATA&() { return Status(); }
     const PdINST_EXE_STATUS_DATA& GetExeStatus() const { return Status(); }
     void CopyExeStatus(const PdInstruction& other);
+    // The status of no execution, as the assignment of a record of every word 0 leaves it
+    // (a status is kept only where one was made), without a record to compare.
+    void ClearExeStatus()
+    {
+        if (m_pStatus)
+            *m_pStatus = NoStatus();
+    }
     // Word by word, each word with the same word of the other record only.
     PdInstruction& operator|=(const PdINST_EXE_STATUS_DATA& other);
     PdInstruction& operator&=(const PdINST_EXE_STATUS_DATA& other);

@@ -12,6 +12,7 @@
 #include <Sysbase/status/PdStatusBlock.h>
 #include <afx/CArray.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -224,6 +225,10 @@ public:
     };
     // Forgets what the thread's compile pass has kept so far; nothing outside a pass.
     static void DropPassMemo() noexcept;
+    // Which keeping of the thread's compile pass is current: 0 outside a pass, else a value
+    // that changes whenever a pass starts or DropPassMemo forgets what it kept. What a
+    // compiler keeps from one network to the next holds while the value stays the same.
+    static std::uint64_t PassMemoGeneration() noexcept;
 
 protected:
     CInstruction* New() override;
