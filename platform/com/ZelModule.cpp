@@ -1,8 +1,9 @@
-// Finds the file of a loaded shared object from an address inside it.
+// Finds the file of a loaded shared object from an address inside it; the shared change stamps.
 #include "com/ZelModule.h"
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 
@@ -15,4 +16,10 @@ std::string ZelModulePathOf(const void* address)
     if (realpath(info.dli_fname, resolved) == nullptr)
         return info.dli_fname;
     return resolved;
+}
+
+ULONGLONG ZelNextChangeStamp()
+{
+    static std::atomic<ULONGLONG> s_last{0};
+    return s_last.fetch_add(1) + 1;
 }

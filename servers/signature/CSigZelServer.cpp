@@ -9,9 +9,11 @@
 #include "SigTable.h"
 
 #include "Featserver/IDeviceZelFeatures.h"
+#include "com/ZelModule.h"
 #include "win/CodePage.h"
 #include "win/DebugOutput.h"
 
+#include <atomic>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -61,10 +63,25 @@ template <class Access, class I, class Impl> HRESULT Share(I* object, CComPtr<I>
     return S_OK;
 }
 
+// The name stamp of every server of this library; taken from the process's sequence at every
+// change (a new server is one), so that it never goes back to a value handed out before.
+std::atomic<ULONGLONG> g_nameStamp{0};
+
 } // namespace
+
+void SigZelNamesChanged()
+{
+    g_nameStamp.store(ZelNextChangeStamp());
+}
+
+ULONGLONG SigZelNameStamp()
+{
+    return g_nameStamp.load();
+}
 
 HRESULT CSigZelServer::FinalConstruct()
 {
+    SigZelNamesChanged();
     const HRESULT hr = CSigZelSubroutineList::Create(m_subroutineList);
     if (FAILED(hr))
         return hr;
@@ -90,6 +107,7 @@ HRESULT CSigZelServer::CreateInstructionSignatures(LPCOLESTR fileName)
     }
     m_instructionList = std::move(list);
     m_instructions = static_cast<CSigZelInstructionList*>(m_instructionList.p);
+    SigZelNamesChanged();
     return S_OK;
 }
 
@@ -101,6 +119,7 @@ HRESULT CSigZelServer::CreateLibrarySignatureListMap()
     if (FAILED(hr))
         return hr;
     m_libraries = static_cast<CSigZelSignatureListMap*>(m_libraryMap.p);
+    SigZelNamesChanged();
     return S_OK;
 }
 
@@ -111,6 +130,7 @@ HRESULT CSigZelServer::GetInstructionSignatureList(ISigZelSignatureList** ppList
 
 HRESULT CSigZelServer::SetInstructionList(ISigZelSignatureList* pList)
 {
+    SigZelNamesChanged();
     return Share<ISigZelInstructionListAccess>(pList, m_instructionList, m_instructions);
 }
 
@@ -121,6 +141,7 @@ HRESULT CSigZelServer::GetLibrarySignatureListMap(ISigZelSignatureListMap** ppMa
 
 HRESULT CSigZelServer::SetLibrarySignatureListMap(ISigZelSignatureListMap* pMap)
 {
+    SigZelNamesChanged();
     return Share<ISigZelListMapAccess>(pMap, m_libraryMap, m_libraries);
 }
 
@@ -167,6 +188,7 @@ HRESULT CSigZelServer::SetMnemonic(eSIGZel_MNEMONICS mnemonics)
     if (mnemonics != eSIGZel_MNEMONICS_TESSALY && mnemonics != eSIGZel_MNEMONICS_INTERNATIONAL)
         return E_INVALIDARG;
     m_mnemonic = mnemonics;
+    SigZelNamesChanged();
     return S_OK;
 }
 
@@ -635,4 +657,9 @@ HRESULT CSigZelServer::RemoveByInstId(int instId, int subId)
     if (list == nullptr || !list->Remove(subId))
         return SIGZEL_E_NOT_FOUND;
     return S_OK;
+}
+
+HRESULT CSigZelServer::GetNameStamp(ULONGLONG* pStamp)
+{
+    return SigZelPut(SigZelNameStamp(), pStamp);
 }

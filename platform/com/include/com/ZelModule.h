@@ -64,3 +64,9 @@ ZEL_HIDDEN inline std::string ZelModulePath()
 {
     return ZelModulePathOf(&g_zelModule);
 }
+
+// The next number of one sequence that every library of the process shares (it lives in the
+// platform library, which outlives the servers it loads): no two calls get the same number,
+// not even from a server library that was unloaded and loaded again. A server that tells its
+// callers when something of it changed hands out such numbers.
+ULONGLONG ZelNextChangeStamp();
