@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -113,7 +114,12 @@ template <class Line> void Append(Line& line, const CString& text, LONG color, L
 
 template <class Line> void Pad(Line& line, int n)
 {
-    if (n > 0)
+    if (n <= 0)
+        return;
+    // The text alone needs no string of blanks of its own.
+    if constexpr (std::is_same_v<Line, PdPlainLine>)
+        line.AddBlanks(n);
+    else
         Append(line, CString(' ', n), PD_CLR_PLAIN);
 }
 

@@ -43,6 +43,8 @@ struct PdPlainLine
         return *this;
     }
     PdPlainLine& operator+=(const STR_DELIN&) { return *this; }
+    // n blanks, as a run of them would add them.
+    void AddBlanks(int n) { text.append(static_cast<std::size_t>(n), ' '); }
 
 private:
     static constexpr std::size_t kRoom = 96;
