@@ -190,24 +190,24 @@ template <class Line> void Operand(Line& line, const CBaseOperand& operand, cons
         line.SetLineValid(0);
         return;
     }
-    CString text;
     LONG color = PD_CLR_LITERAL;
     switch (value.m_nKind)
     {
     case OPERAND_LITERAL:
-        text = build.BuildLiteralString(value.m_Literal);
         break;
     case OPERAND_ADDRESS:
-        text = build.BuildAddressString(value.m_Address);
         color = PD_CLR_ADDRESS;
         break;
     case OPERAND_VARIABLE:
-        text = build.BuildSymbolString(value.m_Variable);
         color = PD_CLR_SYMBOL;
         break;
     default:
         return;
     }
+    // Made where it is kept, without a move.
+    const CString text = value.m_nKind == OPERAND_LITERAL   ? build.BuildLiteralString(value.m_Literal)
+                         : value.m_nKind == OPERAND_ADDRESS ? build.BuildAddressString(value.m_Address)
+                                                            : build.BuildSymbolString(value.m_Variable);
     if (operand.IsIllegalSyntax())
     {
         if (value.m_nKind == OPERAND_VARIABLE)
