@@ -18,8 +18,19 @@ std::string ZelModulePathOf(const void* address)
     return resolved;
 }
 
+namespace
+{
+
+std::atomic<ULONGLONG> g_lastChangeStamp{0};
+
+} // namespace
+
 ULONGLONG ZelNextChangeStamp()
 {
-    static std::atomic<ULONGLONG> s_last{0};
-    return s_last.fetch_add(1) + 1;
+    return g_lastChangeStamp.fetch_add(1) + 1;
+}
+
+ULONGLONG ZelCurrentChangeStamp()
+{
+    return g_lastChangeStamp.load();
 }

@@ -13,7 +13,6 @@
 #include "win/CodePage.h"
 #include "win/DebugOutput.h"
 
-#include <atomic>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -63,20 +62,19 @@ template <class Access, class I, class Impl> HRESULT Share(I* object, CComPtr<I>
     return S_OK;
 }
 
-// The name stamp of every server of this library; taken from the process's sequence at every
-// change (a new server is one), so that it never goes back to a value handed out before.
-std::atomic<ULONGLONG> g_nameStamp{0};
-
 } // namespace
 
+// The process's sequence of change stamps is the name stamp: it moves on at every change of
+// a name in any server (a new server is one), and at any other change that another user of the
+// sequence makes, which only asks for the names once more.
 void SigZelNamesChanged()
 {
-    g_nameStamp.store(ZelNextChangeStamp());
+    ZelNextChangeStamp();
 }
 
 ULONGLONG SigZelNameStamp()
 {
-    return g_nameStamp.load();
+    return ZelCurrentChangeStamp();
 }
 
 HRESULT CSigZelServer::FinalConstruct()

@@ -60,8 +60,8 @@ template <class Access> auto SigZelImplOf(IUnknown* unknown) -> decltype(std::de
     return self;
 }
 
-// Takes a new name stamp for every server of this library: called at every change that may
-// change a name a server answers (ISigZelServer::GetNameStamp).
+// Takes a new name stamp for every server: called at every change that may change a name a
+// server answers (ISigZelServer::GetNameStamp).
 void SigZelNamesChanged();
 // The stamp in force.
 ULONGLONG SigZelNameStamp();
