@@ -1,8 +1,9 @@
-// Finds the file of a loaded shared object from an address inside it.
+// Finds the file of a loaded shared object from an address inside it; the shared change stamps.
 #include "com/ZelModule.h"
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 
@@ -15,4 +16,21 @@ std::string ZelModulePathOf(const void* address)
     if (realpath(info.dli_fname, resolved) == nullptr)
         return info.dli_fname;
     return resolved;
+}
+
+namespace
+{
+
+std::atomic<ULONGLONG> g_lastChangeStamp{0};
+
+} // namespace
+
+ULONGLONG ZelNextChangeStamp()
+{
+    return g_lastChangeStamp.fetch_add(1) + 1;
+}
+
+ULONGLONG ZelCurrentChangeStamp()
+{
+    return g_lastChangeStamp.load();
 }

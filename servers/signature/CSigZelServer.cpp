@@ -9,6 +9,7 @@
 #include "SigTable.h"
 
 #include "Featserver/IDeviceZelFeatures.h"
+#include "com/ZelModule.h"
 #include "win/CodePage.h"
 #include "win/DebugOutput.h"
 
@@ -63,8 +64,22 @@ template <class Access, class I, class Impl> HRESULT Share(I* object, CComPtr<I>
 
 } // namespace
 
+// The process's sequence of change stamps is the name stamp: it moves on at every change of
+// a name in any server (a new server is one), and at any other change that another user of the
+// sequence makes, which only asks for the names once more.
+void SigZelNamesChanged()
+{
+    ZelNextChangeStamp();
+}
+
+ULONGLONG SigZelNameStamp()
+{
+    return ZelCurrentChangeStamp();
+}
+
 HRESULT CSigZelServer::FinalConstruct()
 {
+    SigZelNamesChanged();
     const HRESULT hr = CSigZelSubroutineList::Create(m_subroutineList);
     if (FAILED(hr))
         return hr;
@@ -90,6 +105,7 @@ HRESULT CSigZelServer::CreateInstructionSignatures(LPCOLESTR fileName)
     }
     m_instructionList = std::move(list);
     m_instructions = static_cast<CSigZelInstructionList*>(m_instructionList.p);
+    SigZelNamesChanged();
     return S_OK;
 }
 
@@ -101,6 +117,7 @@ HRESULT CSigZelServer::CreateLibrarySignatureListMap()
     if (FAILED(hr))
         return hr;
     m_libraries = static_cast<CSigZelSignatureListMap*>(m_libraryMap.p);
+    SigZelNamesChanged();
     return S_OK;
 }
 
@@ -111,6 +128,7 @@ HRESULT CSigZelServer::GetInstructionSignatureList(ISigZelSignatureList** ppList
 
 HRESULT CSigZelServer::SetInstructionList(ISigZelSignatureList* pList)
 {
+    SigZelNamesChanged();
     return Share<ISigZelInstructionListAccess>(pList, m_instructionList, m_instructions);
 }
 
@@ -121,6 +139,7 @@ HRESULT CSigZelServer::GetLibrarySignatureListMap(ISigZelSignatureListMap** ppMa
 
 HRESULT CSigZelServer::SetLibrarySignatureListMap(ISigZelSignatureListMap* pMap)
 {
+    SigZelNamesChanged();
     return Share<ISigZelListMapAccess>(pMap, m_libraryMap, m_libraries);
 }
 
@@ -167,6 +186,7 @@ HRESULT CSigZelServer::SetMnemonic(eSIGZel_MNEMONICS mnemonics)
     if (mnemonics != eSIGZel_MNEMONICS_TESSALY && mnemonics != eSIGZel_MNEMONICS_INTERNATIONAL)
         return E_INVALIDARG;
     m_mnemonic = mnemonics;
+    SigZelNamesChanged();
     return S_OK;
 }
 
@@ -635,4 +655,9 @@ HRESULT CSigZelServer::RemoveByInstId(int instId, int subId)
     if (list == nullptr || !list->Remove(subId))
         return SIGZEL_E_NOT_FOUND;
     return S_OK;
+}
+
+HRESULT CSigZelServer::GetNameStamp(ULONGLONG* pStamp)
+{
+    return SigZelPut(SigZelNameStamp(), pStamp);
 }

@@ -73,6 +73,7 @@ public:
     HRESULT ChangeSignatureName(int instId, int subId, LPCOLESTR name) override;
     HRESULT MoveSubroutine(int oldSubId, int newSubId) override;
     HRESULT RemoveByInstId(int instId, int subId) override;
+    HRESULT GetNameStamp(ULONGLONG* pStamp) override;
 
 private:
     // The signature of (id, sub-id) as GetSignature finds it; borrowed, valid while this server

@@ -65,6 +65,7 @@ void CSigZelSignature::SetName(std::u16string_view name)
 {
     m_mnemonic[0] = name;
     m_mnemonic[1] = name;
+    SigZelNamesChanged();
 }
 
 sigzel::SigParamProfile CSigZelSignature::Profile(bool generateOnCall) const
@@ -309,6 +310,7 @@ HRESULT CSigZelSignature::CopyTo(ISigZelSignature* pTarget)
     target->m_record = m_record;
     target->m_mnemonic[0] = m_mnemonic[0];
     target->m_mnemonic[1] = m_mnemonic[1];
+    SigZelNamesChanged();
     target->m_params = std::move(params);
     target->m_guid = m_guid;
     target->m_supported = m_supported;

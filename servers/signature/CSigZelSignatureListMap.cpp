@@ -23,6 +23,7 @@ HRESULT CSigZelSignatureListMap::Add(ISigZelSignatureList* pList, int* pLibraryN
     if (number > kLastLibraryNum)
         return E_FAIL;
     m_entries.push_back(Entry{number, CComPtr<ISigZelSignatureList>(pList), impl});
+    SigZelNamesChanged();
     *pLibraryNum = number;
     return S_OK;
 }
@@ -34,6 +35,7 @@ HRESULT CSigZelSignatureListMap::RemoveAt(int libraryNum)
         if (it->number != libraryNum)
             continue;
         m_entries.erase(it);
+        SigZelNamesChanged();
         return S_OK;
     }
     return SIGZEL_E_NOT_FOUND;

@@ -11,6 +11,7 @@ HRESULT CSigZelSubroutineList::Create(CComPtr<ISigZelSignatureList>& out)
 HRESULT CSigZelSubroutineList::RemoveAll()
 {
     m_entries.clear();
+    SigZelNamesChanged();
     return S_OK;
 }
 
@@ -23,11 +24,15 @@ CSigZelSignature* CSigZelSubroutineList::Find(int number) const
 void CSigZelSubroutineList::Set(int number, CSigZelSignature* signature)
 {
     m_entries[number] = Entry{CComPtr<ISigZelSignature>(signature), signature};
+    SigZelNamesChanged();
 }
 
 bool CSigZelSubroutineList::Remove(int number)
 {
-    return m_entries.erase(number) != 0;
+    if (m_entries.erase(number) == 0)
+        return false;
+    SigZelNamesChanged();
+    return true;
 }
 
 HRESULT CSigZelSubroutineList::Move(int oldNumber, int newNumber)
@@ -43,6 +48,7 @@ HRESULT CSigZelSubroutineList::Move(int oldNumber, int newNumber)
     m_entries.erase(it);
     entry.impl->SetId(newNumber);
     m_entries.emplace(newNumber, std::move(entry));
+    SigZelNamesChanged();
     return S_OK;
 }
 

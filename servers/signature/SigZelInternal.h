@@ -60,6 +60,12 @@ template <class Access> auto SigZelImplOf(IUnknown* unknown) -> decltype(std::de
     return self;
 }
 
+// Takes a new name stamp for every server: called at every change that may change a name a
+// server answers (ISigZelServer::GetNameStamp).
+void SigZelNamesChanged();
+// The stamp in force.
+ULONGLONG SigZelNameStamp();
+
 // An interface out-parameter must be given and empty, so that no reference is lost.
 template <class I> bool SigZelBadOut(I** out)
 {

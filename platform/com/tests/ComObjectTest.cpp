@@ -212,4 +212,15 @@ TEST(ComObject, ClassObjectsAndModuleCount)
     EXPECT_EQ(ZelModuleCanUnloadNow(), S_OK);
 }
 
+// The change stamps only move on: each one handed out is new, and the current one is the last.
+TEST(ComObject, ChangeStampsOnlyMoveOn)
+{
+    const ULONGLONG before = ZelCurrentChangeStamp();
+    const ULONGLONG first = ZelNextChangeStamp();
+    const ULONGLONG second = ZelNextChangeStamp();
+    EXPECT_GT(first, before);
+    EXPECT_GT(second, first);
+    EXPECT_EQ(ZelCurrentChangeStamp(), second);
+}
+
 } // namespace

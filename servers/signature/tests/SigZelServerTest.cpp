@@ -15,8 +15,10 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -683,6 +685,76 @@ TEST_F(SigZelServerTest, LoadingAnotherFileAndItsFailures)
     EXPECT_EQ(server->GetInstructionSignatureByIndex(count - 1, &last), S_OK);
     CComPtr<ISigZelSignature> past;
     EXPECT_EQ(server->GetInstructionSignatureByIndex(count, &past), E_INVALIDARG);
+}
+
+ULONGLONG NameStamp(ISigZelServer* server)
+{
+    ULONGLONG stamp = 0;
+    EXPECT_EQ(server->GetNameStamp(&stamp), S_OK);
+    return stamp;
+}
+
+// Every change that can change an answered name gives a new stamp, whichever server of the
+// library it was made in; questions leave the stamp alone.
+TEST_F(SigZelServerTest, EveryNameChangeGivesANewNameStamp)
+{
+    ASSERT_EQ(AddSubroutine(m_server, 3, u"Motor", 1), S_OK);
+    ASSERT_EQ(m_server->CreateLibrarySignatureListMap(), S_OK);
+    CComPtr<ISigZelServer> other = LoadedServer();
+    CComPtr<ISigZelSignatureListMap> map;
+    ASSERT_EQ(m_server->GetLibrarySignatureListMap(&map), S_OK);
+    CComPtr<ISigZelSignatureList> units;
+    ASSERT_EQ(other->GetSubroutineSignatureList(&units), S_OK);
+    CComPtr<ISigZelSignatureList> instructions;
+    ASSERT_EQ(m_server->GetInstructionSignatureList(&instructions), S_OK);
+    int library = 0;
+
+    struct Change
+    {
+        const char* what;
+        std::function<HRESULT()> make;
+    };
+    const std::vector<Change> changes = {
+        {"mnemonic set", [&] { return m_server->SetMnemonic(eSIGZel_MNEMONICS_INTERNATIONAL); }},
+        {"same mnemonic set again", [&] { return m_server->SetMnemonic(eSIGZel_MNEMONICS_INTERNATIONAL); }},
+        {"signatures loaded", [&] { return m_server->CreateInstructionSignatures(nullptr); }},
+        {"instruction list shared", [&] { return other->SetInstructionList(instructions); }},
+        {"subroutine added", [&] { return AddSubroutine(m_server, 4, u"Pump", 0); }},
+        {"subroutine renamed", [&] { return m_server->ChangeSignatureName(SIGZEL_ID_CALL, 3, u"Drive"); }},
+        {"subroutine moved", [&] { return m_server->MoveSubroutine(3, 5); }},
+        {"subroutine removed", [&] { return m_server->RemoveByInstId(SIGZEL_ID_CALL, 5); }},
+        {"signature copied onto",
+         [&]
+         {
+             CComPtr<ISigZelSignature> from;
+             CComPtr<ISigZelSignature> onto;
+             EXPECT_EQ(m_server->GetSignature(510, 0, &from), S_OK);
+             EXPECT_EQ(m_server->GetSignature(SIGZEL_ID_CALL, 4, &onto), S_OK);
+             return from != nullptr && onto != nullptr ? from->CopyTo(onto) : E_POINTER;
+         }},
+        {"library map shared", [&] { return other->SetLibrarySignatureListMap(map); }},
+        {"library added", [&] { return map->Add(units, &library); }},
+        {"library removed", [&] { return map->RemoveAt(library); }},
+        {"subroutines emptied", [&] { return units->RemoveAll(); }},
+        {"another server made", [&] { return NewServer() != nullptr ? S_OK : E_FAIL; }},
+        {"a change in another server", [&] { return other->SetMnemonic(eSIGZel_MNEMONICS_TESSALY); }},
+    };
+    for (const Change& change : changes)
+    {
+        const ULONGLONG before = NameStamp(m_server);
+        ASSERT_EQ(change.make(), S_OK) << change.what;
+        EXPECT_NE(NameStamp(m_server), before) << change.what;
+        EXPECT_EQ(NameStamp(other), NameStamp(m_server)) << change.what;
+    }
+
+    const ULONGLONG stamp = NameStamp(m_server);
+    BSTR name = nullptr;
+    ASSERT_EQ(m_server->GetSignatureName(510, 0, &name), S_OK);
+    SysFreeString(name);
+    int id = 0, sub = 0;
+    EXPECT_EQ(m_server->GetIdsByName(&id, &sub, u"LD"), S_OK);
+    EXPECT_EQ(NameStamp(m_server), stamp) << "questions";
+    EXPECT_EQ(m_server->GetNameStamp(nullptr), E_POINTER);
 }
 
 } // namespace

@@ -169,6 +169,8 @@ public:
     HRESULT ChangeSignatureName(int, int, LPCOLESTR) override { return E_NOTIMPL; }
     HRESULT MoveSubroutine(int, int) override { return E_NOTIMPL; }
     HRESULT RemoveByInstId(int, int) override { return E_NOTIMPL; }
+    // No stamp: a fake's names are asked for every time.
+    HRESULT GetNameStamp(ULONGLONG*) override { return E_NOTIMPL; }
 };
 
 } // namespace zeltest

@@ -193,6 +193,106 @@ float RealFromBits(DWORD bits)
     return real;
 }
 
+// The text of an address, written into a buffer that holds the longest one (the programming
+// mode's "%", a mode mark, a three-letter area and a bit address of ten digits) and made a
+// string once.
+class AddressText
+{
+public:
+    void Add(char c) { m_chars[m_length++] = c; }
+    void Add(const char* text)
+    {
+        while (*text != 0)
+            Add(*text++);
+    }
+    // The value in decimal digits, as "%lu" writes them.
+    void AddDecimal(DWORD value)
+    {
+        char digits[10];
+        int count = 0;
+        do
+        {
+            digits[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (count > 0)
+            Add(digits[--count]);
+    }
+    CString Text() const { return CString(m_chars, static_cast<int>(m_length)); }
+
+private:
+    char m_chars[32];
+    std::size_t m_length = 0;
+};
+
+// The memory type of an address: "%" in the programming mode 1, "&" or "*" for an address
+// taken or read through, and the area's mnemonic; false (and nothing written) for an area
+// without one.
+bool WriteMemoryType(const ADDRESS_STRUCT& address, AddressText& text)
+{
+    const bool international = COperandTextSettings::GetMnemonicSet() == 1;
+    const char* mnemonic = AreaMnemonic(address.m_eArea, international);
+    if (mnemonic == nullptr)
+        return false;
+    if (COperandTextSettings::GetProgrammingMode() == 1)
+        text.Add(g_szPercent);
+    if (address.m_eMode == ADDR_ADDRESSOF)
+        text.Add('&');
+    else if (address.m_eMode == ADDR_INDIRECT)
+        text.Add('*');
+    text.Add(mnemonic);
+    return true;
+}
+
+// The number of an address: the element number of a timer, counter, high-speed counter,
+// accumulator or unit, the byte and bit of a bit address, else the size's letter and the
+// byte; nothing for an address taken or read through of no byte, word or double word.
+void WriteAddress(const ADDRESS_STRUCT& address, AddressText& text)
+{
+    const DWORD offset = address.m_ulOffset;
+    switch (address.m_eArea)
+    {
+    case AREA_T:
+    case AREA_C:
+    case AREA_HC:
+    case AREA_AC:
+    case AREA_SBR:
+    case AREA_INT:
+        text.AddDecimal(offset);
+        return;
+    case AREA_OB:
+        text.AddDecimal(offset + 1);
+        return;
+    default:
+        break;
+    }
+    const bool bThrough = address.m_eMode == ADDR_ADDRESSOF || address.m_eMode == ADDR_INDIRECT;
+    switch (address.m_eSize)
+    {
+    case OPSIZE_BYTE:
+        text.Add('B');
+        break;
+    case OPSIZE_WORD:
+        text.Add('W');
+        break;
+    case OPSIZE_DWORD:
+        text.Add('D');
+        break;
+    case OPSIZE_BIT:
+        if (bThrough)
+            return;
+        text.AddDecimal(offset / 8);
+        text.Add('.');
+        text.Add(static_cast<char>('0' + offset % 8));
+        return;
+    default:
+        if (bThrough)
+            return;
+        break;
+    }
+    text.AddDecimal(offset);
+}
+
 } // namespace
 
 CString CBuildOperand::GetOperand(const Pd_ID& /*id*/, const COperand& operand) const
@@ -226,80 +326,26 @@ CString CBuildOperand::GetOperandString(const COperand& operand) const
 
 CString CBuildOperand::BuildAddressString(const ADDRESS_STRUCT& address) const
 {
-    CString text = GetMemoryType(address);
+    AddressText text;
     // An area without a mnemonic is no address the user can read.
-    if (text.IsEmpty())
-        return text;
-    text += GetAddress(address);
-    return text;
+    if (!WriteMemoryType(address, text))
+        return CString();
+    WriteAddress(address, text);
+    return text.Text();
 }
 
 CString CBuildOperand::GetMemoryType(const ADDRESS_STRUCT& address) const
 {
-    const bool international = COperandTextSettings::GetMnemonicSet() == 1;
-    const char* mnemonic = AreaMnemonic(address.m_eArea, international);
-    if (mnemonic == nullptr)
-        return CString();
-    CString text;
-    if (COperandTextSettings::GetProgrammingMode() == 1)
-        text += g_szPercent;
-    if (address.m_eMode == ADDR_ADDRESSOF)
-        text += '&';
-    else if (address.m_eMode == ADDR_INDIRECT)
-        text += '*';
-    text += mnemonic;
-    return text;
+    AddressText text;
+    WriteMemoryType(address, text);
+    return text.Text();
 }
 
 CString CBuildOperand::GetAddress(const ADDRESS_STRUCT& address) const
 {
-    const DWORD offset = address.m_ulOffset;
-    switch (address.m_eArea)
-    {
-    case AREA_T:
-    case AREA_C:
-    case AREA_HC:
-    case AREA_AC:
-    case AREA_SBR:
-    case AREA_INT:
-        return Decimal("", offset);
-    case AREA_OB:
-        return Decimal("", offset + 1);
-    default:
-        break;
-    }
-    if (address.m_eMode == ADDR_ADDRESSOF || address.m_eMode == ADDR_INDIRECT)
-    {
-        switch (address.m_eSize)
-        {
-        case OPSIZE_BYTE:
-            return Decimal("B", offset);
-        case OPSIZE_WORD:
-            return Decimal("W", offset);
-        case OPSIZE_DWORD:
-            return Decimal("D", offset);
-        default:
-            return CString();
-        }
-    }
-    switch (address.m_eSize)
-    {
-    case OPSIZE_BIT:
-    {
-        CString text = Decimal("", offset / 8);
-        text += '.';
-        text += static_cast<char>('0' + offset % 8);
-        return text;
-    }
-    case OPSIZE_BYTE:
-        return Decimal("B", offset);
-    case OPSIZE_WORD:
-        return Decimal("W", offset);
-    case OPSIZE_DWORD:
-        return Decimal("D", offset);
-    default:
-        return Decimal("", offset);
-    }
+    AddressText text;
+    WriteAddress(address, text);
+    return text.Text();
 }
 
 CString CBuildOperand::BuildLiteralString(const LITERAL_STRUCT& literal) const

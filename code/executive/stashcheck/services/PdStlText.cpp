@@ -13,6 +13,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -110,7 +114,12 @@ template <class Line> void Append(Line& line, const CString& text, LONG color, L
 
 template <class Line> void Pad(Line& line, int n)
 {
-    if (n > 0)
+    if (n <= 0)
+        return;
+    // The text alone needs no string of blanks of its own.
+    if constexpr (std::is_same_v<Line, PdPlainLine>)
+        line.AddBlanks(n);
+    else
         Append(line, CString(' ', n), PD_CLR_PLAIN);
 }
 
@@ -181,24 +190,24 @@ template <class Line> void Operand(Line& line, const CBaseOperand& operand, cons
         line.SetLineValid(0);
         return;
     }
-    CString text;
     LONG color = PD_CLR_LITERAL;
     switch (value.m_nKind)
     {
     case OPERAND_LITERAL:
-        text = build.BuildLiteralString(value.m_Literal);
         break;
     case OPERAND_ADDRESS:
-        text = build.BuildAddressString(value.m_Address);
         color = PD_CLR_ADDRESS;
         break;
     case OPERAND_VARIABLE:
-        text = build.BuildSymbolString(value.m_Variable);
         color = PD_CLR_SYMBOL;
         break;
     default:
         return;
     }
+    // Made where it is kept, without a move.
+    const CString text = value.m_nKind == OPERAND_LITERAL   ? build.BuildLiteralString(value.m_Literal)
+                         : value.m_nKind == OPERAND_ADDRESS ? build.BuildAddressString(value.m_Address)
+                                                            : build.BuildSymbolString(value.m_Variable);
     if (operand.IsIllegalSyntax())
     {
         if (value.m_nKind == OPERAND_VARIABLE)
@@ -238,16 +247,84 @@ template <class Line> void Comment(Line& line, const PdComment& comment, const P
     Append(line, CString("//") + comment.m_Text, PD_CLR_COMMENT);
 }
 
+namespace
+{
+
+// The mnemonics a server answered, by instruction id, as bytes of the process code page; kept
+// while the server, its name stamp and the code page stay the same: any rename, new signatures
+// or a switch of the mnemonic set changes the stamp and drops them. A failed answer is not
+// kept.
+class MnemonicMemo
+{
+public:
+    // Forgets every name unless they were the answers of this server at this stamp, in this
+    // code page.
+    void Align(const ISigZelServer* pServer, ULONGLONG stamp, UINT codePage)
+    {
+        if (pServer == m_pServer && stamp == m_stamp && codePage == m_codePage)
+            return;
+        m_names.clear();
+        m_pServer = pServer;
+        m_stamp = stamp;
+        m_codePage = codePage;
+    }
+    const std::pair<CString, HRESULT>* Find(int instId) const
+    {
+        if (instId < 0 || static_cast<std::size_t>(instId) >= m_names.size())
+            return nullptr;
+        const auto& entry = m_names[static_cast<std::size_t>(instId)];
+        return entry.has_value() ? &*entry : nullptr;
+    }
+    void Keep(int instId, const CString& name, HRESULT hr)
+    {
+        // Instruction ids are small; any other id is asked for every time.
+        if (instId < 0 || instId >= kMaxId)
+            return;
+        if (static_cast<std::size_t>(instId) >= m_names.size())
+            m_names.resize(static_cast<std::size_t>(instId) + 1);
+        m_names[static_cast<std::size_t>(instId)].emplace(name, hr);
+    }
+
+private:
+    static constexpr int kMaxId = 4096;
+    const ISigZelServer* m_pServer = nullptr;
+    ULONGLONG m_stamp = 0;
+    UINT m_codePage = 0;
+    std::vector<std::optional<std::pair<CString, HRESULT>>> m_names;
+};
+
+// Each thread keeps its own.
+thread_local MnemonicMemo t_mnemonics;
+
+} // namespace
+
 LONG Mnemonic(int instId, CString& name)
 {
     name.Empty();
-    if (g_pISigServer == nullptr)
+    ISigZelServer* pServer = g_pISigServer;
+    if (pServer == nullptr)
         return SC_DW_NULL;
+    // The stamp is taken before the name, so that a name changed in between is never kept
+    // under the stamp that came after it.
+    ULONGLONG stamp = 0;
+    MnemonicMemo* pMemo = nullptr;
+    if (SUCCEEDED(pServer->GetNameStamp(&stamp)))
+    {
+        pMemo = &t_mnemonics;
+        pMemo->Align(pServer, stamp, GetACP());
+        if (const auto* pKept = pMemo->Find(instId))
+        {
+            name = pKept->first;
+            return pKept->second;
+        }
+    }
     CComBSTR text;
-    const HRESULT hr = g_pISigServer->GetSignatureName(instId, -1, &text);
+    const HRESULT hr = pServer->GetSignatureName(instId, -1, &text);
     if (FAILED(hr))
         return hr;
     name = ZelBytesFromBstr(text.m_str, CP_ACP);
+    if (pMemo != nullptr)
+        pMemo->Keep(instId, name, hr);
     return hr;
 }
 

@@ -12,6 +12,8 @@
 
 #include <Ifaceset/object/PdClrString.h>
 
+#include <string>
+
 // The column layout of an editor: read from its registry key on every use.
 struct PdTextLayout
 {
@@ -26,19 +28,26 @@ struct PdTextLayout
 };
 
 // A line rendered for its text alone: the text a coloured line of the same pieces holds,
-// without the runs and the valid flag that only the coloured line keeps.
+// without the runs and the valid flag that only the coloured line keeps. It starts with room
+// for a line of the usual length, so that the pieces seldom move it.
 struct PdPlainLine
 {
-    CString text;
+    std::string text;
 
-    int GetLength() const { return text.GetLength(); }
+    PdPlainLine() { text.reserve(kRoom); }
+    int GetLength() const { return static_cast<int>(text.size()); }
     void SetLineValid(int) {}
     PdPlainLine& operator+=(const CString& piece)
     {
-        text += piece;
+        text += piece.Str();
         return *this;
     }
     PdPlainLine& operator+=(const STR_DELIN&) { return *this; }
+    // n blanks, as a run of them would add them.
+    void AddBlanks(int n) { text.append(static_cast<std::size_t>(n), ' '); }
+
+private:
+    static constexpr std::size_t kRoom = 96;
 };
 
 // The pieces render into a coloured line (PdClrString) or into its text alone (PdPlainLine).

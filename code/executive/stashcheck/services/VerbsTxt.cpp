@@ -356,7 +356,7 @@ LONG TxtBldLine(const Pd_ID& id, WORD net, int line, PdClrString& target, int bR
 }
 
 // The render path's text alone, for a line stored without typed text: the same pieces as the
-// coloured line's, as they are stored.
+// coloured line's, as they are stored, and the line end. The text is left alone on a failure.
 LONG TxtRdrPlainLine(const Pd_ID& id, const PdLineElement* pElement, const PdComment* pComment, CString& text,
                      int bResolve)
 {
@@ -372,7 +372,8 @@ LONG TxtRdrPlainLine(const Pd_ID& id, const PdLineElement* pElement, const PdCom
         if (status < 0)
             return status;
     }
-    text = target.text;
+    target.text += "\r\n";
+    text = CString(std::move(target.text));
     return 0;
 }
 
@@ -508,11 +509,7 @@ long PdStore::TxtGetLine(const Pd_ID& id, WORD net, int line, CString& text, int
         text = PlainOf(*pStored);
         return status;
     }
-    status = TxtRdrPlainLine(id, pElement, pComment, text, bResolve);
-    if (status < 0)
-        return status;
-    text += "\r\n";
-    return status;
+    return TxtRdrPlainLine(id, pElement, pComment, text, bResolve);
 }
 
 long PdStore::TxtGetLines(const Pd_ID& id, WORD net, int first, int last, CStringArray& lines)

@@ -11,6 +11,7 @@
 #include <Sysbase/code/PdOperandList.h>
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/project/PdProject.h>
+#include <Ifaceset/codec/COperandTextSettings.h>
 #include <Ifaceset/object/CCompMemFile.h>
 
 #include <testing/DocumentFixture.h>
@@ -742,6 +743,40 @@ TEST_F(StlText, ALineReadAsTextIsTheTextOfItsColouredForm)
         ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, i, exported, 1), 0);
         EXPECT_EQ(std::string(exported.Str()), std::string(c.exported) + "\r\n");
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// A line read again after a switch of the mnemonic set shows the new set's mnemonic and area,
+// and the old ones once the set is switched back: no mnemonic read before the switch stays.
+TEST_F(StlText, ALineReadAgainAfterASwitchOfTheMnemonicSetShowsTheNewSet)
+{
+    const auto before = static_cast<MNEMONIC_SET>(COperandTextSettings::GetMnemonicSet() == 1 ? 1 : 0);
+    ASSERT_EQ(g_Store.SRV_SYS_SetMnemonic(MNEMONIC_INTERNATIONAL), 0);
+    ASSERT_EQ(Type(0, 0, "LD I0.0\r\nA I0.1\r\n"), 0);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(g_Store.TxtFmtLine(Main(), 0, i), 0);
+    const struct
+    {
+        MNEMONIC_SET set;
+        const char* lines;
+    } cases[] = {
+        {MNEMONIC_INTERNATIONAL, "LD     I0.0\r\nA      I0.1\r\n"},
+        {MNEMONIC_TESSALY, "LD     E0.0\r\nU      E0.1\r\n"},
+        {MNEMONIC_INTERNATIONAL, "LD     I0.0\r\nA      I0.1\r\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.set);
+        ASSERT_EQ(g_Store.SRV_SYS_SetMnemonic(c.set), 0);
+        // Twice: the second read may take what the first one found.
+        EXPECT_EQ((Plain(0, 0) + Plain(0, 1)).Str(), std::string(c.lines));
+        EXPECT_EQ((Plain(0, 0) + Plain(0, 1)).Str(), std::string(c.lines));
+    }
+    EXPECT_EQ(g_Store.SRV_SYS_SetMnemonic(before), 0);
 }
 
 } // namespace

@@ -64,3 +64,11 @@ ZEL_HIDDEN inline std::string ZelModulePath()
 {
     return ZelModulePathOf(&g_zelModule);
 }
+
+// One sequence of change stamps for the whole process, kept in the platform library, which
+// outlives the servers it loads: ZelNextChangeStamp moves it on and answers the new stamp,
+// ZelCurrentChangeStamp answers the last one (0 before the first). No stamp is handed out
+// twice, not even to a server library that was unloaded and loaded again. A server that tells
+// its callers when something of it changed moves the sequence on at every change.
+ULONGLONG ZelNextChangeStamp();
+ULONGLONG ZelCurrentChangeStamp();

@@ -233,6 +233,15 @@ struct ISigZelServer : IUnknown
     // E_FAIL when the new number is taken by another subroutine.
     virtual HRESULT MoveSubroutine(int oldSubId, int newSubId) = 0;
     virtual HRESULT RemoveByInstId(int instId, int subId) = 0;
+
+    // A stamp that changes whenever a name that GetSignatureName or GetIdsByName answers may
+    // have changed, in this server or in any other server of the process (the mnemonic set,
+    // loaded or shared signatures, a signature added, renamed, copied onto, moved or removed,
+    // a server made). The stamps come from one sequence of the process, so that a server made
+    // anew (at the same address, or from its library loaded again) never answers a stamp that
+    // an earlier server did. A caller may keep a name while its server's stamp stays the same.
+    // E_NOTIMPL from a server that keeps no stamp: ask it every time.
+    virtual HRESULT GetNameStamp(ULONGLONG* pStamp) = 0;
 };
 ZEL_DECLARE_IID(ISigZelServer);
 
