@@ -629,3 +629,119 @@ TEST(CDataBlockPoolTest, ATailGoesWithItsBlockInASwap)
     ASSERT_EQ(plain.GetBlockCount(), 1);
     EXPECT_EQ(pTail[3], 17);
 }
+
+// Pools of many blocks: the block list grows several times past its first room and loses
+// blocks from the front, the middle and the back, in orders of every kind. After each step
+// every object left is whole and its block is still the pool's, and a pool emptied block by
+// block holds no object.
+TEST(CDataBlockPoolTest, ManyBlocksComeAndGoInAnyOrder)
+{
+    struct Case
+    {
+        const char* name;
+        int nObjects;
+        // The order of the deletions: an index into the objects still live.
+        int (*pick)(int nLive, int nStep);
+    };
+    const Case cases[] = {
+        {"front first", 41, [](int, int) { return 0; }},
+        {"back first", 41, [](int nLive, int) { return nLive - 1; }},
+        {"middle first", 40, [](int nLive, int) { return nLive / 2; }},
+        {"scattered", 57, [](int nLive, int nStep) { return (nStep * 7 + 3) % nLive; }},
+    };
+    const int nBefore = Counted::s_nLive;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CDataBlockPool<Counted> pool(2);
+        std::vector<Counted*> live;
+        for (int i = 0; i < c.nObjects; ++i)
+            live.push_back(pool.Construct(i));
+        EXPECT_EQ(pool.GetBlockCount(), (c.nObjects + 1) / 2);
+        std::vector<int> values;
+        for (int i = 0; i < c.nObjects; ++i)
+            values.push_back(i);
+        for (int step = 0; !live.empty(); ++step)
+        {
+            const auto k = static_cast<std::size_t>(c.pick(static_cast<int>(live.size()), step));
+            pool.Delete(live[k]);
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(k));
+            values.erase(values.begin() + static_cast<std::ptrdiff_t>(k));
+            ASSERT_EQ(Counted::s_nLive, nBefore + static_cast<int>(live.size())) << step;
+            for (std::size_t i = 0; i < live.size(); ++i)
+            {
+                ASSERT_TRUE(pool.Holds(live[i])) << step << " object " << values[i];
+                ASSERT_EQ(live[i]->m_n, values[i]) << step;
+            }
+            // Every block listed is a distinct block of two slots.
+            for (int b = 0; b < pool.GetBlockCount(); ++b)
+            {
+                ASSERT_EQ(pool.GetBlock(b)->m_nSlots, 2) << step;
+                for (int o = 0; o < b; ++o)
+                    ASSERT_NE(pool.GetBlock(o), pool.GetBlock(b)) << step;
+            }
+        }
+        EXPECT_TRUE(pool.IsEmpty());
+        // Filled again, it takes its emptied blocks first and grows past them.
+        for (int i = 0; i < 11; ++i)
+            live.push_back(pool.Construct(100 + i));
+        for (int i = 0; i < 11; ++i)
+        {
+            EXPECT_EQ(live[static_cast<std::size_t>(i)]->m_n, 100 + i);
+            EXPECT_TRUE(pool.Holds(live[static_cast<std::size_t>(i)]));
+        }
+        EXPECT_LE(pool.GetBlockCount(), std::max(6, (c.nObjects + 1) / 2));
+    }
+    EXPECT_EQ(Counted::s_nLive, nBefore);
+}
+
+// The memory of dropped first blocks of every small size is kept and handed to the next block
+// of as many slots only: pools reserved for 1 to 8 objects (and blocks of the usual size) are
+// dropped in mixed order, then made again in another order and filled to the last slot.
+// Memory of another size would overlap a neighbour's objects or run past its end.
+TEST(CDataBlockPoolTest, KeptBlockMemoryGoesOnlyToBlocksOfItsSize)
+{
+    const auto run = []
+    {
+        const int nBefore = Counted::s_nLive;
+        for (int round = 0; round < 3; ++round)
+        {
+            {
+                std::vector<std::unique_ptr<CDataBlockPool<Counted>>> dropped;
+                for (int i = 0; i < 48; ++i)
+                {
+                    const int n = 1 + (i * 5) % 8;
+                    dropped.push_back(std::make_unique<CDataBlockPool<Counted>>(3, true));
+                    dropped.back()->ReserveExact(n);
+                    for (int k = 0; k < n + i % 3; ++k)
+                        dropped.back()->Construct(k);
+                }
+            }
+            std::vector<std::unique_ptr<CDataBlockPool<Counted>>> pools;
+            std::vector<std::vector<Counted*>> objects;
+            for (int i = 0; i < 48; ++i)
+            {
+                const int n = 8 - (i * 3) % 8;
+                pools.push_back(std::make_unique<CDataBlockPool<Counted>>(3, true));
+                pools.back()->ReserveExact(n);
+                ASSERT_EQ(pools.back()->GetBlock(0)->m_nSlots, n);
+                objects.emplace_back();
+                for (int k = 0; k < n; ++k)
+                    objects.back().push_back(pools.back()->Construct(1000 * i + k));
+                EXPECT_EQ(pools.back()->GetBlockCount(), 1) << round << " pool " << i;
+            }
+            for (std::size_t i = 0; i < pools.size(); ++i)
+            {
+                for (std::size_t k = 0; k < objects[i].size(); ++k)
+                {
+                    EXPECT_EQ(objects[i][k]->m_n, static_cast<int>(1000 * i + k)) << round;
+                    EXPECT_TRUE(pools[i]->GetBlock(0)->Holds(objects[i][k])) << round;
+                }
+            }
+        }
+        EXPECT_EQ(Counted::s_nLive, nBefore);
+    };
+    run();
+    std::thread worker(run);
+    worker.join();
+}

@@ -3,10 +3,10 @@
 
 #include "Stashcheck/CDataBlock.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
-
 #include <utility>
 #include <vector>
 
@@ -359,32 +359,35 @@ private:
         return (HeaderSize + Block::StorageSize(nSlots) + align - 1) / align * align;
     }
 
-    // Only the memory of a block of the pool's own size is kept for the next blocks: a first
-    // block of another size (Reserve) would stand in the way of the blocks of the usual size,
-    // and one with a tail is larger than such a block. The block is the pool's block i.
+    // The memory of a dropped block is kept for the next block of as many slots, whether of
+    // the pool's own size or a first block of another (ReserveExact): one stack per number of
+    // slots, so that neither stands in the way of the other. One with a tail is larger than
+    // its slots and is freed. The block is the pool's block i.
     void DeleteBlock(Block* pBlock, int i = -1) const
     {
         const int nSlots = pBlock->m_nSlots;
         const bool bTail = i == 0 && m_bTailed;
         pBlock->~Block();
-        if (bTail || nSlots != m_nBlockSize || !KeepSpareMemory(pBlock, nSlots))
+        if (bTail || !KeepSpareMemory(pBlock, nSlots))
             ::operator delete(static_cast<void*>(pBlock));
     }
 
     // The memory of blocks that this thread's pools of T dropped, kept for the next blocks of
     // as many slots: small pools are made and dropped by the hundred thousand (the operand
     // lists of the cells and instructions a compile makes and drops, a network's worth at a
-    // time), each with a block of its own, and a kept block costs no allocation. At most
-    // kSpares blocks and kSpareBytes bytes are kept; they are freed when the thread ends.
-    // Kept memory is poisoned for the address sanitizer, so that an object used after its
-    // pool went is still caught.
+    // time), each with a block of its own, and a kept block costs no allocation. Blocks of at
+    // most kSpareSlots slots are kept, at most kSpares of each size and kSpareBytes bytes in
+    // all; they are freed when the thread ends. Kept memory is poisoned for the address
+    // sanitizer, so that an object used after its pool went is still caught.
     struct SpareMemory
     {
-        static constexpr int kSpares = 256;
-        static constexpr std::size_t kSpareBytes = 64 * 1024;
-        void* m_aMemory[kSpares];
-        int m_aSlots[kSpares];
-        int m_nCount;
+        static constexpr int kSpareSlots = 8;
+        static constexpr int kSpares = 512;
+        static constexpr std::size_t kSpareBytes = 256 * 1024;
+        // Per number of slots (index nSlots - 1), a stack of kept blocks.
+        void* m_aMemory[kSpareSlots][kSpares];
+        int m_aCount[kSpareSlots];
+        std::size_t m_nBytes;
         // The closer that frees the kept memory at the thread's end has been set up.
         bool m_bArmed;
         // The thread is ending: nothing more is kept.
@@ -395,12 +398,16 @@ private:
         ~SpareCloser()
         {
             SpareMemory& spares = t_Spares;
-            for (int i = 0; i < spares.m_nCount; ++i)
+            for (int s = 0; s < SpareMemory::kSpareSlots; ++s)
             {
-                UnpoisonBlock(spares.m_aMemory[i], spares.m_aSlots[i]);
-                ::operator delete(spares.m_aMemory[i]);
+                for (int i = 0; i < spares.m_aCount[s]; ++i)
+                {
+                    UnpoisonBlock(spares.m_aMemory[s][i], s + 1);
+                    ::operator delete(spares.m_aMemory[s][i]);
+                }
+                spares.m_aCount[s] = 0;
             }
-            spares.m_nCount = 0;
+            spares.m_nBytes = 0;
             spares.m_bClosed = true;
         }
         bool m_bSet = false;
@@ -429,24 +436,26 @@ private:
 
     static void* TakeSpareMemory(int nSlots)
     {
+        if (nSlots < 1 || nSlots > SpareMemory::kSpareSlots)
+            return nullptr;
         SpareMemory& spares = t_Spares;
-        if (spares.m_nCount == 0)
+        int& nCount = spares.m_aCount[nSlots - 1];
+        if (nCount == 0)
             return nullptr;
-        // Only memory of as many slots will do; it is unpoisoned as far as it reaches.
-        const int nKept = spares.m_aSlots[spares.m_nCount - 1];
-        if (nKept != nSlots)
-            return nullptr;
-        void* p = spares.m_aMemory[--spares.m_nCount];
-        UnpoisonBlock(p, nKept);
+        void* p = spares.m_aMemory[nSlots - 1][--nCount];
+        spares.m_nBytes -= HeaderSize + Block::StorageSize(nSlots);
+        UnpoisonBlock(p, nSlots);
         return p;
     }
 
     static bool KeepSpareMemory(void* p, int nSlots)
     {
+        if (nSlots < 1 || nSlots > SpareMemory::kSpareSlots)
+            return false;
         SpareMemory& spares = t_Spares;
-        if (spares.m_bClosed || spares.m_nCount >= SpareMemory::kSpares ||
-            (static_cast<std::size_t>(spares.m_nCount) + 1) * (HeaderSize + Block::StorageSize(nSlots)) >
-                SpareMemory::kSpareBytes)
+        const std::size_t nBytes = HeaderSize + Block::StorageSize(nSlots);
+        int& nCount = spares.m_aCount[nSlots - 1];
+        if (spares.m_bClosed || nCount >= SpareMemory::kSpares || spares.m_nBytes + nBytes > SpareMemory::kSpareBytes)
             return false;
         if (!spares.m_bArmed)
         {
@@ -455,26 +464,31 @@ private:
             spares.m_bArmed = true;
         }
         PoisonBlock(p, nSlots);
-        spares.m_aMemory[spares.m_nCount] = p;
-        spares.m_aSlots[spares.m_nCount] = nSlots;
-        ++spares.m_nCount;
+        spares.m_aMemory[nSlots - 1][nCount] = p;
+        ++nCount;
+        spares.m_nBytes += nBytes;
         return true;
     }
 
     // The blocks in order: the first one held here, the others in an array made with the
     // second block. Most pools never need a second block (an instruction's operands), so a new
     // pool's first block costs one allocation, and a pool is small (a program holds millions).
+    // The array is one allocation, its count and room in front of the pointers: a pool that
+    // grows past its first block (an operand list given a third operand) takes one allocation
+    // for it, not two.
     class BlockList
     {
     public:
         BlockList() = default;
         BlockList(const BlockList&) = delete;
         BlockList& operator=(const BlockList&) = delete;
+        ~BlockList() { FreeRest(); }
 
-        int size() const { return m_pFirst == nullptr ? 0 : 1 + (m_pRest ? static_cast<int>(m_pRest->size()) : 0); }
+        int size() const { return m_pFirst == nullptr ? 0 : 1 + (m_pRest != nullptr ? m_pRest->m_nSize : 0); }
         Block* front() const { return m_pFirst; }
-        bool HoldsNoMemory() const { return m_pFirst == nullptr && !m_pRest; }
-        Block* operator[](int i) const { return i == 0 ? m_pFirst : (*m_pRest)[static_cast<std::size_t>(i - 1)]; }
+        bool HoldsNoMemory() const { return m_pFirst == nullptr && m_pRest == nullptr; }
+        Block* operator[](int i) const { return i == 0 ? m_pFirst : m_pRest->Items()[i - 1]; }
+        // Throws only before anything changed.
         void push_back(Block* pBlock)
         {
             if (m_pFirst == nullptr)
@@ -482,39 +496,80 @@ private:
                 m_pFirst = pBlock;
                 return;
             }
-            if (!m_pRest)
-                m_pRest = std::make_unique<std::vector<Block*>>();
-            m_pRest->push_back(pBlock);
+            if (m_pRest == nullptr || m_pRest->m_nSize == m_pRest->m_nRoom)
+            {
+                const int nRoom = m_pRest == nullptr ? kFirstRoom : 2 * m_pRest->m_nRoom;
+                Rest* pNew = NewRest(nRoom);
+                if (m_pRest != nullptr)
+                {
+                    std::copy(m_pRest->Items(), m_pRest->Items() + m_pRest->m_nSize, pNew->Items());
+                    pNew->m_nSize = m_pRest->m_nSize;
+                    FreeRest();
+                }
+                m_pRest = pNew;
+            }
+            m_pRest->Items()[m_pRest->m_nSize++] = pBlock;
         }
         void erase(int i)
         {
             if (i > 0)
             {
-                m_pRest->erase(m_pRest->begin() + (i - 1));
+                EraseRest(i - 1);
                 return;
             }
-            if (!m_pRest || m_pRest->empty())
+            if (m_pRest == nullptr || m_pRest->m_nSize == 0)
             {
                 m_pFirst = nullptr;
                 return;
             }
-            m_pFirst = m_pRest->front();
-            m_pRest->erase(m_pRest->begin());
+            m_pFirst = m_pRest->Items()[0];
+            EraseRest(0);
         }
         void clear()
         {
             m_pFirst = nullptr;
-            m_pRest.reset();
+            FreeRest();
         }
         void swap(BlockList& other) noexcept
         {
             std::swap(m_pFirst, other.m_pFirst);
-            m_pRest.swap(other.m_pRest);
+            std::swap(m_pRest, other.m_pRest);
         }
 
     private:
+        struct Rest
+        {
+            int m_nSize;
+            int m_nRoom;
+            Block** Items() { return reinterpret_cast<Block**>(reinterpret_cast<char*>(this) + kItemsOffset); }
+        };
+        static constexpr int kFirstRoom = 4;
+        static constexpr std::size_t kItemsOffset =
+            (sizeof(Rest) + alignof(Block*) - 1) / alignof(Block*) * alignof(Block*);
+
+        static Rest* NewRest(int nRoom)
+        {
+            void* p = ::operator new(kItemsOffset + sizeof(Block*) * static_cast<std::size_t>(nRoom));
+            Rest* pRest = ::new (p) Rest;
+            pRest->m_nSize = 0;
+            pRest->m_nRoom = nRoom;
+            return pRest;
+        }
+        void FreeRest()
+        {
+            if (m_pRest != nullptr)
+                ::operator delete(static_cast<void*>(m_pRest));
+            m_pRest = nullptr;
+        }
+        void EraseRest(int i)
+        {
+            Block** pItems = m_pRest->Items();
+            std::copy(pItems + i + 1, pItems + m_pRest->m_nSize, pItems + i);
+            --m_pRest->m_nSize;
+        }
+
         Block* m_pFirst = nullptr;
-        std::unique_ptr<std::vector<Block*>> m_pRest;
+        Rest* m_pRest = nullptr;
     };
 
     BlockList m_Blocks;
