@@ -1,8 +1,6 @@
 // The data block compiler: values written high byte first into the V memory image, overlaps
 // across pages reported at both rows, addresses beyond V memory, and its codes negative.
-#include "NetcompileFixture.h"
-
-#include "FakeCommZel.h"
+#include "DeviceProfileFixture.h"
 
 #include <Netcompile/Netcompile.h>
 #include <Objkeep/PdDbObjMgr.h>
@@ -19,21 +17,14 @@ namespace
 {
 using namespace nctest;
 
-class PdZelDBCompilerTest : public NetcompileTest
+class PdZelDBCompilerTest : public DeviceProfileTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(ZelRegisterServerLibrary(ZEL_FEATSERVER_LIBRARY), S_OK);
-        ASSERT_EQ(m_pFeatures.CoCreateInstance(CLSID_DeviceZelFeatureServer), S_OK);
-        m_pComm = new FakeCommZel;
-        m_pComm->AddRef();
-        m_pOldComm = g_pIComm;
-        m_pOldFeatures = g_pIDeviceZelFeatureServer;
-        g_pIComm = m_pComm;
-        g_pIDeviceZelFeatureServer = m_pFeatures;
-        NetcompileTest::SetUp();
-        ASSERT_EQ(g_pProject->CreateProfile(), S_OK);
+        DeviceProfileTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(g_pProject->SetDeviceIDs("CPU M3P", "02.01"), S_OK);
         LONG size = 0;
         ASSERT_EQ(g_pProject->GetProjectProfile()->GetMemoryLimits(5, &size), S_OK);
@@ -46,13 +37,6 @@ protected:
         else
             ASSERT_EQ(m_Db.GetId(5001, 0, m_Page), 0);
         LOG_ClearEvents();
-    }
-    void TearDown() override
-    {
-        NetcompileTest::TearDown();
-        g_pIComm = m_pOldComm;
-        g_pIDeviceZelFeatureServer = m_pOldFeatures;
-        m_pComm->Release();
     }
 
     // A line of one word address and its values.
@@ -92,11 +76,6 @@ protected:
         return bytes;
     }
 
-    zeltest::ScopedRegistry m_Registry;
-    CComPtr<IDeviceZelFeatureServer> m_pFeatures;
-    FakeCommZel* m_pComm = nullptr;
-    ICommZel* m_pOldComm = nullptr;
-    IDeviceZelFeatureServer* m_pOldFeatures = nullptr;
     PdDbObjMgr m_Db;
     Pd_ID m_Page;
     DWORD m_nVSize = 0;

@@ -1,9 +1,7 @@
 // The LAD compiler's errors: drawing mistakes are events with their unit, network, row and
 // column, never internal codes; a network with errors keeps no instructions; the reverse
 // compiler refuses what it cannot draw and leaves the network as it was.
-#include "NetcompileFixture.h"
-
-#include "FakeCommZel.h"
+#include "DeviceProfileFixture.h"
 
 #include <Netcompile/Netcompile.h>
 #include <Netcompile/PdZelCompileUtils.h>
@@ -1317,30 +1315,9 @@ TEST_F(PdZelLADScratchBoundTest, EveryScratchBitDownToL60Point1IsUsable)
 // Operand checks kept from one network to the next of a compile pass hold only while the
 // pass keeps what it learnt: a change of the controller type in the middle of the pass
 // checks the same contact again, against the new device's memory.
-class PdZelLADPassCheckTest : public NetcompileTest
+class PdZelLADPassCheckTest : public DeviceProfileTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(ZelRegisterServerLibrary(ZEL_FEATSERVER_LIBRARY), S_OK);
-        ASSERT_EQ(m_pFeatures.CoCreateInstance(CLSID_DeviceZelFeatureServer), S_OK);
-        m_pComm = new FakeCommZel;
-        m_pComm->AddRef();
-        m_pOldComm = g_pIComm;
-        m_pOldFeatures = g_pIDeviceZelFeatureServer;
-        g_pIComm = m_pComm;
-        g_pIDeviceZelFeatureServer = m_pFeatures;
-        NetcompileTest::SetUp();
-        ASSERT_EQ(g_pProject->CreateProfile(), S_OK);
-    }
-    void TearDown() override
-    {
-        NetcompileTest::TearDown();
-        g_pIComm = m_pOldComm;
-        g_pIDeviceZelFeatureServer = m_pOldFeatures;
-        m_pComm->Release();
-    }
-
     // The V memory of a controller type, in bytes.
     static LONG VBytes(const char* type, const char* version)
     {
@@ -1362,12 +1339,6 @@ protected:
             beyond = beyond || event.code == SC_NC_ADDRESS_RANGE;
         return errors;
     }
-
-    zeltest::ScopedRegistry m_Registry;
-    CComPtr<IDeviceZelFeatureServer> m_pFeatures;
-    FakeCommZel* m_pComm = nullptr;
-    ICommZel* m_pOldComm = nullptr;
-    IDeviceZelFeatureServer* m_pOldFeatures = nullptr;
 };
 
 TEST_F(PdZelLADPassCheckTest, AChangeOfControllerInThePassChecksTheOperandsAgain)
