@@ -733,6 +733,93 @@ TEST(PdCellElementMapTest, EmplaceMakesTheCellThatInsertAtWouldCopy)
     EXPECT_EQ(made.GetCount(), 2);
 }
 
+// Positions order by row, then column, over the whole range of both.
+TEST(PdCellElementMapTest, PositionsOrderByRowThenColumn)
+{
+    const std::vector<WORD> values = {0, 1, 0x7F, 0x80, 0xFF, 0x100, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};
+    for (const WORD r1 : values)
+        for (const WORD c1 : values)
+            for (const WORD r2 : values)
+                for (const WORD c2 : values)
+                {
+                    const PdCellPos a{r1, c1};
+                    const PdCellPos b{r2, c2};
+                    const bool bLess = r1 != r2 ? r1 < r2 : c1 < c2;
+                    const int order = PdCellElementMap::Tree::CompareKeys(a, b);
+                    ASSERT_EQ(order < 0, bLess) << r1 << "," << c1 << " " << r2 << "," << c2;
+                    ASSERT_EQ(order == 0, r1 == r2 && c1 == c2);
+                    ASSERT_EQ(order > 0, !bLess && !(r1 == r2 && c1 == c2));
+                }
+}
+
+// A map given room for its cells before it is filled stores what a map filled without it
+// stores: cells in and out of order, more than the room holds, a position given twice, and
+// removals and refills after; room asked for a map that holds cells changes nothing.
+TEST(PdCellElementMapTest, RoomForTheCellsKeepsWhatTheMapStores)
+{
+    std::vector<PdCellPos> keys;
+    for (WORD row = 0; row < 9; ++row)
+        for (WORD col = 0; col < 8; ++col)
+            keys.push_back({row, col});
+    keys.insert(keys.end(), {{3, 3}, {0, 0}, {8, 7}, {20, 1}, {1, 20}, {15, 0}});
+    const auto fill = [&keys](PdCellElementMap& map, bool bRoom, size_t count)
+    {
+        if (bRoom)
+            map.Reserve(static_cast<int>(count));
+        for (size_t i = 0; i < count && i < keys.size(); ++i)
+        {
+            const PdCellPos key = keys[i];
+            PdCellElement* pCell = map.Emplace(key.m_nRow, key.m_nCol);
+            if (pCell == nullptr)
+                continue;
+            PdCellElement model = Cell(static_cast<WORD>(100 + i), CONTACT);
+            model.AddRegion(Region("A", "B"));
+            ASSERT_TRUE(pCell->SetMatrixElement(model.GetMatrixElement()));
+        }
+    };
+    const auto stored = [](const PdCellElementMap& map)
+    {
+        CCompMemFile file;
+        map.Store(file);
+        std::vector<BYTE> bytes(file.GetLength());
+        file.SeekToBegin();
+        file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+        return bytes;
+    };
+    for (const size_t count : {size_t{1}, size_t{5}, size_t{64}, keys.size()})
+    {
+        SCOPED_TRACE(count);
+        PdCellElementMap plain;
+        PdCellElementMap roomy;
+        fill(plain, false, count);
+        fill(roomy, true, count);
+        EXPECT_EQ(roomy.GetCount(), plain.GetCount());
+        EXPECT_EQ(stored(roomy), stored(plain));
+
+        // Asked again with cells held, and filled further.
+        roomy.Reserve(100);
+        EXPECT_EQ(stored(roomy), stored(plain));
+        for (PdCellElementMap* pMap : {&plain, &roomy})
+        {
+            pMap->RemoveAt(0, 0);
+            pMap->RemoveAt(keys[count - 1].m_nRow, keys[count - 1].m_nCol);
+            pMap->Emplace(30, 30);
+            pMap->Emplace(0, 0);
+        }
+        EXPECT_EQ(stored(roomy), stored(plain));
+
+        // Moved to another map and read back into one given room the same way.
+        PdCellElementMap moved;
+        moved.Swap(roomy);
+        EXPECT_EQ(stored(moved), stored(plain));
+        CCompMemFile file;
+        plain.Store(file);
+        file.SeekToBegin();
+        roomy.Retrieve(file);
+        EXPECT_EQ(stored(roomy), stored(plain));
+    }
+}
+
 TEST(PdCellElementMapTest, RowsBeyondTheirByteAreRefused)
 {
     PdCellElementMap map;
