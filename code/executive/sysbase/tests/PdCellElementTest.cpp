@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -526,6 +527,99 @@ TEST(PdCellElementTest, RegionTextsAreAlwaysTerminated)
     PdString mnemonic;
     cell.GetBoxMnemonic(mnemonic);
     EXPECT_EQ(mnemonic.m_Text.GetLength(), 23);
+}
+
+// A cell's regions, held in the cell up to three and in storage of their own beyond, keep
+// their order and contents across every size change, in both directions and back; copies
+// are independent; a bad index throws and changes nothing.
+TEST(PdCellElementTest, RegionsKeepTheirContentsAcrossEverySize)
+{
+    const auto region = [](int i)
+    {
+        const std::string text = "R" + std::to_string(i);
+        GRID_REGION r = Region(text.c_str(), text.c_str());
+        r.power1 = i;
+        return r;
+    };
+    const auto same = [](const GRID_REGION& a, const GRID_REGION& b)
+    { return std::memcmp(&a, &b, sizeof(GRID_REGION)) == 0; };
+    PdCellRegions regions;
+    std::vector<GRID_REGION> oracle;
+    const auto check = [&](const char* step)
+    {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(regions.GetSize(), static_cast<int>(oracle.size()));
+        EXPECT_EQ(regions.GetData() == nullptr, oracle.empty());
+        for (size_t i = 0; i < oracle.size(); ++i)
+        {
+            EXPECT_TRUE(same(regions[static_cast<int>(i)], oracle[i])) << i;
+            EXPECT_EQ(&regions.GetData()[i], &regions[static_cast<int>(i)]);
+        }
+    };
+    int next = 1;
+    struct Step
+    {
+        const char* what;
+        int size; // -1: add one
+    };
+    const std::vector<Step> steps = {{"add", -1},        {"add", -1},        {"grow to 3", 3},  {"add past 3", -1},
+                                     {"add", -1},        {"shrink to 2", 2}, {"grow to 3", 3},  {"grow to 7", 7},
+                                     {"shrink to 3", 3}, {"add", -1},        {"to 0", 0},       {"add", -1},
+                                     {"same size", 1},   {"grow to 4", 4},   {"shrink to 1", 1}};
+    for (const Step& step : steps)
+    {
+        if (step.size < 0)
+        {
+            regions.Add(region(next));
+            oracle.push_back(region(next++));
+        }
+        else
+        {
+            regions.SetSize(step.size);
+            oracle.resize(static_cast<size_t>(step.size));
+        }
+        check(step.what);
+        const PdCellRegions copy = regions;
+        PdCellRegions assigned;
+        assigned.Add(region(99));
+        assigned = regions;
+        ASSERT_EQ(copy.GetSize(), regions.GetSize());
+        ASSERT_EQ(assigned.GetSize(), regions.GetSize());
+        for (int i = 0; i < regions.GetSize(); ++i)
+        {
+            EXPECT_TRUE(same(copy[i], regions[i]));
+            EXPECT_TRUE(same(assigned[i], regions[i]));
+        }
+    }
+    // One of its own regions added: the copy is taken before the storage moves.
+    while (regions.GetSize() < 4)
+    {
+        regions.Add(regions[0]);
+        oracle.push_back(oracle[0]);
+    }
+    regions.Add(regions[3]);
+    oracle.push_back(oracle[3]);
+    check("own regions added");
+    const auto refused = [](const std::function<void()>& fn)
+    {
+        try
+        {
+            fn();
+        }
+        catch (CInvalidArgException* pError)
+        {
+            pError->Delete();
+            return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { static_cast<void>(regions[regions.GetSize()]); }));
+    EXPECT_TRUE(refused([&] { static_cast<void>(std::as_const(regions)[-1]); }));
+    EXPECT_TRUE(refused([&] { regions.SetSize(-1); }));
+    check("after bad indices");
+    regions.RemoveAll();
+    oracle.clear();
+    check("removed");
 }
 
 TEST(PdCellElementTest, MatrixRecord)
