@@ -10,6 +10,8 @@
 #include <Sysbase/code/PdOperandList.h>
 #include <Sysbase/project/PdProjectList.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 
 namespace
@@ -135,6 +137,9 @@ LONG PdObjMgr::TakeCells(const Pd_ID& id, WORD network, std::vector<PdPictureCel
                 net.UpdateListSymUses(pending, 0);
                 pending.clear();
             };
+            // A network whose cells went to the undo record takes the whole picture into
+            // one block (a network that holds cells keeps its storage as it is).
+            net.GetElements().Reserve(static_cast<int>(std::min<std::size_t>(cells.size(), 0x10000)));
             bool bSinkChecked = false;
             bool bTake = true;
             for (PdPictureCell& cell : cells)

@@ -382,6 +382,50 @@ TEST(CTreeTest, EveryInsertionLeavesEveryHeightRight)
     }
 }
 
+// A place found for a key past the last (taken without the search from the root) is the one
+// that search gives: trees built with places and with SetAt from the same keys have the same
+// shape node for node. The keys run up, then fall below the last (into the middle and below
+// the first), repeat the last and an earlier one, and run up again.
+TEST(CTreeTest, PlacesPastTheLastKeyAreThoseTheSearchFinds)
+{
+    std::vector<std::uint32_t> keys;
+    for (std::uint32_t k = 10; k < 200; k += 3)
+        keys.push_back(k);
+    keys.insert(keys.end(), {199, 196, 100, 101, 11, 5, 0, 196, 10});
+    for (std::uint32_t k = 300; k < 400; ++k)
+        keys.push_back(k);
+    keys.insert(keys.end(), {399, 398, 250, 401, 400});
+    UIntTree searched;
+    UIntTree placed;
+    for (const std::uint32_t key : keys)
+    {
+        SCOPED_TRACE(key);
+        const bool bNew = searched.SetAt(key, static_cast<int>(key)) == 1;
+        UIntTree::InsertPlace place;
+        ASSERT_EQ(placed.FindPlaceFor(key, place), bNew);
+        if (bNew)
+            placed.InsertAt(place, key, static_cast<int>(key));
+        CheckSubtree(placed.GetRoot(), nullptr);
+        ASSERT_EQ(placed.GetCount(), searched.GetCount());
+        Node* pMine = placed.GetStartNode();
+        for (Node* pTheirs = searched.GetStartNode(); pTheirs != nullptr; pTheirs = UIntTree::NextNode(pTheirs))
+        {
+            ASSERT_NE(pMine, nullptr);
+            ASSERT_EQ(pMine->key, pTheirs->key);
+            ASSERT_EQ(pMine->value, pTheirs->value);
+            ASSERT_EQ(pMine->pParent == nullptr, pTheirs->pParent == nullptr);
+            if (pMine->pParent != nullptr)
+            {
+                ASSERT_EQ(pMine->pParent->key, pTheirs->pParent->key);
+            }
+            ASSERT_EQ(pMine->nLeftHeight, pTheirs->nLeftHeight);
+            ASSERT_EQ(pMine->nRightHeight, pTheirs->nRightHeight);
+            pMine = UIntTree::NextNode(pMine);
+        }
+        ASSERT_EQ(pMine, nullptr);
+    }
+}
+
 // Ascending insertion of 100,000 keys, the worst case for an unbalanced tree, keeps the
 // height logarithmic; nothing recurses along it.
 TEST(CTreeTest, HundredThousandAscendingKeysStayShallow)

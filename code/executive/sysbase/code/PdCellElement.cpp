@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <typeinfo>
 #include <vector>
@@ -56,6 +57,93 @@ void Terminate(GRID_REGION& region)
 }
 } // namespace
 
+PdCellRegions& PdCellRegions::operator=(const PdCellRegions& other)
+{
+    if (this == &other)
+        return *this;
+    try
+    {
+        m_Spilled = other.m_Spilled;
+    }
+    catch (const std::bad_alloc&)
+    {
+        AfxThrowMemoryException();
+    }
+    std::copy(std::begin(other.m_aInline), std::end(other.m_aInline), m_aInline);
+    m_nSize = other.m_nSize;
+    return *this;
+}
+
+int PdCellRegions::Checked(int index) const
+{
+    if (index < 0 || index >= m_nSize)
+        AfxThrowInvalidArgException();
+    return index;
+}
+
+void PdCellRegions::SetSize(int nSize)
+{
+    if (nSize < 0)
+        AfxThrowInvalidArgException();
+    try
+    {
+        if (nSize > kInline)
+        {
+            if (!Spilled())
+                m_Spilled.assign(m_aInline, m_aInline + m_nSize);
+            m_Spilled.resize(static_cast<std::size_t>(nSize));
+        }
+        else if (Spilled())
+        {
+            std::copy(m_Spilled.begin(), m_Spilled.begin() + nSize, m_aInline);
+            std::vector<GRID_REGION>().swap(m_Spilled);
+        }
+        else
+        {
+            std::fill(m_aInline + m_nSize, m_aInline + std::max(nSize, m_nSize), GRID_REGION{});
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        if (!Spilled())
+            m_Spilled.clear();
+        AfxThrowMemoryException();
+    }
+    m_nSize = nSize;
+}
+
+void PdCellRegions::Add(const GRID_REGION& region)
+{
+    const GRID_REGION value = region; // the argument may be one of these regions
+    if (m_nSize < kInline)
+    {
+        m_aInline[m_nSize++] = value;
+        return;
+    }
+    try
+    {
+        if (!Spilled())
+        {
+            m_Spilled.reserve(2 * kInline);
+            m_Spilled.assign(m_aInline, m_aInline + m_nSize);
+        }
+        m_Spilled.push_back(value);
+    }
+    catch (const std::bad_alloc&)
+    {
+        if (!Spilled())
+            m_Spilled.clear();
+        AfxThrowMemoryException();
+    }
+    ++m_nSize;
+}
+
+void PdCellRegions::RemoveAll()
+{
+    std::vector<GRID_REGION>().swap(m_Spilled);
+    m_nSize = 0;
+}
+
 PdCellElement::PdCellElement(PdObject* pContainer) : PdElement(pContainer) {}
 
 PdCellElement::PdCellElement(const PdCellElement& other) : PdElement(nullptr)
@@ -78,7 +166,7 @@ PdCellElement& PdCellElement::operator=(const PdCellElement& other)
     m_eVertical = other.m_eVertical;
     m_eBoxTop = other.m_eBoxTop;
     m_eBoxBottom = other.m_eBoxBottom;
-    m_aRegions.Copy(other.m_aRegions);
+    m_aRegions = other.m_aRegions;
     std::memcpy(m_aStatus, other.m_aStatus, sizeof(m_aStatus));
     m_nExtra = other.m_nExtra;
     return *this;

@@ -99,6 +99,16 @@ void PdCellElementMap::Empty()
     m_Pool.RemoveAll();
 }
 
+void PdCellElementMap::Reserve(int count)
+{
+    // The cells come from one block of as many slots, which also holds their tree's nodes:
+    // one allocation for the whole map. A map that holds storage already keeps it.
+    if (count <= 0 || m_Cells.GetCount() != 0)
+        return;
+    if (!m_Cells.LendSlab(m_Pool.ReserveExactWithTail(count, Tree::LentSlabBytes(count)), count))
+        m_Pool.ReserveExact(count);
+}
+
 PdCellElement* PdCellElementMap::GetAt(WORD row, WORD col) const
 {
     POSITION pos = m_Cells.FindNode(PdCellPos{row, col});
@@ -361,13 +371,7 @@ void PdCellElementMap::Retrieve(CCompMemFile& file)
         const int count = file.ReadWord();
         // Every cell needs at least its key and its fixed fields.
         file.RequireBytes(static_cast<ULONGLONG>(count), 3 + 9);
-        // The cells of a network read from its file come from one block of as many slots,
-        // which also holds their tree's nodes: one allocation for the whole map.
-        if (count > 0)
-        {
-            if (!m_Cells.LendSlab(m_Pool.ReserveExactWithTail(count, Tree::LentSlabBytes(count)), count))
-                m_Pool.ReserveExact(count);
-        }
+        Reserve(count);
         for (int i = 0; i < count; ++i)
         {
             const PdCellPos key = RetrieveKey(file);

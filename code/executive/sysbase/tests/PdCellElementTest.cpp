@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -528,6 +529,99 @@ TEST(PdCellElementTest, RegionTextsAreAlwaysTerminated)
     EXPECT_EQ(mnemonic.m_Text.GetLength(), 23);
 }
 
+// A cell's regions, held in the cell up to three and in storage of their own beyond, keep
+// their order and contents across every size change, in both directions and back; copies
+// are independent; a bad index throws and changes nothing.
+TEST(PdCellElementTest, RegionsKeepTheirContentsAcrossEverySize)
+{
+    const auto region = [](int i)
+    {
+        const std::string text = "R" + std::to_string(i);
+        GRID_REGION r = Region(text.c_str(), text.c_str());
+        r.power1 = i;
+        return r;
+    };
+    const auto same = [](const GRID_REGION& a, const GRID_REGION& b)
+    { return std::memcmp(&a, &b, sizeof(GRID_REGION)) == 0; };
+    PdCellRegions regions;
+    std::vector<GRID_REGION> oracle;
+    const auto check = [&](const char* step)
+    {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(regions.GetSize(), static_cast<int>(oracle.size()));
+        EXPECT_EQ(regions.GetData() == nullptr, oracle.empty());
+        for (size_t i = 0; i < oracle.size(); ++i)
+        {
+            EXPECT_TRUE(same(regions[static_cast<int>(i)], oracle[i])) << i;
+            EXPECT_EQ(&regions.GetData()[i], &regions[static_cast<int>(i)]);
+        }
+    };
+    int next = 1;
+    struct Step
+    {
+        const char* what;
+        int size; // -1: add one
+    };
+    const std::vector<Step> steps = {{"add", -1},        {"add", -1},        {"grow to 3", 3},  {"add past 3", -1},
+                                     {"add", -1},        {"shrink to 2", 2}, {"grow to 3", 3},  {"grow to 7", 7},
+                                     {"shrink to 3", 3}, {"add", -1},        {"to 0", 0},       {"add", -1},
+                                     {"same size", 1},   {"grow to 4", 4},   {"shrink to 1", 1}};
+    for (const Step& step : steps)
+    {
+        if (step.size < 0)
+        {
+            regions.Add(region(next));
+            oracle.push_back(region(next++));
+        }
+        else
+        {
+            regions.SetSize(step.size);
+            oracle.resize(static_cast<size_t>(step.size));
+        }
+        check(step.what);
+        const PdCellRegions copy = regions;
+        PdCellRegions assigned;
+        assigned.Add(region(99));
+        assigned = regions;
+        ASSERT_EQ(copy.GetSize(), regions.GetSize());
+        ASSERT_EQ(assigned.GetSize(), regions.GetSize());
+        for (int i = 0; i < regions.GetSize(); ++i)
+        {
+            EXPECT_TRUE(same(copy[i], regions[i]));
+            EXPECT_TRUE(same(assigned[i], regions[i]));
+        }
+    }
+    // One of its own regions added: the copy is taken before the storage moves.
+    while (regions.GetSize() < 4)
+    {
+        regions.Add(regions[0]);
+        oracle.push_back(oracle[0]);
+    }
+    regions.Add(regions[3]);
+    oracle.push_back(oracle[3]);
+    check("own regions added");
+    const auto refused = [](const std::function<void()>& fn)
+    {
+        try
+        {
+            fn();
+        }
+        catch (CInvalidArgException* pError)
+        {
+            pError->Delete();
+            return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { static_cast<void>(regions[regions.GetSize()]); }));
+    EXPECT_TRUE(refused([&] { static_cast<void>(std::as_const(regions)[-1]); }));
+    EXPECT_TRUE(refused([&] { regions.SetSize(-1); }));
+    check("after bad indices");
+    regions.RemoveAll();
+    oracle.clear();
+    check("removed");
+}
+
 TEST(PdCellElementTest, MatrixRecord)
 {
     PdCellElement cell = Cell(30, BOX_POWER);
@@ -731,6 +825,93 @@ TEST(PdCellElementMapTest, EmplaceMakesTheCellThatInsertAtWouldCopy)
     EXPECT_EQ(made.Emplace(3, 2), nullptr);
     EXPECT_EQ(made.Emplace(0, 0), nullptr);
     EXPECT_EQ(made.GetCount(), 2);
+}
+
+// Positions order by row, then column, over the whole range of both.
+TEST(PdCellElementMapTest, PositionsOrderByRowThenColumn)
+{
+    const std::vector<WORD> values = {0, 1, 0x7F, 0x80, 0xFF, 0x100, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};
+    for (const WORD r1 : values)
+        for (const WORD c1 : values)
+            for (const WORD r2 : values)
+                for (const WORD c2 : values)
+                {
+                    const PdCellPos a{r1, c1};
+                    const PdCellPos b{r2, c2};
+                    const bool bLess = r1 != r2 ? r1 < r2 : c1 < c2;
+                    const int order = PdCellElementMap::Tree::CompareKeys(a, b);
+                    ASSERT_EQ(order < 0, bLess) << r1 << "," << c1 << " " << r2 << "," << c2;
+                    ASSERT_EQ(order == 0, r1 == r2 && c1 == c2);
+                    ASSERT_EQ(order > 0, !bLess && !(r1 == r2 && c1 == c2));
+                }
+}
+
+// A map given room for its cells before it is filled stores what a map filled without it
+// stores: cells in and out of order, more than the room holds, a position given twice, and
+// removals and refills after; room asked for a map that holds cells changes nothing.
+TEST(PdCellElementMapTest, RoomForTheCellsKeepsWhatTheMapStores)
+{
+    std::vector<PdCellPos> keys;
+    for (WORD row = 0; row < 9; ++row)
+        for (WORD col = 0; col < 8; ++col)
+            keys.push_back({row, col});
+    keys.insert(keys.end(), {{3, 3}, {0, 0}, {8, 7}, {20, 1}, {1, 20}, {15, 0}});
+    const auto fill = [&keys](PdCellElementMap& map, bool bRoom, size_t count)
+    {
+        if (bRoom)
+            map.Reserve(static_cast<int>(count));
+        for (size_t i = 0; i < count && i < keys.size(); ++i)
+        {
+            const PdCellPos key = keys[i];
+            PdCellElement* pCell = map.Emplace(key.m_nRow, key.m_nCol);
+            if (pCell == nullptr)
+                continue;
+            PdCellElement model = Cell(static_cast<WORD>(100 + i), CONTACT);
+            model.AddRegion(Region("A", "B"));
+            ASSERT_TRUE(pCell->SetMatrixElement(model.GetMatrixElement()));
+        }
+    };
+    const auto stored = [](const PdCellElementMap& map)
+    {
+        CCompMemFile file;
+        map.Store(file);
+        std::vector<BYTE> bytes(file.GetLength());
+        file.SeekToBegin();
+        file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+        return bytes;
+    };
+    for (const size_t count : {size_t{1}, size_t{5}, size_t{64}, keys.size()})
+    {
+        SCOPED_TRACE(count);
+        PdCellElementMap plain;
+        PdCellElementMap roomy;
+        fill(plain, false, count);
+        fill(roomy, true, count);
+        EXPECT_EQ(roomy.GetCount(), plain.GetCount());
+        EXPECT_EQ(stored(roomy), stored(plain));
+
+        // Asked again with cells held, and filled further.
+        roomy.Reserve(100);
+        EXPECT_EQ(stored(roomy), stored(plain));
+        for (PdCellElementMap* pMap : {&plain, &roomy})
+        {
+            pMap->RemoveAt(0, 0);
+            pMap->RemoveAt(keys[count - 1].m_nRow, keys[count - 1].m_nCol);
+            pMap->Emplace(30, 30);
+            pMap->Emplace(0, 0);
+        }
+        EXPECT_EQ(stored(roomy), stored(plain));
+
+        // Moved to another map and read back into one given room the same way.
+        PdCellElementMap moved;
+        moved.Swap(roomy);
+        EXPECT_EQ(stored(moved), stored(plain));
+        CCompMemFile file;
+        plain.Store(file);
+        file.SeekToBegin();
+        roomy.Retrieve(file);
+        EXPECT_EQ(stored(roomy), stored(plain));
+    }
 }
 
 TEST(PdCellElementMapTest, RowsBeyondTheirByteAreRefused)

@@ -118,8 +118,20 @@ public:
         SNode* pParent = nullptr;
         bool bLeft = false;
     };
+    // A key greater than the last one (entries put in in key order) goes right of the last
+    // node, where the search from the root would end: found with one comparison.
     bool FindPlaceFor(ARG_KEY key, InsertPlace& place) const
     {
+        if (m_pRoot != nullptr)
+        {
+            SNode* pLast = RightmostNode(m_pRoot);
+            if (CompareKeys(key, pLast->key) > 0)
+            {
+                place.pParent = pLast;
+                place.bLeft = false;
+                return true;
+            }
+        }
         return FindInsertPlace(key, place.pParent, place.bLeft);
     }
     // Inserts the entry at the place FindPlaceFor gave for its key, the tree unchanged since.

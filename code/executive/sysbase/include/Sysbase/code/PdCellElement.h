@@ -9,8 +9,45 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 extern const GUID g_pdCellElementID;
+
+// A cell's regions: up to three (what a drawn cell has) held in the cell itself, more in
+// storage of their own. Indices are checked as the framework's arrays check them.
+class PdCellRegions
+{
+public:
+    PdCellRegions() = default;
+    PdCellRegions(const PdCellRegions&) = default;
+    // Exhausted memory throws CMemoryException* and leaves the regions as they were.
+    PdCellRegions& operator=(const PdCellRegions& other);
+
+    int GetSize() const { return m_nSize; }
+    // The regions in order, or null for none. Valid until the size changes.
+    GRID_REGION* GetData() { return m_nSize == 0 ? nullptr : Data(); }
+    const GRID_REGION* GetData() const { return m_nSize == 0 ? nullptr : Data(); }
+    GRID_REGION& operator[](int index) { return Data()[Checked(index)]; }
+    const GRID_REGION& operator[](int index) const { return Data()[Checked(index)]; }
+
+    // New regions are blank; regions past the size are dropped.
+    void SetSize(int nSize);
+    void Add(const GRID_REGION& region);
+    void RemoveAll();
+
+private:
+    static constexpr int kInline = 3;
+
+    bool Spilled() const { return m_nSize > kInline; }
+    GRID_REGION* Data() { return Spilled() ? m_Spilled.data() : m_aInline; }
+    const GRID_REGION* Data() const { return Spilled() ? m_Spilled.data() : m_aInline; }
+    int Checked(int index) const;
+
+    int m_nSize = 0;
+    GRID_REGION m_aInline[kInline];
+    // Every region, once there are more than the cell holds; empty otherwise.
+    std::vector<GRID_REGION> m_Spilled;
+};
 
 class PdCellElement : public PdElement
 {
@@ -114,7 +151,7 @@ private:
     GRID_VERTICAL m_eVertical = 0;
     GRID_CELL_LINE m_eBoxTop = 0;
     GRID_CELL_LINE m_eBoxBottom = 0;
-    CArray<GRID_REGION, const GRID_REGION&> m_aRegions;
+    PdCellRegions m_aRegions;
     LONG m_aStatus[4] = {};
     LONG m_nExtra = 0;
 };

@@ -5,6 +5,8 @@
 #include <Stashcheck/CTree.h>
 #include <Sysbase/code/PdCellElement.h>
 
+#include <cstdint>
+
 extern const GUID g_pdCellElementMapID;
 
 // A cell's position: row, then column, both unsigned.
@@ -16,6 +18,20 @@ struct PdCellPos
     bool operator<(const PdCellPos& o) const { return m_nRow != o.m_nRow ? m_nRow < o.m_nRow : m_nCol < o.m_nCol; }
     bool operator>(const PdCellPos& o) const { return o < *this; }
     bool operator==(const PdCellPos& o) const { return m_nRow == o.m_nRow && m_nCol == o.m_nCol; }
+};
+
+// Positions as one number, row above column: the order of PdCellPos with one comparison.
+template <> struct CTreeKeyOrder<PdCellPos>
+{
+    static std::uint32_t Packed(const PdCellPos& p) { return std::uint32_t{p.m_nRow} << 16 | p.m_nCol; }
+    static bool Less(const PdCellPos& a, const PdCellPos& b) { return Packed(a) < Packed(b); }
+    static bool Greater(const PdCellPos& a, const PdCellPos& b) { return Packed(a) > Packed(b); }
+    static int Compare(const PdCellPos& a, const PdCellPos& b)
+    {
+        const std::uint32_t x = Packed(a);
+        const std::uint32_t y = Packed(b);
+        return (x > y) - (x < y);
+    }
 };
 
 // The map owns its cells (from its pool); each cell's container is the map and its row and
@@ -47,6 +63,9 @@ public:
     // A new empty cell of the map's own at a position not held (its row and column set), to
     // be filled in place; null when the position is held.
     PdCellElement* Emplace(WORD row, WORD col);
+    // Room for count cells in one allocation, for a map about to be filled (read from a file,
+    // or given a redrawn picture's cells); nothing for a map that holds cells.
+    void Reserve(int count);
     int ReplaceAt(WORD row, WORD col, const PdCellElement* pElement);
     int RemoveAt(WORD row, WORD col);
 
