@@ -640,10 +640,10 @@ LONG PdZelFBDCompiler::VerifyCellOperands(PdCellElement& element, WORD id, WORD 
     return 0;
 }
 
-// The lookups of the signature server go with the compile.
+// The lookups of the signature server go with the compile, or with the pass that keeps them.
 void PdZelFBDCompiler::BeginCompile()
 {
-    ForgetLookups();
+    BeginLookups();
 }
 
 LONG PdZelFBDCompiler::CreateGraph()

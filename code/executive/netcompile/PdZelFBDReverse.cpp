@@ -17,6 +17,7 @@
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/code/PdProgramHost.h>
 #include <com/Bstr.h>
+#include <win/CodePage.h>
 
 #include <cstring>
 #include <optional>
@@ -99,6 +100,14 @@ ISigZelServer* PdZelFBDCompiler::ServerOf(const PdObject* pContainer) const
         m_pKnownServer = server ? server.p : nullptr;
         m_pServerContainer = pContainer;
         m_bServerKnown = true;
+        if (!m_bLookupServerChecked)
+        {
+            m_bLookupServerChecked = true;
+            if (!LookupsHoldFor(m_pKnownServer))
+                ForgetLookups();
+        }
+        else if (m_pKnownServer != m_pLookupServer)
+            m_bLookupServersMixed = true;
     }
     return m_pKnownServer;
 }
@@ -109,9 +118,40 @@ void PdZelFBDCompiler::ForgetLookups() const
     m_aKnownNames.clear();
     for (ONE_INPUT_TEXT& known : m_aOneInputText)
         known.m_bKnown = false;
+}
+
+void PdZelFBDCompiler::BeginLookups() const
+{
     m_pServerContainer = nullptr;
     m_pKnownServer = nullptr;
     m_bServerKnown = false;
+    // The names are read in the code page: another one reads them anew.
+    const std::uint64_t pass = PdInstructionList::PassMemoGeneration();
+    const unsigned codePage = GetACP();
+    if (pass == 0 || pass != m_nLookupPass || codePage != m_nLookupCodePage || m_bLookupServersMixed)
+    {
+        ForgetLookups();
+        m_pLookupServer = nullptr;
+        m_bLookupStamped = false;
+    }
+    m_nLookupPass = pass;
+    m_nLookupCodePage = codePage;
+    m_bLookupServersMixed = false;
+    // Outside a pass nothing is kept past the compile, and no stamp is needed.
+    m_bLookupServerChecked = pass == 0;
+}
+
+bool PdZelFBDCompiler::LookupsHoldFor(ISigZelServer* pServer) const
+{
+    // The stamp is taken before this compile asks anything, so that a name changed meanwhile
+    // is never kept under the stamp that came after it.
+    ULONGLONG stamp = 0;
+    const bool stamped = pServer != nullptr && SUCCEEDED(pServer->GetNameStamp(&stamp));
+    const bool holds = stamped && m_bLookupStamped && pServer == m_pLookupServer && stamp == m_nLookupStamp;
+    m_pLookupServer = pServer;
+    m_nLookupStamp = stamp;
+    m_bLookupStamped = stamped;
+    return holds;
 }
 
 LONG PdZelFBDCompiler::ProfileOf(ISigZelServer* pServer, WORD id, WORD subId, PROFILE& profile) const
@@ -981,7 +1021,7 @@ void PdZelFBDCompiler::BeginReverse()
     m_bGridExhausted = 0;
     m_bRefusedUndrawn = 0;
     DropLayers();
-    ForgetLookups();
+    BeginLookups();
 }
 
 void PdZelFBDCompiler::DrawingFailed()

@@ -637,4 +637,78 @@ TEST_F(PdZelFBDReverseTest, TheStatusColouringFollowsEachNot)
     }
 }
 
+// Within a compile pass the compiler keeps the server's box and parameter names from one
+// network to the next; once the pass lets go of what it kept, or the server takes a new name
+// stamp, a name changed meanwhile is drawn as it is now, as a new compiler draws it.
+TEST_F(PdZelFBDReverseTest, ANameChangedInThePassIsDrawnOnceTheKeptNamesNoLongerHold)
+{
+    const PdInstructionList list = ListOf({L(510, In(0)), L(512, In(1)), L(511, In(2)), L(532, Out(0))});
+    std::vector<PdZelFBDCompiler::PICTURE_CELL> picture;
+    ASSERT_EQ(Draw(list, picture), 0);
+    std::set<WORD> boxes;
+    for (const PdZelFBDCompiler::PICTURE_CELL& cell : picture)
+    {
+        if (cell.m_Element.graphic == BOX_POWER)
+            boxes.insert(cell.m_Element.instId);
+    }
+    ASSERT_FALSE(boxes.empty());
+    const auto draw = [&](PdZelFBDCompiler& compiler)
+    {
+        const WORD network = NewNetwork(PD_LANG_STL);
+        EXPECT_EQ(m_PouMgr.SetInstructions(m_Pou, network, list), 0);
+        EXPECT_EQ(compiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1), 0);
+        return FbdPicture(m_Pou, network);
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> letGo;
+    };
+    const std::vector<Case> cases = {
+        {"the pass lets go of what it kept", [] { PdInstructionList::DropPassMemo(); }},
+        // The set in force, chosen again: the names it gives stay, the stamp moves on.
+        {"the server takes a new name stamp",
+         [] { EXPECT_EQ(g_pISigServer->SetMnemonic(eSIGZel_MNEMONICS_TESSALY), S_OK); }},
+    };
+    for (size_t c = 0; c < cases.size(); ++c)
+    {
+        SCOPED_TRACE(cases[c].name);
+        const PdInstructionList::CompilePassScope pass;
+        PdZelFBDCompiler used;
+        // The first network stored in the pass starts what the pass keeps: the names are
+        // kept from the second on.
+        draw(used);
+        const std::vector<std::string> before = draw(used);
+
+        // Every parameter of the boxes drawn gets another name.
+        std::vector<std::pair<CComPtr<ISigZelParameter>, CComBSTR>> renamed;
+        for (WORD id : boxes)
+        {
+            CComPtr<ISigZelSignature> signature;
+            ASSERT_EQ(g_pISigServer->GetSignature(id, 0, &signature), S_OK) << id;
+            int count = 0;
+            ASSERT_EQ(signature->GetParameterCount(&count), S_OK);
+            for (int i = 0; i < count; ++i)
+            {
+                CComPtr<ISigZelParameter> parameter;
+                ASSERT_EQ(signature->GetParameter(i, &parameter), S_OK);
+                CComBSTR name;
+                ASSERT_EQ(parameter->GetName(&name), S_OK);
+                const std::u16string other = {u'Q', static_cast<char16_t>(u'A' + c), static_cast<char16_t>(u'A' + i)};
+                ASSERT_EQ(parameter->SetName(other.c_str()), S_OK);
+                renamed.emplace_back(parameter, name);
+            }
+        }
+        ASSERT_FALSE(renamed.empty());
+        cases[c].letGo();
+        const std::vector<std::string> after = draw(used);
+        PdZelFBDCompiler fresh;
+        EXPECT_EQ(after, draw(fresh));
+        EXPECT_NE(after, before);
+        for (auto& [parameter, name] : renamed)
+            EXPECT_EQ(parameter->SetName(name.m_str), S_OK);
+    }
+}
+
 } // namespace

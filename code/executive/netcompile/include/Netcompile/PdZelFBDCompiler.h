@@ -19,6 +19,7 @@
 #include <Sysbase/code/PdCellElement.h>
 #include <Sysbase/code/PdInstructionList.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -299,18 +300,29 @@ private:
         int m_nPowers = 0, m_nInputs = 0, m_nOutputs = 0;
     };
     LONG GetProfile(WORD id, WORD subId, PROFILE& profile) const;
-    // The profile from the given server, asked of it once per compile: every step that looks
-    // at a box asks for its profile again, and the server finds it by a search.
+    // The profile from the given server, asked of it once per compile, or once while a pass
+    // keeps it (BeginLookups): every step that looks at a box asks for its profile again,
+    // and the server finds it by a search.
     LONG ProfileOf(ISigZelServer* pServer, WORD id, WORD subId, PROFILE& profile) const;
     // The signature server of the container, found once per compile.
     ISigZelServer* ServerOf(const PdObject* pContainer) const;
     LONG OutputProfile(WORD id, WORD subId, ISigZelServer*& server, PROFILE& profile) const;
-    // Each compile asks the two above anew.
+    // Forgets the profiles and the names found.
     void ForgetLookups() const;
+    // At the start of each compile: the server of the container is found anew, and the
+    // answers found before are forgotten unless the compile pass still keeps what it learnt
+    // (PdInstructionList::PassMemoGeneration, the same and not 0) and the code page the
+    // names were read in is the same. The server found first is then asked for its name
+    // stamp (LookupsHoldFor).
+    void BeginLookups() const;
+    // Whether the answers kept from the networks before hold for the server: they were all
+    // asked of it, under the name stamp it still gives. Notes the server and its stamp for
+    // the answers asked from here on.
+    bool LookupsHoldFor(ISigZelServer* pServer) const;
     ISigZelServer* SigServer() const;
     CString SignatureName(WORD id, WORD subId) const;
     // The name of the signature's parameter; the names, like the profiles, are asked of the
-    // server once per compile.
+    // server once per compile, or once while a pass keeps them.
     CString ParameterName(ISigZelSignature* pSignature, WORD id, WORD subId, int index) const;
     const CString* KnownName(ISigZelServer* pServer, WORD id, WORD subId, int index) const;
     void KeepName(ISigZelServer* pServer, WORD id, WORD subId, int index, const CString& name) const;
@@ -460,7 +472,7 @@ private:
     // The drawn cells PictureShown compares (kept for their storage).
     std::vector<PdPictureCell> m_aShownCells;
 
-    // What ProfileOf and ServerOf have found in this compile.
+    // What ProfileOf and ServerOf have found in this compile (and, in a pass, the ones before).
     struct KNOWN_PROFILE
     {
         ISigZelServer* m_pServer = nullptr;
@@ -490,4 +502,17 @@ private:
     mutable const PdObject* m_pServerContainer = nullptr;
     mutable ISigZelServer* m_pKnownServer = nullptr;
     mutable bool m_bServerKnown = false;
+    // What the answers kept over the networks of a pass were asked under: the pass keeping
+    // (0: this compile alone), the code page, the server and its name stamp (none: the
+    // server gives none, and nothing is kept past the compile). A project's server is
+    // replaced only through its SetSigServer, which ends the keeping, and a new server takes
+    // a new stamp: within one, the address names the same server. A compile that meets a
+    // second server keeps nothing past itself.
+    mutable std::uint64_t m_nLookupPass = 0;
+    mutable unsigned m_nLookupCodePage = 0;
+    mutable ISigZelServer* m_pLookupServer = nullptr;
+    mutable std::uint64_t m_nLookupStamp = 0;
+    mutable bool m_bLookupStamped = false;
+    mutable bool m_bLookupServerChecked = false;
+    mutable bool m_bLookupServersMixed = false;
 };
