@@ -153,11 +153,9 @@ LONG PdZelLADCompiler::InitializePrivateData(const Pd_ID& pou, WORD network)
     m_pServerContainer = nullptr;
     m_pBuildServer = nullptr;
     m_pExpansionServer = nullptr;
-    for (auto& answers : m_aServerAnswers)
-        answers.clear();
-    // The operand checks of the networks before stay while the compile pass keeps what it
-    // learnt and the project (whose device they asked) is the same; outside a pass each
-    // network's compile checks anew.
+    // The operand checks and server answers of the networks before stay while the compile
+    // pass keeps what it learnt and the project (whose device they asked) is the same;
+    // outside a pass each network's compile checks and asks anew.
     const std::uint64_t pass = PdInstructionList::PassMemoGeneration();
     if (pass == 0 || pass != m_nCheckedPass || g_pProject != m_pCheckedProject)
         ForgetCheckedOperands();
@@ -1981,6 +1979,8 @@ void PdZelLADCompiler::ForgetCheckedOperands()
     m_aCheckedOperands.clear();
     m_pCheckedServer = nullptr;
     m_pCheckedContainer = nullptr;
+    for (auto& answers : m_aServerAnswers)
+        answers.clear();
 }
 
 // The checks of VerifyInstructionOperands on the element that holds the operands (a cell

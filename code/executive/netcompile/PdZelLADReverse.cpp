@@ -13,6 +13,7 @@
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/code/PdProgramHost.h>
 #include <com/Bstr.h>
+#include <win/CodePage.h>
 
 #include <algorithm>
 #include <cstring>
@@ -279,6 +280,8 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
     GRID_REGION& middle = pCell->m_Element.regions[1];
     if (DrawsTitles())
     {
+        if (!m_bTitlesAligned)
+            AlignTitles();
         const int id = instruction.GetID();
         auto title =
             std::find_if(m_Titles.begin(), m_Titles.end(), [id](const TITLE& known) { return known.m_nId == id; });
@@ -629,11 +632,38 @@ void PdZelLADCompiler::BeginReverse()
 {
     m_bSpecialBit = 0;
     m_bMultiPower = 0;
-    m_Titles.clear();
+    m_bTitlesAligned = false;
     m_bKeepDrawn = false;
     while (!m_aLayers.empty())
         DropLayer(m_aLayers.size() - 1);
     m_aBranches.clear();
+}
+
+// The titles of the networks before stay while the pass keeps what it learnt and the input's
+// server, its name stamp and the code page are the same; else they are found anew. The stamp
+// is taken before any name, so that a name changed in between is never kept under the stamp
+// that came after it.
+void PdZelLADCompiler::AlignTitles()
+{
+    m_bTitlesAligned = true;
+    ISigZelServer* pServer = PdSigServerOf(m_pInput->GetContainer()).p;
+    const std::uint64_t pass = PdInstructionList::PassMemoGeneration();
+    ULONGLONG stamp = 0;
+    if (pServer == nullptr || FAILED(pServer->GetNameStamp(&stamp)))
+    {
+        // Without a stamp the titles hold for this reverse compile alone.
+        m_Titles.clear();
+        m_nTitlesPass = 0;
+        return;
+    }
+    const UINT codePage = GetACP();
+    if (pass == 0 || pass != m_nTitlesPass || pServer != m_pTitlesServer || stamp != m_nTitlesStamp ||
+        codePage != m_nTitlesCodePage)
+        m_Titles.clear();
+    m_nTitlesPass = pass;
+    m_pTitlesServer = pServer;
+    m_nTitlesStamp = stamp;
+    m_nTitlesCodePage = codePage;
 }
 
 void PdZelLADCompiler::KeepPicture()

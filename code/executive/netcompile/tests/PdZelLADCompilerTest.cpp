@@ -1372,4 +1372,58 @@ TEST_F(PdZelLADPassCheckTest, AChangeOfControllerInThePassChecksTheOperandsAgain
     EXPECT_FALSE(beyond);
 }
 
+// The server answers kept from one network to the next of a compile pass (whether an id
+// is overloaded, the native id of a contact or coil) hold only while the pass keeps what it
+// learnt: opcode support taken away in the middle of the pass refuses the same network's
+// contact and coil, and given back compiles them again.
+class PdZelLADPassAnswerTest : public PdZelLADPassCheckTest
+{
+protected:
+    // Opcode support of a controller that executes all or none of the instructions.
+    class Opcodes final : public ZelComObject<Opcodes, IDeviceZelOpcode>
+    {
+    public:
+        bool m_bAll = true;
+        HRESULT IsOpcodeSupported(LONG, BOOL* supported) override
+        {
+            *supported = m_bAll ? TRUE : FALSE;
+            return S_OK;
+        }
+        HRESULT IsENOSupported(BOOL* supported) override
+        {
+            *supported = TRUE;
+            return S_OK;
+        }
+    };
+
+    LONG Support(bool all)
+    {
+        CComPtr<IDeviceZelOpcode> pOpcodes;
+        EXPECT_EQ(ZelCreateInstance<Opcodes>(IDeviceZelOpcode::iid, reinterpret_cast<void**>(&pOpcodes)), S_OK);
+        static_cast<Opcodes*>(pOpcodes.p)->m_bAll = all;
+        return g_pProject->UpdateOpcodeSupport(pOpcodes);
+    }
+};
+
+TEST_F(PdZelLADPassAnswerTest, AChangeOfOpcodeSupportInThePassAsksTheServerAgain)
+{
+    std::vector<WORD> networks;
+    for (int n = 0; n < 3; ++n)
+    {
+        networks.push_back(NewNetwork(PD_LANG_LAD));
+        Draw(networks.back(), {Contact(0, 0, n), Coil(0, 1, n)});
+    }
+    const PdInstructionList::CompilePassScope pass;
+    bool beyond = false;
+    ASSERT_EQ(Support(true), S_OK);
+    EXPECT_EQ(Compile(networks[0], beyond), 0);
+    EXPECT_EQ(Compile(networks[1], beyond), 0);
+    ASSERT_EQ(Support(false), S_OK);
+    EXPECT_GE(Compile(networks[1], beyond), 1);
+    EXPECT_GE(Compile(networks[2], beyond), 1);
+    ASSERT_EQ(Support(true), S_OK);
+    EXPECT_EQ(Compile(networks[2], beyond), 0);
+    EXPECT_EQ(Compile(networks[0], beyond), 0);
+}
+
 } // namespace

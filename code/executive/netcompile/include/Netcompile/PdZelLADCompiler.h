@@ -363,9 +363,12 @@ private:
     const PdObject* m_pServerContainer = nullptr;
     CComPtr<ISigZelServer>* m_pBuildServer = nullptr;
     CComPtr<ISigZelServer>* m_pExpansionServer = nullptr;
-    // The servers' answers within one network, by question: 0 is whether the id and sub-id
-    // (the key) are overloaded, 1 the native id of the id's one-to-one expansion in the
-    // version (the key), -1 for none.
+    // The servers' answers by question: 0 is whether the id and sub-id (the key) are
+    // overloaded, 1 the native id of the id's one-to-one expansion in the version (the key),
+    // -1 for none. They hold, as the operand checks do, within one network's compile or,
+    // during a compile pass, for as long as the pass keeps what it learnt and the project is
+    // the same (the pass forgets wherever the device, the opcode support or the servers may
+    // change); ForgetCheckedOperands forgets them with the checks.
     struct SERVER_ANSWER
     {
         const ISigZelServer* m_pServer;
@@ -414,14 +417,24 @@ private:
     PdZelLADCompiler& CheckerFor(PdInstructionList& list) override;
     int m_bSpecialBit = 0;
     int m_bMultiPower = 0;
-    // Contact and coil titles by instruction id, as a cell holds them, for one reverse compile
-    // (a network uses few).
+    // Contact and coil titles by instruction id, as a cell holds them (a network uses few).
+    // They are the names of the input's signature server in the code page: they hold for
+    // one reverse compile, or, during a compile pass, from one network's to the next while
+    // the pass keeps what it learnt and the server and its name stamp stay the same.
     struct TITLE
     {
         int m_nId = 0;
         char m_Text[GRID_TEXT_SIZE] = {};
     };
     std::vector<TITLE> m_Titles;
+    // What the titles were found with (m_nTitlesPass 0: this reverse compile alone), and
+    // whether this reverse compile has compared them yet.
+    std::uint64_t m_nTitlesPass = 0;
+    const ISigZelServer* m_pTitlesServer = nullptr;
+    ULONGLONG m_nTitlesStamp = 0;
+    UINT m_nTitlesCodePage = 0;
+    bool m_bTitlesAligned = false;
+    void AlignTitles();
     std::vector<MATRIX_ELEMENT*> m_aLastPicture;
     // The drawn cells PictureShown compares (kept for their storage).
     std::vector<PdPictureCell> m_aShownCells;
