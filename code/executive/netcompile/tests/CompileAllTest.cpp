@@ -219,12 +219,7 @@ protected:
         PdSymObjMgr symbols;
         Pd_ID table;
         ASSERT_EQ(symbols.Insert(3000, table), 0);
-        PdGlobal motor;
-        PdString name;
-        name = "Motor";
-        motor.SetName(name);
-        motor.SetAddress(Bit(AREA_Q, 0).GetAddress());
-        ASSERT_EQ(symbols.InsertRow(table, 0, motor), 0);
+        ASSERT_EQ(InsertSymbol(symbols, table, 0, "Motor", Bit(AREA_Q, 0).GetAddress()), 0);
 
         WORD count = 0;
         ASSERT_EQ(m_PouMgr.GetNetCnt(m_Pou, count), 0);

@@ -12,6 +12,7 @@
 #include <Objkeep/PdLadObjMgr.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
+#include <Objkeep/PdSymObjMgr.h>
 #include <Objkeep/PdTxtObjMgr.h>
 #include <Sysbase/code/PdAddressOperand.h>
 #include <Sysbase/code/PdCellElementMap.h>
@@ -19,6 +20,7 @@
 #include <Sysbase/code/PdLineElement.h>
 #include <Sysbase/code/PdLineNetwork.h>
 #include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/symbols/PdGlobal.h>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,18 @@ inline PdAddressOperand BitOf(MEMORY_AREA_MASK area, DWORD byte, DWORD bit)
     address.m_eSize = OPSIZE_BIT;
     address.m_ulOffset = byte * 8 + bit;
     return PdAddressOperand(address);
+}
+
+// A row of a symbol table that names an address; what the table's insertion answers.
+inline LONG InsertSymbol(PdSymObjMgr& symbols, const Pd_ID& table, WORD row, const char* name,
+                         const ADDRESS_STRUCT& address)
+{
+    PdGlobal symbol;
+    PdString text;
+    text = name;
+    symbol.SetName(text);
+    symbol.SetAddress(address);
+    return symbols.InsertRow(table, row, symbol);
 }
 
 // One cell of a ladder drawing: instruction id, kind, vertical links and an optional bit

@@ -227,12 +227,7 @@ TEST_F(NetworkFrameTest, ASymbolGivenBetweenTwoCompilesShowsInTheRedrawnPicture)
         };
         compile();
         EXPECT_EQ(SymbolsShown(network), std::vector<std::string>{});
-        PdGlobal motor;
-        PdString name;
-        name = "Motor";
-        motor.SetName(name);
-        motor.SetAddress(BitOf(AREA_Q, 0, 0).GetAddress());
-        ASSERT_EQ(symbols.InsertRow(table, 0, motor), 0);
+        ASSERT_EQ(InsertSymbol(symbols, table, 0, "Motor", BitOf(AREA_Q, 0, 0).GetAddress()), 0);
         compile();
         EXPECT_EQ(SymbolsShown(network), std::vector<std::string>{"Motor"});
         // Compiled again as it stands, it shows the symbol still.

@@ -168,13 +168,8 @@ TEST_F(PdZelConvertOperandTest, AnAddressBecomesItsSymbolAndBack)
     PdSymObjMgr symbols;
     Pd_ID table;
     ASSERT_EQ(symbols.Insert(3000, table), 0);
-    PdGlobal motor;
-    PdString name;
-    name = "Motor";
-    motor.SetName(name);
     const PdAddressOperand q = BitOf(AREA_Q, 0, 3);
-    motor.SetAddress(q.GetAddress());
-    ASSERT_EQ(symbols.InsertRow(table, 0, motor), 0);
+    ASSERT_EQ(InsertSymbol(symbols, table, 0, "Motor", q.GetAddress()), 0);
 
     PdZelCompileUtils utils;
     COperand symbolic;

@@ -390,12 +390,7 @@ TEST_F(PdZelLADCompilerTest, ASymbolicOperandCompilesToItsAddress)
     int row = 0;
     for (const auto& [name, address] : {std::pair{"Start", &start}, std::pair{"Motor", &motor}})
     {
-        PdGlobal symbol;
-        PdString text;
-        text = name;
-        symbol.SetName(text);
-        symbol.SetAddress(address->GetAddress());
-        ASSERT_EQ(symbols.InsertRow(table, static_cast<WORD>(row++), symbol), 0);
+        ASSERT_EQ(InsertSymbol(symbols, table, static_cast<WORD>(row++), name, address->GetAddress()), 0);
     }
     PdZelCompileUtils utils;
     const auto named = [&](const PdAddressOperand& address)

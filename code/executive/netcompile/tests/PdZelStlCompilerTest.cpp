@@ -371,13 +371,8 @@ TEST_F(PdZelStlCompilerTest, ALineLeftAsItWasCountsItsSymbolUseAsARedrawnLine)
     PdSymObjMgr symbols;
     Pd_ID table;
     ASSERT_EQ(symbols.Insert(3000, table), 0);
-    PdGlobal motor;
-    PdString name;
-    name = "Motor";
-    motor.SetName(name);
     const PdAddressOperand output = BitOf(AREA_Q, 0, 0);
-    motor.SetAddress(output.GetAddress());
-    ASSERT_EQ(symbols.InsertRow(table, 0, motor), 0);
+    ASSERT_EQ(InsertSymbol(symbols, table, 0, "Motor", output.GetAddress()), 0);
     ASSERT_EQ(m_Prj.SetAddressMode(1), 0);
     int uses[2] = {-1, -1};
     std::string drawn[2];
@@ -502,12 +497,7 @@ TEST_F(PdZelStlCompilerTest, ALineLeftAsItWasShowsTheSymbolNamingItsAddress)
     PdSymObjMgr symbols;
     Pd_ID table;
     ASSERT_EQ(symbols.Insert(3000, table), 0);
-    PdGlobal motor;
-    PdString name;
-    name = "Motor";
-    motor.SetName(name);
-    motor.SetAddress(BitOf(AREA_Q, 0, 0).GetAddress());
-    ASSERT_EQ(symbols.InsertRow(table, 0, motor), 0);
+    ASSERT_EQ(InsertSymbol(symbols, table, 0, "Motor", BitOf(AREA_Q, 0, 0).GetAddress()), 0);
     const WORD network = NewNetwork(PD_LANG_STL);
     WriteStl(network, {Line(510, AREA_I, 0), Line(532, AREA_Q, 0)});
     PdXrefObjMgr xref;
