@@ -9,6 +9,7 @@
 #include <Sysbase/code/PdCellElementMap.h>
 #include <Sysbase/symbols/PdGlobal.h>
 #include <Sysbase/symbols/PdLocal.h>
+#include <Sysbase/code/PdInstructionList.h>
 #include <Sysbase/code/PdNetwork.h>
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/code/PdProgramHost.h>
@@ -16,9 +17,22 @@
 #include <Sysbase/project/PdProject.h>
 #include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/symbols/PdSymbol.h>
+#include <win/CodePage.h>
 
 #include <algorithm>
 #include <typeinfo>
+
+PdPassNameKey PdPassNameKey::Now(ISigZelServer* pServer)
+{
+    PdPassNameKey key;
+    key.m_nPass = PdInstructionList::PassMemoGeneration();
+    key.m_pServer = pServer;
+    key.m_bStamped = pServer != nullptr && SUCCEEDED(pServer->GetNameStamp(&key.m_nStamp));
+    if (!key.m_bStamped)
+        key.m_nStamp = 0;
+    key.m_nCodePage = GetACP();
+    return key;
+}
 
 namespace
 {

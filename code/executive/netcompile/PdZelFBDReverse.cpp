@@ -106,7 +106,7 @@ ISigZelServer* PdZelFBDCompiler::ServerOf(const PdObject* pContainer) const
             if (!LookupsHoldFor(m_pKnownServer))
                 ForgetLookups();
         }
-        else if (m_pKnownServer != m_pLookupServer)
+        else if (m_pKnownServer != m_LookupKey.m_pServer)
             m_bLookupServersMixed = true;
     }
     return m_pKnownServer;
@@ -125,32 +125,23 @@ void PdZelFBDCompiler::BeginLookups() const
     m_pServerContainer = nullptr;
     m_pKnownServer = nullptr;
     m_bServerKnown = false;
-    // The names are read in the code page: another one reads them anew.
-    const std::uint64_t pass = PdInstructionList::PassMemoGeneration();
-    const unsigned codePage = GetACP();
-    if (pass == 0 || pass != m_nLookupPass || codePage != m_nLookupCodePage || m_bLookupServersMixed)
+    // Outside a pass nothing is kept past the compile, and no stamp is needed; a compile that
+    // met a second server keeps nothing past itself.
+    const bool inPass = PdInstructionList::PassMemoGeneration() != 0;
+    if (!inPass || m_bLookupServersMixed)
     {
         ForgetLookups();
-        m_pLookupServer = nullptr;
-        m_bLookupStamped = false;
+        m_LookupKey = PdPassNameKey();
     }
-    m_nLookupPass = pass;
-    m_nLookupCodePage = codePage;
     m_bLookupServersMixed = false;
-    // Outside a pass nothing is kept past the compile, and no stamp is needed.
-    m_bLookupServerChecked = pass == 0;
+    m_bLookupServerChecked = !inPass;
 }
 
 bool PdZelFBDCompiler::LookupsHoldFor(ISigZelServer* pServer) const
 {
-    // The stamp is taken before this compile asks anything, so that a name changed meanwhile
-    // is never kept under the stamp that came after it.
-    ULONGLONG stamp = 0;
-    const bool stamped = pServer != nullptr && SUCCEEDED(pServer->GetNameStamp(&stamp));
-    const bool holds = stamped && m_bLookupStamped && pServer == m_pLookupServer && stamp == m_nLookupStamp;
-    m_pLookupServer = pServer;
-    m_nLookupStamp = stamp;
-    m_bLookupStamped = stamped;
+    const PdPassNameKey now = PdPassNameKey::Now(pServer);
+    const bool holds = m_LookupKey.Holds(now);
+    m_LookupKey = now;
     return holds;
 }
 

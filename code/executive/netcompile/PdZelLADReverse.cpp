@@ -640,30 +640,15 @@ void PdZelLADCompiler::BeginReverse()
 }
 
 // The titles of the networks before stay while the pass keeps what it learnt and the input's
-// server, its name stamp and the code page are the same; else they are found anew. The stamp
-// is taken before any name, so that a name changed in between is never kept under the stamp
-// that came after it.
+// server, its name stamp and the code page are the same; else they are found anew.
 void PdZelLADCompiler::AlignTitles()
 {
     m_bTitlesAligned = true;
-    ISigZelServer* pServer = PdSigServerOf(m_pInput->GetContainer()).p;
-    const std::uint64_t pass = PdInstructionList::PassMemoGeneration();
-    ULONGLONG stamp = 0;
-    if (pServer == nullptr || FAILED(pServer->GetNameStamp(&stamp)))
-    {
-        // Without a stamp the titles hold for this reverse compile alone.
+    const PdPassNameKey now = PdPassNameKey::Now(PdSigServerOf(m_pInput->GetContainer()).p);
+    // Without a stamp the titles hold for this reverse compile alone.
+    if (!m_TitlesKey.Holds(now))
         m_Titles.clear();
-        m_nTitlesPass = 0;
-        return;
-    }
-    const UINT codePage = GetACP();
-    if (pass == 0 || pass != m_nTitlesPass || pServer != m_pTitlesServer || stamp != m_nTitlesStamp ||
-        codePage != m_nTitlesCodePage)
-        m_Titles.clear();
-    m_nTitlesPass = pass;
-    m_pTitlesServer = pServer;
-    m_nTitlesStamp = stamp;
-    m_nTitlesCodePage = codePage;
+    m_TitlesKey = now;
 }
 
 void PdZelLADCompiler::KeepPicture()

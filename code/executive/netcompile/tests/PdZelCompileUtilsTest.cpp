@@ -237,4 +237,34 @@ TEST_F(PdZelDeviceCheckTest, AddressesOutsideTheDeviceAreRefused)
         EXPECT_EQ(PdZelCompileUtils::CheckOperandForDevice(operands, 5, 0), c.status) << c.what;
     }
 }
+
+// Names kept over a compile pass hold under the key they were read under and no other: each
+// part changed alone, a server without a stamp, and outside a pass, drop them.
+TEST(PdPassNameKeyTest, KeptNamesHoldOnlyInsideTheSamePassFromTheSameStampedServer)
+{
+    const int servers[2] = {};
+    const auto* pOne = reinterpret_cast<const ISigZelServer*>(&servers[0]);
+    const auto* pOther = reinterpret_cast<const ISigZelServer*>(&servers[1]);
+    const PdPassNameKey kept{7, pOne, 3, true, 1252};
+    struct Case
+    {
+        const char* what;
+        PdPassNameKey kept;
+        PdPassNameKey now;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"the same", kept, kept, true},
+        {"another pass", kept, {8, pOne, 3, true, 1252}, false},
+        {"outside a pass", {0, pOne, 3, true, 1252}, {0, pOne, 3, true, 1252}, false},
+        {"another server", kept, {7, pOther, 3, true, 1252}, false},
+        {"a new stamp", kept, {7, pOne, 4, true, 1252}, false},
+        {"the server gives no stamp now", kept, {7, pOne, 0, false, 1252}, false},
+        {"kept without a stamp", {7, pOne, 0, false, 1252}, {7, pOne, 0, false, 1252}, false},
+        {"another code page", kept, {7, pOne, 3, true, 932}, false},
+        {"nothing kept yet", PdPassNameKey(), kept, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.kept.Holds(c.now), c.holds) << c.what;
+}
 } // namespace

@@ -13,7 +13,10 @@
 #include <Sysbase/code/PdOperandList.h>
 #include <Signserver/SigZelTypes.h>
 
+#include <cstdint>
 #include <vector>
+
+struct ISigZelServer;
 
 // The data type chosen for an overloaded instruction.
 enum OVERLOADED_INST_TYPE : LONG
@@ -22,6 +25,32 @@ enum OVERLOADED_INST_TYPE : LONG
     OVERLOADED_WORD = 1,
     OVERLOADED_DWORD = 2,
     OVERLOADED_REAL = 3,
+};
+
+// What the names a compile asks of a signature server are read under, for keeping them from one
+// network of a compile pass to the next: the pass's keeping (PdInstructionList::
+// PassMemoGeneration, 0 outside a pass), the server, its name stamp and the code page the names
+// are read in. A project's server is replaced only through its SetSigServer, which ends the
+// keeping, and a new server takes a new stamp: within a pass the address names one server.
+struct PdPassNameKey
+{
+    std::uint64_t m_nPass = 0;
+    const ISigZelServer* m_pServer = nullptr;
+    ULONGLONG m_nStamp = 0;
+    // The server gave a stamp: without one nothing is kept past the compile.
+    bool m_bStamped = false;
+    UINT m_nCodePage = 0;
+
+    // The key of now for the server. Its stamp is to be taken before any name is asked, so
+    // that a name changed in between is never kept under the stamp that came after it.
+    static PdPassNameKey Now(ISigZelServer* pServer);
+    // Whether names kept under this key still hold under now: inside the same pass, from the
+    // same stamped server under the same stamp, in the same code page.
+    bool Holds(const PdPassNameKey& now) const
+    {
+        return now.m_nPass != 0 && m_bStamped && now.m_bStamped && m_nPass == now.m_nPass &&
+               m_pServer == now.m_pServer && m_nStamp == now.m_nStamp && m_nCodePage == now.m_nCodePage;
+    }
 };
 
 class PdZelCompileUtils final

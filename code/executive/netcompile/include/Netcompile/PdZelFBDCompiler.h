@@ -310,14 +310,12 @@ private:
     // Forgets the profiles and the names found.
     void ForgetLookups() const;
     // At the start of each compile: the server of the container is found anew, and the
-    // answers found before are forgotten unless the compile pass still keeps what it learnt
-    // (PdInstructionList::PassMemoGeneration, the same and not 0) and the code page the
-    // names were read in is the same. The server found first is then asked for its name
-    // stamp (LookupsHoldFor).
+    // answers found before are forgotten outside a compile pass
+    // (PdInstructionList::PassMemoGeneration 0) or after a compile that met two servers.
     void BeginLookups() const;
-    // Whether the answers kept from the networks before hold for the server: they were all
-    // asked of it, under the name stamp it still gives. Notes the server and its stamp for
-    // the answers asked from here on.
+    // Whether the answers kept from the networks before hold for the first server this
+    // compile meets (PdPassNameKey::Holds: the same pass, server, name stamp and code page).
+    // Notes the key of now for the answers asked from here on.
     bool LookupsHoldFor(ISigZelServer* pServer) const;
     ISigZelServer* SigServer() const;
     CString SignatureName(WORD id, WORD subId) const;
@@ -502,17 +500,10 @@ private:
     mutable const PdObject* m_pServerContainer = nullptr;
     mutable ISigZelServer* m_pKnownServer = nullptr;
     mutable bool m_bServerKnown = false;
-    // What the answers kept over the networks of a pass were asked under: the pass keeping
-    // (0: this compile alone), the code page, the server and its name stamp (none: the
-    // server gives none, and nothing is kept past the compile). A project's server is
-    // replaced only through its SetSigServer, which ends the keeping, and a new server takes
-    // a new stamp: within one, the address names the same server. A compile that meets a
-    // second server keeps nothing past itself.
-    mutable std::uint64_t m_nLookupPass = 0;
-    mutable unsigned m_nLookupCodePage = 0;
-    mutable ISigZelServer* m_pLookupServer = nullptr;
-    mutable std::uint64_t m_nLookupStamp = 0;
-    mutable bool m_bLookupStamped = false;
+    // What the answers kept over the networks of a pass were asked under (PdPassNameKey),
+    // taken from the first server a compile meets; whether this compile has met it, and
+    // whether it met a second server, which keeps nothing past the compile.
+    mutable PdPassNameKey m_LookupKey;
     mutable bool m_bLookupServerChecked = false;
     mutable bool m_bLookupServersMixed = false;
 };

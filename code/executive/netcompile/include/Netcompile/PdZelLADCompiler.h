@@ -427,12 +427,9 @@ private:
         char m_Text[GRID_TEXT_SIZE] = {};
     };
     std::vector<TITLE> m_Titles;
-    // What the titles were found with (m_nTitlesPass 0: this reverse compile alone), and
-    // whether this reverse compile has compared them yet.
-    std::uint64_t m_nTitlesPass = 0;
-    const ISigZelServer* m_pTitlesServer = nullptr;
-    ULONGLONG m_nTitlesStamp = 0;
-    UINT m_nTitlesCodePage = 0;
+    // What the titles were found under, and whether this reverse compile has compared them
+    // yet.
+    PdPassNameKey m_TitlesKey;
     bool m_bTitlesAligned = false;
     void AlignTitles();
     std::vector<MATRIX_ELEMENT*> m_aLastPicture;
