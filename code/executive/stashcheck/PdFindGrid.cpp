@@ -327,7 +327,10 @@ void PdFindReplace::UpdateFindLocation(GRID_FIND_LOCATION& location)
     g.hitLength = g.position.findLength;
     if (InTextRegion(g.position) || (g.position.region == EDT_REGION_NET_CODE && g.position.inStl != 0))
         g.position.column = g.position.charPos;
-    location = g;
+    // Replace All hands in a record of its own for each hit and never reads it: the copy of
+    // the position (with its lists of units) is left out there.
+    if (!replacingAll)
+        location = g;
 }
 
 long PdFindReplace::SearchPous()
