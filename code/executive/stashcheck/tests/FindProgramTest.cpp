@@ -749,6 +749,54 @@ TEST_F(FindInProgram, AStatementListLineEditedBehindTheSearchIsReplacedAsItStand
     }
 }
 
+// Replace All reads each line for itself: the same row of the next network, and of the next
+// unit's network, is not the line just replaced, whose text the search goes on in.
+TEST_F(FindInProgram, StatementListReplaceAllReadsTheSameRowOfEachNetworkAndUnitForItself)
+{
+    struct Case
+    {
+        const char* layout;
+        // The text of the first unit's networks, and of the second unit's (none: left as it is).
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"two networks of one unit", "LD M0.1\r\nNETWORK\r\nLD M0.1", nullptr},
+        {"the first network of two units", "LD M0.1", "LD M0.1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.layout);
+        WORD project = 0;
+        ASSERT_EQ(NewProject(project), 0);
+        g_pProject->SetEditor(1);
+        std::vector<Pd_ID> units(2);
+        ASSERT_EQ(g_PouDataMgr.GetId(PD_IDTYPE_POU_TREE, 0, units[0]), 0);
+        ASSERT_EQ(g_PouDataMgr.GetId(PD_IDTYPE_POU_TREE, 1, units[1]), 0);
+        PdPouObjMgr objects(FALSE);
+        int hits = 0;
+        for (size_t u = 0; u < units.size(); ++u)
+        {
+            const char* text = u == 0 ? c.first : c.second;
+            if (text == nullptr)
+                continue;
+            ASSERT_EQ(objects.SetLanguage(units[u], 0, PD_LANG_STL), 0);
+            int outLine = 0;
+            int outCol = 0;
+            ASSERT_EQ(g_Store.TxtSetBlock(units[u], 0, 0, 0, outLine, outCol, text, 1), 0);
+            hits += Occurrences(units[u], "M0.1");
+        }
+        FIND_REPLACE_OPTIONS options = Options("M0.1", 2, 1);
+        options.replaceText = "M0.2";
+        ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+        unsigned short count = 0;
+        EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_NOTHING_MORE);
+        EXPECT_EQ(count, hits);
+        for (const Pd_ID& unit : units)
+            EXPECT_EQ(Occurrences(unit, "M0.1"), 0);
+    }
+}
+
 class FindInDataBlock : public doctest::DocumentTest
 {
 protected:
