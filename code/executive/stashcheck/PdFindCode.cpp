@@ -104,12 +104,12 @@ long PdFindReplace::SearchCodeElement()
     GRID_FIND_LOCATION_POSITION& p = g.position;
     if (g.language == PD_LANG_STL)
     {
-        CString text;
-        const long status = g_Store.TxtGetLine(p.pou, static_cast<WORD>(p.network), p.row, text, 0);
+        const CString* pText = nullptr;
+        const long status = CodeLineText(static_cast<WORD>(p.network), p.row, pText);
         if (status < 0)
             return status;
         p.charPos = p.column;
-        const long found = SearchInString(text);
+        const long found = SearchInString(*pText);
         if (found == 0)
             p.column = p.charPos;
         return found;
@@ -732,6 +732,24 @@ long PdFindReplace::InitCodeSearchPass(bool movedIntoRange)
     return SetCodeElement(0, 0, true);
 }
 
+long PdFindReplace::CodeLineText(WORD network, LONG row, const CString*& pText)
+{
+    const Pd_ID& pou = gridLocation.position.pou;
+    pText = &keptLine.text;
+    if (replacingAll && keptLine.Holds(pou, network, row))
+        return 0;
+    keptLine.valid = false;
+    const long status = g_Store.TxtGetLine(pou, network, row, keptLine.text, 0);
+    if (status == 0 && replacingAll)
+    {
+        keptLine.valid = true;
+        keptLine.pou = pou;
+        keptLine.network = network;
+        keptLine.row = row;
+    }
+    return status;
+}
+
 long PdFindReplace::RefreshNetwork()
 {
     GRID_FIND_LOCATION& g = gridLocation;
@@ -757,10 +775,13 @@ long PdFindReplace::ReplaceInCode()
     const WORD network = static_cast<WORD>(std::max<LONG>(p.network, 0));
     if (g.language == PD_LANG_STL)
     {
-        CString text;
-        long status = g_Store.TxtGetLine(p.pou, network, p.row, text, 0);
+        const CString* pLine = nullptr;
+        long status = CodeLineText(network, p.row, pLine);
         if (status < 0)
             return status;
+        CString text = *pLine;
+        // The store below changes the line: what was read of it no longer holds.
+        keptLine.valid = false;
         const CString before = text;
         int linesBefore = 0;
         status = g_Store.TxtGetLineCnt(p.pou, network, linesBefore);
@@ -782,15 +803,16 @@ long PdFindReplace::ReplaceInCode()
             return status;
         }
         stamp.Stamp();
-        CString stored;
-        status = g_Store.TxtGetLine(p.pou, network, p.row, stored, 0);
+        const CString* pStored = nullptr;
+        status = CodeLineText(network, p.row, pStored);
         if (status < 0)
             return status;
-        p.column = FindLineText::MapColumn(text, p.column, stored);
+        p.column = FindLineText::MapColumn(text, p.column, *pStored);
         p.charPos = p.column;
-        p.charPosFromEnd = stored.GetLength() - p.column - g.hitLength;
+        p.charPosFromEnd = pStored->GetLength() - p.column - g.hitLength;
         return 0;
     }
+    keptLine.valid = false;
     const PdCellElement* pElement = g.elementMap != nullptr && p.row >= 0 && p.column >= 0
                                         ? g.elementMap->GetAt(static_cast<WORD>(p.row), static_cast<WORD>(p.column))
                                         : nullptr;

@@ -327,7 +327,10 @@ void PdFindReplace::UpdateFindLocation(GRID_FIND_LOCATION& location)
     g.hitLength = g.position.findLength;
     if (InTextRegion(g.position) || (g.position.region == EDT_REGION_NET_CODE && g.position.inStl != 0))
         g.position.column = g.position.charPos;
-    location = g;
+    // Replace All hands in a record of its own for each hit and never reads it: the copy of
+    // the position (with its lists of units) is left out there.
+    if (!replacingAll)
+        location = g;
 }
 
 long PdFindReplace::SearchPous()
@@ -933,6 +936,9 @@ long PdFindReplace::Replace(GRID_FIND_LOCATION& location, int& replaced)
         return SC_FIND_READ_ONLY;
     long status = 0;
     const WORD network = static_cast<WORD>(std::max<LONG>(p.network, 0));
+    // A store lets go of the line text kept (a replacement in the code sees to it itself).
+    if (p.region != EDT_REGION_NET_CODE)
+        keptLine.valid = false;
     switch (p.region)
     {
     case EDT_REGION_POU_COMMENT:
@@ -1016,6 +1022,23 @@ long PdFindReplace::ReplaceAll(int& count)
     }
     if (g.workList.empty())
         return SC_FIND_NOTHING_MORE;
+    // Lines are kept from one read to the next only inside this loop, and none from before it.
+    struct LoopScope
+    {
+        PdFindReplace& self;
+        explicit LoopScope(PdFindReplace& owner) : self(owner)
+        {
+            self.keptLine.valid = false;
+            self.replacingAll = true;
+        }
+        ~LoopScope()
+        {
+            self.replacingAll = false;
+            self.keptLine.valid = false;
+        }
+        LoopScope(const LoopScope&) = delete;
+        LoopScope& operator=(const LoopScope&) = delete;
+    } scope(*this);
     g.found = 0;
     g.operandHit = 0;
     g.position.pouIndex = -1;

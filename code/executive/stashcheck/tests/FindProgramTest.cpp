@@ -681,6 +681,122 @@ TEST_F(FindInProgram, StatementListReplaceAllStampsItsUnitsAndIsUndoneHitByHit)
     }
 }
 
+// The line of the unit's first network as text.
+CString LineText(const Pd_ID& unit, int line)
+{
+    CString text;
+    EXPECT_EQ(g_Store.TxtGetLine(unit, 0, line, text, 0), 0);
+    return text;
+}
+
+// A statement-list line changed by another edit between the search that found a hit in it and
+// the replacement (a single Replace, or the next Replace All) is replaced as it stands now:
+// what the search read of it before the edit is not written back.
+TEST_F(FindInProgram, AStatementListLineEditedBehindTheSearchIsReplacedAsItStandsNow)
+{
+    g_pProject->SetEditor(1);
+    PdPouObjMgr objects(FALSE);
+    const Pd_ID unit = m_Units[0];
+    ASSERT_EQ(objects.SetLanguage(unit, 0, PD_LANG_STL), 0);
+    int outLine = 0;
+    int outCol = 0;
+    ASSERT_EQ(g_Store.TxtSetBlock(unit, 0, 0, 0, outLine, outCol, "LD I0.0\r\nA I7.5 // one\r\n= Q0.1", 1), 0);
+    // Laid out as the edit below lays its line out.
+    ASSERT_EQ(g_Store.TxtRepLine(unit, 0, 1, "A I7.5 // one"), 0);
+
+    // Found, then the line's comment is changed: the hit stays where it was.
+    FIND_REPLACE_OPTIONS options = Options("I7.5", 1, 0);
+    options.replaceText = "I6.4";
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(unit, 0, EDT_REGION_POU_COMMENT)), 0);
+    EDT_PATH path;
+    ASSERT_EQ(g_Retrieve.SRV_POU_Find(&path), 0);
+    ASSERT_EQ(path.region, EDT_REGION_NET_CODE);
+    ASSERT_EQ(path.row, 1);
+    const std::string found = LineText(unit, 1).Str();
+    ASSERT_EQ(g_Store.TxtRepLine(unit, 0, 1, "A I7.5 // two"), 0);
+    const std::string edited = LineText(unit, 1).Str();
+    ASSERT_EQ(edited.find("I7.5"), found.find("I7.5")) << edited;
+    unsigned short one = 0;
+    g_Retrieve.SRV_POU_Replace(&path, &one);
+    EXPECT_EQ(one, 1);
+    const std::string replaced = LineText(unit, 1).Str();
+    EXPECT_NE(replaced.find("two"), std::string::npos) << replaced;
+    EXPECT_NE(replaced.find("I6.4"), std::string::npos) << replaced;
+
+    // Replace All changes the only line of a unit; undone, the line holds the find text again
+    // and the next Replace All, which reads that line first, replaces it once more.
+    const Pd_ID other = m_Units[1];
+    ASSERT_EQ(objects.SetLanguage(other, 0, PD_LANG_STL), 0);
+    ASSERT_EQ(g_Store.TxtSetBlock(other, 0, 0, 0, outLine, outCol, "LD M0.1", 1), 0);
+    options = Options("M0.1", 2, 0);
+    options.replaceText = "M0.2";
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(other, 0, EDT_REGION_POU_COMMENT)), 0);
+        unsigned short count = 0;
+        EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_NOTHING_MORE);
+        EXPECT_EQ(count, 1);
+        EXPECT_NE(LineText(other, 0).Find("M0.2"), -1) << LineText(other, 0).GetString();
+        if (pass == 0)
+        {
+            EDT_PATH at;
+            at.id = other;
+            EDT_UNDO_EVENT event = 0;
+            ASSERT_EQ(g_TxtDataMgr.Undo(at, event), 0);
+            ASSERT_NE(LineText(other, 0).Find("M0.1"), -1);
+        }
+    }
+}
+
+// Replace All reads each line for itself: the same row of the next network, and of the next
+// unit's network, is not the line just replaced, whose text the search goes on in.
+TEST_F(FindInProgram, StatementListReplaceAllReadsTheSameRowOfEachNetworkAndUnitForItself)
+{
+    struct Case
+    {
+        const char* layout;
+        // The text of the first unit's networks, and of the second unit's (none: left as it is).
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"two networks of one unit", "LD M0.1\r\nNETWORK\r\nLD M0.1", nullptr},
+        {"the first network of two units", "LD M0.1", "LD M0.1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.layout);
+        WORD project = 0;
+        ASSERT_EQ(NewProject(project), 0);
+        g_pProject->SetEditor(1);
+        std::vector<Pd_ID> units(2);
+        ASSERT_EQ(g_PouDataMgr.GetId(PD_IDTYPE_POU_TREE, 0, units[0]), 0);
+        ASSERT_EQ(g_PouDataMgr.GetId(PD_IDTYPE_POU_TREE, 1, units[1]), 0);
+        PdPouObjMgr objects(FALSE);
+        int hits = 0;
+        for (size_t u = 0; u < units.size(); ++u)
+        {
+            const char* text = u == 0 ? c.first : c.second;
+            if (text == nullptr)
+                continue;
+            ASSERT_EQ(objects.SetLanguage(units[u], 0, PD_LANG_STL), 0);
+            int outLine = 0;
+            int outCol = 0;
+            ASSERT_EQ(g_Store.TxtSetBlock(units[u], 0, 0, 0, outLine, outCol, text, 1), 0);
+            hits += Occurrences(units[u], "M0.1");
+        }
+        FIND_REPLACE_OPTIONS options = Options("M0.1", 2, 1);
+        options.replaceText = "M0.2";
+        ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+        unsigned short count = 0;
+        EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_NOTHING_MORE);
+        EXPECT_EQ(count, hits);
+        for (const Pd_ID& unit : units)
+            EXPECT_EQ(Occurrences(unit, "M0.1"), 0);
+    }
+}
+
 class FindInDataBlock : public doctest::DocumentTest
 {
 protected:

@@ -503,11 +503,23 @@ Pd_ID PdPouMap::GetId(Pd_IDType type, int index) const
     POSITION pos = nullptr;
     if (type == ALL_UNITS_COUNT || type == ALL_UNITS)
     {
-        pos = GetStartPosition();
-        for (int i = 0; i < index && pos != nullptr && Tree::NextNode(pos) != nullptr; ++i)
-            pos = Tree::NextNode(pos);
-        if (pos == nullptr)
+        // The unit at the index in key order (the last for an index past it, the first for
+        // one before it), walked to from the nearer end of the map.
+        const int last = m_Entries.GetCount() - 1;
+        if (last < 0)
             return Pd_ID(PD_IDTYPE_NONE, 0xFFFF, PD_PROT_DEFAULT, GUID_NULL);
+        if (index > last / 2)
+        {
+            pos = m_Entries.GetEndNode();
+            for (int i = last; i > index; --i)
+                pos = Tree::PrevNode(pos);
+        }
+        else
+        {
+            pos = GetStartPosition();
+            for (int i = 0; i < index; ++i)
+                pos = Tree::NextNode(pos);
+        }
     }
     else
     {

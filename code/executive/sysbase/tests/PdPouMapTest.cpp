@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -130,6 +131,42 @@ TEST_F(PouMapTest, NumberingAndPositions)
     EXPECT_EQ(map->GetOffset(Sbr(2), 1004), 3);
     EXPECT_EQ(map->GetOffset(Sbr(9), PD_IDTYPE_SBR), 0xFFFF);
     EXPECT_EQ(map->GetOffset(Sbr(9), 1004), 0xFFFF);
+}
+
+// A unit by its place among all units is the one the walk over the map in key order meets
+// there, from either end of the map: the first before the first place, the last past the last,
+// no unit in an empty map; the map's size, odd or even, changes none of that.
+TEST_F(PouMapTest, AUnitByItsPlaceAmongAllIsTheOneInKeyOrder)
+{
+    const Pd_ID none = map->GetId(1004, 0);
+    EXPECT_EQ(none.type, PD_IDTYPE_NONE);
+    EXPECT_EQ(none.offset, 0xFFFF);
+    map->AddAt(Pd_ID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL));
+    for (WORD sbr = 0; sbr < 8; ++sbr)
+    {
+        map->AddAt(Sbr(sbr));
+        std::vector<Pd_ID> order;
+        for (PdPouMap::POSITION pos = map->GetStartPosition(); pos != nullptr;)
+        {
+            Pd_ID key;
+            PdPou* pPou = nullptr;
+            PdPouMap::GetNextAssoc(pos, key, pPou);
+            order.push_back(pPou->GetID());
+        }
+        ASSERT_EQ(order.size(), static_cast<size_t>(sbr) + 2);
+        const int count = static_cast<int>(order.size());
+        for (int index = -2; index <= count + 1; ++index)
+        {
+            SCOPED_TRACE(std::to_string(count) + " units, place " + std::to_string(index));
+            const Pd_ID& expected = order[static_cast<size_t>(std::clamp(index, 0, count - 1))];
+            for (const Pd_IDType type : {1003, 1004})
+            {
+                const Pd_ID got = map->GetId(type, index);
+                EXPECT_EQ(got.type, expected.type);
+                EXPECT_EQ(got.offset, expected.offset);
+            }
+        }
+    }
 }
 
 // The map's lock reaches every unit, whatever its place in the map's tree, and counts with

@@ -313,6 +313,9 @@ private:
     long SetUpCodeRegion();
     long InitCodeSearchPass(bool movedIntoRange);
     long ReplaceInCode();
+    // The text of a statement-list line of the current unit: the kept text where it still
+    // holds, else the line read as text (and kept while Replace All runs).
+    long CodeLineText(WORD network, LONG row, const CString*& pText);
     long RefreshNetwork();
     void PrepareOperandMap();
     void BuildOperandMap();
@@ -354,6 +357,28 @@ private:
     LONG rangeRestart = 0;
     LONG replaceCount = 0;
     OperandCellMap operandMap;
+    // The statement-list line that was read last. Inside Replace All nothing but its own
+    // replacements changes the project: there a line read by the search is the line the
+    // replacement reads, and the line read after the replacement's store is the line the
+    // search reads when it goes on in it. The text is taken again only while Replace All runs,
+    // for the same unit, network and row, and only until the next store (every store lets it
+    // go first). Anywhere else (a single Replace may follow any edit) the line is read anew.
+    struct KeptLine
+    {
+        bool valid = false;
+        Pd_ID pou;
+        WORD network = 0;
+        LONG row = -1;
+        CString text;
+
+        bool Holds(const Pd_ID& id, WORD net, LONG line) const
+        {
+            return valid && line == row && net == network && id.type == pou.type && id.offset == pou.offset &&
+                   id.protection == pou.protection && id.guid == pou.guid;
+        }
+    } keptLine;
+    // True while Replace All runs its loop.
+    bool replacingAll = false;
     // True while the first search pass after SetFindOptions runs.
     bool passIsFirst = false;
     // Room for the folded (or reversed) copies a text search makes, kept from one search of
