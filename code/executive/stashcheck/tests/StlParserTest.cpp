@@ -305,8 +305,9 @@ TEST_F(StlParserTest, MnemonicsFollowTheServersSet)
         {false, "S Q0.1, 1\r\nR Q0.2, 1\r\nLDN I0.4\r\nUN I0.5\r\nCALL SBR0\r\nMOVB 1, VB0\r\n"},
     };
     std::vector<std::string> first;
+    // The server's own set first and last.
     for (const eSIGZel_MNEMONICS set :
-         {eSIGZel_MNEMONICS_INTERNATIONAL, eSIGZel_MNEMONICS_TESSALY, eSIGZel_MNEMONICS_INTERNATIONAL})
+         {eSIGZel_MNEMONICS_TESSALY, eSIGZel_MNEMONICS_INTERNATIONAL, eSIGZel_MNEMONICS_TESSALY})
     {
         ASSERT_EQ(S_OK, g_pISigServer->SetMnemonic(set));
         std::string all;
