@@ -766,8 +766,9 @@ int PdStlScanner::Word(const char* text)
             StlLineElement& element = CurrentElement();
             element.instId = instId;
             element.subId = subId;
-            element.mnemonicOffset = static_cast<DWORD>(CurrentText().size());
-            CurrentText() += text;
+            std::string& lineText = CurrentText();
+            element.mnemonicOffset = static_cast<DWORD>(lineText.size());
+            lineText += text;
         }
         return MNEMONIC;
     }
@@ -785,8 +786,9 @@ int PdStlScanner::OperatorWord(const char* text, size_t length, bool& bAsterisk)
             StlLineElement& element = CurrentElement();
             element.instId = instId;
             element.subId = subId;
-            element.mnemonicOffset = static_cast<DWORD>(CurrentText().size());
-            CurrentText() += text;
+            std::string& lineText = CurrentText();
+            element.mnemonicOffset = static_cast<DWORD>(lineText.size());
+            lineText += text;
         }
         return MNEMONIC;
     }
