@@ -3,6 +3,7 @@
 // that overflowed. Each scanner drives its own generated recogniser through Lex.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -22,12 +23,15 @@ public:
         return static_cast<unsigned char>(m_input[m_nPos++]);
     }
 
-    // The generated recogniser's input: up to size characters by ReadChar.
+    // The generated recogniser's input: the next characters, up to size of them, as ReadChar
+    // would give them one by one.
     size_t Read(char* buffer, size_t size)
     {
-        size_t count = 0;
-        for (int c = 0; count < size && (c = ReadChar()) != -1; ++count)
-            buffer[count] = static_cast<char>(c);
+        const size_t left = m_nPos < m_input.size() ? m_input.size() - m_nPos : 0;
+        const size_t count = std::min(size, left);
+        if (count > 0)
+            std::memcpy(buffer, m_input.data() + m_nPos, count);
+        m_nPos += count;
         return count;
     }
 

@@ -8,9 +8,10 @@
 #include <win/CodePage.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
+#include <string_view>
 
 namespace
 {
@@ -57,11 +58,11 @@ void AppendLine(std::string& target, const std::string& line)
 
 struct Keyword
 {
-    const char* word;
+    std::string_view word;
     int token;
 };
 
-// Sorted for binary search; the reserved words yield a token that no production accepts.
+// Sorted, all in lower case; the reserved words yield a token that no production accepts.
 constexpr Keyword Keywords[] = {
     {"any", RESERVED},
     {"array", RESERVED},
@@ -103,13 +104,63 @@ constexpr Keyword Keywords[] = {
     {"word", TK_WORD},
 };
 
+static_assert(std::is_sorted(std::begin(Keywords), std::end(Keywords),
+                             [](const Keyword& a, const Keyword& b) { return a.word < b.word; }));
+static_assert(std::all_of(std::begin(Keywords), std::end(Keywords),
+                          [](const Keyword& k) { return !k.word.empty() && k.word[0] >= 'a' && k.word[0] <= 'z'; }));
+
+constexpr size_t LongestKeyword =
+    std::max_element(std::begin(Keywords), std::end(Keywords),
+                     [](const Keyword& a, const Keyword& b) { return a.word.size() < b.word.size(); })
+        ->word.size();
+
+// The keywords that start with each letter: a range of the sorted list.
+struct KeywordRange
+{
+    BYTE first = 0;
+    BYTE last = 0;
+};
+
+constexpr std::array<KeywordRange, 26> KeywordStarts = []
+{
+    std::array<KeywordRange, 26> starts{};
+    for (size_t i = std::size(Keywords); i-- > 0;)
+    {
+        KeywordRange& range = starts[static_cast<size_t>(Keywords[i].word[0] - 'a')];
+        if (range.first == range.last)
+            range.last = static_cast<BYTE>(i + 1);
+        range.first = static_cast<BYTE>(i);
+    }
+    return starts;
+}();
+
+// The keyword's token, or -1. Letters match in either case, as the scanner's rules do; a
+// keyword holds only letters and underscores, so a word with any other character (a digit,
+// a byte past ASCII) is none, and one longer than the longest keyword neither.
 int FindKeyword(const char* word)
 {
-    const Keyword* end = std::end(Keywords);
-    const Keyword* it = std::lower_bound(std::begin(Keywords), end, word,
-                                         [](const Keyword& k, const char* w) { return strcasecmp(k.word, w) < 0; });
-    if (it != end && strcasecmp(it->word, word) == 0)
-        return it->token;
+    char lower[LongestKeyword];
+    size_t length = 0;
+    for (; word[length] != 0; ++length)
+    {
+        if (length == LongestKeyword)
+            return -1;
+        char c = word[length];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        else if ((c < 'a' || c > 'z') && c != '_')
+            return -1;
+        lower[length] = c;
+    }
+    if (length == 0 || lower[0] == '_')
+        return -1;
+    const std::string_view text(lower, length);
+    const KeywordRange range = KeywordStarts[static_cast<size_t>(lower[0] - 'a')];
+    for (size_t i = range.first; i < range.last; ++i)
+    {
+        if (Keywords[i].word == text)
+            return Keywords[i].token;
+    }
     return -1;
 }
 
@@ -213,9 +264,49 @@ void PdStlScanner::SetInput(const std::string& input, bool bFile)
     m_bStackOverflow = false;
     m_keys.clear();
     m_pCurrent = nullptr;
-    m_blocks.clear();
+    KeepForNextInput();
     m_operandPool.clear();
     m_commentPool.clear();
+}
+
+void PdStlScanner::KeepForNextInput()
+{
+    if (m_spareBlock.empty() && !m_blocks.empty())
+    {
+        m_spareBlock = m_blocks.extract(m_blocks.begin());
+        PdBlk& block = m_spareBlock.mapped();
+        if (!m_bSpareNetwork && !block.networks.empty())
+        {
+            PdBlkNetwork& network = block.networks.front();
+            m_spareNetwork.title.clear();
+            m_spareNetwork.comment.clear();
+            m_spareNetwork.elements = std::move(network.elements);
+            m_spareNetwork.texts = std::move(network.texts);
+            m_spareNetwork.comments = std::move(network.comments);
+            m_spareNetwork.elements.clear();
+            m_spareNetwork.texts.clear();
+            m_spareNetwork.comments.clear();
+            m_bSpareNetwork = true;
+        }
+        // As a new block is: no name, comment, locals or networks, the temporary section.
+        block.name.clear();
+        block.comment.clear();
+        block.locals.clear();
+        block.section = PD_STL_VAR_TEMP;
+        block.networks.clear();
+    }
+    m_blocks.clear();
+}
+
+PdBlkNetwork& PdStlScanner::NewNetwork(PdBlk& block, size_t n)
+{
+    if (block.networks.empty() && m_bSpareNetwork)
+    {
+        // Its lists move into the network and leave the spare empty.
+        block.networks.push_back(std::move(m_spareNetwork));
+        m_bSpareNetwork = false;
+    }
+    return block.Network(n);
 }
 
 void PdStlScanner::Error(LONG code, const std::string& message)
@@ -260,7 +351,13 @@ PdBlk& PdStlScanner::Block(StlBlockKey key)
     auto it = m_blocks.find(key);
     if (it == m_blocks.end())
     {
-        it = m_blocks.try_emplace(key).first;
+        if (!m_spareBlock.empty())
+        {
+            m_spareBlock.key() = key;
+            it = m_blocks.insert(std::move(m_spareBlock)).position;
+        }
+        else
+            it = m_blocks.try_emplace(key).first;
         if (key.first == kMainProgramType)
             it->second.name = FormatName(NameFormat(MainProgramName), key.second, false);
         else if (key.first == Subroutine)
@@ -540,9 +637,59 @@ bool PdStlScanner::LookUpMnemonic(const char* word, int& instId, int& subId)
         m_nPendingLineFeeds = 0;
         m_bTitle = false;
     }
-    if (g_pISigServer == nullptr)
+    ISigZelServer* pServer = g_pISigServer;
+    if (pServer == nullptr)
         return false;
-    const int length = static_cast<int>(std::strlen(word));
+    const size_t length = std::strlen(word);
+    // The answers are kept while the server, its name stamp and the code page stay: the
+    // stamp is taken before the answer, so that a name changed in between is never kept
+    // under the stamp that came after it. A server without a stamp is asked every time.
+    ULONGLONG stamp = 0;
+    const bool bKeep = SUCCEEDED(pServer->GetNameStamp(&stamp));
+    if (bKeep)
+    {
+        const UINT codePage = GetACP();
+        if (pServer != m_pNamesServer || stamp != m_nNamesStamp || codePage != m_nNamesCodePage)
+        {
+            m_names.clear();
+            m_pNamesServer = pServer;
+            m_nNamesStamp = stamp;
+            m_nNamesCodePage = codePage;
+        }
+        const std::string_view text(word, length);
+        for (const KeptName& kept : m_names)
+        {
+            if (kept.word == text)
+            {
+                if (!kept.bFound)
+                    return false;
+                instId = kept.instId;
+                subId = kept.subId;
+                return true;
+            }
+        }
+    }
+    int id = 0;
+    int sub = 0;
+    const bool bFound = AskMnemonic(pServer, word, length, id, sub);
+    if (bKeep)
+    {
+        // A few words come again and again (the instructions of a program); the list starts
+        // again when it is full.
+        if (m_names.size() >= KeptNames)
+            m_names.clear();
+        m_names.push_back({std::string(word, length), bFound, id, sub});
+    }
+    if (!bFound)
+        return false;
+    instId = id;
+    subId = sub;
+    return true;
+}
+
+bool PdStlScanner::AskMnemonic(ISigZelServer* pServer, const char* word, size_t size, int& instId, int& subId)
+{
+    const int length = static_cast<int>(size);
     std::u16string wide(static_cast<size_t>(length) + 1, u'\0');
     const int n = MultiByteToWideChar(CP_ACP, 0, word, length, wide.data(), length + 1);
     if (n <= 0)
@@ -550,7 +697,7 @@ bool PdStlScanner::LookUpMnemonic(const char* word, int& instId, int& subId)
     wide.resize(static_cast<size_t>(n));
     int id = 0;
     int sub = 0;
-    if (FAILED(g_pISigServer->GetIdsByName(&id, &sub, wide.c_str())))
+    if (FAILED(pServer->GetIdsByName(&id, &sub, wide.c_str())))
         return false;
     if (!(id < 1001 || (id == 1001 && sub < 0)))
         return false;
@@ -619,8 +766,9 @@ int PdStlScanner::Word(const char* text)
             StlLineElement& element = CurrentElement();
             element.instId = instId;
             element.subId = subId;
-            element.mnemonicOffset = static_cast<DWORD>(CurrentText().size());
-            CurrentText() += text;
+            std::string& lineText = CurrentText();
+            element.mnemonicOffset = static_cast<DWORD>(lineText.size());
+            lineText += text;
         }
         return MNEMONIC;
     }
@@ -638,8 +786,9 @@ int PdStlScanner::OperatorWord(const char* text, size_t length, bool& bAsterisk)
             StlLineElement& element = CurrentElement();
             element.instId = instId;
             element.subId = subId;
-            element.mnemonicOffset = static_cast<DWORD>(CurrentText().size());
-            CurrentText() += text;
+            std::string& lineText = CurrentText();
+            element.mnemonicOffset = static_cast<DWORD>(lineText.size());
+            lineText += text;
         }
         return MNEMONIC;
     }

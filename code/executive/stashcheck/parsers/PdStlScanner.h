@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct ISigZelServer;
+
 // The value each grammar symbol carries.
 struct StlSemantic
 {
@@ -45,7 +47,12 @@ public:
     }
     PdBlk& Block(StlBlockKey key);
     size_t NetworkIndex() const { return m_nNetwork < 0 ? 0 : static_cast<size_t>(m_nNetwork); }
-    PdBlkNetwork& CurrentNetwork() { return CurrentBlock().Network(NetworkIndex()); }
+    PdBlkNetwork& CurrentNetwork()
+    {
+        PdBlk& block = CurrentBlock();
+        const size_t n = NetworkIndex();
+        return n < block.networks.size() ? block.networks[n] : NewNetwork(block, n);
+    }
     size_t LineIndex() const { return m_nLine < 0 ? 0 : static_cast<size_t>(m_nLine); }
     StlLineElement& CurrentElement() { return CurrentNetwork().Element(LineIndex()); }
     std::string& CurrentText() { return CurrentNetwork().Text(LineIndex()); }
@@ -114,6 +121,13 @@ private:
     static constexpr WORD kMainProgramType = 1000;
 
     PdBlk& FindCurrentBlock(StlBlockKey key);
+    PdBlkNetwork& NewNetwork(PdBlk& block, size_t n);
+    // Keeps a block and a network of the last input, emptied, for the next input's first ones:
+    // their lists keep the room they took.
+    void KeepForNextInput();
+    PdBlks::node_type m_spareBlock;
+    PdBlkNetwork m_spareNetwork;
+    bool m_bSpareNetwork = false;
 
     // The texts that name a new block, asked of the text service again only when its texts or
     // the code page they come in may have changed since they were taken.
@@ -132,5 +146,21 @@ private:
 
     StlOperandRecord* Place(const char* text, std::unique_ptr<StlOperandRecord> pOperand);
     bool LookUpMnemonic(const char* word, int& instId, int& subId);
+    static bool AskMnemonic(ISigZelServer* pServer, const char* word, size_t size, int& instId, int& subId);
+
+    // The signature server's answers for the words looked up as mnemonics, found or not, for
+    // the server, name stamp and code page they were given under.
+    struct KeptName
+    {
+        std::string word;
+        bool bFound = false;
+        int instId = -1;
+        int subId = 0;
+    };
+    static constexpr size_t KeptNames = 64;
+    std::vector<KeptName> m_names;
+    const ISigZelServer* m_pNamesServer = nullptr;
+    ULONGLONG m_nNamesStamp = 0;
+    UINT m_nNamesCodePage = 0;
     void SetLineComment(StlCommentRecord& comment, BYTE kind, size_t column);
 };

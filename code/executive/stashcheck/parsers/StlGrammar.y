@@ -13,6 +13,123 @@
 #define YYMAXDEPTH 150
 #define YYINITSTACKSIZE 32
 
+#include <cstdlib>
+
+// The generated parser takes its two stacks anew for every parse and gives them back at its
+// end; most parses are of a line or two, many in a row. Each thread keeps the two buffers its
+// first parse took and hands them to each next parse that asks for no more than they hold;
+// a buffer of a parse still running (a parse within a parse) is never handed out twice, and
+// any other buffer goes back to the allocator as before.
+namespace
+{
+
+class PdStlStackBuffers
+{
+public:
+    PdStlStackBuffers() = default;
+    PdStlStackBuffers(const PdStlStackBuffers&) = delete;
+    PdStlStackBuffers& operator=(const PdStlStackBuffers&) = delete;
+    ~PdStlStackBuffers()
+    {
+        for (Buffer& buffer : m_buffers)
+            std::free(buffer.p);
+    }
+
+    void* Realloc(void* p, size_t size)
+    {
+        if (p == nullptr)
+        {
+            // The smallest that holds the stack: the states' stack and the values' stack each
+            // take back their own.
+            Buffer* pBest = nullptr;
+            for (Buffer& buffer : m_buffers)
+            {
+                if (buffer.p != nullptr && !buffer.bTaken && buffer.size >= size &&
+                    (pBest == nullptr || buffer.size < pBest->size))
+                    pBest = &buffer;
+            }
+            if (pBest != nullptr)
+            {
+                pBest->bTaken = true;
+                return pBest->p;
+            }
+        }
+        else if (Buffer* pKept = Find(p))
+        {
+            void* grown = std::realloc(p, size);
+            if (grown != nullptr)
+            {
+                pKept->p = grown;
+                pKept->size = size;
+            }
+            return grown;
+        }
+        void* q = std::realloc(p, size);
+        if (q != nullptr && p == nullptr)
+        {
+            for (Buffer& buffer : m_buffers)
+            {
+                if (buffer.p == nullptr)
+                {
+                    buffer = {q, size, true};
+                    break;
+                }
+            }
+        }
+        return q;
+    }
+
+    void Free(void* p)
+    {
+        if (p == nullptr)
+            return;
+        if (Buffer* pKept = Find(p))
+        {
+            pKept->bTaken = false;
+            return;
+        }
+        std::free(p);
+    }
+
+private:
+    struct Buffer
+    {
+        void* p = nullptr;
+        size_t size = 0;
+        bool bTaken = false;
+    };
+
+    Buffer* Find(void* p)
+    {
+        for (Buffer& buffer : m_buffers)
+        {
+            if (buffer.p == p)
+                return &buffer;
+        }
+        return nullptr;
+    }
+
+    // A parse takes two stacks: the states and the values.
+    Buffer m_buffers[2];
+};
+
+thread_local PdStlStackBuffers t_stackBuffers;
+
+void* PdStlStackRealloc(void* p, size_t size)
+{
+    return t_stackBuffers.Realloc(p, size);
+}
+
+void PdStlStackFree(void* p)
+{
+    t_stackBuffers.Free(p);
+}
+
+} // namespace
+
+#define realloc(p, size) PdStlStackRealloc((p), (size))
+#define free(p) PdStlStackFree(p)
+
 %}
 
 %pure-parser

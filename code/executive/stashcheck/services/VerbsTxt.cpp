@@ -1084,12 +1084,36 @@ bool ParsesToLines(const CString& text, int lines)
            g_Parser.GetNetworkLineCount(0) == lines;
 }
 
+// Parses the typed line and the line behind it as one text, where that gives each line the
+// very parts that its own parse gives it (the typed line alone, the line behind read behind an
+// empty line): a line's records depend on the lines before it only through a network header,
+// a title, a block's frame or a declaration, and each of those opens another network, breaks
+// the line's text or is a syntax error. So the one parse is taken only when it has no error,
+// is one network of two lines that each keep their text exactly, and neither line's status is
+// an error; any other pair takes the two parses.
+bool ParsesAsTwoLines(const CString& typed, const CString& behind)
+{
+    g_Parser.SetInputText((typed + behind).Str());
+    int errors = 0;
+    if (g_Parser.ParseProgramText(errors) != 0 || errors != 0 || g_Parser.GetNetworkCount() != 1 ||
+        g_Parser.GetNetworkLineCount(0) != 2)
+        return false;
+    for (int j = 0; j < 2; ++j)
+    {
+        if (*g_Parser.GetNetworkLineText(0, j) != (j == 0 ? typed : behind).Str() ||
+            g_Parser.GetNetworkLineElement(0, j)->status < 0)
+            return false;
+    }
+    return true;
+}
+
 // Replaces a line inside a network, and the line behind it, in one step, where that ends
 // exactly as the editor's steps of TxtRepLine end: the new text, typed into the emptied
 // line, parses to one line; the line behind, read again behind that empty line, parses to
 // itself and one line; neither calls a library unit. Both are parsed from the same text as
-// those steps parse, in the same order, and stored as they would leave them. bTaken tells
-// whether the line took this road; when not, nothing was changed.
+// those steps parse, in the same order (or together, where ParsesAsTwoLines shows that gives
+// the same), and stored as they would leave them. bTaken tells whether the line took this
+// road; when not, nothing was changed.
 LONG RepLineInOneStep(const Pd_ID& id, WORD net, int line, int count, const CString& text, bool& bTaken)
 {
     bTaken = false;
@@ -1105,6 +1129,9 @@ LONG RepLineInOneStep(const Pd_ID& id, WORD net, int line, int count, const CStr
         pNet->GetCodeComments().GetSize() < end)
         return 0;
     ParsedLine lines[2];
+    // The text typed at the start of the emptied line: its tabs expanded, the line's end behind.
+    const CString typed = PdTextVerbs::ExpandTabs(text) + CString("\r\n");
+    bool bTypedTaken = false;
     if (bBehind)
     {
         CString behind;
@@ -1115,16 +1142,26 @@ LONG RepLineInOneStep(const Pd_ID& id, WORD net, int line, int count, const CStr
         PdTextVerbs::LineEnds(behind, pairs, rest);
         if (pairs != 1 || rest != 0)
             return 0;
-        const CString both = CString("\r\n") + behind;
-        if (!ParsesToLines(both, 2) || (!ParseKeepsLines(both, 1) && !CString(both).Trim().IsEmpty()))
-            return 0;
-        TakeParsedLine(id, 1, lines[1]);
+        if (ParsesAsTwoLines(typed, behind))
+        {
+            TakeParsedLine(id, 1, lines[1]);
+            TakeParsedLine(id, 0, lines[0]);
+            bTypedTaken = true;
+        }
+        else
+        {
+            const CString both = CString("\r\n") + behind;
+            if (!ParsesToLines(both, 2) || (!ParseKeepsLines(both, 1) && !CString(both).Trim().IsEmpty()))
+                return 0;
+            TakeParsedLine(id, 1, lines[1]);
+        }
     }
-    // The text typed at the start of the emptied line: its tabs expanded, the line's end behind.
-    const CString typed = PdTextVerbs::ExpandTabs(text) + CString("\r\n");
-    if (!ParsesToLines(typed, 1))
-        return 0;
-    TakeParsedLine(id, 0, lines[0]);
+    if (!bTypedTaken)
+    {
+        if (!ParsesToLines(typed, 1))
+            return 0;
+        TakeParsedLine(id, 0, lines[0]);
+    }
     for (const ParsedLine& parsed : lines)
     {
         if (parsed.bElement && parsed.element.GetInstId() == kLibraryCall)

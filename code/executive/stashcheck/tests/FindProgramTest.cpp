@@ -51,9 +51,14 @@ void ShowSymbolsWithAddresses(int value)
     GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.WriteIntValue("ShowSymbolsWithAddresses", value);
 }
 
+struct RepLineCase;
+
 class FindInProgram : public doctest::DocumentTest
 {
 protected:
+    // Replaces the case's line by the editor's steps and in one step, twice each, undoes both
+    // and expects them to end alike.
+    void ExpectOneStepAsTheEditorsSteps(const RepLineCase& c);
     void SetUp() override
     {
         DocumentTest::SetUp();
@@ -954,6 +959,85 @@ LONG UndoAll(const Pd_ID& unit, int& steps)
 
 } // namespace
 
+void FindInProgram::ExpectOneStepAsTheEditorsSteps(const RepLineCase& c)
+{
+    const SYSTEMTIME old{2001, 2, 6, 3, 4, 5, 6, 7};
+    auto& key = GetCurrentUserRegistryObject()->m_Product.m_STLEditor;
+    WORD handle = 0;
+    ASSERT_EQ(NewProject(handle), 0);
+    g_pProject->SetEditor(1);
+    ShowSymbolsWithAddresses(c.showAddresses);
+    const LayoutFormat format(key, c.formatted);
+    Pd_ID table;
+    ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, table), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 0, "Pump"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 0, "Q0.1"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 1, "Limit"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 1, "100"), 0);
+    if (c.addressMode >= 0)
+    {
+        ASSERT_EQ(g_Store.SRV_PRJ_SetAddressMode(static_cast<OPRND_ADDRESS_MODE>(c.addressMode)), 0);
+    }
+    const Pd_ID unit = m_Units[0];
+    PdPouObjMgr objects(FALSE);
+    ASSERT_EQ(objects.SetLanguage(unit, 0, PD_LANG_STL), 0);
+    int outLine = 0;
+    int outCol = 0;
+    ASSERT_EQ(g_Store.TxtSetBlock(unit, 0, 0, 0, outLine, outCol, c.network, 1), 0);
+    if (c.typed != nullptr)
+    {
+        ASSERT_EQ(g_Store.TxtSetBlock(unit, 0, 2, 0, outLine, outCol, c.typed, 1), 0);
+    }
+    g_PouDataMgr.FlushUndo(unit);
+    PdPouObjMgr::Pou(unit).SetTimeModified(&old);
+    const std::vector<const char*> symbols = {"Pump", "Limit"};
+    const std::vector<BYTE> before = StoredNetworks({unit});
+    // Each road replaces the line twice and is undone to the start.
+    struct Result
+    {
+        long status[2];
+        std::vector<BYTE> after[2];
+        std::vector<std::string> usesFirst;
+        std::vector<std::string> uses[2];
+        bool stamped[2];
+        int undoSteps;
+        std::vector<std::string> usesUndone;
+    } results[2];
+    for (int road = 0; road < 2; ++road)
+    {
+        SCOPED_TRACE(road == 0 ? "the editor's steps" : "one step");
+        Result& r = results[road];
+        g_Store.m_bRepLineByEdits = road == 0;
+        // The uses of the symbols gathered again, as loading the project gathers them.
+        PdPouObjMgr::Network(unit, 0).UpdateSymUses(1);
+        PdPouObjMgr::Network(unit, 0).UpdateSymUses(0);
+        r.usesFirst = SymbolUses(unit, table, symbols);
+        for (int round = 0; round < 2; ++round)
+        {
+            r.status[round] = g_Store.TxtRepLine(unit, 0, c.line, c.text);
+            r.after[round] = StoredNetworks({unit});
+            r.uses[round] = SymbolUses(unit, table, symbols);
+            r.stamped[round] = !SameTime(PdPouObjMgr::Pou(unit).GetTimeModified(), old);
+        }
+        g_Store.m_bRepLineByEdits = false;
+        EXPECT_EQ(UndoAll(unit, r.undoSteps), SC_UNDO_NOTHING);
+        EXPECT_EQ(StoredNetworks({unit}), before);
+        EXPECT_TRUE(SameTime(PdPouObjMgr::Pou(unit).GetTimeModified(), old));
+        r.usesUndone = SymbolUses(unit, table, symbols);
+    }
+    EXPECT_EQ(results[1].usesFirst, results[0].usesFirst);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(results[1].status[round], results[0].status[round]);
+        EXPECT_EQ(results[1].after[round], results[0].after[round]);
+        EXPECT_EQ(results[1].uses[round], results[0].uses[round]);
+        EXPECT_EQ(results[1].stamped[round], results[0].stamped[round]);
+    }
+    EXPECT_EQ(results[1].undoSteps, results[0].undoSteps);
+    EXPECT_EQ(results[1].usesUndone, results[0].usesUndone);
+}
+
 // A statement-list line replaced in one step leaves every network of the unit, byte for byte,
 // as the editor's steps of deleting the line and typing the text into its place leave them
 // (the line behind read, parsed and stored again), with the same result, the unit stamped,
@@ -1004,84 +1088,80 @@ TEST_F(FindInProgram, AStatementListLineReplacedInOneStepEndsAsTheEditorsSteps)
         {"a network header", plain, 1, "NETWORK 5 // title"},
         {"a call", plain, 1, "CALL SBR0"},
     };
-    const SYSTEMTIME old{2001, 2, 6, 3, 4, 5, 6, 7};
-    auto& key = GetCurrentUserRegistryObject()->m_Product.m_STLEditor;
     for (const RepLineCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        WORD handle = 0;
-        ASSERT_EQ(NewProject(handle), 0);
-        g_pProject->SetEditor(1);
-        ShowSymbolsWithAddresses(c.showAddresses);
-        const LayoutFormat format(key, c.formatted);
-        Pd_ID table;
-        ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, table), 0);
-        ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 0, "Pump"), 0);
-        ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 0, "Q0.1"), 0);
-        ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 1, "Limit"), 0);
-        ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 1, "100"), 0);
-        if (c.addressMode >= 0)
-        {
-            ASSERT_EQ(g_Store.SRV_PRJ_SetAddressMode(static_cast<OPRND_ADDRESS_MODE>(c.addressMode)), 0);
-        }
-        const Pd_ID unit = m_Units[0];
-        PdPouObjMgr objects(FALSE);
-        ASSERT_EQ(objects.SetLanguage(unit, 0, PD_LANG_STL), 0);
-        int outLine = 0;
-        int outCol = 0;
-        ASSERT_EQ(g_Store.TxtSetBlock(unit, 0, 0, 0, outLine, outCol, c.network, 1), 0);
-        if (c.typed != nullptr)
-        {
-            ASSERT_EQ(g_Store.TxtSetBlock(unit, 0, 2, 0, outLine, outCol, c.typed, 1), 0);
-        }
-        g_PouDataMgr.FlushUndo(unit);
-        PdPouObjMgr::Pou(unit).SetTimeModified(&old);
-        const std::vector<const char*> symbols = {"Pump", "Limit"};
-        const std::vector<BYTE> before = StoredNetworks({unit});
-        // Each road replaces the line twice and is undone to the start.
-        struct Result
-        {
-            long status[2];
-            std::vector<BYTE> after[2];
-            std::vector<std::string> usesFirst;
-            std::vector<std::string> uses[2];
-            bool stamped[2];
-            int undoSteps;
-            std::vector<std::string> usesUndone;
-        } results[2];
-        for (int road = 0; road < 2; ++road)
-        {
-            SCOPED_TRACE(road == 0 ? "the editor's steps" : "one step");
-            Result& r = results[road];
-            g_Store.m_bRepLineByEdits = road == 0;
-            // The uses of the symbols gathered again, as loading the project gathers them.
-            PdPouObjMgr::Network(unit, 0).UpdateSymUses(1);
-            PdPouObjMgr::Network(unit, 0).UpdateSymUses(0);
-            r.usesFirst = SymbolUses(unit, table, symbols);
-            for (int round = 0; round < 2; ++round)
-            {
-                r.status[round] = g_Store.TxtRepLine(unit, 0, c.line, c.text);
-                r.after[round] = StoredNetworks({unit});
-                r.uses[round] = SymbolUses(unit, table, symbols);
-                r.stamped[round] = !SameTime(PdPouObjMgr::Pou(unit).GetTimeModified(), old);
-            }
-            g_Store.m_bRepLineByEdits = false;
-            EXPECT_EQ(UndoAll(unit, r.undoSteps), SC_UNDO_NOTHING);
-            EXPECT_EQ(StoredNetworks({unit}), before);
-            EXPECT_TRUE(SameTime(PdPouObjMgr::Pou(unit).GetTimeModified(), old));
-            r.usesUndone = SymbolUses(unit, table, symbols);
-        }
-        EXPECT_EQ(results[1].usesFirst, results[0].usesFirst);
-        for (int round = 0; round < 2; ++round)
-        {
-            SCOPED_TRACE(round);
-            EXPECT_EQ(results[1].status[round], results[0].status[round]);
-            EXPECT_EQ(results[1].after[round], results[0].after[round]);
-            EXPECT_EQ(results[1].uses[round], results[0].uses[round]);
-            EXPECT_EQ(results[1].stamped[round], results[0].stamped[round]);
-        }
-        EXPECT_EQ(results[1].undoSteps, results[0].undoSteps);
-        EXPECT_EQ(results[1].usesUndone, results[0].usesUndone);
+        ExpectOneStepAsTheEditorsSteps(c);
     }
     ShowSymbolsWithAddresses(0);
+}
+
+// The replaced line and the line behind it, read again, give the same networks in one step as
+// by the editor's steps for every pair of lines: instructions, comments alone and behind
+// instructions, empty lines, network headers, labels, errors, symbols and quoted texts, in
+// either place.
+TEST_F(FindInProgram, AStatementListLineAndTheLineBehindEndAsTheEditorsStepsInEveryPair)
+{
+    struct Pair
+    {
+        const char* name;
+        const char* typed;
+        const char* behind;
+    };
+    const Pair pairs[] = {
+        {"instructions", "A I0.2", "TON T37, +10"},
+        {"comments behind both", "A I0.2 // why", "O I0.3 // or this"},
+        {"a comment line behind", "A I0.2", "// a comment line"},
+        {"a comment line typed", "// typed comment", "A I0.3"},
+        {"comment lines both", "// one", "// two"},
+        {"an empty line behind", "A I0.2", ""},
+        {"an empty line typed", "", "A I0.3"},
+        {"blanks typed", "   ", "A I0.3"},
+        {"a comment behind nothing", "   // only this", "A I0.3"},
+        {"a numbered network typed", "NETWORK 3 // title", "TON T37, +10"},
+        {"a network typed before a comment", "NETWORK", "// the title"},
+        {"a network typed with blanks", "Network   ", "A I0.3"},
+        {"a label typed", "LBL 3", "A I0.3"},
+        {"a label behind", "A I0.2", "LBL 4"},
+        {"a jump and its label", "JMP 4", "LBL 4"},
+        {"a syntax error typed", "A I0.1 +", "TON T37, +10"},
+        {"an operand error typed", "A I0.1,", "A I0.3"},
+        {"a syntax error behind", "A I0.2", "A I0.1 +"},
+        // An error's recovery reads on over the next tokens without reporting them.
+        {"syntax errors in both", "A I0.1 +", "A I0.3 +"},
+        {"an error typed before a short line", "A +", "NOT +"},
+        {"an operand error before an error", "A I0.1,", "= +"},
+        {"no instruction typed", "XYZ I0.1", "A I0.3"},
+        {"an operator without instruction", "=I VW0", "A I0.3"},
+        {"no instruction behind", "A I0.2", "XYZ I0.1"},
+        {"a stray character", "A I0.2 $", "A I0.3"},
+        {"a bit past the byte", "A I0.9", "A I0.3"},
+        {"a block's end typed", "END_ORGANIZATION_BLOCK", "A I0.3"},
+        {"a block typed", "ORGANIZATION_BLOCK OB1", "A I0.3"},
+        {"a declaration typed", "VAR", "A I0.3"},
+        {"a title typed", "TITLE=new", "A I0.3"},
+        {"an older block end typed", "MEND", "A I0.3"},
+        {"a prefix without its literal", "MOVW W#, VW0", "MOVW 5, VW2"},
+        {"typed literals", "MOVW W#16#FF, VW0", "MOVB B#5, VB2"},
+        {"symbols", "A Pump", "= Pump"},
+        {"a symbol with its address", "A Pump:Q0.1", "MOVW Limit, VW10"},
+        {"a local", "A #Local", "= Pump"},
+        {"an undefined symbol behind", "A I0.2", "= Nothing"},
+        {"pointers", "MOVD &VB100, AC1", "MOVD *AC1, VD4"},
+        {"quoted texts", "MOVD \"ab\", VD0", "MOVB 'x', VB4"},
+        {"slashes in quotes", "MOVD \"a//b\", VD0", "A I0.3 // \"quoted\""},
+        {"an open quote typed", "MOVD \"ab, VD0", "A I0.3"},
+        {"a tab typed", "A\tI0.2", "A I0.3"},
+        {"a call", "CALL SBR0", "A I0.3"},
+        {"a call behind", "A I0.2", "CALL SBR0"},
+    };
+    std::vector<std::string> networks;
+    networks.reserve(std::size(pairs));
+    for (const Pair& pair : pairs)
+        networks.push_back(std::string("LD I0.0\r\nA I0.1\r\n") + pair.behind + "\r\n= Q0.0\r\n");
+    for (size_t i = 0; i < std::size(pairs); ++i)
+    {
+        SCOPED_TRACE(pairs[i].name);
+        ExpectOneStepAsTheEditorsSteps({pairs[i].name, networks[i].c_str(), 1, pairs[i].typed});
+    }
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -136,6 +137,12 @@ TEST_F(StlParserTest, AParserUsedBeforeReadsTheNextInputAsANewOne)
         {false, "foo\r\nNetwork 2\r\n// comment\r\nLD I0.3\r\n"},
         {true, "ORGANIZATION_BLOCK OB1\r\nBEGIN\r\nNetwork 1\r\nLD I0.0\r\nEND_ORGANIZATION_BLOCK"},
         {true, "SUBROUTINE_BLOCK SBR0\r\nBEGIN\r\nNetwork 1\r\nLD I0.0\r\n"},
+        // A named block with a title, locals and a section left open; lines with operands,
+        // comments and a title in more than one network.
+        {true, "ORGANIZATION_BLOCK Main:OB1\r\nTITLE=main title\r\n// block comment\r\nVAR\r\n  count : INT;"
+               "\r\nEND_VAR\r\nVAR_INPUT\r\nEND_VAR\r\nBEGIN\r\nNetwork 1 // first\r\nLD I0.0 // in\r\n"
+               "TON T3, +300\r\nNetwork 2\r\n// own line\r\nA \"a text\"\r\n"},
+        {false, "Network 1 // t\r\n// about\r\nLD I0.0 // c\r\nTON T3, +3\r\n\r\nNetwork 2\r\n= Q0.0\r\n"},
     };
     const std::vector<StlInput> later = {
         {false, "Network 1 // title\r\nLD I0.1\r\n"},
@@ -207,6 +214,115 @@ TEST_F(StlParserTest, DefaultBlockNamesFollowTheTextsOfEachParse)
     Resbroker_SetLanguage(language.c_str());
     ZelSetACP(codePage);
     Resbroker_LoadStringLib();
+}
+
+// Words that name a keyword, in any case, are keywords; any other word, however near, is a
+// symbol of the line.
+TEST_F(StlParserTest, KeywordsMatchInEitherCaseAndNothingElseDoes)
+{
+    const char* const keywords[] = {
+        "any",
+        "array",
+        "begin",
+        "bool",
+        "byte",
+        "char",
+        "date",
+        "dint",
+        "dt",
+        "dword",
+        "end_function",
+        "end_function_block",
+        "end_interrupt_block",
+        "end_organization_block",
+        "end_struct",
+        "end_subroutine_block",
+        "end_type",
+        "end_var",
+        "function",
+        "function_block",
+        "int",
+        "interrupt_block",
+        "nan",
+        "of",
+        "organization_block",
+        "real",
+        "string",
+        "struct",
+        "subroutine_block",
+        "time",
+        "time_of_day",
+        "tod",
+        "type",
+        "var",
+        "var_in_out",
+        "var_input",
+        "var_output",
+        "word",
+    };
+    const auto isSymbol = [&](const std::string& word)
+    {
+        int errors = 0;
+        ParseText("LD " + word + "\r\n", errors);
+        if (parser.GetNetworkCount() != 1 || parser.GetLineCount(0) == 0)
+            return false;
+        for (const auto& op : parser.GetNetworkLineElement(0, 0).operands)
+        {
+            if (op->kind == StlOperandKind::Symbol && op->name == word.substr(0, 23))
+                return true;
+        }
+        return false;
+    };
+    for (const std::string word : keywords)
+    {
+        std::string upper = word;
+        std::string mixed = word;
+        for (size_t i = 0; i < word.size(); ++i)
+        {
+            upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[i])));
+            if (i % 2 == 1)
+                mixed[i] = upper[i];
+        }
+        for (const std::string& written : {word, upper, mixed})
+            EXPECT_FALSE(isSymbol(written)) << written;
+        // Near misses: longer, the last letter changed, with a digit, an underscore or a byte
+        // past ASCII.
+        for (const std::string& near :
+             {word + "x", word.substr(0, word.size() - 1) + "_", word + "_1", "_" + word, word + "\xC4", "x" + word})
+            EXPECT_TRUE(isSymbol(near)) << near;
+    }
+    for (const std::string other : {"motor", "Zz", "endvar", "var_inputs", "wordy", "ba", "xyz_", "end_var_"})
+        EXPECT_TRUE(isSymbol(other)) << other;
+}
+
+// The server's answers for the words it was asked are kept only while its names stay: a
+// parser that read its lines under one mnemonic set reads them under the other as a new
+// parser does.
+TEST_F(StlParserTest, MnemonicsFollowTheServersSet)
+{
+    const std::vector<StlInput> lines = {
+        {false, "LD I0.0\r\nA I0.1\r\nU I0.2\r\nO I0.3\r\n= Q0.0\r\nTON T3, +3\r\nNOT\r\n"},
+        {false, "S Q0.1, 1\r\nR Q0.2, 1\r\nLDN I0.4\r\nUN I0.5\r\nCALL SBR0\r\nMOVB 1, VB0\r\n"},
+    };
+    std::vector<std::string> first;
+    // The server's own set first and last.
+    for (const eSIGZel_MNEMONICS set :
+         {eSIGZel_MNEMONICS_TESSALY, eSIGZel_MNEMONICS_INTERNATIONAL, eSIGZel_MNEMONICS_TESSALY})
+    {
+        ASSERT_EQ(S_OK, g_pISigServer->SetMnemonic(set));
+        std::string all;
+        for (const StlInput& input : lines)
+        {
+            PdStlParser fresh;
+            const std::string expected = DumpOfParse(fresh, input);
+            EXPECT_EQ(expected, DumpOfParse(parser, input)) << set << '\n' << input.text;
+            all += expected;
+        }
+        first.push_back(all);
+    }
+    // The sets read the lines differently, or the case shows nothing.
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_EQ(first[0], first[2]);
 }
 
 TEST_F(StlParserTest, EmptyTextIsAcceptedWithoutBlocks)
