@@ -292,8 +292,9 @@ long PdStore::ConvertOperand(const Pd_ID& pou, const COperand& in, COperand& out
                 out = SymbolOperand(local.GetName().m_Text, 2, prefix, input);
             return status;
         }
-        // Most addresses have no symbol: the look-up copies none then.
-        const PdSymObjMgr symbols;
+        // Most addresses have no symbol: the look-up copies none then. The manager only looks
+        // up: it records nothing, so it joins no undo registry.
+        const PdSymObjMgr symbols(FALSE);
         bool bFound = true;
         if (symbols.HasSymbol(lookup, pou, bFound) == 0 && !bFound)
             return status;
