@@ -439,7 +439,8 @@ void ToElement(const StlLineElement& record, PdLineElement& element)
 
 void ToComment(const StlCommentRecord& record, PdComment& comment)
 {
-    comment = CString(record.text);
+    // The text as a text assignment sets it (every kind below is set after it).
+    static_cast<CString&>(comment.m_Text) = record.text;
     switch (record.kind)
     {
     case PD_STL_COMMENT_LINE:

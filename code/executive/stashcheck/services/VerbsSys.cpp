@@ -277,7 +277,9 @@ long PdStore::ConvertOperand(const Pd_ID& pou, const COperand& in, COperand& out
     const LONG status = g_PrjDataMgr.GetAddressMode(mode);
     if (status != 0)
         return status;
-    const COperand input = in;
+    // The operand as given: out (which may be the same operand) is assigned only once, as
+    // the last step, from a value made before.
+    const COperand& input = in;
     if (input.m_nKind == OPERAND_ADDRESS && (mode == 0 || (input.m_Address.m_eArea & kProgramUnitAreas) != 0))
     {
         ADDRESS_STRUCT lookup = input.m_Address;

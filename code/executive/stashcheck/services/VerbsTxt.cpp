@@ -1083,7 +1083,8 @@ void TakeParsedLine(const Pd_ID& id, int j, ParsedLine& parsed)
 // character (a byte inside a double-byte character is no character of its own).
 bool HoldsLineEndChar(const CString& text)
 {
-    if (text.Str().find_first_of("\r\n") == std::string::npos)
+    const std::string& bytes = text.Str();
+    if (bytes.find('\r') == std::string::npos && bytes.find('\n') == std::string::npos)
         return false;
     return text.Find('\r') >= 0 || text.Find('\n') >= 0;
 }
