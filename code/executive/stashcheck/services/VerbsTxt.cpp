@@ -684,9 +684,10 @@ bool ConvertOperands(const Pd_ID& id, PdLineElement& element)
         const CBaseOperand* pOperand = element.GetOperand(static_cast<WORD>(i));
         if (pOperand == nullptr || pOperand->GetOperandType() == OPERAND_LITERAL)
             continue;
-        const COperand in = static_cast<COperand>(*pOperand);
-        COperand out;
-        if (PdTextOperands::ConvertOperand(id, in, out) < 0 || out.m_nKind == in.m_nKind)
+        // Converted in place: the operand's value is not needed once converted, only its kind.
+        COperand out = static_cast<COperand>(*pOperand);
+        const LONG kind = out.m_nKind;
+        if (PdTextOperands::ConvertOperand(id, out, out) < 0 || out.m_nKind == kind)
             continue;
         if (out.m_nKind != OPERAND_VARIABLE && out.m_nKind != OPERAND_ADDRESS)
             continue;

@@ -850,3 +850,29 @@ TEST_F(StlText, TypedOperandsAreStoredAsTheParseReadThem)
 }
 
 } // namespace
+
+namespace
+{
+
+// Formatting a line shows its operands as the address mode asks: an address that a symbol
+// stands for by the symbol, and, in absolute mode, a symbol by its address; a line replaced
+// as Replace does it ends formatted the same way.
+TEST_F(StlText, FormattedLinesShowOperandsAsTheAddressModeAsks)
+{
+    Pd_ID table;
+    ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, table), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 0, "Pump"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 0, "Q0.1"), 0);
+    ASSERT_EQ(Type(0, 0, "LD I0.0\r\n"), 0);
+    ASSERT_EQ(Type(1, 0, "= Q0.1"), 0);
+    ASSERT_EQ(g_Store.TxtFmtLine(Main(), 0, 1), 0);
+    EXPECT_EQ(Plain(0, 1), CString("=      Pump:Q0.1\r\n"));
+    ASSERT_GE(g_Store.TxtRepLine(Main(), 0, 0, "LDN Q0.1"), 0);
+    EXPECT_EQ(Plain(0, 0), CString("LDN    Pump:Q0.1\r\n"));
+    ASSERT_EQ(g_Store.SRV_PRJ_SetAddressMode(1), 0);
+    ASSERT_GE(g_Store.TxtRepLine(Main(), 0, 0, "LD Pump"), 0);
+    EXPECT_EQ(Plain(0, 0), CString("LD     Q0.1\r\n"));
+    EXPECT_EQ(Plain(0, 1), CString("=      Q0.1\r\n"));
+}
+
+} // namespace
