@@ -103,18 +103,26 @@ private:
         bool m_bKept = false;
         int m_nStart = 0;
         int m_nOldSize = 0;
-        // The first entry is kept in place (most changes alter one line), the others after it.
+        // The first two entries are kept in place (most changes alter one line, a replaced
+        // line the one behind it too), the others after them.
+        static constexpr int kInPlace = 2;
         int m_nCount = 0;
-        std::optional<T> m_First;
+        std::optional<T> m_First[kInPlace];
         std::vector<std::optional<T>> m_More;
 
-        const std::optional<T>& Item(int i) const { return i == 0 ? m_First : m_More[static_cast<size_t>(i - 1)]; }
-        std::optional<T>& ItemAt(int i) { return i == 0 ? m_First : m_More[static_cast<size_t>(i - 1)]; }
+        const std::optional<T>& Item(int i) const
+        {
+            return i < kInPlace ? m_First[i] : m_More[static_cast<size_t>(i - kInPlace)];
+        }
+        std::optional<T>& ItemAt(int i)
+        {
+            return i < kInPlace ? m_First[i] : m_More[static_cast<size_t>(i - kInPlace)];
+        }
         // A copy of the entry; with bEmpty a new entry in its place, for the entry's content
         // to be moved in later.
         void Add(const T* pEntry, bool bEmpty)
         {
-            std::optional<T>& item = m_nCount == 0 ? m_First : m_More.emplace_back();
+            std::optional<T>& item = m_nCount < kInPlace ? m_First[m_nCount] : m_More.emplace_back();
             if (pEntry != nullptr)
             {
                 if (bEmpty)
@@ -157,8 +165,8 @@ private:
         lines.m_nOldSize = list.GetSize();
         lines.m_nStart = std::min(first, lines.m_nOldSize);
         const int end = std::min(first + span, lines.m_nOldSize);
-        if (end - lines.m_nStart > 1)
-            lines.m_More.reserve(static_cast<size_t>(end - lines.m_nStart - 1));
+        if (end - lines.m_nStart > Lines<T>::kInPlace)
+            lines.m_More.reserve(static_cast<size_t>(end - lines.m_nStart - Lines<T>::kInPlace));
         for (int i = lines.m_nStart; i < end; ++i)
         {
             T* pEntry = nullptr;
@@ -229,6 +237,21 @@ template <class List, class T> T* PartAt(const List& list, int line)
     if (line < 0 || line >= list.GetSize() || !list.GetAt(static_cast<WORD>(line), pPart))
         return nullptr;
     return pPart;
+}
+
+// Stores a copy of the entry at the index, as PdSlotHelper::Store does. A filled slot takes
+// it by assignment in place: the list's replacement would free the slot's entry and assign
+// the entry to a new one from the list's pool, which ends the same, since an entry of the
+// list differs from a new one of its pool only in what the assignment sets.
+template <class List, class T> void StoreText(List& list, int at, const T* pEntry)
+{
+    T* pStored = PartAt<List, T>(list, at);
+    if (pStored != nullptr && pEntry != nullptr)
+    {
+        *pStored = *pEntry;
+        return;
+    }
+    PdSlotHelper::Store(list, at, pEntry);
 }
 
 // Missing entries before a list's end; nothing for a list that ends before the line.
@@ -514,8 +537,8 @@ LONG PdTxtObjMgr::ReplaceLines(const Pd_ID& id, WORD network, WORD line, const P
                 {
                     PdSlotHelper::Store(elements, at, parts[i].pElement);
                 }
-                PdSlotHelper::Store(net.GetCodeLines(), at, parts[i].pText);
-                PdSlotHelper::Store(net.GetCodeComments(), at, parts[i].pComment);
+                StoreText(net.GetCodeLines(), at, parts[i].pText);
+                StoreText(net.GetCodeComments(), at, parts[i].pComment);
             }
             Changed(target.pou);
         });

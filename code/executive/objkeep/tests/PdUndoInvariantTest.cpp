@@ -568,6 +568,9 @@ TEST_F(UndoInvariantCases, RepeatedLineEditsUndoToEveryStateBefore)
          {text(0, "LD I2.0"), element(0, 4), comment(0, "the valve"), operand(0, 1), del(0, 1), text(0, "X")}},
         {"a list shorter than the line",
          {comment(5, "past"), comment(2, "near"), text(4, "= Q2.0"), ins(3, 1), del(2, 2), comment(0, "first")}},
+        {"several lines at once",
+         {ins(0, 5), text(0, "LD I3.0"), text(1, "A I3.1"), comment(2, "mid"), element(3, 5), text(4, "= Q3.0"),
+          comment(4, "end"), del(0, 4), ins(0, 3), text(2, "O I3.2"), element(1, 6), del(1, 3)}},
 
     };
     for (const auto& c : cases)

@@ -348,7 +348,11 @@ PD_TEXT_RENDER_FOR(PdPlainLine)
 namespace PdStlRecords
 {
 
-CBaseOperand* ToOperand(const StlOperandRecord& record)
+namespace
+{
+
+// The operand record's value, as the model operand is made of it.
+COperand RecordValue(const StlOperandRecord& record)
 {
     COperand value;
     switch (record.kind)
@@ -384,15 +388,29 @@ CBaseOperand* ToOperand(const StlOperandRecord& record)
     }
     if (record.illegal)
         value.m_dwFlags |= DF_ILLEGAL_SYNTAX;
+    return value;
+}
+
+// What the record adds to the model operand made of its value.
+void FinishOperand(CBaseOperand& operand, const StlOperandRecord& record, DWORD flags)
+{
+    // Only a variable operand reports the variable type (its class is final).
+    if (operand.GetOperandType() == OPERAND_VARIABLE)
+        static_cast<PdVariableOperand&>(operand).SetScope(record.scope);
+    operand.SetFlags(flags);
+    if (PdBaseOperand* pModel = PdBaseOperand::FromCore(&operand))
+        pModel->SetLineOffset(static_cast<LONG>(record.lineOffset));
+}
+
+} // namespace
+
+CBaseOperand* ToOperand(const StlOperandRecord& record)
+{
+    const COperand value = RecordValue(record);
     CBaseOperand* pOperand = PdBaseOperand::CreateOperand(value);
     if (pOperand == nullptr)
         return nullptr;
-    // Only a variable operand reports the variable type (its class is final).
-    if (pOperand->GetOperandType() == OPERAND_VARIABLE)
-        static_cast<PdVariableOperand*>(pOperand)->SetScope(record.scope);
-    pOperand->SetFlags(value.m_dwFlags);
-    if (PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand))
-        pModel->SetLineOffset(static_cast<LONG>(record.lineOffset));
+    FinishOperand(*pOperand, record, value.m_dwFlags);
     return pOperand;
 }
 
@@ -408,19 +426,21 @@ void ToElement(const StlLineElement& record, PdLineElement& element)
     element.SetStatus(record.status >= 0                     ? 0
                       : record.status == PD_E_STL_BIT_NUMBER ? PD_LINE_BIT_NUMBER
                                                              : PD_LINE_SYNTAX);
+    // Each operand is made in the element's own list, where Add would put its copy.
+    PdOperandList& operands = element.GetOperands();
     for (const auto& pRecord : record.operands)
     {
         if (pRecord == nullptr)
             continue;
-        std::unique_ptr<CBaseOperand> pOperand(ToOperand(*pRecord));
-        if (pOperand != nullptr)
-            element.AddOperand(pOperand.get());
+        const COperand value = RecordValue(*pRecord);
+        operands.AddMadeFrom(value, [&](CBaseOperand& operand) { FinishOperand(operand, *pRecord, value.m_dwFlags); });
     }
 }
 
 void ToComment(const StlCommentRecord& record, PdComment& comment)
 {
-    comment = CString(record.text);
+    // The text as a text assignment sets it (every kind below is set after it).
+    static_cast<CString&>(comment.m_Text) = record.text;
     switch (record.kind)
     {
     case PD_STL_COMMENT_LINE:

@@ -2,6 +2,7 @@
 #include "PdTextVerbs.h"
 
 #include <string>
+#include <utility>
 
 namespace PdTextVerbs
 {
@@ -20,7 +21,11 @@ void LineEnds(const CString& text, int& pairs, int& rest)
 
 CString ExpandTabs(const CString& text)
 {
+    // Most lines hold no tab: they stay as they are.
+    if (text.Str().find('\t') == std::string::npos)
+        return text;
     std::string out;
+    out.reserve(text.Str().size() + kTabWidth);
     int column = 0;
     for (char ch : text.Str())
     {
@@ -34,7 +39,7 @@ CString ExpandTabs(const CString& text)
         out.push_back(ch);
         column = ch == '\n' ? 0 : column + 1;
     }
-    return CString(out);
+    return CString(std::move(out));
 }
 
 bool ContainsLineEnd(const CString& text)

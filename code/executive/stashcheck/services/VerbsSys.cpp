@@ -277,7 +277,9 @@ long PdStore::ConvertOperand(const Pd_ID& pou, const COperand& in, COperand& out
     const LONG status = g_PrjDataMgr.GetAddressMode(mode);
     if (status != 0)
         return status;
-    const COperand input = in;
+    // The operand as given: out (which may be the same operand) is assigned only once, as
+    // the last step, from a value made before.
+    const COperand& input = in;
     if (input.m_nKind == OPERAND_ADDRESS && (mode == 0 || (input.m_Address.m_eArea & kProgramUnitAreas) != 0))
     {
         ADDRESS_STRUCT lookup = input.m_Address;
@@ -292,8 +294,9 @@ long PdStore::ConvertOperand(const Pd_ID& pou, const COperand& in, COperand& out
                 out = SymbolOperand(local.GetName().m_Text, 2, prefix, input);
             return status;
         }
-        // Most addresses have no symbol: the look-up copies none then.
-        const PdSymObjMgr symbols;
+        // Most addresses have no symbol: the look-up copies none then. The manager only looks
+        // up: it records nothing, so it joins no undo registry.
+        const PdSymObjMgr symbols(FALSE);
         bool bFound = true;
         if (symbols.HasSymbol(lookup, pou, bFound) == 0 && !bFound)
             return status;

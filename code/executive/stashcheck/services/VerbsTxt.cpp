@@ -22,6 +22,8 @@
 #include <texts/Resbroker.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -682,9 +684,10 @@ bool ConvertOperands(const Pd_ID& id, PdLineElement& element)
         const CBaseOperand* pOperand = element.GetOperand(static_cast<WORD>(i));
         if (pOperand == nullptr || pOperand->GetOperandType() == OPERAND_LITERAL)
             continue;
-        const COperand in = static_cast<COperand>(*pOperand);
-        COperand out;
-        if (PdTextOperands::ConvertOperand(id, in, out) < 0 || out.m_nKind == in.m_nKind)
+        // Converted in place: the operand's value is not needed once converted, only its kind.
+        COperand out = static_cast<COperand>(*pOperand);
+        const LONG kind = out.m_nKind;
+        if (PdTextOperands::ConvertOperand(id, out, out) < 0 || out.m_nKind == kind)
             continue;
         if (out.m_nKind != OPERAND_VARIABLE && out.m_nKind != OPERAND_ADDRESS)
             continue;
@@ -1066,13 +1069,25 @@ void TakeParsedLine(const Pd_ID& id, int j, ParsedLine& parsed)
     parsed.bElement = HoldsElement(parsed.element);
     if (parsed.bElement && parsed.element.GetStatus() >= 0)
     {
-        parsed.text = PdString("");
+        // The typed text is cleared (the line's text starts empty).
+        parsed.text.m_Text.Empty();
         ConvertOperands(id, parsed.element);
     }
     else
     {
         parsed.text = PdStlRecords::ToText(*g_Parser.GetNetworkLineText(0, j));
     }
+}
+
+// Whether the text holds a line's end character, as CString::Find asks it. Most texts hold no
+// such byte at all, which one scan of the bytes tells; a text that does is asked character by
+// character (a byte inside a double-byte character is no character of its own).
+bool HoldsLineEndChar(const CString& text)
+{
+    const std::string& bytes = text.Str();
+    if (bytes.find('\r') == std::string::npos && bytes.find('\n') == std::string::npos)
+        return false;
+    return text.Find('\r') >= 0 || text.Find('\n') >= 0;
 }
 
 // Parses the text as one network of the given number of lines.
@@ -1114,23 +1129,22 @@ bool ParsesAsTwoLines(const CString& typed, const CString& behind)
 // those steps parse, in the same order (or together, where ParsesAsTwoLines shows that gives
 // the same), and stored as they would leave them. bTaken tells whether the line took this
 // road; when not, nothing was changed.
-LONG RepLineInOneStep(const Pd_ID& id, WORD net, int line, int count, const CString& text, bool& bTaken)
+LONG RepLineInOneStep(const Pd_ID& id, WORD net, const PdLineNetwork& network, int line, int count, const CString& text,
+                      bool& bTaken)
 {
     bTaken = false;
-    if (text.Find('\r') >= 0 || text.Find('\n') >= 0)
-        return 0;
-    PdLineNetwork* pNet = nullptr;
-    if (g_TxtDataMgr.GetNetwork(id, net, pNet) != 0 || pNet == nullptr)
+    if (HoldsLineEndChar(text))
         return 0;
     // Lists that end early are filled by the steps' own inserts: those take the steps.
     const bool bBehind = line + 1 < count;
     const int end = line + (bBehind ? 2 : 1);
-    if (pNet->GetElements().GetSize() < end || pNet->GetCodeLines().GetSize() < end ||
-        pNet->GetCodeComments().GetSize() < end)
+    if (network.GetElements().GetSize() < end || network.GetCodeLines().GetSize() < end ||
+        network.GetCodeComments().GetSize() < end)
         return 0;
     ParsedLine lines[2];
     // The text typed at the start of the emptied line: its tabs expanded, the line's end behind.
-    const CString typed = PdTextVerbs::ExpandTabs(text) + CString("\r\n");
+    CString typed = PdTextVerbs::ExpandTabs(text);
+    typed += "\r\n";
     bool bTypedTaken = false;
     if (bBehind)
     {
@@ -1150,7 +1164,10 @@ LONG RepLineInOneStep(const Pd_ID& id, WORD net, int line, int count, const CStr
         }
         else
         {
-            const CString both = CString("\r\n") + behind;
+            std::string joined;
+            joined.reserve(behind.Str().size() + 2);
+            joined.append("\r\n").append(behind.Str());
+            const CString both(std::move(joined));
             if (!ParsesToLines(both, 2) || (!ParseKeepsLines(both, 1) && !CString(both).Trim().IsEmpty()))
                 return 0;
             TakeParsedLine(id, 1, lines[1]);
@@ -1188,8 +1205,17 @@ LONG RepLineInOneStep(const Pd_ID& id, WORD net, int line, int count, const CStr
 
 long PdStore::TxtRepLine(const Pd_ID& id, WORD net, int line, const CString& text)
 {
+    // A statement-list network gives its line count itself (as GetLineCnt counts them);
+    // any other is counted, and its failure told, as ever.
+    PdLineNetwork* pNet = nullptr;
+    if (m_bRepLineByEdits || g_TxtDataMgr.GetNetwork(id, net, pNet) != 0)
+        pNet = nullptr;
     int count = 0;
-    LONG status = g_TxtDataMgr.GetLineCnt(id, net, count);
+    LONG status = 0;
+    if (pNet != nullptr)
+        count = pNet->GetNetLineCnt();
+    else
+        status = g_TxtDataMgr.GetLineCnt(id, net, count);
     if (status < 0)
         return status;
     // A line of the network goes as deleting its whole text takes it: the line is removed
@@ -1198,10 +1224,10 @@ long PdStore::TxtRepLine(const Pd_ID& id, WORD net, int line, const CString& tex
     // cutting it out and reading the empty line again ends in the same lines. A line past
     // the network's end takes that road.
     const bool bInNetwork = line >= 0 && line < count;
-    if (bInNetwork && !m_bRepLineByEdits)
+    if (bInNetwork && pNet != nullptr)
     {
         bool bTaken = false;
-        status = RepLineInOneStep(id, net, line, count, text, bTaken);
+        status = RepLineInOneStep(id, net, *pNet, line, count, text, bTaken);
         if (bTaken)
             return status;
     }

@@ -942,6 +942,22 @@ private:
     int m_nOld;
 };
 
+// Every line of the unit's first network as the editor shows it (what is never stored, such
+// as the columns an unformatted line was typed at, shows there).
+std::vector<std::string> LinesAsText(const Pd_ID& unit)
+{
+    std::vector<std::string> lines;
+    int count = 0;
+    EXPECT_EQ(g_Store.TxtGetLineCnt(unit, 0, count), 0);
+    for (int l = 0; l < count; ++l)
+    {
+        CString line;
+        EXPECT_EQ(g_Store.TxtGetLine(unit, 0, l, line, 0), 0);
+        lines.push_back(line.Str());
+    }
+    return lines;
+}
+
 LONG UndoAll(const Pd_ID& unit, int& steps)
 {
     steps = 0;
@@ -997,6 +1013,7 @@ void FindInProgram::ExpectOneStepAsTheEditorsSteps(const RepLineCase& c)
     {
         long status[2];
         std::vector<BYTE> after[2];
+        std::vector<std::string> lines[2];
         std::vector<std::string> usesFirst;
         std::vector<std::string> uses[2];
         bool stamped[2];
@@ -1016,6 +1033,7 @@ void FindInProgram::ExpectOneStepAsTheEditorsSteps(const RepLineCase& c)
         {
             r.status[round] = g_Store.TxtRepLine(unit, 0, c.line, c.text);
             r.after[round] = StoredNetworks({unit});
+            r.lines[round] = LinesAsText(unit);
             r.uses[round] = SymbolUses(unit, table, symbols);
             r.stamped[round] = !SameTime(PdPouObjMgr::Pou(unit).GetTimeModified(), old);
         }
@@ -1031,6 +1049,7 @@ void FindInProgram::ExpectOneStepAsTheEditorsSteps(const RepLineCase& c)
         SCOPED_TRACE(round);
         EXPECT_EQ(results[1].status[round], results[0].status[round]);
         EXPECT_EQ(results[1].after[round], results[0].after[round]);
+        EXPECT_EQ(results[1].lines[round], results[0].lines[round]);
         EXPECT_EQ(results[1].uses[round], results[0].uses[round]);
         EXPECT_EQ(results[1].stamped[round], results[0].stamped[round]);
     }
@@ -1081,6 +1100,9 @@ TEST_F(FindInProgram, AStatementListLineReplacedInOneStepEndsAsTheEditorsSteps)
         {"a line behind being typed", plain, 1, "A I0.2", "X"},
         {"empty", plain, 1, ""},
         {"two lines", plain, 1, "A I0.1\r\nA I0.2"},
+        {"a line feed alone", plain, 1, "A I0.1\nA I0.2"},
+        {"a carriage return alone", plain, 1, "A I0.2\r"},
+        {"a line feed at the end", plain, 1, "A I0.2\n"},
         {"a syntax error", plain, 1, "A I0.1 +"},
         {"no instruction", plain, 1, "XYZ I0.1"},
         {"only a comment", plain, 1, "// nothing but this"},

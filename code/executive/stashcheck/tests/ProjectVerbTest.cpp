@@ -601,6 +601,49 @@ TEST_F(OperandRoutineTest, ConvertOperandFollowsTheAddressMode)
     EXPECT_EQ(out.m_Variable.m_strName, sbrName);
 }
 
+// An operand converted in place (the same operand given for both) ends as its conversion into
+// another operand does, the words it carries too, in either address mode, whether it turns
+// into a symbol, into an address or stays as it is.
+TEST_F(OperandRoutineTest, ConvertOperandInPlaceEndsAsIntoAnotherOperand)
+{
+    const Pd_ID main = Unit(kMain);
+    const struct
+    {
+        const char* name;
+        OPRND_ADDRESS_MODE mode;
+        COperand operand;
+    } cases[] = {
+        {"an address with a symbol", 0, Address(AREA_Q, OPSIZE_BIT, 3)},
+        {"a timer's word address", 0, Address(AREA_T, OPSIZE_WORD, 37)},
+        {"an address without a symbol", 0, Address(AREA_Q, OPSIZE_BIT, 4)},
+        {"a symbol of an address", 1, Symbol("Pump")},
+        {"a symbolic constant", 1, Symbol("Limit")},
+        {"an address in absolute mode", 1, Address(AREA_Q, OPSIZE_BIT, 3)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetMode(c.mode);
+        COperand given = c.operand;
+        given.m_dwWordA = 7;
+        given.m_dwWordB = 9;
+        COperand out;
+        ASSERT_EQ(g_Store.ConvertOperand(main, given, out), 0);
+        COperand inPlace = given;
+        ASSERT_EQ(g_Store.ConvertOperand(main, inPlace, inPlace), 0);
+        EXPECT_EQ(inPlace.m_nKind, out.m_nKind);
+        EXPECT_EQ(inPlace.m_Variable.m_strName, out.m_Variable.m_strName);
+        EXPECT_EQ(inPlace.m_Variable.m_wFlags, out.m_Variable.m_wFlags);
+        EXPECT_EQ(inPlace.m_Address.m_eArea, out.m_Address.m_eArea);
+        EXPECT_EQ(inPlace.m_Address.m_ulOffset, out.m_Address.m_ulOffset);
+        EXPECT_EQ(inPlace.m_Address.m_eMode, out.m_Address.m_eMode);
+        EXPECT_EQ(inPlace.m_dwWordA, 7u);
+        EXPECT_EQ(inPlace.m_dwWordB, 9u);
+        EXPECT_EQ(out.m_dwWordA, 7u);
+        EXPECT_EQ(out.m_dwWordB, 9u);
+    }
+}
+
 TEST_F(OperandRoutineTest, ScopeAndValidity)
 {
     const Pd_ID main = Unit(kMain);

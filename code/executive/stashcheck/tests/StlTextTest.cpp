@@ -8,7 +8,9 @@
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/CRegDeclInt.h>
 #include <Stashcheck/PdSymbolCommands.h>
+#include <Sysbase/code/PdBaseOperand.h>
 #include <Sysbase/code/PdOperandList.h>
+#include <Sysbase/code/PdVariableOperand.h>
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/project/PdProject.h>
 #include <Ifaceset/codec/COperandTextSettings.h>
@@ -777,6 +779,100 @@ TEST_F(StlText, ALineReadAgainAfterASwitchOfTheMnemonicSetShowsTheNewSet)
         EXPECT_EQ((Plain(0, 0) + Plain(0, 1)).Str(), std::string(c.lines));
     }
     EXPECT_EQ(g_Store.SRV_SYS_SetMnemonic(before), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// An operand as the stored line holds it: its kind, whether it parsed, the scope of a symbol
+// and the column it was typed at.
+std::string Described(const CBaseOperand* pOperand)
+{
+    if (pOperand == nullptr)
+        return "none";
+    const auto* pVariable = dynamic_cast<const PdVariableOperand*>(pOperand);
+    const PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand);
+    const OPERAND_TYPE type = pOperand->GetOperandType();
+    const char* const kind = type == OPERAND_LITERAL    ? "literal"
+                             : type == OPERAND_ADDRESS  ? "address"
+                             : type == OPERAND_VARIABLE ? "symbol"
+                                                        : "other";
+    return std::string(kind) + (pOperand->IsIllegalSyntax() ? " illegal" : "") +
+           (pVariable != nullptr ? " scope " + std::to_string(pVariable->GetScope()) : "") + " at " +
+           std::to_string(pModel != nullptr ? pModel->GetLineOffset() : -1);
+}
+
+// Each operand of a typed line is stored as its parse read it: its kind, the scope of a symbol
+// (local by the mark it was typed with, or by the unit's own variable, else global), the mark
+// of an operand that did not parse, and the column it was typed at; the line then reads back
+// as it was typed.
+TEST_F(StlText, TypedOperandsAreStoredAsTheParseReadThem)
+{
+    Pd_ID table;
+    ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, table), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 0, "Pump"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 0, "Q0.1"), 0);
+    auto& key = GetCurrentUserRegistryObject()->m_Product.m_STLEditor;
+    ScopedEditorSetting unformatted(key, "FormatSTL", 0);
+    const struct
+    {
+        const char* typed;
+        std::vector<std::string> operands;
+    } cases[] = {
+        {"LD   I0.0", {"address at 5"}},
+        {"LD #Local", {"symbol scope 2 at 3"}},
+        {"LDN Pump", {"symbol scope 1 at 4"}},
+        {"=  Nothing", {"symbol scope 1 at 3"}},
+        {"MOVW +75,  VW7", {"literal at 5", "address at 11"}},
+        {"MOVD &VB100, *AC1", {"address at 5", "address at 13"}},
+        {"LD I0.1 +", {"address at 3", "symbol illegal scope 1 at 8"}},
+        {"TON T37, +10 // timer", {"address at 4", "literal at 9"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        ASSERT_GE(Type(0, 0, (std::string(c.typed) + "\r\n").c_str()), 0);
+        const PdLineElement* pElement = nullptr;
+        ASSERT_EQ(g_TxtDataMgr.GetLine(Main(), 0, 0, pElement), 0);
+        ASSERT_NE(pElement, nullptr);
+        std::vector<std::string> operands;
+        for (int i = 0; i < pElement->GetOperandCnt(); ++i)
+        {
+            const CBaseOperand* pOperand = nullptr;
+            pElement->GetOperand(static_cast<WORD>(i), pOperand);
+            operands.push_back(Described(pOperand));
+        }
+        EXPECT_EQ(operands, c.operands);
+        EXPECT_EQ(std::string(Plain(0, 0).Str()), std::string(c.typed) + "\r\n");
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// Formatting a line shows its operands as the address mode asks: an address that a symbol
+// stands for by the symbol, and, in absolute mode, a symbol by its address; a line replaced
+// as Replace does it ends formatted the same way.
+TEST_F(StlText, FormattedLinesShowOperandsAsTheAddressModeAsks)
+{
+    Pd_ID table;
+    ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, table), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 0, "Pump"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 0, "Q0.1"), 0);
+    ASSERT_EQ(Type(0, 0, "LD I0.0\r\n"), 0);
+    ASSERT_EQ(Type(1, 0, "= Q0.1"), 0);
+    ASSERT_EQ(g_Store.TxtFmtLine(Main(), 0, 1), 0);
+    EXPECT_EQ(Plain(0, 1), CString("=      Pump:Q0.1\r\n"));
+    ASSERT_GE(g_Store.TxtRepLine(Main(), 0, 0, "LDN Q0.1"), 0);
+    EXPECT_EQ(Plain(0, 0), CString("LDN    Pump:Q0.1\r\n"));
+    ASSERT_EQ(g_Store.SRV_PRJ_SetAddressMode(1), 0);
+    ASSERT_GE(g_Store.TxtRepLine(Main(), 0, 0, "LD Pump"), 0);
+    EXPECT_EQ(Plain(0, 0), CString("LD     Q0.1\r\n"));
+    EXPECT_EQ(Plain(0, 1), CString("=      Q0.1\r\n"));
 }
 
 } // namespace

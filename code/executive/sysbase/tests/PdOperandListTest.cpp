@@ -648,4 +648,127 @@ TEST(PdOperandListTest, InsertRemoveAndReplaceReportSymbolUses)
         {OPERAND_VARIABLE, 0}, {OPERAND_VARIABLE, 1}, {OPERAND_ADDRESS, 0}, {OPERAND_ADDRESS, 1}};
     EXPECT_EQ(network.m_Events, expected);
 }
+
+// What a symbol-use sink is told of each operand the list reports: its kind, flags and, for a
+// variable, its scope.
+class ReportedUses final : public PdObject, public IPdSymUseSink
+{
+public:
+    PdObject& operator=(const PdObject*) override { return *this; }
+    const GUID& GetClsId() const override { return g_pdSymUseSinkID; }
+    void* QueryBase(const GUID& clsid) const override
+    {
+        return clsid == g_pdSymUseSinkID ? static_cast<IPdSymUseSink*>(const_cast<ReportedUses*>(this)) : nullptr;
+    }
+    PdObject* Clone() const override { return nullptr; }
+    void Empty() override {}
+    void UpdateSymUse(const CBaseOperand& operand, int bRemove) override
+    {
+        const auto* pVariable = dynamic_cast<const PdVariableOperand*>(&operand);
+        m_Events.push_back(std::to_string(operand.GetOperandType()) + "/" + std::to_string(operand.GetFlags()) + "/" +
+                           std::to_string(pVariable != nullptr ? pVariable->GetScope() : -1) + "/" +
+                           std::to_string(bRemove));
+    }
+    std::vector<std::string> m_Events;
+};
+
+std::vector<BYTE> StoredBytes(PdOperandList& list)
+{
+    CCompMemFile file;
+    list.Store(file);
+    std::vector<BYTE> bytes(file.GetLength());
+    file.SeekToBegin();
+    EXPECT_EQ(file.Read(bytes.data(), static_cast<UINT>(bytes.size())), bytes.size());
+    return bytes;
+}
+
+// An operand made in the list from its record ends as the copy that Add keeps of the operand
+// PdBaseOperand::CreateOperand makes of that record, set up the same way: alike in the stored
+// form and in what is never stored (line offset, scope, flags), set up before the list reports
+// it to the network, behind the operands already there. A record of no kind adds nothing.
+TEST(PdOperandListTest, AnOperandMadeInTheListEndsAsTheCopyAddKeeps)
+{
+    COperand address;
+    address.SetAddress(Addr(AREA_V, OPSIZE_WORD, 300, ADDR_INDIRECT));
+    COperand literal;
+    literal.m_nKind = OPERAND_LITERAL;
+    literal.m_Literal = Lit(0xFFFF, LITERAL_SIGNED);
+    literal.m_Literal.m_Data.m_strText = CString("16#FFFF");
+    VARIABLE_STRUCT name;
+    name.m_eKind = ADDR_ADDRESSOF;
+    name.m_strName = CString("Motor_On");
+    COperand local;
+    local.SetVariable(name);
+    name.m_eKind = ADDR_DIRECT;
+    name.m_strName = CString("Pump");
+    COperand global;
+    global.SetVariable(name);
+    const COperand none;
+    const struct
+    {
+        const char* name;
+        const COperand& value;
+        WORD scope;
+        DWORD flags;
+        LONG offset;
+    } cases[] = {
+        {"an address", address, PD_SCOPE_UNKNOWN, DF_ILLEGAL_SYNTAX, 7},
+        {"a literal", literal, PD_SCOPE_UNKNOWN, 0, 12},
+        {"a local", local, PD_SCOPE_LOCAL, 0, 3},
+        {"a global", global, PD_SCOPE_GLOBAL, DF_ILLEGAL_SYNTAX, 21},
+        {"of no kind", none, PD_SCOPE_UNKNOWN, 0, 5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto setUp = [&](CBaseOperand& operand)
+        {
+            if (operand.GetOperandType() == OPERAND_VARIABLE)
+                static_cast<PdVariableOperand&>(operand).SetScope(c.scope);
+            operand.SetFlags(c.flags);
+            PdBaseOperand::FromCore(&operand)->SetLineOffset(c.offset);
+        };
+        ReportedUses addedUses;
+        ReportedUses madeUses;
+        PdOperandList added(&addedUses);
+        PdOperandList made(&madeUses);
+        // One operand before: the new one goes behind it.
+        PdAddressOperand first(Addr(AREA_M, OPSIZE_BIT, 9));
+        added.Add(&first);
+        made.Add(&first);
+
+        std::unique_ptr<CBaseOperand> pCreated(PdBaseOperand::CreateOperand(c.value));
+        if (pCreated != nullptr)
+        {
+            setUp(*pCreated);
+            added.Add(pCreated.get());
+        }
+        CBaseOperand* pMade = made.AddMadeFrom(c.value, setUp);
+
+        EXPECT_EQ(pMade == nullptr, pCreated == nullptr);
+        ASSERT_EQ(made.GetCount(), added.GetCount());
+        EXPECT_TRUE(made == added);
+        EXPECT_EQ(StoredBytes(made), StoredBytes(added));
+        EXPECT_EQ(madeUses.m_Events.size(), pCreated != nullptr ? 2u : 1u);
+        EXPECT_EQ(madeUses.m_Events, addedUses.m_Events);
+        if (pCreated == nullptr)
+            continue;
+        EXPECT_EQ(made.GetAt(1), pMade);
+        EXPECT_EQ(made.GetModelAt(1)->GetLineOffset(), added.GetModelAt(1)->GetLineOffset());
+        EXPECT_EQ(made.GetAt(1)->GetFlags(), added.GetAt(1)->GetFlags());
+        EXPECT_EQ(made.GetModelAt(1)->GetContainer(), &made);
+        const auto* pMadeVariable = dynamic_cast<const PdVariableOperand*>(made.GetAt(1));
+        const auto* pAddedVariable = dynamic_cast<const PdVariableOperand*>(added.GetAt(1));
+        ASSERT_EQ(pMadeVariable == nullptr, pAddedVariable == nullptr);
+        if (pMadeVariable != nullptr)
+        {
+            EXPECT_EQ(pMadeVariable->GetScope(), pAddedVariable->GetScope());
+            EXPECT_EQ(pMadeVariable->GetVariable().m_wFlags, pAddedVariable->GetVariable().m_wFlags);
+        }
+        // The copy of the list copies the made operand as it copies the added one.
+        PdOperandList madeCopy(made);
+        PdOperandList addedCopy(added);
+        EXPECT_EQ(StoredBytes(madeCopy), StoredBytes(addedCopy));
+    }
+}
 } // namespace

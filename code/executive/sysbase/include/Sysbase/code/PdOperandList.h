@@ -127,6 +127,42 @@ public:
     // Bare, and no memory outside the list itself (no room for entries, no operand block):
     // destroying the list would free nothing.
     bool HoldsNoMemory() const { return m_nLive == 0 && EntriesHoldNoMemory() && m_Operands.HoldsNoMemory(); }
+    // Adds, at the end, a new model operand of the record's kind made in the list's own pool
+    // from the record: the list ends as Add of the operand that PdBaseOperand::CreateOperand
+    // makes of the record leaves it, without that operand and its copy. finish(operand) sets
+    // the new operand up before the list reports it (as that operand is set up before Add).
+    // Null, and nothing added, for a record of no kind.
+    template <class Finish> CBaseOperand* AddMadeFrom(const COperand& value, Finish&& finish)
+    {
+        CBaseOperand* pMade = nullptr;
+        switch (value.m_nKind)
+        {
+        case OPERAND_LITERAL:
+            pMade = Make<PdLiteralOperand>(value);
+            break;
+        case OPERAND_ADDRESS:
+            pMade = Make<PdAddressOperand>(value);
+            break;
+        case OPERAND_VARIABLE:
+            pMade = Make<PdVariableOperand>(value);
+            break;
+        default:
+            return nullptr;
+        }
+        try
+        {
+            finish(*pMade);
+        }
+        catch (...)
+        {
+            FreeCopy(pMade);
+            throw;
+        }
+        const auto index = static_cast<WORD>(COperandList::GetSize());
+        AppendMade(pMade);
+        ReportUse(index, 0);
+        return pMade;
+    }
     // Add and InsertAt copy the operand with this class's own copy, without a virtual call:
     // they run for every operand of every instruction the compilers and the macro engine make.
     int Add(const CBaseOperand* pOperand) override;
