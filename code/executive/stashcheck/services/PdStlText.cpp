@@ -3,6 +3,8 @@
 #include "PdStlText.h"
 #include "PdTextOperands.h"
 
+#include <Ifaceset/codec/CAddressOperand.h>
+#include <Ifaceset/codec/CLiteralOperand.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/CRegDeclInt.h>
 #include <Signserver/SigZelInterfaces.h>
@@ -181,6 +183,29 @@ LONG SubCode(const OPERAND_FLAGS& flags)
 
 template <class Line> void Operand(Line& line, const CBaseOperand& operand, const OPERAND_FLAGS& flags)
 {
+    // The text alone of an address or a literal: what the steps below append for it, read
+    // straight from the operand, an address written straight into the line (the colour,
+    // sub-code and valid flag it leaves out are the coloured line's).
+    if constexpr (std::is_same_v<Line, PdPlainLine>)
+    {
+        if (const CAddressOperand* pAddress = CAddressOperand::From(&operand))
+        {
+            const ADDRESS_STRUCT& address = pAddress->GetAddress();
+            if (operand.IsInitial())
+                line.text += address.m_eSize == OPSIZE_BIT ? "??.?" : "????";
+            else
+                CBuildOperand().AppendAddressString(address, line.text);
+            return;
+        }
+        if (const CLiteralOperand* pLiteral = CLiteralOperand::From(&operand))
+        {
+            if (operand.IsInitial())
+                line.text += "????";
+            else
+                line.text += CBuildOperand().BuildLiteralString(pLiteral->GetLiteral()).Str();
+            return;
+        }
+    }
     const COperand value = static_cast<COperand>(operand);
     const CBuildOperand build;
     if (operand.IsInitial())
