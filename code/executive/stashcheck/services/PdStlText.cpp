@@ -45,7 +45,9 @@ constexpr LayoutNames kDbNames{"DBMinSpacing", nullptr, "DBOperandColOffset", "D
 class LayoutValues
 {
 public:
-    PdTextLayout Read(CRegDeclKey& key, const LayoutNames& names)
+    // Out of line, so that a thread's values are found once a read (inline, each member read
+    // asked for the thread's storage anew).
+    [[gnu::noinline]] PdTextLayout Read(CRegDeclKey& key, const LayoutNames& names)
     {
         if (m_pKey != &key || m_nGeneration != CRegDeclObject::GetBindingGeneration())
             Find(key, names);
@@ -318,14 +320,38 @@ private:
     std::vector<std::optional<std::pair<CString, HRESULT>>> m_names;
 };
 
-// Each thread keeps its own.
-thread_local MnemonicMemo t_mnemonics;
+// Each thread keeps its own, made on the thread's first look-up.
+[[gnu::noinline]] MnemonicMemo* MakeThreadMnemonics()
+{
+    thread_local MnemonicMemo t_memo;
+    return &t_memo;
+}
+
+// The thread's memo through a plain pointer: a thread_local of a class with a destructor is
+// reached through its initialisation check on every use, the pointer directly.
+MnemonicMemo& ThreadMnemonics()
+{
+    thread_local MnemonicMemo* t_pMemo = nullptr;
+    if (t_pMemo == nullptr)
+        t_pMemo = MakeThreadMnemonics();
+    return *t_pMemo;
+}
 
 } // namespace
 
 LONG Mnemonic(int instId, CString& name)
 {
-    name.Empty();
+    const CString* pName = nullptr;
+    const LONG status = KeptMnemonic(instId, name, pName);
+    if (pName != &name)
+        name = *pName;
+    return status;
+}
+
+LONG KeptMnemonic(int instId, CString& scratch, const CString*& pName)
+{
+    scratch.Empty();
+    pName = &scratch;
     ISigZelServer* pServer = g_pISigServer;
     if (pServer == nullptr)
         return SC_DW_NULL;
@@ -335,11 +361,11 @@ LONG Mnemonic(int instId, CString& name)
     MnemonicMemo* pMemo = nullptr;
     if (SUCCEEDED(pServer->GetNameStamp(&stamp)))
     {
-        pMemo = &t_mnemonics;
+        pMemo = &ThreadMnemonics();
         pMemo->Align(pServer, stamp, GetACP());
         if (const auto* pKept = pMemo->Find(instId))
         {
-            name = pKept->first;
+            pName = &pKept->first;
             return pKept->second;
         }
     }
@@ -347,9 +373,9 @@ LONG Mnemonic(int instId, CString& name)
     const HRESULT hr = pServer->GetSignatureName(instId, -1, &text);
     if (FAILED(hr))
         return hr;
-    name = ZelBytesFromBstr(text.m_str, CP_ACP);
+    scratch = ZelBytesFromBstr(text.m_str, CP_ACP);
     if (pMemo != nullptr)
-        pMemo->Keep(instId, name, hr);
+        pMemo->Keep(instId, scratch, hr);
     return hr;
 }
 
