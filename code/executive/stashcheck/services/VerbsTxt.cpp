@@ -375,6 +375,7 @@ LONG TxtRdrPlainLine(const Pd_ID& id, const PdLineElement* pElement, const PdCom
                      int bResolve)
 {
     static const PdComment s_noComment;
+    static const PdOpFlags s_noFlags;
     const PdComment& comment = pComment != nullptr ? *pComment : s_noComment;
     const PdTextLayout layout = PdTextLayout::ReadStl();
     PdPlainLine target;
@@ -382,7 +383,7 @@ LONG TxtRdrPlainLine(const Pd_ID& id, const PdLineElement* pElement, const PdCom
         TxtRdrComment(target, layout, comment);
     else
     {
-        const LONG status = TxtRdrLine(id, layout, *pElement, comment, PdOpFlags(), target, bResolve);
+        const LONG status = TxtRdrLine(id, layout, *pElement, comment, s_noFlags, target, bResolve);
         if (status < 0)
             return status;
     }
