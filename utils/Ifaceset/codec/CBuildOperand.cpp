@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -219,6 +220,7 @@ public:
             Add(digits[--count]);
     }
     CString Text() const { return CString(m_chars, static_cast<int>(m_length)); }
+    void AppendTo(std::string& out) const { out.append(m_chars, m_length); }
 
 private:
     char m_chars[32];
@@ -332,6 +334,15 @@ CString CBuildOperand::BuildAddressString(const ADDRESS_STRUCT& address) const
         return CString();
     WriteAddress(address, text);
     return text.Text();
+}
+
+void CBuildOperand::AppendAddressString(const ADDRESS_STRUCT& address, std::string& out) const
+{
+    AddressText text;
+    if (!WriteMemoryType(address, text))
+        return;
+    WriteAddress(address, text);
+    text.AppendTo(out);
 }
 
 CString CBuildOperand::GetMemoryType(const ADDRESS_STRUCT& address) const

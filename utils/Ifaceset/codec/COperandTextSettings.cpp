@@ -6,16 +6,30 @@
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regcommon/CRDCLg_oRegCmnCUser.h>
 
+#include <type_traits>
+#include <typeinfo>
+
 namespace
 {
+
+// The root as its declared class, or null when it is none. Both root classes are final, so
+// the hive is one exactly when its own type is that class: one comparison of the type answers
+// what a dynamic_cast answers by searching the class tree, on every operand text.
+template <class Root> Root* RootAs(void* pRoot)
+{
+    static_assert(std::is_final_v<Root>, "a derived root would need the dynamic_cast");
+    auto* pHive = static_cast<CRegDeclHive*>(pRoot);
+    if (pHive == nullptr || typeid(*pHive) != typeid(Root))
+        return nullptr;
+    return static_cast<Root*>(pHive);
+}
 
 // The declared settings: the mnemonic set in the common current-user tree, the
 // programming mode in the product's local-machine tree. Without the trees (a test that
 // set other roots) each reads as its default.
 LONG MnemonicSetFromRegistry()
 {
-    auto* pHive = static_cast<CRegDeclHive*>(IfacesetGetCommonCurrentUserRoot());
-    auto* pRoot = dynamic_cast<CRDCLg_oRegCmnCUser*>(pHive);
+    auto* pRoot = RootAs<CRDCLg_oRegCmnCUser>(IfacesetGetCommonCurrentUserRoot());
     if (pRoot == nullptr)
         return COperandTextSettings::DEFAULT_MNEMONIC_SET;
     return pRoot->m_Common.m_Settings.m_CurrentMnemonic.GetValue();
@@ -23,8 +37,7 @@ LONG MnemonicSetFromRegistry()
 
 LONG ProgrammingModeFromRegistry()
 {
-    auto* pHive = static_cast<CRegDeclHive*>(IfacesetGetLocalMachineRoot());
-    auto* pRoot = dynamic_cast<CRDCLg_oRegLMach*>(pHive);
+    auto* pRoot = RootAs<CRDCLg_oRegLMach>(IfacesetGetLocalMachineRoot());
     if (pRoot == nullptr)
         return COperandTextSettings::DEFAULT_PROGRAMMING_MODE;
     return pRoot->m_Product.m_Version.m_General.m_CurrentMode.GetValue();

@@ -8,14 +8,17 @@
 #include <Regcommon/Regcommon.h>
 
 #include "Ifaceset/codec/COperandTextSettings.h"
+#include "Ifaceset/object/IfacesetModule.h"
 #include "Ifaceset/object/Pd_ID.h"
 
 #include <afx/CArray.h>
+#include <testing/TempDir.h>
 #include <testing/TestLocale.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -97,6 +100,65 @@ TEST_F(CBuildOperandTest, SettingsComeFromTheDeclaredRegistryTrees)
 
     mnemonic.SetValue(oldMnemonic);
     mode.SetValue(oldMode);
+}
+
+// Roots the library takes while a test runs: trees of the test's own, or the declared trees
+// handed in each other's place.
+IfacesetRegistryRoots g_roots;
+IfacesetRegistryRoots TestRoots()
+{
+    return g_roots;
+}
+
+// Each setting is read from the root of its own class only, and anew for every text: a change
+// between two texts shows in the second, and a root of the other class (or none) reads as the
+// default, whatever that tree holds at the place of the setting.
+TEST_F(CBuildOperandTest, SettingsFollowTheRootsAndEveryChangeOfThem)
+{
+    zeltest::ScopedRegistry registry;
+    COperandTextSettings::SetReaders(nullptr, nullptr);
+    auto pUser = std::make_unique<CRDCLg_oRegCmnCUser>();
+    auto pMachine = std::make_unique<CRDCLg_oRegLMach>();
+    auto& mnemonic = pUser->m_Common.m_Settings.m_CurrentMnemonic;
+    auto& mode = pMachine->m_Product.m_Version.m_General.m_CurrentMode;
+    CRegDeclHive* const user = pUser.get();
+    CRegDeclHive* const machine = pMachine.get();
+
+    struct Case
+    {
+        CRegDeclHive* commonUser;
+        CRegDeclHive* localMachine;
+        int mnemonic;
+        int mode;
+        const char* text;
+    };
+    const Case cases[] = {
+        {user, machine, 1, 0, "Q0.3"},
+        {user, machine, 0, 0, "A0.3"},
+        {user, machine, 0, 1, "%A0.3"},
+        {user, machine, 1, 1, "%Q0.3"},
+        {user, machine, 1, 0, "Q0.3"},
+        // The trees in each other's place, and no trees: the defaults.
+        {machine, user, 0, 1, "Q0.3"},
+        {nullptr, nullptr, 0, 1, "Q0.3"},
+        // Back to the right roots, with the values the wrong ones did not show.
+        {user, machine, 0, 1, "%A0.3"},
+        {user, nullptr, 0, 1, "A0.3"},
+        {nullptr, machine, 0, 1, "%Q0.3"},
+    };
+    const IfacesetRootProvider old = IfacesetSetRootProvider(&TestRoots);
+    for (const Case& c : cases)
+    {
+        g_roots.CommonCurrentUser = c.commonUser;
+        g_roots.LocalMachine = c.localMachine;
+        IfacesetSetRootProvider(&TestRoots);
+        mnemonic.SetValue(c.mnemonic);
+        mode.SetValue(c.mode);
+        EXPECT_EQ(m_Builder.BuildAddressString(Address(AREA_Q, OPSIZE_BIT, 3)), c.text)
+            << "mnemonic " << c.mnemonic << ", mode " << c.mode;
+    }
+    IfacesetSetRootProvider(old);
+    g_roots = IfacesetRegistryRoots{};
 }
 
 TEST_F(CBuildOperandTest, AddressesInBothMnemonicSetsAndProgrammingMode)

@@ -3,6 +3,8 @@
 #include "PdStlText.h"
 #include "PdTextOperands.h"
 
+#include <Ifaceset/codec/CAddressOperand.h>
+#include <Ifaceset/codec/CLiteralOperand.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/CRegDeclInt.h>
 #include <Signserver/SigZelInterfaces.h>
@@ -43,7 +45,9 @@ constexpr LayoutNames kDbNames{"DBMinSpacing", nullptr, "DBOperandColOffset", "D
 class LayoutValues
 {
 public:
-    PdTextLayout Read(CRegDeclKey& key, const LayoutNames& names)
+    // Out of line, so that a thread's values are found once a read (inline, each member read
+    // asked for the thread's storage anew).
+    [[gnu::noinline]] PdTextLayout Read(CRegDeclKey& key, const LayoutNames& names)
     {
         if (m_pKey != &key || m_nGeneration != CRegDeclObject::GetBindingGeneration())
             Find(key, names);
@@ -181,6 +185,29 @@ LONG SubCode(const OPERAND_FLAGS& flags)
 
 template <class Line> void Operand(Line& line, const CBaseOperand& operand, const OPERAND_FLAGS& flags)
 {
+    // The text alone of an address or a literal: what the steps below append for it, read
+    // straight from the operand, an address written straight into the line (the colour,
+    // sub-code and valid flag it leaves out are the coloured line's).
+    if constexpr (std::is_same_v<Line, PdPlainLine>)
+    {
+        if (const CAddressOperand* pAddress = CAddressOperand::From(&operand))
+        {
+            const ADDRESS_STRUCT& address = pAddress->GetAddress();
+            if (operand.IsInitial())
+                line.text += address.m_eSize == OPSIZE_BIT ? "??.?" : "????";
+            else
+                CBuildOperand().AppendAddressString(address, line.text);
+            return;
+        }
+        if (const CLiteralOperand* pLiteral = CLiteralOperand::From(&operand))
+        {
+            if (operand.IsInitial())
+                line.text += "????";
+            else
+                line.text += CBuildOperand().BuildLiteralString(pLiteral->GetLiteral()).Str();
+            return;
+        }
+    }
     const COperand value = static_cast<COperand>(operand);
     const CBuildOperand build;
     if (operand.IsInitial())
@@ -293,14 +320,38 @@ private:
     std::vector<std::optional<std::pair<CString, HRESULT>>> m_names;
 };
 
-// Each thread keeps its own.
-thread_local MnemonicMemo t_mnemonics;
+// Each thread keeps its own, made on the thread's first look-up.
+[[gnu::noinline]] MnemonicMemo* MakeThreadMnemonics()
+{
+    thread_local MnemonicMemo t_memo;
+    return &t_memo;
+}
+
+// The thread's memo through a plain pointer: a thread_local of a class with a destructor is
+// reached through its initialisation check on every use, the pointer directly.
+MnemonicMemo& ThreadMnemonics()
+{
+    thread_local MnemonicMemo* t_pMemo = nullptr;
+    if (t_pMemo == nullptr)
+        t_pMemo = MakeThreadMnemonics();
+    return *t_pMemo;
+}
 
 } // namespace
 
 LONG Mnemonic(int instId, CString& name)
 {
-    name.Empty();
+    const CString* pName = nullptr;
+    const LONG status = KeptMnemonic(instId, name, pName);
+    if (pName != &name)
+        name = *pName;
+    return status;
+}
+
+LONG KeptMnemonic(int instId, CString& scratch, const CString*& pName)
+{
+    scratch.Empty();
+    pName = &scratch;
     ISigZelServer* pServer = g_pISigServer;
     if (pServer == nullptr)
         return SC_DW_NULL;
@@ -310,11 +361,11 @@ LONG Mnemonic(int instId, CString& name)
     MnemonicMemo* pMemo = nullptr;
     if (SUCCEEDED(pServer->GetNameStamp(&stamp)))
     {
-        pMemo = &t_mnemonics;
+        pMemo = &ThreadMnemonics();
         pMemo->Align(pServer, stamp, GetACP());
         if (const auto* pKept = pMemo->Find(instId))
         {
-            name = pKept->first;
+            pName = &pKept->first;
             return pKept->second;
         }
     }
@@ -322,9 +373,9 @@ LONG Mnemonic(int instId, CString& name)
     const HRESULT hr = pServer->GetSignatureName(instId, -1, &text);
     if (FAILED(hr))
         return hr;
-    name = ZelBytesFromBstr(text.m_str, CP_ACP);
+    scratch = ZelBytesFromBstr(text.m_str, CP_ACP);
     if (pMemo != nullptr)
-        pMemo->Keep(instId, name, hr);
+        pMemo->Keep(instId, scratch, hr);
     return hr;
 }
 

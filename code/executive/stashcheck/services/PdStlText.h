@@ -28,13 +28,12 @@ struct PdTextLayout
 };
 
 // A line rendered for its text alone: the text a coloured line of the same pieces holds,
-// without the runs and the valid flag that only the coloured line keeps. It starts with room
-// for a line of the usual length, so that the pieces seldom move it.
+// without the runs and the valid flag that only the coloured line keeps. It starts in the
+// string's own room: a short line (most lines of a network) needs no allocation at all.
 struct PdPlainLine
 {
     std::string text;
 
-    PdPlainLine() { text.reserve(kRoom); }
     int GetLength() const { return static_cast<int>(text.size()); }
     void SetLineValid(int) {}
     PdPlainLine& operator+=(const CString& piece)
@@ -45,9 +44,6 @@ struct PdPlainLine
     PdPlainLine& operator+=(const STR_DELIN&) { return *this; }
     // n blanks, as a run of them would add them.
     void AddBlanks(int n) { text.append(static_cast<std::size_t>(n), ' '); }
-
-private:
-    static constexpr std::size_t kRoom = 96;
 };
 
 // The pieces render into a coloured line (PdClrString) or into its text alone (PdPlainLine).
@@ -77,6 +73,9 @@ template <class Line> void SymbolValue(Line& line, const Pd_ID& pou, const COper
 template <class Line> void Comment(Line& line, const PdComment& comment, const PdTextLayout& layout, bool bTyped);
 // The mnemonic of the instruction, from the signature server.
 LONG Mnemonic(int instId, CString& name);
+// The same mnemonic without a copy: `pName` points to the name this thread keeps (valid until
+// its next look-up of a mnemonic) or, for a name not kept, to `scratch` holding it.
+LONG KeptMnemonic(int instId, CString& scratch, const CString*& pName);
 } // namespace PdTextRender
 
 // The parser's records as model parts.

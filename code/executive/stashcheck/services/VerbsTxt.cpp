@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace
@@ -191,12 +192,13 @@ template <class Line> LONG TxtRdrInst(Line& target, const PdTextLayout& layout, 
 {
     if (element.GetInstId() == 0)
         return 0;
-    CString name;
-    const LONG status = PdTextRender::Mnemonic(element.GetInstId(), name);
+    CString scratch;
+    const CString* pName = nullptr;
+    const LONG status = PdTextRender::KeptMnemonic(element.GetInstId(), scratch, pName);
     if (status < 0)
         return status;
     TxtGetInstPadding(target, layout, element.GetLineOffset());
-    PdTextRender::Append(target, name, PD_CLR_MNEMONIC);
+    PdTextRender::Append(target, *pName, PD_CLR_MNEMONIC);
     return status;
 }
 
@@ -262,7 +264,12 @@ void TxtRdrOperands(Line& target, const PdTextLayout& layout, const Pd_ID& id, c
             continue;
         }
         if (i > 0)
-            PdTextRender::Append(target, ",", PD_CLR_PLAIN);
+        {
+            if constexpr (std::is_same_v<Line, PdPlainLine>)
+                target.text += ',';
+            else
+                PdTextRender::Append(target, ",", PD_CLR_PLAIN);
+        }
         TxtRdrOperand(target, layout, id, *pOperand, FlagsAt(flags, i), bResolve);
     }
 }
@@ -289,7 +296,14 @@ template <class Line> void TxtRdrComment(Line& target, const PdTextLayout& layou
     // otherwise empty line) goes to the comment column.
     if (kind != 1)
         TxtGetCmntPadding(target, layout, comment.GetLineOffset());
-    PdTextRender::Append(target, CString("//") + comment.m_Text, PD_CLR_COMMENT);
+    // The text alone needs no string of the comment's own.
+    if constexpr (std::is_same_v<Line, PdPlainLine>)
+    {
+        target.text += "//";
+        target.text += comment.m_Text.Str();
+    }
+    else
+        PdTextRender::Append(target, CString("//") + comment.m_Text, PD_CLR_COMMENT);
 }
 
 void TxtClrComment(PdClrString& target, const PdComment& comment)
@@ -363,6 +377,7 @@ LONG TxtRdrPlainLine(const Pd_ID& id, const PdLineElement* pElement, const PdCom
                      int bResolve)
 {
     static const PdComment s_noComment;
+    static const PdOpFlags s_noFlags;
     const PdComment& comment = pComment != nullptr ? *pComment : s_noComment;
     const PdTextLayout layout = PdTextLayout::ReadStl();
     PdPlainLine target;
@@ -370,7 +385,7 @@ LONG TxtRdrPlainLine(const Pd_ID& id, const PdLineElement* pElement, const PdCom
         TxtRdrComment(target, layout, comment);
     else
     {
-        const LONG status = TxtRdrLine(id, layout, *pElement, comment, PdOpFlags(), target, bResolve);
+        const LONG status = TxtRdrLine(id, layout, *pElement, comment, s_noFlags, target, bResolve);
         if (status < 0)
             return status;
     }

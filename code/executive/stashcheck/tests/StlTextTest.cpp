@@ -13,6 +13,7 @@
 #include <Sysbase/code/PdVariableOperand.h>
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/project/PdProject.h>
+#include <Ifaceset/codec/CAddressOperand.h>
 #include <Ifaceset/codec/COperandTextSettings.h>
 #include <Ifaceset/object/CCompMemFile.h>
 
@@ -846,6 +847,81 @@ TEST_F(StlText, TypedOperandsAreStoredAsTheParseReadThem)
         }
         EXPECT_EQ(operands, c.operands);
         EXPECT_EQ(std::string(Plain(0, 0).Str()), std::string(c.typed) + "\r\n");
+    }
+}
+
+LONG g_nTestMnemonicSet = 1;
+LONG g_nTestProgrammingMode = 0;
+LONG TestMnemonicSet()
+{
+    return g_nTestMnemonicSet;
+}
+LONG TestProgrammingMode()
+{
+    return g_nTestProgrammingMode;
+}
+
+// A line read as text shows each address and literal as its coloured form does, in both
+// mnemonic sets and in the programming mode that puts "%" in front, and also an operand the
+// line holds as a placeholder (a bit or not), one that did not parse and an address of an area
+// that has no mnemonic.
+// The stored operand is marked by hand, as the parser never leaves such a line.
+TEST_F(StlText, AnOperandReadAsTextIsTheTextOfItsColouredForm)
+{
+    constexpr DWORD kNoArea = 0;
+    const struct
+    {
+        const char* typed;
+        WORD operand; // the operand marked
+        DWORD flags;  // added to its flags
+        bool bNoArea; // its area set to one without a mnemonic
+        LONG mnemonicSet;
+        LONG mode;
+        const char* text;
+    } cases[] = {
+        {"LD I0.0", 0, 0, false, 1, 0, "LD     I0.0"},
+        {"LD I0.1", 0, 0, false, 0, 0, "LD     E0.1"},
+        {"LD I0.2", 0, 0, false, 1, 1, "LD     %I0.2"},
+        {"MOVD *AC1, &VB4", 0, 0, false, 0, 1, "MOVD   %*AC1, %&VB4"},
+        {"MOVW AIW2, AQW4", 0, 0, false, 0, 0, "MOVW   AEW2, AAW4"},
+        {"LD I0.3", 0, DF_INITIAL, false, 1, 0, "LD     ??.?"},
+        {"MOVB VB0, VB1", 0, DF_INITIAL, false, 1, 0, "MOVB   ????, VB1"},
+        {"MOVB VB0, QB1", 1, DF_INITIAL, false, 0, 1, "MOVB   %VB0, ????"},
+        {"LD I0.4", 0, DF_ILLEGAL_SYNTAX, false, 0, 1, "LD     %E0.4"},
+        {"MOVB VB2, VB3", 1, 0, true, 1, 0, "MOVB   VB2, "},
+        // A literal behind an address, as a placeholder and as one that did not parse.
+        {"TON T37, +100", 1, DF_INITIAL, false, 1, 1, "TON    %T37, ????"},
+        {"MOVB 16#0F, VB2", 0, DF_ILLEGAL_SYNTAX, false, 0, 0, "MOVB   16#0F, VB2"},
+    };
+    std::string all;
+    for (const auto& c : cases)
+        all += std::string(c.typed) + "\r\n";
+    ASSERT_EQ(Type(0, 0, all.c_str()), 0);
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+    {
+        ASSERT_EQ(g_Store.TxtFmtLine(Main(), 0, i), 0);
+        const PdLineElement* pElement = nullptr;
+        ASSERT_EQ(g_TxtDataMgr.GetLine(Main(), 0, static_cast<WORD>(i), pElement), 0);
+        ASSERT_NE(pElement, nullptr);
+        auto* pOperand = const_cast<CBaseOperand*>(pElement->GetOperand(cases[i].operand));
+        ASSERT_NE(pOperand, nullptr);
+        pOperand->SetFlags(pOperand->GetFlags() | cases[i].flags);
+        if (cases[i].bNoArea)
+            CAddressOperand::From(pOperand)->SetMemoryArea(kNoArea);
+    }
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.typed);
+        g_nTestMnemonicSet = c.mnemonicSet;
+        g_nTestProgrammingMode = c.mode;
+        COperandTextSettings::SetReaders(&TestMnemonicSet, &TestProgrammingMode);
+        PdClrString coloured;
+        ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, i, coloured), 0);
+        const std::string plain = Plain(0, i).Str();
+        COperandTextSettings::SetReaders(nullptr, nullptr);
+        EXPECT_EQ(std::string(coloured.m_strBlock.Str()), std::string(c.text));
+        EXPECT_EQ(plain, std::string(c.text) + "\r\n");
     }
 }
 

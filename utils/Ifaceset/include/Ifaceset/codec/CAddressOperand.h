@@ -40,7 +40,9 @@ public:
     {
         return const_cast<CAddressOperand*>(From(static_cast<const CBaseOperand*>(pOperand)));
     }
-    operator COperand() const override;
+    // Final: the record of every address operand is its address and flags, which the text
+    // renderers read straight from GetAddress.
+    operator COperand() const final;
     void SetOperandUnion(const COperand& operand) override;
     void Dump(CFile& file) const override;
     void Dump(CDumpContext& dc) const override;

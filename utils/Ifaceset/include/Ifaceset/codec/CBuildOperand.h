@@ -7,6 +7,8 @@
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
+#include <string>
+
 class CByteArray;
 class Pd_ID;
 
@@ -75,6 +77,8 @@ public:
     CString GetOperandString(const COperand& operand) const;
 
     CString BuildAddressString(const ADDRESS_STRUCT& address) const;
+    // Appends the text BuildAddressString gives, without a string of its own.
+    void AppendAddressString(const ADDRESS_STRUCT& address, std::string& out) const;
     CString BuildLiteralString(const LITERAL_STRUCT& literal) const;
     // Corrects the literal in place for status display, then gives its status text.
     CString BuildLiteralStatusString(LITERAL_STRUCT& literal) const;

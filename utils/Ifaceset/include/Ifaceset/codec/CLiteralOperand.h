@@ -41,7 +41,9 @@ public:
     {
         return const_cast<CLiteralOperand*>(From(static_cast<const CBaseOperand*>(pOperand)));
     }
-    operator COperand() const override;
+    // Final: the record of every literal operand is its literal and flags, which the text
+    // renderers read straight from GetLiteral.
+    operator COperand() const final;
     void SetOperandUnion(const COperand& operand) override;
     void Dump(CFile& file) const override;
     void Dump(CDumpContext& dc) const override;
