@@ -66,6 +66,19 @@ protected:
             *pOutCol = outCol;
         return status;
     }
+    // The global symbol table's first rows: "Pump" for Q0.1 and, with the limit, "Limit" for
+    // the value 100.
+    static void DefineSymbols(bool bLimit = false)
+    {
+        Pd_ID table;
+        ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, table), 0);
+        ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 0, "Pump"), 0);
+        ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 0, "Q0.1"), 0);
+        if (!bLimit)
+            return;
+        ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 1, "Limit"), 0);
+        ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 1, "100"), 0);
+    }
     static CString Plain(WORD net, int line)
     {
         CString text;
@@ -662,10 +675,7 @@ TEST_F(StlText, AfterAConversionTheLinesAreThoseOfTheCode)
 // take a symbol chosen from the table.
 TEST_F(StlText, OperandFlagsCarryTheSymbolCommands)
 {
-    Pd_ID table;
-    ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, table), 0);
-    ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 0, "Pump"), 0);
-    ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 0, "Q0.1"), 0);
+    ASSERT_NO_FATAL_FAILURE(DefineSymbols());
     constexpr DWORD kCommands = OPF_DEFINE_SYMBOL | OPF_EDIT_SYMBOL | OPF_SELECT_SYMBOL;
     const struct
     {
@@ -703,12 +713,7 @@ namespace
 // operand missing, one that did not parse, comments of each kind and a line of none.
 TEST_F(StlText, ALineReadAsTextIsTheTextOfItsColouredForm)
 {
-    Pd_ID table;
-    ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, table), 0);
-    ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 0, "Pump"), 0);
-    ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 0, "Q0.1"), 0);
-    ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 1, "Limit"), 0);
-    ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 1, "100"), 0);
+    ASSERT_NO_FATAL_FAILURE(DefineSymbols(true));
     const struct
     {
         const char* typed;
@@ -811,10 +816,7 @@ std::string Described(const CBaseOperand* pOperand)
 // as it was typed.
 TEST_F(StlText, TypedOperandsAreStoredAsTheParseReadThem)
 {
-    Pd_ID table;
-    ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, table), 0);
-    ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 0, "Pump"), 0);
-    ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 0, "Q0.1"), 0);
+    ASSERT_NO_FATAL_FAILURE(DefineSymbols());
     auto& key = GetCurrentUserRegistryObject()->m_Product.m_STLEditor;
     ScopedEditorSetting unformatted(key, "FormatSTL", 0);
     const struct
@@ -935,10 +937,7 @@ namespace
 // as Replace does it ends formatted the same way.
 TEST_F(StlText, FormattedLinesShowOperandsAsTheAddressModeAsks)
 {
-    Pd_ID table;
-    ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, table), 0);
-    ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 0, "Pump"), 0);
-    ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 0, "Q0.1"), 0);
+    ASSERT_NO_FATAL_FAILURE(DefineSymbols());
     ASSERT_EQ(Type(0, 0, "LD I0.0\r\n"), 0);
     ASSERT_EQ(Type(1, 0, "= Q0.1"), 0);
     ASSERT_EQ(g_Store.TxtFmtLine(Main(), 0, 1), 0);
