@@ -118,7 +118,42 @@ bool InTextRegion(const GRID_FIND_LOCATION_POSITION& p)
     return p.region >= EDT_REGION_POU_COMMENT && p.region <= EDT_REGION_NET_COMMENT;
 }
 
+// Holds the unit a search step has looked up while the step runs, and puts back what was
+// held before it.
+template <class Held> class HeldUnit
+{
+public:
+    HeldUnit(Held& held, const Pd_ID& id, const PdPou* pPou) : m_Held(held), m_Before(held)
+    {
+        m_Held.pPou = pPou;
+        m_Held.id = id;
+    }
+    ~HeldUnit() { m_Held = m_Before; }
+    HeldUnit(const HeldUnit&) = delete;
+    HeldUnit& operator=(const HeldUnit&) = delete;
+
+private:
+    Held& m_Held;
+    Held m_Before;
+};
+
 } // namespace
+
+const PdPou* PdFindReplace::SearchedUnit() const
+{
+    const UnitInSearch& held = unitInSearch;
+    return held.pPou != nullptr && Pd_ID::CompareKeys(held.id, gridLocation.position.pou) == 0 ? held.pPou : nullptr;
+}
+
+long PdFindReplace::NetworkOf(WORD number, PdNetwork*& pNetwork) const
+{
+    if (const PdPou* pUnit = SearchedUnit())
+    {
+        pNetwork = pUnit->GetNetwork(number);
+        return pNetwork != nullptr ? 0 : SC_OBJ_NO_NETWORK;
+    }
+    return g_PouDataMgr.GetNetwork(gridLocation.position.pou, number, pNetwork);
+}
 
 // ---- set-up ----
 
@@ -381,6 +416,7 @@ long PdFindReplace::InitSearchPass()
     long status = g_PouDataMgr.GetPou(p.pou, pPou);
     if (status < 0)
         return status;
+    const HeldUnit held(unitInSearch, p.pou, pPou);
     if (pPou != nullptr)
     {
         g.networkCount = pPou->GetNumNetworks();
@@ -476,9 +512,10 @@ long PdFindReplace::SearchPou()
     PdPou* pPou = nullptr;
     if (g_PouDataMgr.GetPou(p.pou, pPou) != 0 || pPou == nullptr)
         return SC_FIND_NOTHING_MORE;
-    Pd_PROTECTION protection = 1;
-    if (g_PouDataMgr.GetProtection(p.pou, protection) == 0 && (protection & 0xF) == 0 && (protection & 0xF0) == 0 &&
-        (protection & 0xF00) != 0)
+    const HeldUnit held(unitInSearch, p.pou, pPou);
+    // The protection of the unit just found, as GetProtection would read it.
+    const Pd_PROTECTION protection = pPou->GetProtection();
+    if ((protection & 0xF) == 0 && (protection & 0xF0) == 0 && (protection & 0xF00) != 0)
         return SC_FIND_NOTHING_MORE;
     if (SearchDone())
         return SC_FIND_NOTHING_MORE;
@@ -745,13 +782,27 @@ long PdFindReplace::SetPou(LONG index, bool restart)
     if (index != p.pouIndex)
         restart = true;
     p.pouIndex = index;
-    long status = g_PouDataMgr.GetId(kPouTree, static_cast<WORD>(index), p.pou);
-    if (status < 0)
-        return status;
+    long status = 0;
+    if (replacingAll && keptUnit.valid && keptUnit.index == index)
+        p.pou = keptUnit.pou;
+    else
+    {
+        keptUnit.valid = false;
+        status = g_PouDataMgr.GetId(kPouTree, static_cast<WORD>(index), p.pou);
+        if (status < 0)
+            return status;
+        if (replacingAll)
+            keptUnit = {true, index, p.pou};
+    }
     WORD count = 0;
-    status = g_PouDataMgr.GetNetCnt(p.pou, count);
-    if (status < 0)
-        return status;
+    if (const PdPou* pUnit = SearchedUnit())
+        count = pUnit->GetNumNetworks();
+    else
+    {
+        status = g_PouDataMgr.GetNetCnt(p.pou, count);
+        if (status < 0)
+            return status;
+    }
     g.networkCount = count;
     if (restart)
     {
@@ -790,7 +841,7 @@ long PdFindReplace::SetNetwork(LONG number, bool restart)
         restart = true;
     p.network = number;
     PdNetwork* pNetwork = nullptr;
-    long status = g_PouDataMgr.GetNetwork(p.pou, static_cast<WORD>(number), pNetwork);
+    long status = NetworkOf(static_cast<WORD>(number), pNetwork);
     if (status < 0)
         return status;
     g.networkObject = pNetwork;
@@ -809,8 +860,9 @@ long PdFindReplace::SetNetwork(LONG number, bool restart)
         status = 0;
         if (p.region == EDT_REGION_NET_CODE)
         {
+            // Counted in the network just looked up, as the store would count them.
             int lines = 0;
-            status = g_Store.TxtGetLineCnt(p.pou, static_cast<WORD>(number), lines);
+            status = LineCountOf(pNetwork, lines);
             if (status < 0)
                 return status;
             g.lineCount = lines;
@@ -1029,12 +1081,14 @@ long PdFindReplace::ReplaceAll(int& count)
         explicit LoopScope(PdFindReplace& owner) : self(owner)
         {
             self.keptLine.valid = false;
+            self.keptUnit.valid = false;
             self.replacingAll = true;
         }
         ~LoopScope()
         {
             self.replacingAll = false;
             self.keptLine.valid = false;
+            self.keptUnit.valid = false;
         }
         LoopScope(const LoopScope&) = delete;
         LoopScope& operator=(const LoopScope&) = delete;
