@@ -118,8 +118,8 @@ bool InTextRegion(const GRID_FIND_LOCATION_POSITION& p)
     return p.region >= EDT_REGION_POU_COMMENT && p.region <= EDT_REGION_NET_COMMENT;
 }
 
-// Holds the unit a search step has looked up while the step runs, and puts back what was
-// held before it.
+// Holds what a search looks up of the units while it runs, and puts back what was held
+// before it.
 template <class Held> class HeldUnit
 {
 public:
@@ -143,6 +143,23 @@ const PdPou* PdFindReplace::SearchedUnit() const
 {
     const UnitInSearch& held = unitInSearch;
     return held.pPou != nullptr && Pd_ID::CompareKeys(held.id, gridLocation.position.pou) == 0 ? held.pPou : nullptr;
+}
+
+long PdFindReplace::HeldUnitOf(const PdPou*& pPou)
+{
+    pPou = SearchedUnit();
+    if (pPou != nullptr)
+        return 0;
+    const Pd_ID& id = gridLocation.position.pou;
+    PdPou* pFound = nullptr;
+    const long status = g_PouDataMgr.GetPou(id, pFound);
+    pPou = pFound;
+    if (status == 0 && pFound != nullptr)
+    {
+        unitInSearch.pPou = pFound;
+        unitInSearch.id = id;
+    }
+    return status;
 }
 
 long PdFindReplace::NetworkOf(WORD number, PdNetwork*& pNetwork) const
@@ -371,6 +388,8 @@ void PdFindReplace::UpdateFindLocation(GRID_FIND_LOCATION& location)
 long PdFindReplace::SearchPous()
 {
     GRID_FIND_LOCATION& g = gridLocation;
+    // The search only reads the project: a unit it looks up is held until it ends.
+    const HeldUnit held(unitInSearch, Pd_ID(), nullptr);
     InitSearchPass();
     long status = SC_FIND_NOTHING_MORE;
     while (!g.workList.empty())
@@ -412,11 +431,10 @@ long PdFindReplace::InitSearchPass()
     if (passIsFirst)
         g.start = p;
     bool moved = false;
-    PdPou* pPou = nullptr;
-    long status = g_PouDataMgr.GetPou(p.pou, pPou);
+    const PdPou* pPou = nullptr;
+    long status = HeldUnitOf(pPou);
     if (status < 0)
         return status;
-    const HeldUnit held(unitInSearch, p.pou, pPou);
     if (pPou != nullptr)
     {
         g.networkCount = pPou->GetNumNetworks();
@@ -509,10 +527,9 @@ long PdFindReplace::SearchPou()
 {
     GRID_FIND_LOCATION& g = gridLocation;
     GRID_FIND_LOCATION_POSITION& p = g.position;
-    PdPou* pPou = nullptr;
-    if (g_PouDataMgr.GetPou(p.pou, pPou) != 0 || pPou == nullptr)
+    const PdPou* pPou = nullptr;
+    if (HeldUnitOf(pPou) != 0 || pPou == nullptr)
         return SC_FIND_NOTHING_MORE;
-    const HeldUnit held(unitInSearch, p.pou, pPou);
     // The protection of the unit just found, as GetProtection would read it.
     const Pd_PROTECTION protection = pPou->GetProtection();
     if ((protection & 0xF) == 0 && (protection & 0xF0) == 0 && (protection & 0xF00) != 0)
@@ -668,18 +685,34 @@ long PdFindReplace::SearchPouComments()
                              [&](PdString& text) { return g_PouDataMgr.GetComment(at.pou, text); });
 }
 
+// The network's title and comment are read from the network at the position's place, with the
+// statuses the unit manager's reads give.
 long PdFindReplace::SearchNetworkTitle()
 {
     const GRID_FIND_LOCATION_POSITION& at = gridLocation.position;
-    return SearchFetchedText(textOptions.findInNetTitle != 0 && at.network >= 0, [&](PdString& text)
-                             { return g_PouDataMgr.GetTitle(at.pou, static_cast<WORD>(at.network), text); });
+    return SearchFetchedText(textOptions.findInNetTitle != 0 && at.network >= 0,
+                             [&](PdString& text) -> long
+                             {
+                                 PdNetwork* pNetwork = nullptr;
+                                 const long status = NetworkOf(static_cast<WORD>(at.network), pNetwork);
+                                 if (status < 0)
+                                     return status;
+                                 return ZelCatchStatus([&]() { pNetwork->GetTitle(text); });
+                             });
 }
 
 long PdFindReplace::SearchNetworkComments()
 {
     const GRID_FIND_LOCATION_POSITION& at = gridLocation.position;
-    return SearchFetchedText(textOptions.findInNetComment != 0 && at.network >= 0, [&](PdString& text)
-                             { return g_PouDataMgr.GetComment(at.pou, static_cast<WORD>(at.network), text); });
+    return SearchFetchedText(textOptions.findInNetComment != 0 && at.network >= 0,
+                             [&](PdString& text) -> long
+                             {
+                                 PdNetwork* pNetwork = nullptr;
+                                 const long status = NetworkOf(static_cast<WORD>(at.network), pNetwork);
+                                 if (status < 0)
+                                     return status;
+                                 return ZelCatchStatus([&]() { pNetwork->GetComment(text); });
+                             });
 }
 
 long PdFindReplace::SearchInString(const CString& text)

@@ -1183,3 +1183,26 @@ TEST_F(FindInProgram, FindAfterAUnitIsRemovedGoesOnInTheUnitNowAtItsPlace)
         EXPECT_EQ(path.row, e.row);
     }
 }
+
+// The unit of a hit removed and filed anew under its id (an interrupt routine made in between)
+// with other lines: the next Find goes on in the unit as it stands now.
+TEST_F(FindInProgram, FindAfterTheUnitIsFiledAnewUnderItsIdTakesItsLinesNow)
+{
+    g_pProject->SetEditor(1);
+    const Pd_ID unit = StatementListUnit("LD M0.1");
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("M0.1", 1, 0), Caret(unit, 0, EDT_REGION_POU_COMMENT)), 0);
+    EDT_PATH path;
+    ASSERT_EQ(g_Retrieve.SRV_POU_Find(&path), 0);
+    ASSERT_EQ(path.network, 0);
+    ASSERT_EQ(g_PouDataMgr.Delete(unit), 0);
+    Pd_ID other;
+    ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_INT, other, PD_LANG_STL), 0);
+    const Pd_ID again = StatementListUnit("LD M0.5\r\nA M0.1");
+    ASSERT_EQ(Pd_ID::CompareKeys(again, unit), 0);
+
+    ASSERT_EQ(g_Retrieve.SRV_POU_Find(&path), 0);
+    EXPECT_EQ(Pd_ID::CompareKeys(path.id, unit), 0);
+    EXPECT_EQ(path.region, EDT_REGION_NET_CODE);
+    EXPECT_EQ(path.network, 0);
+    EXPECT_EQ(path.row, 1);
+}

@@ -325,6 +325,9 @@ private:
     long NetworkOf(WORD number, PdNetwork*& pNetwork) const;
     // The unit the search steps through, as it was looked up while the search runs.
     const PdPou* SearchedUnit() const;
+    // The unit the position names, with GetPou's status: the one held where it is that unit,
+    // else looked up and held for the rest of the search.
+    long HeldUnitOf(const PdPou*& pPou);
     void PrepareOperandMap();
     void BuildOperandMap();
 
@@ -398,9 +401,10 @@ private:
     } keptUnit;
     // True while Replace All runs its loop.
     bool replacingAll = false;
-    // The unit a search step looked up, held while that step runs: a search only reads the
-    // project, so the unit found stays the one its id names until the step ends. Its networks
-    // are taken from it while the position names it (by the key the unit map looks up by).
+    // The unit a search looked up last, held while the search (SearchPous) runs: a search only
+    // reads the project, so the unit found stays the one its id names until the search ends.
+    // It and its networks are taken from it while the position names it (by the key the unit
+    // map looks up by).
     struct UnitInSearch
     {
         const PdPou* pPou = nullptr;
