@@ -746,7 +746,35 @@ long PdFindReplace::SearchInString(const CString& text)
     const bool fold = textOptions.matchCase == 0;
     const bool backward = Backward();
     const bool copied = fold || backward;
-    if (copied)
+    if (copied && replacingAll)
+    {
+        // Inside Replace All's loop the find text and the options stay as they are: the folded
+        // (reversed) find text and the folding of each byte are made once for the loop.
+        if (!keptFolding.valid)
+        {
+            for (int byte = 0; byte < 256; ++byte)
+            {
+                std::string one(1, static_cast<char>(byte));
+                LowerInPlace(one);
+                keptFolding.table[byte] = one[0];
+            }
+            keptFolding.find = textOptions.findText.Str();
+            if (fold)
+                LowerInPlace(keptFolding.find);
+            if (backward)
+                std::reverse(keptFolding.find.begin(), keptFolding.find.end());
+            keptFolding.valid = true;
+        }
+        foldedText = text.Str();
+        if (fold)
+        {
+            for (char& ch : foldedText)
+                ch = keptFolding.table[static_cast<unsigned char>(ch)];
+        }
+        if (backward)
+            std::reverse(foldedText.begin(), foldedText.end());
+    }
+    else if (copied)
     {
         foldedText = text.Str();
         foldedFind = textOptions.findText.Str();
@@ -762,7 +790,7 @@ long PdFindReplace::SearchInString(const CString& text)
         }
     }
     const std::string& hay = copied ? foldedText : text.Str();
-    const std::string& needle = copied ? foldedFind : textOptions.findText.Str();
+    const std::string& needle = copied ? (replacingAll ? keptFolding.find : foldedFind) : textOptions.findText.Str();
     const LONG from = backward ? p.charPosFromEnd : p.charPos;
     bool hit = false;
     if (!needle.empty() && from >= 0 && from <= length)
@@ -1115,6 +1143,7 @@ long PdFindReplace::ReplaceAll(int& count)
         {
             self.keptLine.valid = false;
             self.keptUnit.valid = false;
+            self.keptFolding.valid = false;
             self.replacingAll = true;
         }
         ~LoopScope()
@@ -1122,6 +1151,7 @@ long PdFindReplace::ReplaceAll(int& count)
             self.replacingAll = false;
             self.keptLine.valid = false;
             self.keptUnit.valid = false;
+            self.keptFolding.valid = false;
         }
         LoopScope(const LoopScope&) = delete;
         LoopScope& operator=(const LoopScope&) = delete;

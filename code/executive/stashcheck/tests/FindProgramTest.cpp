@@ -1206,3 +1206,36 @@ TEST_F(FindInProgram, FindAfterTheUnitIsFiledAnewUnderItsIdTakesItsLinesNow)
     EXPECT_EQ(path.network, 0);
     EXPECT_EQ(path.row, 1);
 }
+
+// Replace All after Replace All with other find texts and case options: each one looks for its
+// own text, folded as its options say.
+TEST_F(FindInProgram, ReplaceAllAfterReplaceAllLooksForItsOwnText)
+{
+    g_pProject->SetEditor(1);
+    const Pd_ID unit = StatementListUnit("LD M0.1\r\nA M0.3\r\nAN M0.3\r\n= Q0.1");
+    struct Pass
+    {
+        const char* find;
+        const char* replace;
+        LONG matchCase;
+        int replaced;
+    };
+    const Pass passes[] = {
+        {"M0.1", "M0.2", 0, 1},
+        {"m0.3", "M0.4", 1, 0},
+        {"m0.3", "M0.5", 0, 2},
+        {"Q0.1", "Q0.2", 1, 1},
+    };
+    for (const Pass& pass : passes)
+    {
+        SCOPED_TRACE(testing::Message() << pass.find << " match case " << pass.matchCase);
+        FIND_REPLACE_OPTIONS options = Options(pass.find, 2, 0);
+        options.replaceText = pass.replace;
+        options.matchCase = pass.matchCase;
+        ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(unit, 0, EDT_REGION_POU_COMMENT)), 0);
+        unsigned short count = 0;
+        EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_NOTHING_MORE);
+        EXPECT_EQ(count, pass.replaced);
+        EXPECT_EQ(Occurrences(unit, pass.replace), pass.replaced);
+    }
+}

@@ -416,4 +416,13 @@ private:
     // a text to the next; it holds nothing between them.
     std::string foldedText;
     std::string foldedFind;
+    // Inside Replace All's loop: each byte as the search folds it, and the find text folded
+    // (and reversed) as the search looks for it. Made at the loop's first search of a text
+    // and dropped at the loop's start and end.
+    struct KeptFolding
+    {
+        bool valid = false;
+        char table[256] = {};
+        std::string find;
+    } keptFolding;
 };
