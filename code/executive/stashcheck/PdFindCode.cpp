@@ -11,6 +11,7 @@
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
 #include <Sysbase/code/PdCellNetwork.h>
+#include <Sysbase/code/PdLineNetwork.h>
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/project/PdProject.h>
@@ -49,13 +50,7 @@ std::vector<std::pair<PdCellPos, PdCellElement*>> CellsOf(const PdCellElementMap
 class OneStampForTheLine
 {
 public:
-    explicit OneStampForTheLine(const Pd_ID& unit)
-    {
-        if (g_PouDataMgr.GetPou(unit, m_pPou) != 0)
-            m_pPou = nullptr;
-        if (m_pPou != nullptr)
-            m_pPou->LockTimeStamp(TRUE);
-    }
+    explicit OneStampForTheLine(PdPou& unit) : m_pPou(&unit) { m_pPou->LockTimeStamp(TRUE); }
     ~OneStampForTheLine() { Release(); }
     OneStampForTheLine(const OneStampForTheLine&) = delete;
     OneStampForTheLine& operator=(const OneStampForTheLine&) = delete;
@@ -644,8 +639,14 @@ long PdFindReplace::SetUpCodeRegion()
     GRID_FIND_LOCATION_POSITION& p = g.position;
     if (g.language == PD_LANG_STL)
     {
+        // The store's line count, with its statuses, without the exception it throws for a
+        // network of another language (the search walks past those).
+        PdNetwork* pNetwork = nullptr;
+        long status = NetworkOf(static_cast<WORD>(std::max<LONG>(p.network, 0)), pNetwork);
+        if (status < 0)
+            return status;
         int lines = 0;
-        const long status = g_TxtDataMgr.GetLineCnt(p.pou, static_cast<WORD>(std::max<LONG>(p.network, 0)), lines);
+        status = LineCountOf(pNetwork, lines);
         if (status < 0)
             return status;
         g.lineCount = lines;
@@ -750,6 +751,17 @@ long PdFindReplace::CodeLineText(WORD network, LONG row, const CString*& pText)
     return status;
 }
 
+long PdFindReplace::LineCountOf(const PdNetwork* pNetwork, int& lines)
+{
+    if (pNetwork == nullptr)
+        return SC_OBJ_NO_NETWORK;
+    const auto* pLines = static_cast<const PdLineNetwork*>(pNetwork->QueryBase(g_pdLineNetworkID));
+    if (pLines == nullptr)
+        return SC_OBJ_NO_ELEMENT;
+    lines = pLines->GetNetLineCnt();
+    return 0;
+}
+
 long PdFindReplace::RefreshNetwork()
 {
     GRID_FIND_LOCATION& g = gridLocation;
@@ -783,14 +795,19 @@ long PdFindReplace::ReplaceInCode()
         // The store below changes the line: what was read of it no longer holds.
         keptLine.valid = false;
         const CString before = text;
+        // The unit is looked up once for the line count before the store and for its stamp.
+        PdPou* pUnit = nullptr;
+        status = g_PouDataMgr.GetPou(p.pou, pUnit);
+        if (status < 0)
+            return status;
         int linesBefore = 0;
-        status = g_Store.TxtGetLineCnt(p.pou, network, linesBefore);
+        status = LineCountOf(pUnit->GetNetwork(network), linesBefore);
         if (status < 0)
             return status;
         ReplaceInString(text, p.column);
         // Written without its line end and laid out again: the position follows the text.
         FindLineText::StripLineEnd(text);
-        OneStampForTheLine stamp(p.pou);
+        OneStampForTheLine stamp(*pUnit);
         status = g_Store.TxtRepLine(p.pou, network, p.row, text);
         if (status < 0)
         {

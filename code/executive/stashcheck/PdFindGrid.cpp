@@ -118,7 +118,59 @@ bool InTextRegion(const GRID_FIND_LOCATION_POSITION& p)
     return p.region >= EDT_REGION_POU_COMMENT && p.region <= EDT_REGION_NET_COMMENT;
 }
 
+// Holds what a search looks up of the units while it runs, and puts back what was held
+// before it.
+template <class Held> class HeldUnit
+{
+public:
+    HeldUnit(Held& held, const Pd_ID& id, const PdPou* pPou) : m_Held(held), m_Before(held)
+    {
+        m_Held.pPou = pPou;
+        m_Held.id = id;
+    }
+    ~HeldUnit() { m_Held = m_Before; }
+    HeldUnit(const HeldUnit&) = delete;
+    HeldUnit& operator=(const HeldUnit&) = delete;
+
+private:
+    Held& m_Held;
+    Held m_Before;
+};
+
 } // namespace
+
+const PdPou* PdFindReplace::SearchedUnit() const
+{
+    const UnitInSearch& held = unitInSearch;
+    return held.pPou != nullptr && Pd_ID::CompareKeys(held.id, gridLocation.position.pou) == 0 ? held.pPou : nullptr;
+}
+
+long PdFindReplace::HeldUnitOf(const PdPou*& pPou)
+{
+    pPou = SearchedUnit();
+    if (pPou != nullptr)
+        return 0;
+    const Pd_ID& id = gridLocation.position.pou;
+    PdPou* pFound = nullptr;
+    const long status = g_PouDataMgr.GetPou(id, pFound);
+    pPou = pFound;
+    if (status == 0 && pFound != nullptr)
+    {
+        unitInSearch.pPou = pFound;
+        unitInSearch.id = id;
+    }
+    return status;
+}
+
+long PdFindReplace::NetworkOf(WORD number, PdNetwork*& pNetwork) const
+{
+    if (const PdPou* pUnit = SearchedUnit())
+    {
+        pNetwork = pUnit->GetNetwork(number);
+        return pNetwork != nullptr ? 0 : SC_OBJ_NO_NETWORK;
+    }
+    return g_PouDataMgr.GetNetwork(gridLocation.position.pou, number, pNetwork);
+}
 
 // ---- set-up ----
 
@@ -336,6 +388,8 @@ void PdFindReplace::UpdateFindLocation(GRID_FIND_LOCATION& location)
 long PdFindReplace::SearchPous()
 {
     GRID_FIND_LOCATION& g = gridLocation;
+    // The search only reads the project: a unit it looks up is held until it ends.
+    const HeldUnit held(unitInSearch, Pd_ID(), nullptr);
     InitSearchPass();
     long status = SC_FIND_NOTHING_MORE;
     while (!g.workList.empty())
@@ -377,8 +431,8 @@ long PdFindReplace::InitSearchPass()
     if (passIsFirst)
         g.start = p;
     bool moved = false;
-    PdPou* pPou = nullptr;
-    long status = g_PouDataMgr.GetPou(p.pou, pPou);
+    const PdPou* pPou = nullptr;
+    long status = HeldUnitOf(pPou);
     if (status < 0)
         return status;
     if (pPou != nullptr)
@@ -473,12 +527,12 @@ long PdFindReplace::SearchPou()
 {
     GRID_FIND_LOCATION& g = gridLocation;
     GRID_FIND_LOCATION_POSITION& p = g.position;
-    PdPou* pPou = nullptr;
-    if (g_PouDataMgr.GetPou(p.pou, pPou) != 0 || pPou == nullptr)
+    const PdPou* pPou = nullptr;
+    if (HeldUnitOf(pPou) != 0 || pPou == nullptr)
         return SC_FIND_NOTHING_MORE;
-    Pd_PROTECTION protection = 1;
-    if (g_PouDataMgr.GetProtection(p.pou, protection) == 0 && (protection & 0xF) == 0 && (protection & 0xF0) == 0 &&
-        (protection & 0xF00) != 0)
+    // The protection of the unit just found, as GetProtection would read it.
+    const Pd_PROTECTION protection = pPou->GetProtection();
+    if ((protection & 0xF) == 0 && (protection & 0xF0) == 0 && (protection & 0xF00) != 0)
         return SC_FIND_NOTHING_MORE;
     if (SearchDone())
         return SC_FIND_NOTHING_MORE;
@@ -631,18 +685,34 @@ long PdFindReplace::SearchPouComments()
                              [&](PdString& text) { return g_PouDataMgr.GetComment(at.pou, text); });
 }
 
+// The network's title and comment are read from the network at the position's place, with the
+// statuses the unit manager's reads give.
 long PdFindReplace::SearchNetworkTitle()
 {
     const GRID_FIND_LOCATION_POSITION& at = gridLocation.position;
-    return SearchFetchedText(textOptions.findInNetTitle != 0 && at.network >= 0, [&](PdString& text)
-                             { return g_PouDataMgr.GetTitle(at.pou, static_cast<WORD>(at.network), text); });
+    return SearchFetchedText(textOptions.findInNetTitle != 0 && at.network >= 0,
+                             [&](PdString& text) -> long
+                             {
+                                 PdNetwork* pNetwork = nullptr;
+                                 const long status = NetworkOf(static_cast<WORD>(at.network), pNetwork);
+                                 if (status < 0)
+                                     return status;
+                                 return ZelCatchStatus([&]() { pNetwork->GetTitle(text); });
+                             });
 }
 
 long PdFindReplace::SearchNetworkComments()
 {
     const GRID_FIND_LOCATION_POSITION& at = gridLocation.position;
-    return SearchFetchedText(textOptions.findInNetComment != 0 && at.network >= 0, [&](PdString& text)
-                             { return g_PouDataMgr.GetComment(at.pou, static_cast<WORD>(at.network), text); });
+    return SearchFetchedText(textOptions.findInNetComment != 0 && at.network >= 0,
+                             [&](PdString& text) -> long
+                             {
+                                 PdNetwork* pNetwork = nullptr;
+                                 const long status = NetworkOf(static_cast<WORD>(at.network), pNetwork);
+                                 if (status < 0)
+                                     return status;
+                                 return ZelCatchStatus([&]() { pNetwork->GetComment(text); });
+                             });
 }
 
 long PdFindReplace::SearchInString(const CString& text)
@@ -676,7 +746,35 @@ long PdFindReplace::SearchInString(const CString& text)
     const bool fold = textOptions.matchCase == 0;
     const bool backward = Backward();
     const bool copied = fold || backward;
-    if (copied)
+    if (copied && replacingAll)
+    {
+        // Inside Replace All's loop the find text and the options stay as they are: the folded
+        // (reversed) find text and the folding of each byte are made once for the loop.
+        if (!keptFolding.valid)
+        {
+            for (int byte = 0; byte < 256; ++byte)
+            {
+                std::string one(1, static_cast<char>(byte));
+                LowerInPlace(one);
+                keptFolding.table[byte] = one[0];
+            }
+            keptFolding.find = textOptions.findText.Str();
+            if (fold)
+                LowerInPlace(keptFolding.find);
+            if (backward)
+                std::reverse(keptFolding.find.begin(), keptFolding.find.end());
+            keptFolding.valid = true;
+        }
+        foldedText = text.Str();
+        if (fold)
+        {
+            for (char& ch : foldedText)
+                ch = keptFolding.table[static_cast<unsigned char>(ch)];
+        }
+        if (backward)
+            std::reverse(foldedText.begin(), foldedText.end());
+    }
+    else if (copied)
     {
         foldedText = text.Str();
         foldedFind = textOptions.findText.Str();
@@ -692,7 +790,7 @@ long PdFindReplace::SearchInString(const CString& text)
         }
     }
     const std::string& hay = copied ? foldedText : text.Str();
-    const std::string& needle = copied ? foldedFind : textOptions.findText.Str();
+    const std::string& needle = copied ? (replacingAll ? keptFolding.find : foldedFind) : textOptions.findText.Str();
     const LONG from = backward ? p.charPosFromEnd : p.charPos;
     bool hit = false;
     if (!needle.empty() && from >= 0 && from <= length)
@@ -745,13 +843,27 @@ long PdFindReplace::SetPou(LONG index, bool restart)
     if (index != p.pouIndex)
         restart = true;
     p.pouIndex = index;
-    long status = g_PouDataMgr.GetId(kPouTree, static_cast<WORD>(index), p.pou);
-    if (status < 0)
-        return status;
+    long status = 0;
+    if (replacingAll && keptUnit.valid && keptUnit.index == index)
+        p.pou = keptUnit.pou;
+    else
+    {
+        keptUnit.valid = false;
+        status = g_PouDataMgr.GetId(kPouTree, static_cast<WORD>(index), p.pou);
+        if (status < 0)
+            return status;
+        if (replacingAll)
+            keptUnit = {true, index, p.pou};
+    }
     WORD count = 0;
-    status = g_PouDataMgr.GetNetCnt(p.pou, count);
-    if (status < 0)
-        return status;
+    if (const PdPou* pUnit = SearchedUnit())
+        count = pUnit->GetNumNetworks();
+    else
+    {
+        status = g_PouDataMgr.GetNetCnt(p.pou, count);
+        if (status < 0)
+            return status;
+    }
     g.networkCount = count;
     if (restart)
     {
@@ -790,7 +902,7 @@ long PdFindReplace::SetNetwork(LONG number, bool restart)
         restart = true;
     p.network = number;
     PdNetwork* pNetwork = nullptr;
-    long status = g_PouDataMgr.GetNetwork(p.pou, static_cast<WORD>(number), pNetwork);
+    long status = NetworkOf(static_cast<WORD>(number), pNetwork);
     if (status < 0)
         return status;
     g.networkObject = pNetwork;
@@ -809,8 +921,9 @@ long PdFindReplace::SetNetwork(LONG number, bool restart)
         status = 0;
         if (p.region == EDT_REGION_NET_CODE)
         {
+            // Counted in the network just looked up, as the store would count them.
             int lines = 0;
-            status = g_Store.TxtGetLineCnt(p.pou, static_cast<WORD>(number), lines);
+            status = LineCountOf(pNetwork, lines);
             if (status < 0)
                 return status;
             g.lineCount = lines;
@@ -1029,12 +1142,16 @@ long PdFindReplace::ReplaceAll(int& count)
         explicit LoopScope(PdFindReplace& owner) : self(owner)
         {
             self.keptLine.valid = false;
+            self.keptUnit.valid = false;
+            self.keptFolding.valid = false;
             self.replacingAll = true;
         }
         ~LoopScope()
         {
             self.replacingAll = false;
             self.keptLine.valid = false;
+            self.keptUnit.valid = false;
+            self.keptFolding.valid = false;
         }
         LoopScope(const LoopScope&) = delete;
         LoopScope& operator=(const LoopScope&) = delete;

@@ -1187,3 +1187,157 @@ TEST_F(FindInProgram, AStatementListLineAndTheLineBehindEndAsTheEditorsStepsInEv
         ExpectOneStepAsTheEditorsSteps({pairs[i].name, networks[i].c_str(), 1, pairs[i].typed});
     }
 }
+
+namespace
+{
+
+// A unit of its own with one statement-list network of the text, placed behind the first
+// subroutine.
+Pd_ID StatementListUnit(const char* text)
+{
+    Pd_ID unit;
+    EXPECT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, unit, PD_LANG_STL), 0);
+    PdPouObjMgr objects(FALSE);
+    EXPECT_EQ(objects.SetLanguage(unit, 0, PD_LANG_STL), 0);
+    int outLine = 0;
+    int outCol = 0;
+    EXPECT_EQ(g_Store.TxtSetBlock(unit, 0, 0, 0, outLine, outCol, text, 1), 0);
+    return unit;
+}
+
+WORD PlaceOf(const Pd_ID& unit)
+{
+    WORD place = 0;
+    EXPECT_EQ(g_Retrieve.SRV_POU_GetOffset(unit, place, PD_IDTYPE_POU_TREE), 0);
+    return place;
+}
+
+} // namespace
+
+// A unit removed between two Replace Alls over one unit: the second finds at the caret's place
+// the unit that stands there now, not the one the first replaced in.
+TEST_F(FindInProgram, ReplaceAllAfterAUnitIsRemovedReplacesInTheUnitNowAtItsPlace)
+{
+    g_pProject->SetEditor(1);
+    const Pd_ID removed = StatementListUnit("LD M0.1");
+    const Pd_ID behind = m_Units.back();
+    const WORD place = PlaceOf(removed);
+    PdPouObjMgr objects(FALSE);
+    ASSERT_EQ(objects.SetLanguage(behind, 0, PD_LANG_STL), 0);
+    int outLine = 0;
+    int outCol = 0;
+    ASSERT_EQ(g_Store.TxtSetBlock(behind, 0, 0, 0, outLine, outCol, "LD M0.1\r\nA M0.1", 1), 0);
+    FIND_REPLACE_OPTIONS options = Options("M0.1", 2, 0);
+    options.replaceText = "M0.2";
+
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(removed, 0, EDT_REGION_POU_COMMENT)), 0);
+    unsigned short count = 0;
+    EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_NOTHING_MORE);
+    EXPECT_EQ(count, 1);
+    ASSERT_EQ(g_PouDataMgr.Delete(removed), 0);
+    ASSERT_EQ(PlaceOf(behind), place);
+
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(behind, 0, EDT_REGION_POU_COMMENT)), 0);
+    count = 0;
+    EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_NOTHING_MORE);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(Occurrences(behind, "M0.1"), 0);
+    EXPECT_EQ(Occurrences(behind, "M0.2"), 2);
+}
+
+// A unit removed between two Finds moves the units behind it: the next Find goes on at its
+// place, in the unit now standing there, with that unit's networks and lines (the line behind
+// the hit is searched in full, then the next network). The work list still names the last
+// place, now gone: the unit manager's answer ends the search there, as it always has.
+TEST_F(FindInProgram, FindAfterAUnitIsRemovedGoesOnInTheUnitNowAtItsPlace)
+{
+    g_pProject->SetEditor(1);
+    const Pd_ID removed = StatementListUnit("LD M0.5");
+    const Pd_ID found = StatementListUnit("LD M0.1");
+    const Pd_ID behind = m_Units.back();
+    PdPouObjMgr objects(FALSE);
+    ASSERT_EQ(objects.SetLanguage(behind, 0, PD_LANG_STL), 0);
+    int outLine = 0;
+    int outCol = 0;
+    // Network 0 of the unit behind has more lines than the found unit's network 0.
+    ASSERT_EQ(g_Store.TxtSetBlock(behind, 0, 0, 0, outLine, outCol, "LD M0.5\r\nA M0.1\r\nNETWORK\r\nLD M0.1", 1), 0);
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("M0.1", 1, 1), Caret(found, 0, EDT_REGION_POU_COMMENT)), 0);
+    EDT_PATH path;
+    ASSERT_EQ(g_Retrieve.SRV_POU_Find(&path), 0);
+    ASSERT_EQ(Pd_ID::CompareKeys(path.id, found), 0);
+    ASSERT_EQ(g_PouDataMgr.Delete(removed), 0);
+    ASSERT_EQ(PlaceOf(behind), PlaceOf(found) + 1);
+
+    struct Expected
+    {
+        long status;
+        WORD network;
+        LONG row;
+    };
+    const Expected expected[] = {{0, 0, 1}, {0, 1, 0}, {SC_OBJ_NO_POU, 1, 0}};
+    for (const Expected& e : expected)
+    {
+        SCOPED_TRACE(testing::Message() << "network " << e.network << " row " << e.row);
+        ASSERT_EQ(g_Retrieve.SRV_POU_Find(&path), e.status);
+        EXPECT_EQ(Pd_ID::CompareKeys(path.id, behind), 0);
+        EXPECT_EQ(path.region, EDT_REGION_NET_CODE);
+        EXPECT_EQ(path.network, e.network);
+        EXPECT_EQ(path.row, e.row);
+    }
+}
+
+// The unit of a hit removed and filed anew under its id (an interrupt routine made in between)
+// with other lines: the next Find goes on in the unit as it stands now.
+TEST_F(FindInProgram, FindAfterTheUnitIsFiledAnewUnderItsIdTakesItsLinesNow)
+{
+    g_pProject->SetEditor(1);
+    const Pd_ID unit = StatementListUnit("LD M0.1");
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("M0.1", 1, 0), Caret(unit, 0, EDT_REGION_POU_COMMENT)), 0);
+    EDT_PATH path;
+    ASSERT_EQ(g_Retrieve.SRV_POU_Find(&path), 0);
+    ASSERT_EQ(path.network, 0);
+    ASSERT_EQ(g_PouDataMgr.Delete(unit), 0);
+    Pd_ID other;
+    ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_INT, other, PD_LANG_STL), 0);
+    const Pd_ID again = StatementListUnit("LD M0.5\r\nA M0.1");
+    ASSERT_EQ(Pd_ID::CompareKeys(again, unit), 0);
+
+    ASSERT_EQ(g_Retrieve.SRV_POU_Find(&path), 0);
+    EXPECT_EQ(Pd_ID::CompareKeys(path.id, unit), 0);
+    EXPECT_EQ(path.region, EDT_REGION_NET_CODE);
+    EXPECT_EQ(path.network, 0);
+    EXPECT_EQ(path.row, 1);
+}
+
+// Replace All after Replace All with other find texts and case options: each one looks for its
+// own text, folded as its options say.
+TEST_F(FindInProgram, ReplaceAllAfterReplaceAllLooksForItsOwnText)
+{
+    g_pProject->SetEditor(1);
+    const Pd_ID unit = StatementListUnit("LD M0.1\r\nA M0.3\r\nAN M0.3\r\n= Q0.1");
+    struct Pass
+    {
+        const char* find;
+        const char* replace;
+        LONG matchCase;
+        int replaced;
+    };
+    const Pass passes[] = {
+        {"M0.1", "M0.2", 0, 1},
+        {"m0.3", "M0.4", 1, 0},
+        {"m0.3", "M0.5", 0, 2},
+        {"Q0.1", "Q0.2", 1, 1},
+    };
+    for (const Pass& pass : passes)
+    {
+        SCOPED_TRACE(testing::Message() << pass.find << " match case " << pass.matchCase);
+        FIND_REPLACE_OPTIONS options = Options(pass.find, 2, 0);
+        options.replaceText = pass.replace;
+        options.matchCase = pass.matchCase;
+        ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(unit, 0, EDT_REGION_POU_COMMENT)), 0);
+        unsigned short count = 0;
+        EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_NOTHING_MORE);
+        EXPECT_EQ(count, pass.replaced);
+        EXPECT_EQ(Occurrences(unit, pass.replace), pass.replaced);
+    }
+}

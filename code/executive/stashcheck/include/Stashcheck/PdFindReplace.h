@@ -21,6 +21,7 @@
 class PdCellElementMap;
 class PdCellElement;
 class PdNetwork;
+class PdPou;
 
 // Nothing (more) found: the normal end of a search.
 inline constexpr LONG SC_FIND_NOTHING_MORE = ZelResult(0xA000026C);
@@ -317,6 +318,16 @@ private:
     // holds, else the line read as text (and kept while Replace All runs).
     long CodeLineText(WORD network, LONG row, const CString*& pText);
     long RefreshNetwork();
+    // The lines of a statement-list network, with the status the store's line count gives for
+    // the unit's network at that place: none there, or a network of another kind.
+    static long LineCountOf(const PdNetwork* pNetwork, int& lines);
+    // The network at a place of the current unit, with the status the unit manager gives.
+    long NetworkOf(WORD number, PdNetwork*& pNetwork) const;
+    // The unit the search steps through, as it was looked up while the search runs.
+    const PdPou* SearchedUnit() const;
+    // The unit the position names, with GetPou's status: the one held where it is that unit,
+    // else looked up and held for the rest of the search.
+    long HeldUnitOf(const PdPou*& pPou);
     void PrepareOperandMap();
     void BuildOperandMap();
 
@@ -377,12 +388,41 @@ private:
                    id.protection == pou.protection && id.guid == pou.guid;
         }
     } keptLine;
+    // The unit at a place of the unit tree, as SetPou last asked for it inside Replace All's
+    // loop. No replacement there adds, removes or moves a unit (a line that divides a network
+    // changes the networks of its unit only, and a unit put back from its snapshot goes back
+    // under its own id), so the place names the same unit throughout the loop. It
+    // is taken again only while Replace All runs and dropped at the loop's start and end.
+    struct KeptUnit
+    {
+        bool valid = false;
+        LONG index = -1;
+        Pd_ID pou;
+    } keptUnit;
     // True while Replace All runs its loop.
     bool replacingAll = false;
+    // The unit a search looked up last, held while the search (SearchPous) runs: a search only
+    // reads the project, so the unit found stays the one its id names until the search ends.
+    // It and its networks are taken from it while the position names it (by the key the unit
+    // map looks up by).
+    struct UnitInSearch
+    {
+        const PdPou* pPou = nullptr;
+        Pd_ID id;
+    } unitInSearch;
     // True while the first search pass after SetFindOptions runs.
     bool passIsFirst = false;
     // Room for the folded (or reversed) copies a text search makes, kept from one search of
     // a text to the next; it holds nothing between them.
     std::string foldedText;
     std::string foldedFind;
+    // Inside Replace All's loop: each byte as the search folds it, and the find text folded
+    // (and reversed) as the search looks for it. Made at the loop's first search of a text
+    // and dropped at the loop's start and end.
+    struct KeptFolding
+    {
+        bool valid = false;
+        char table[256] = {};
+        std::string find;
+    } keptFolding;
 };
