@@ -844,7 +844,12 @@ long PdFindReplace::SetPou(LONG index, bool restart)
         restart = true;
     p.pouIndex = index;
     long status = 0;
-    if (replacingAll && keptUnit.valid && keptUnit.index == index)
+    // A replacement that makes a line call a library unit copies that unit into the project:
+    // the places behind it then name other units, so the kept unit holds only while the count
+    // of units is the one it was kept at.
+    WORD units = 0;
+    const bool counted = replacingAll && g_PouDataMgr.GetCount(kPouTree, units) == 0;
+    if (counted && keptUnit.valid && keptUnit.index == index && keptUnit.units == units)
         p.pou = keptUnit.pou;
     else
     {
@@ -852,8 +857,8 @@ long PdFindReplace::SetPou(LONG index, bool restart)
         status = g_PouDataMgr.GetId(kPouTree, static_cast<WORD>(index), p.pou);
         if (status < 0)
             return status;
-        if (replacingAll)
-            keptUnit = {true, index, p.pou};
+        if (counted)
+            keptUnit = {true, index, units, p.pou};
     }
     WORD count = 0;
     if (const PdPou* pUnit = SearchedUnit())

@@ -389,14 +389,17 @@ private:
         }
     } keptLine;
     // The unit at a place of the unit tree, as SetPou last asked for it inside Replace All's
-    // loop. No replacement there adds, removes or moves a unit (a line that divides a network
-    // changes the networks of its unit only, and a unit put back from its snapshot goes back
-    // under its own id), so the place names the same unit throughout the loop. It
-    // is taken again only while Replace All runs and dropped at the loop's start and end.
+    // loop, and the count of units then. A replacement there removes or moves no unit (a line
+    // that divides a network changes the networks of its unit only, and a unit put back from
+    // its snapshot goes back under its own id); one that makes a line call a library unit adds
+    // the library's units, which the count shows. So the place names the same unit while the
+    // count is the same. It is taken again only while Replace All runs and dropped at the
+    // loop's start and end.
     struct KeptUnit
     {
         bool valid = false;
         LONG index = -1;
+        WORD units = 0;
         Pd_ID pou;
     } keptUnit;
     // True while Replace All runs its loop.
