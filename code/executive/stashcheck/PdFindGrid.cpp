@@ -687,32 +687,28 @@ long PdFindReplace::SearchPouComments()
 
 // The network's title and comment are read from the network at the position's place, with the
 // statuses the unit manager's reads give.
-long PdFindReplace::SearchNetworkTitle()
+long PdFindReplace::SearchNetworkText(bool enabled, void (PdNetwork::*read)(PdString&) const)
 {
     const GRID_FIND_LOCATION_POSITION& at = gridLocation.position;
-    return SearchFetchedText(textOptions.findInNetTitle != 0 && at.network >= 0,
+    return SearchFetchedText(enabled && at.network >= 0,
                              [&](PdString& text) -> long
                              {
                                  PdNetwork* pNetwork = nullptr;
                                  const long status = NetworkOf(static_cast<WORD>(at.network), pNetwork);
                                  if (status < 0)
                                      return status;
-                                 return ZelCatchStatus([&]() { pNetwork->GetTitle(text); });
+                                 return ZelCatchStatus([&]() { (pNetwork->*read)(text); });
                              });
+}
+
+long PdFindReplace::SearchNetworkTitle()
+{
+    return SearchNetworkText(textOptions.findInNetTitle != 0, &PdNetwork::GetTitle);
 }
 
 long PdFindReplace::SearchNetworkComments()
 {
-    const GRID_FIND_LOCATION_POSITION& at = gridLocation.position;
-    return SearchFetchedText(textOptions.findInNetComment != 0 && at.network >= 0,
-                             [&](PdString& text) -> long
-                             {
-                                 PdNetwork* pNetwork = nullptr;
-                                 const long status = NetworkOf(static_cast<WORD>(at.network), pNetwork);
-                                 if (status < 0)
-                                     return status;
-                                 return ZelCatchStatus([&]() { pNetwork->GetComment(text); });
-                             });
+    return SearchNetworkText(textOptions.findInNetComment != 0, &PdNetwork::GetComment);
 }
 
 long PdFindReplace::SearchInString(const CString& text)

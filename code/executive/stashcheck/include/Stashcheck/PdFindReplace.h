@@ -282,6 +282,8 @@ private:
     long SearchPouComments();
     long SearchNetworkTitle();
     long SearchNetworkComments();
+    // The title or comment (read) of the network at the position's place.
+    long SearchNetworkText(bool enabled, void (PdNetwork::*read)(PdString&) const);
     long SearchInString(const CString& text);
     template <class Fetch> long SearchFetchedText(bool enabled, Fetch fetch);
     long NextStringSection();
