@@ -615,18 +615,25 @@ TEST(PdOperandListTest, FixesBringOperandsIntoTheFormTheSignatureAsks)
     EXPECT_EQ(list.FixStrOps(nullptr), E_POINTER);
 }
 
-// The symbol-use list of a network: the operand list reports what it gains and loses.
-class RecordingNetwork final : public PdObject, public IPdSymUseSink
+// What an operand list reports its operands' symbol uses to, as a network is; what it is told
+// is the derived sink's.
+class TestSymUseSink : public PdObject, public IPdSymUseSink
 {
 public:
     PdObject& operator=(const PdObject*) override { return *this; }
     const GUID& GetClsId() const override { return g_pdSymUseSinkID; }
     void* QueryBase(const GUID& clsid) const override
     {
-        return clsid == g_pdSymUseSinkID ? static_cast<IPdSymUseSink*>(const_cast<RecordingNetwork*>(this)) : nullptr;
+        return clsid == g_pdSymUseSinkID ? static_cast<IPdSymUseSink*>(const_cast<TestSymUseSink*>(this)) : nullptr;
     }
     PdObject* Clone() const override { return nullptr; }
     void Empty() override {}
+};
+
+// The symbol-use list of a network: the operand list reports what it gains and loses.
+class RecordingNetwork final : public TestSymUseSink
+{
+public:
     void UpdateSymUse(const CBaseOperand& operand, int bRemove) override
     {
         m_Events.push_back({operand.GetOperandType(), bRemove});
@@ -651,17 +658,9 @@ TEST(PdOperandListTest, InsertRemoveAndReplaceReportSymbolUses)
 
 // What a symbol-use sink is told of each operand the list reports: its kind, flags and, for a
 // variable, its scope.
-class ReportedUses final : public PdObject, public IPdSymUseSink
+class ReportedUses final : public TestSymUseSink
 {
 public:
-    PdObject& operator=(const PdObject*) override { return *this; }
-    const GUID& GetClsId() const override { return g_pdSymUseSinkID; }
-    void* QueryBase(const GUID& clsid) const override
-    {
-        return clsid == g_pdSymUseSinkID ? static_cast<IPdSymUseSink*>(const_cast<ReportedUses*>(this)) : nullptr;
-    }
-    PdObject* Clone() const override { return nullptr; }
-    void Empty() override {}
     void UpdateSymUse(const CBaseOperand& operand, int bRemove) override
     {
         const auto* pVariable = dynamic_cast<const PdVariableOperand*>(&operand);
