@@ -26,11 +26,7 @@ PdPassNameKey PdPassNameKey::Now(ISigZelServer* pServer)
 {
     PdPassNameKey key;
     key.m_nPass = PdInstructionList::PassMemoGeneration();
-    key.m_pServer = pServer;
-    key.m_bStamped = pServer != nullptr && SUCCEEDED(pServer->GetNameStamp(&key.m_nStamp));
-    if (!key.m_bStamped)
-        key.m_nStamp = 0;
-    key.m_nCodePage = GetACP();
+    key.m_Names = SigZelNameKey::Now(pServer, GetACP());
     return key;
 }
 

@@ -106,7 +106,7 @@ ISigZelServer* PdZelFBDCompiler::ServerOf(const PdObject* pContainer) const
             if (!LookupsHoldFor(m_pKnownServer))
                 ForgetLookups();
         }
-        else if (m_pKnownServer != m_LookupKey.m_pServer)
+        else if (m_pKnownServer != m_LookupKey.m_Names.pServer)
             m_bLookupServersMixed = true;
     }
     return m_pKnownServer;

@@ -1100,6 +1100,14 @@ long PdFindReplace::Replace(GRID_FIND_LOCATION& location, int& replaced)
     return Find(location);
 }
 
+void PdFindReplace::SetReplacingAll(bool replacing)
+{
+    replacingAll = replacing;
+    keptLine.valid = false;
+    keptUnit.valid = false;
+    keptFolding.valid = false;
+}
+
 long PdFindReplace::ReplaceAll(int& count)
 {
     GRID_FIND_LOCATION& g = gridLocation;
@@ -1140,20 +1148,8 @@ long PdFindReplace::ReplaceAll(int& count)
     struct LoopScope
     {
         PdFindReplace& self;
-        explicit LoopScope(PdFindReplace& owner) : self(owner)
-        {
-            self.keptLine.valid = false;
-            self.keptUnit.valid = false;
-            self.keptFolding.valid = false;
-            self.replacingAll = true;
-        }
-        ~LoopScope()
-        {
-            self.replacingAll = false;
-            self.keptLine.valid = false;
-            self.keptUnit.valid = false;
-            self.keptFolding.valid = false;
-        }
+        explicit LoopScope(PdFindReplace& owner) : self(owner) { self.SetReplacingAll(true); }
+        ~LoopScope() { self.SetReplacingAll(false); }
         LoopScope(const LoopScope&) = delete;
         LoopScope& operator=(const LoopScope&) = delete;
     } scope(*this);

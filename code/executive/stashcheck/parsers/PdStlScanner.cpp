@@ -641,20 +641,16 @@ bool PdStlScanner::LookUpMnemonic(const char* word, int& instId, int& subId)
     if (pServer == nullptr)
         return false;
     const size_t length = std::strlen(word);
-    // The answers are kept while the server, its name stamp and the code page stay: the
-    // stamp is taken before the answer, so that a name changed in between is never kept
-    // under the stamp that came after it. A server without a stamp is asked every time.
-    ULONGLONG stamp = 0;
-    const bool bKeep = SUCCEEDED(pServer->GetNameStamp(&stamp));
+    // The answers are kept while the server's names key holds, taken before the answer; a
+    // server without a stamp is asked every time.
+    const SigZelNameKey now = SigZelNameKey::Now(pServer, GetACP());
+    const bool bKeep = now.stamped;
     if (bKeep)
     {
-        const UINT codePage = GetACP();
-        if (pServer != m_pNamesServer || stamp != m_nNamesStamp || codePage != m_nNamesCodePage)
+        if (!m_namesKey.Holds(now))
         {
             m_names.clear();
-            m_pNamesServer = pServer;
-            m_nNamesStamp = stamp;
-            m_nNamesCodePage = codePage;
+            m_namesKey = now;
         }
         const std::string_view text(word, length);
         for (const KeptName& kept : m_names)

@@ -7,10 +7,10 @@
 #include "Stashcheck/DBLineParser.h"
 #include "Stashcheck/StlParser.h"
 
+#include <Signserver/SigZelNameKey.h>
+
 #include <string>
 #include <vector>
-
-struct ISigZelServer;
 
 // The value each grammar symbol carries.
 struct StlSemantic
@@ -148,8 +148,8 @@ private:
     bool LookUpMnemonic(const char* word, int& instId, int& subId);
     static bool AskMnemonic(ISigZelServer* pServer, const char* word, size_t size, int& instId, int& subId);
 
-    // The signature server's answers for the words looked up as mnemonics, found or not, for
-    // the server, name stamp and code page they were given under.
+    // The signature server's answers for the words looked up as mnemonics, found or not, and
+    // the key they were given under.
     struct KeptName
     {
         std::string word;
@@ -159,8 +159,6 @@ private:
     };
     static constexpr size_t KeptNames = 64;
     std::vector<KeptName> m_names;
-    const ISigZelServer* m_pNamesServer = nullptr;
-    ULONGLONG m_nNamesStamp = 0;
-    UINT m_nNamesCodePage = 0;
+    SigZelNameKey m_namesKey;
     void SetLineComment(StlCommentRecord& comment, BYTE kind, size_t column);
 };

@@ -8,6 +8,7 @@
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/CRegDeclInt.h>
 #include <Signserver/SigZelInterfaces.h>
+#include <Signserver/SigZelNameKey.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/code/PdVariableOperand.h>
 #include <com/Bstr.h>
@@ -284,16 +285,13 @@ namespace
 class MnemonicMemo
 {
 public:
-    // Forgets every name unless they were the answers of this server at this stamp, in this
-    // code page.
-    void Align(const ISigZelServer* pServer, ULONGLONG stamp, UINT codePage)
+    // Forgets every name unless they were the answers of the server under the key of now.
+    void Align(const SigZelNameKey& now)
     {
-        if (pServer == m_pServer && stamp == m_stamp && codePage == m_codePage)
+        if (m_key.Holds(now))
             return;
         m_names.clear();
-        m_pServer = pServer;
-        m_stamp = stamp;
-        m_codePage = codePage;
+        m_key = now;
     }
     const std::pair<CString, HRESULT>* Find(int instId) const
     {
@@ -314,9 +312,7 @@ public:
 
 private:
     static constexpr int kMaxId = 4096;
-    const ISigZelServer* m_pServer = nullptr;
-    ULONGLONG m_stamp = 0;
-    UINT m_codePage = 0;
+    SigZelNameKey m_key;
     std::vector<std::optional<std::pair<CString, HRESULT>>> m_names;
 };
 
@@ -355,14 +351,13 @@ LONG KeptMnemonic(int instId, CString& scratch, const CString*& pName)
     ISigZelServer* pServer = g_pISigServer;
     if (pServer == nullptr)
         return SC_DW_NULL;
-    // The stamp is taken before the name, so that a name changed in between is never kept
-    // under the stamp that came after it.
-    ULONGLONG stamp = 0;
+    // The key is taken before the name is asked.
+    const SigZelNameKey now = SigZelNameKey::Now(pServer, GetACP());
     MnemonicMemo* pMemo = nullptr;
-    if (SUCCEEDED(pServer->GetNameStamp(&stamp)))
+    if (now.stamped)
     {
         pMemo = &ThreadMnemonics();
-        pMemo->Align(pServer, stamp, GetACP());
+        pMemo->Align(now);
         if (const auto* pKept = pMemo->Find(instId))
         {
             pName = &pKept->first;

@@ -1179,10 +1179,7 @@ LONG RepLineInOneStep(const Pd_ID& id, WORD net, const PdLineNetwork& network, i
         }
         else
         {
-            std::string joined;
-            joined.reserve(behind.Str().size() + 2);
-            joined.append("\r\n").append(behind.Str());
-            const CString both(std::move(joined));
+            const CString both = CString("\r\n") + behind;
             if (!ParsesToLines(both, 2) || (!ParseKeepsLines(both, 1) && !CString(both).Trim().IsEmpty()))
                 return 0;
             TakeParsedLine(id, 1, lines[1]);

@@ -11,12 +11,11 @@
 #include <Sysbase/code/PdElement.h>
 #include <Sysbase/code/PdInstruction.h>
 #include <Sysbase/code/PdOperandList.h>
+#include <Signserver/SigZelNameKey.h>
 #include <Signserver/SigZelTypes.h>
 
 #include <cstdint>
 #include <vector>
-
-struct ISigZelServer;
 
 // The data type chosen for an overloaded instruction.
 enum OVERLOADED_INST_TYPE : LONG
@@ -35,21 +34,16 @@ enum OVERLOADED_INST_TYPE : LONG
 struct PdPassNameKey
 {
     std::uint64_t m_nPass = 0;
-    const ISigZelServer* m_pServer = nullptr;
-    ULONGLONG m_nStamp = 0;
-    // The server gave a stamp: without one nothing is kept past the compile.
-    bool m_bStamped = false;
-    UINT m_nCodePage = 0;
+    // The server, its stamp and the code page: without a stamp nothing is kept past the compile.
+    SigZelNameKey m_Names;
 
-    // The key of now for the server. Its stamp is to be taken before any name is asked, so
-    // that a name changed in between is never kept under the stamp that came after it.
+    // The key of now for the server, taken before any name is asked of it.
     static PdPassNameKey Now(ISigZelServer* pServer);
-    // Whether names kept under this key still hold under now: inside the same pass, from the
-    // same stamped server under the same stamp, in the same code page.
+    // Whether names kept under this key still hold under now: inside the same pass, and as the
+    // server's names key holds.
     bool Holds(const PdPassNameKey& now) const
     {
-        return now.m_nPass != 0 && m_bStamped && now.m_bStamped && m_nPass == now.m_nPass &&
-               m_pServer == now.m_pServer && m_nStamp == now.m_nStamp && m_nCodePage == now.m_nCodePage;
+        return now.m_nPass != 0 && m_nPass == now.m_nPass && m_Names.Holds(now.m_Names);
     }
 };
 

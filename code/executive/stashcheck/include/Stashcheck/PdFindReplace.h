@@ -386,8 +386,7 @@ private:
 
         bool Holds(const Pd_ID& id, WORD net, LONG line) const
         {
-            return valid && line == row && net == network && id.type == pou.type && id.offset == pou.offset &&
-                   id.protection == pou.protection && id.guid == pou.guid;
+            return valid && line == row && net == network && Pd_ID::CompareKeys(id, pou) == 0;
         }
     } keptLine;
     // The unit at a place of the unit tree, as SetPou last asked for it inside Replace All's
@@ -406,6 +405,8 @@ private:
     } keptUnit;
     // True while Replace All runs its loop.
     bool replacingAll = false;
+    // Starts or ends Replace All's loop: nothing kept for it holds from before.
+    void SetReplacingAll(bool replacing);
     // The unit a search looked up last, held while the search (SearchPous) runs: a search only
     // reads the project, so the unit found stays the one its id names until the search ends.
     // It and its networks are taken from it while the position names it (by the key the unit
