@@ -256,7 +256,7 @@ void PdStlScanner::SetInput(const std::string& input, bool bFile)
     m_nNetwork = bFile ? -1 : 0;
     m_bTitle = bFile;
     m_bHeader = bFile;
-    m_tokenText.clear();
+    m_nTokenLength = 0;
     m_pTokenOperand = nullptr;
     m_pTokenComment = nullptr;
     m_nPrefixLength = 0;
@@ -283,6 +283,7 @@ void PdStlScanner::KeepForNextInput()
             m_spareNetwork.elements = std::move(network.elements);
             m_spareNetwork.texts = std::move(network.texts);
             m_spareNetwork.comments = std::move(network.comments);
+            KeepLines(m_spareNetwork);
             m_spareNetwork.elements.clear();
             m_spareNetwork.texts.clear();
             m_spareNetwork.comments.clear();
@@ -296,6 +297,64 @@ void PdStlScanner::KeepForNextInput()
         block.networks.clear();
     }
     m_blocks.clear();
+}
+
+void PdStlScanner::KeepLines(PdBlkNetwork& network)
+{
+    for (StlLineElement& element : network.elements)
+    {
+        for (std::unique_ptr<StlOperandRecord>& pOperand : element.operands)
+        {
+            if (m_spareOperands.size() < KeptSpares)
+                m_spareOperands.push_back(std::move(pOperand));
+        }
+        element.operands.clear();
+        if (element.operands.capacity() != 0 && m_spareOperandLists.size() < KeptSpares)
+            m_spareOperandLists.push_back(std::move(element.operands));
+    }
+    // A short text holds its characters in itself: only longer ones bring room to keep.
+    const size_t ownRoom = std::string().capacity();
+    for (std::string& text : network.texts)
+    {
+        if (text.capacity() > ownRoom && m_spareTexts.size() < KeptSpares)
+            m_spareTexts.push_back(std::move(text));
+    }
+}
+
+std::unique_ptr<StlOperandRecord> PdStlScanner::NewOperand()
+{
+    if (m_spareOperands.empty())
+        return std::make_unique<StlOperandRecord>();
+    std::unique_ptr<StlOperandRecord> pOperand = std::move(m_spareOperands.back());
+    m_spareOperands.pop_back();
+    *pOperand = StlOperandRecord();
+    return pOperand;
+}
+
+std::unique_ptr<StlOperandRecord> PdStlScanner::NewOperand(StlOperandRecord&& value)
+{
+    if (m_spareOperands.empty())
+        return std::make_unique<StlOperandRecord>(std::move(value));
+    std::unique_ptr<StlOperandRecord> pOperand = std::move(m_spareOperands.back());
+    m_spareOperands.pop_back();
+    *pOperand = std::move(value);
+    return pOperand;
+}
+
+std::string& PdStlScanner::GrowText(PdBlkNetwork& network, size_t n)
+{
+    std::vector<std::string>& texts = network.texts;
+    if (texts.capacity() == 0)
+        texts.reserve(std::max(FirstLines, n + 1));
+    while (texts.size() <= n && !m_spareTexts.empty())
+    {
+        texts.push_back(std::move(m_spareTexts.back()));
+        m_spareTexts.pop_back();
+        texts.back().clear();
+    }
+    if (texts.size() <= n)
+        texts.resize(n + 1);
+    return texts[n];
 }
 
 PdBlkNetwork& PdStlScanner::NewNetwork(PdBlk& block, size_t n)
@@ -326,7 +385,7 @@ void PdStlScanner::SyntaxErrorAtToken(LONG code)
 {
     if (m_bTokenOverflow)
         return;
-    Error(code, "Syntax error at token: " + m_tokenText);
+    Error(code, "Syntax error at token: " + TokenText());
 }
 
 void PdStlScanner::BeginToken(const char* text, size_t length)
@@ -340,10 +399,15 @@ void PdStlScanner::BeginToken(const char* text, size_t length)
     Echo(text, length);
     m_nLine += m_nPendingLineFeeds;
     m_nPendingLineFeeds = 0;
-    for (size_t i = 0; i < length; ++i)
-        if (text[i] == '\n')
-            ++m_nPendingLineFeeds;
-    m_tokenText.assign(text, length);
+    // Only a line end's match holds line feeds, and it ends in a line feed or a carriage
+    // return: no other token is searched for them.
+    if (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
+    {
+        for (size_t i = 0; i < length; ++i)
+            if (text[i] == '\n')
+                ++m_nPendingLineFeeds;
+    }
+    SetTokenText(text, length);
 }
 
 PdBlk& PdStlScanner::Block(StlBlockKey key)
@@ -359,7 +423,7 @@ PdBlk& PdStlScanner::Block(StlBlockKey key)
         else
             it = m_blocks.try_emplace(key).first;
         if (key.first == kMainProgramType)
-            it->second.name = FormatName(NameFormat(MainProgramName), key.second, false);
+            it->second.name = NameFormat(MainProgramName);
         else if (key.first == Subroutine)
             it->second.name = FormatName(NameFormat(SubroutineName), key.second, true);
         else if (key.first == InterruptRoutine)
@@ -424,8 +488,8 @@ int PdStlScanner::LineEnd(const char* text, size_t length)
             PdBlkNetwork& network = CurrentNetwork();
             const size_t line = LineIndex() + static_cast<size_t>(j);
             if (network.Element(line).instId >= 0)
-                SetLineComment(network.Comment(line), PD_STL_COMMENT_INSTRUCTION_ONLY, network.Text(line).size());
-            network.Text(line).append(text + start, i + 1 - start);
+                SetLineComment(network.Comment(line), PD_STL_COMMENT_INSTRUCTION_ONLY, LineText(network, line).size());
+            LineText(network, line).append(text + start, i + 1 - start);
             start = i + 1;
             ++j;
         }
@@ -495,16 +559,26 @@ StlOperandRecord* PdStlScanner::Place(const char* text, std::unique_ptr<StlOpera
         m_operandPool.push_back(std::move(pOperand));
         return m_operandPool.back().get();
     }
+    // The line's network stays the current one (and in its place) throughout.
     PdBlkNetwork& network = CurrentNetwork();
-    if (LineIndex() >= network.LineCount())
+    const size_t line = LineIndex();
+    if (line >= network.LineCount())
         Error(PD_E_STL_OPERAND, text);
-    std::string& lineText = CurrentText();
+    std::string& lineText = LineText(network, line);
     pOperand->lineOffset = static_cast<DWORD>(lineText.size());
-    StlLineElement& element = CurrentElement();
+    StlLineElement& element = network.Element(line);
     // Most instructions take one to three operands: room for three costs the allocator no
-    // more than room for one.
+    // more than room for one; a list kept from the last input brings its own.
     if (element.operands.capacity() == 0)
-        element.operands.reserve(3);
+    {
+        if (!m_spareOperandLists.empty())
+        {
+            element.operands = std::move(m_spareOperandLists.back());
+            m_spareOperandLists.pop_back();
+        }
+        else
+            element.operands.reserve(3);
+    }
     element.operands.push_back(std::move(pOperand));
     lineText += text;
     return element.operands.back().get();
@@ -512,7 +586,7 @@ StlOperandRecord* PdStlScanner::Place(const char* text, std::unique_ptr<StlOpera
 
 int PdStlScanner::MakeAddress(const char* text, DWORD area, BYTE size, bool bBit, int token)
 {
-    auto pAddress = std::make_unique<StlOperandRecord>();
+    std::unique_ptr<StlOperandRecord> pAddress = NewOperand();
     StlOperandRecord& address = *pAddress;
     address.kind = StlOperandKind::Address;
     address.area = area;
@@ -563,13 +637,13 @@ int PdStlScanner::MakeAddress(const char* text, DWORD area, BYTE size, bool bBit
 int PdStlScanner::MakeLiteral(const char* text, StlOperandRecord literal, int token)
 {
     literal.kind = StlOperandKind::Literal;
-    m_pTokenOperand = Place(text, std::make_unique<StlOperandRecord>(std::move(literal)));
+    m_pTokenOperand = Place(text, NewOperand(std::move(literal)));
     return token;
 }
 
 int PdStlScanner::MakeSymbol(const char* text, const char* name, BYTE scope, bool bIllegal)
 {
-    auto pSymbol = std::make_unique<StlOperandRecord>();
+    std::unique_ptr<StlOperandRecord> pSymbol = NewOperand();
     StlOperandRecord& symbol = *pSymbol;
     symbol.kind = StlOperandKind::Symbol;
     const size_t length = std::strlen(name);
@@ -596,9 +670,9 @@ int PdStlScanner::CommentLine(const char* text)
     }
     PdBlkNetwork& network = CurrentNetwork();
     StlCommentRecord& comment = network.Comment(LineIndex());
-    SetLineComment(comment, PD_STL_COMMENT_LINE, network.Text(LineIndex()).size());
+    SetLineComment(comment, PD_STL_COMMENT_LINE, LineText(network, LineIndex()).size());
     comment.text += rest;
-    network.Text(LineIndex()) += text;
+    LineText(network, LineIndex()) += text;
     return COMMENT_LINE;
 }
 
@@ -612,9 +686,9 @@ int PdStlScanner::Comment(const char* text)
         StlCommentRecord& comment = network.Comment(line);
         const BYTE kind =
             network.Element(line).instId >= 0 ? PD_STL_COMMENT_AFTER_INSTRUCTION : PD_STL_COMMENT_AFTER_NOTHING;
-        SetLineComment(comment, kind, network.Text(line).size());
+        SetLineComment(comment, kind, LineText(network, line).size());
         comment.text += rest;
-        network.Text(line) += text;
+        LineText(network, line) += text;
         m_pTokenComment = nullptr;
         return COMMENT;
     }

@@ -9,6 +9,7 @@
 
 #include <Signserver/SigZelNameKey.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,13 @@ public:
     }
     size_t LineIndex() const { return m_nLine < 0 ? 0 : static_cast<size_t>(m_nLine); }
     StlLineElement& CurrentElement() { return CurrentNetwork().Element(LineIndex()); }
-    std::string& CurrentText() { return CurrentNetwork().Text(LineIndex()); }
+    std::string& CurrentText() { return LineText(CurrentNetwork(), LineIndex()); }
+    // Line n's text in the network; a line new to the list takes the room of a text kept
+    // from the last input.
+    std::string& LineText(PdBlkNetwork& network, size_t n)
+    {
+        return n < network.texts.size() ? network.texts[n] : GrowText(network, n);
+    }
     bool InBody() const { return !m_bHeader; }
     void AppendInBody(const char* text)
     {
@@ -95,7 +102,24 @@ public:
     // it back to the start instead of making it anew.
     bool m_bScanEnded = false;
 
-    std::string m_tokenText;
+    // The text of the token taken last, for the message of a syntax error at it: a short one
+    // is kept in place, a longer one in m_longTokenText.
+    void SetTokenText(const char* text, size_t length)
+    {
+        m_nTokenLength = length;
+        if (length <= ShortToken)
+            std::memcpy(m_shortTokenText, text, length);
+        else
+            m_longTokenText.assign(text, length);
+    }
+    std::string TokenText() const
+    {
+        return m_nTokenLength <= ShortToken ? std::string(m_shortTokenText, m_nTokenLength) : m_longTokenText;
+    }
+    static constexpr size_t ShortToken = 64;
+    char m_shortTokenText[ShortToken];
+    size_t m_nTokenLength = 0;
+    std::string m_longTokenText;
     StlOperandRecord* m_pTokenOperand = nullptr;
     std::string* m_pTokenComment = nullptr;
     size_t m_nPrefixLength = 0;
@@ -128,6 +152,18 @@ private:
     PdBlks::node_type m_spareBlock;
     PdBlkNetwork m_spareNetwork;
     bool m_bSpareNetwork = false;
+
+    // The operands, operand lists and line texts of the spare network's lines, kept for the
+    // next input's lines (a few of each): a record taken again is set back to a new one's
+    // values, a list and a text are emptied, and the allocator is not asked for their room.
+    void KeepLines(PdBlkNetwork& network);
+    std::unique_ptr<StlOperandRecord> NewOperand();
+    std::unique_ptr<StlOperandRecord> NewOperand(StlOperandRecord&& value);
+    std::string& GrowText(PdBlkNetwork& network, size_t n);
+    static constexpr size_t KeptSpares = 64;
+    std::vector<std::unique_ptr<StlOperandRecord>> m_spareOperands;
+    std::vector<std::vector<std::unique_ptr<StlOperandRecord>>> m_spareOperandLists;
+    std::vector<std::string> m_spareTexts;
 
     // The texts that name a new block, asked of the text service again only when its texts or
     // the code page they come in may have changed since they were taken.

@@ -164,6 +164,68 @@ TEST_F(StlParserTest, AParserUsedBeforeReadsTheNextInputAsANewOne)
     }
 }
 
+// The operands, operand lists and line texts one input leaves are used again by the next:
+// every field an earlier operand set (a value bound to a symbol, indirect or address-of
+// addressing, a cut or local name, a decoded string, an illegal mark, a bit out of range)
+// and every earlier line text is gone from the later parse, which reads as a new parser's.
+TEST_F(StlParserTest, OperandsAndTextsOfTheLastInputLeaveNothingInTheNext)
+{
+    const std::vector<StlInput> earlier = {
+        {false, "LD sym:I0.0 // a comment long enough to take room of its own\r\n"},
+        {false, "MOVD *VD100, &VB200\r\nMOVB B#16#FF, AC1\r\n"},
+        {false, "LD #a_local_name_far_too_long_for_a_name\r\nA \"a string long enough for room\"\r\n"},
+        {false, "LD I0.9\r\nA ?\r\nO 'ab', 1.5, -7, %I1.1, %*VD4\r\n"},
+        {true, "ORGANIZATION_BLOCK Main:OB1\r\nVAR\r\n  count : INT; // counted\r\nEND_VAR\r\nBEGIN\r\n"
+               "Network 1\r\nLD x:I0.0\r\nTON T3, +300\r\nEND_ORGANIZATION_BLOCK\r\n"},
+    };
+    const std::vector<StlInput> later = {
+        {false, "LD I0.1\r\nA M1.1\r\nTON T5, +5\r\nMOVB 7, VB0\r\n= Q0.0\r\nMOVW +1, VW2\r\n"},
+        {false, "A      I6.4\r\nTON    T35, +35\r\n"},
+        {false, "LD sym\r\nLD other\r\nLD third\r\n"},
+    };
+    for (const StlInput& second : later)
+    {
+        PdStlParser fresh;
+        const std::string expected = DumpOfParse(fresh, second);
+        for (const StlInput& first : earlier)
+        {
+            int errors = 0;
+            Parse(parser, first, errors);
+            Parse(parser, first, errors);
+            EXPECT_EQ(expected, DumpOfParse(parser, second)) << first.text << "\nthen\n" << second.text;
+        }
+    }
+}
+
+// A line end is one token however its carriage returns and line feeds mix; each of its line
+// feeds ends a line, and the next token starts on the line after the last of them.
+TEST_F(StlParserTest, EveryLineFeedOfALineEndEndsALine)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"LD I0.0\r\nLD I0.1\r\n", {"LD I0.0\r\n", "LD I0.1\r\n"}},
+        {"LD I0.0\r\n\rLD I0.1\r\n", {"LD I0.0\r\n", "LD I0.1\r\n"}},
+        {"LD I0.0\n\r\r\nLD I0.1\n", {"LD I0.0\n", "\r\r\n", "LD I0.1\n"}},
+        {"LD I0.0 \t\r\n\r\n  \r\nLD I0.1\r", {"LD I0.0 \t\r\n", "\r\n", "  \r\n", "LD I0.1"}},
+        {"LD I0.0\rLD I0.1\r\n", {"LD I0.0LD I0.1\r\n"}},
+    };
+    for (const Case& c : cases)
+    {
+        int errors = 0;
+        ASSERT_EQ(0, ParseText(c.text, errors)) << c.text;
+        ASSERT_EQ(1u, parser.GetNetworkCount()) << c.text;
+        ASSERT_EQ(c.texts.size(), parser.GetLineCount(0)) << c.text;
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            EXPECT_EQ(c.texts[i], parser.GetNetworkLineText(0, i)) << c.text << " line " << i;
+        // The last instruction is on the last line with text.
+        size_t last = c.texts.size() - 1;
+        EXPECT_GE(parser.GetNetworkLineElement(0, last).instId, 0) << c.text;
+    }
+}
+
 // The names a block takes when its text names none come from the text service as it is at
 // each parse: its language, its data folder, its files read again and the code page.
 TEST_F(StlParserTest, DefaultBlockNamesFollowTheTextsOfEachParse)
@@ -719,6 +781,28 @@ TEST_F(StlParserTest, OlderBlockFormInFilesOnly)
     const auto& operands = parser.GetNetworkLineElement(0, 0).operands;
     ASSERT_FALSE(operands.empty());
     EXPECT_TRUE(operands[0]->illegal);
+}
+
+// A syntax error's message names the whole token it was found at, short or long (blanks
+// around a separator are part of it), and a later token's text replaces an earlier one's.
+TEST_F(StlParserTest, SyntaxErrorNamesTheWholeToken)
+{
+    for (const size_t blanks : {0u, 1u, 31u, 32u, 40u, 200u})
+    {
+        const std::string token = std::string(blanks, ' ') + ";" + std::string(blanks, ' ');
+        for (const std::string& before : {std::string(), std::string(100, 'x') + " ; "})
+        {
+            const std::string text =
+                (before.empty() ? std::string() : "LD " + before + "I0.0\r\n") + "LD I0.0" + token + "I0.1\r\n";
+            std::string log;
+            parser.SetInputText(text);
+            parser.SetErrorLog(&log);
+            int errors = 0;
+            ASSERT_EQ(0, parser.ParseProgramText(errors)) << text;
+            EXPECT_NE(std::string::npos, log.find("\r\nSyntax error at token: " + token + "\r\n")) << blanks << "\n"
+                                                                                                   << log;
+        }
+    }
 }
 
 TEST_F(StlParserTest, ErrorLogEchoesInputWithMessages)
