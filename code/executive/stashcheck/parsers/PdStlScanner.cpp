@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace
@@ -327,7 +328,9 @@ std::unique_ptr<StlOperandRecord> PdStlScanner::NewOperand()
         return std::make_unique<StlOperandRecord>();
     std::unique_ptr<StlOperandRecord> pOperand = std::move(m_spareOperands.back());
     m_spareOperands.pop_back();
-    *pOperand = StlOperandRecord();
+    // Made anew in the room of the old one.
+    std::destroy_at(pOperand.get());
+    std::construct_at(pOperand.get());
     return pOperand;
 }
 
@@ -337,7 +340,8 @@ std::unique_ptr<StlOperandRecord> PdStlScanner::NewOperand(StlOperandRecord&& va
         return std::make_unique<StlOperandRecord>(std::move(value));
     std::unique_ptr<StlOperandRecord> pOperand = std::move(m_spareOperands.back());
     m_spareOperands.pop_back();
-    *pOperand = std::move(value);
+    std::destroy_at(pOperand.get());
+    std::construct_at(pOperand.get(), std::move(value));
     return pOperand;
 }
 
