@@ -13,13 +13,18 @@
 #include <string>
 #include <vector>
 
-// The value each grammar symbol carries.
+// The value each grammar symbol carries: a comment token its comment, any other symbol its
+// operand (or none), a data type its code. Two words: the parser copies a value on every step.
 struct StlSemantic
 {
-    StlOperandRecord* op;
-    std::string* comment;
+    union
+    {
+        StlOperandRecord* op;
+        std::string* comment;
+    };
     int type;
 };
+static_assert(sizeof(StlSemantic) <= 2 * sizeof(void*));
 
 class PdStlScanner final : public PdScanner
 {

@@ -376,8 +376,10 @@ int pdstlyy_lex(YYSTYPE* lval, PdStlScanner* ctx)
     ctx->m_pTokenOperand = nullptr;
     ctx->m_pTokenComment = nullptr;
     const int token = ctx->Lex();
-    lval->s.op = ctx->m_pTokenOperand;
-    lval->s.comment = ctx->m_pTokenComment;
+    if (token == COMMENT)
+        lval->s.comment = ctx->m_pTokenComment;
+    else
+        lval->s.op = ctx->m_pTokenOperand;
     lval->s.type = 0;
     return token;
 }
