@@ -212,8 +212,7 @@ void PdBlk::AddLocal(PdBlkLocal local)
 extern int pdstl_lex(void* scanner);
 extern int pdstl_lex_init_extra(PdStlScanner* extra, void** scanner);
 extern int pdstl_lex_destroy(void* scanner);
-extern void pdstl_restart(FILE* input, void* scanner);
-extern FILE* pdstl_get_in(void* scanner);
+extern void pdstl_rewind(void* scanner);
 
 PdStlScanner::~PdStlScanner()
 {
@@ -235,7 +234,7 @@ void PdStlScanner::Restart()
     if (m_pScanner != nullptr && m_bScanEnded)
     {
         m_bScanEnded = false;
-        pdstl_restart(pdstl_get_in(m_pScanner), m_pScanner);
+        pdstl_rewind(m_pScanner);
         return;
     }
     if (m_pScanner != nullptr)
