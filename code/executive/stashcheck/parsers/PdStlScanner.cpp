@@ -706,7 +706,7 @@ int PdStlScanner::Title(const char* text)
     return TITLE;
 }
 
-bool PdStlScanner::LookUpMnemonic(const char* word, int& instId, int& subId)
+bool PdStlScanner::LookUpMnemonic(const char* word, size_t length, int& instId, int& subId)
 {
     if (m_bTitle)
     {
@@ -717,7 +717,6 @@ bool PdStlScanner::LookUpMnemonic(const char* word, int& instId, int& subId)
     ISigZelServer* pServer = g_pISigServer;
     if (pServer == nullptr)
         return false;
-    const size_t length = std::strlen(word);
     // The answers are kept while the server's names key holds, taken before the answer; a
     // server without a stamp is asked every time.
     const SigZelNameKey now = SigZelNameKey::Now(pServer, GetACP());
@@ -779,7 +778,7 @@ bool PdStlScanner::AskMnemonic(ISigZelServer* pServer, const char* word, size_t 
     return true;
 }
 
-int PdStlScanner::Word(const char* text)
+int PdStlScanner::Word(const char* text, size_t length)
 {
     const int keyword = FindKeyword(text);
     if (keyword >= 0)
@@ -804,7 +803,7 @@ int PdStlScanner::Word(const char* text)
                 SyntaxErrorAtToken(PD_E_STL_SYNTAX);
             else
             {
-                CurrentText() += text;
+                CurrentText().append(text, length);
                 m_bHeader = true;
                 m_bTitle = true;
                 if (!m_keys.empty())
@@ -832,7 +831,7 @@ int PdStlScanner::Word(const char* text)
     }
     int instId = -1;
     int subId = 0;
-    if (LookUpMnemonic(text, instId, subId))
+    if (LookUpMnemonic(text, length, instId, subId))
     {
         if (InBody())
         {
@@ -841,7 +840,7 @@ int PdStlScanner::Word(const char* text)
             element.subId = subId;
             std::string& lineText = CurrentText();
             element.mnemonicOffset = static_cast<DWORD>(lineText.size());
-            lineText += text;
+            lineText.append(text, length);
         }
         return MNEMONIC;
     }
@@ -852,7 +851,7 @@ int PdStlScanner::OperatorWord(const char* text, size_t length, bool& bAsterisk)
 {
     int instId = -1;
     int subId = 0;
-    if (LookUpMnemonic(text, instId, subId))
+    if (LookUpMnemonic(text, length, instId, subId))
     {
         if (InBody())
         {
@@ -861,7 +860,7 @@ int PdStlScanner::OperatorWord(const char* text, size_t length, bool& bAsterisk)
             element.subId = subId;
             std::string& lineText = CurrentText();
             element.mnemonicOffset = static_cast<DWORD>(lineText.size());
-            lineText += text;
+            lineText.append(text, length);
         }
         return MNEMONIC;
     }
@@ -875,7 +874,7 @@ int PdStlScanner::OperatorWord(const char* text, size_t length, bool& bAsterisk)
     }
     if (InBody())
     {
-        CurrentText() += text;
+        CurrentText().append(text, length);
         CurrentElement().status = PD_E_STL_NO_MNEMONIC;
     }
     return -1;
@@ -887,12 +886,12 @@ int PdStlScanner::Punctuation(const char* text, int token)
     return token;
 }
 
-int PdStlScanner::Blank(const char* text)
+int PdStlScanner::Blank(const char* text, size_t length)
 {
     if (m_bHeader)
         return -1;
     if (!m_bTitle)
-        CurrentText() += text;
+        CurrentText().append(text, length);
     return BLANK;
 }
 

@@ -87,10 +87,10 @@ public:
     int CommentLine(const char* text);
     int Comment(const char* text);
     int Title(const char* text);
-    int Word(const char* text);
+    int Word(const char* text, size_t length);
     int OperatorWord(const char* text, size_t length, bool& bAsterisk);
     int Punctuation(const char* text, int token);
-    int Blank(const char* text);
+    int Blank(const char* text, size_t length);
     int StrayCharacter(const char* text);
 
     // Grammar actions.
@@ -186,7 +186,7 @@ private:
     UINT m_nNameFormatsCodePage = 0;
 
     StlOperandRecord* Place(const char* text, std::unique_ptr<StlOperandRecord> pOperand);
-    bool LookUpMnemonic(const char* word, int& instId, int& subId);
+    bool LookUpMnemonic(const char* word, size_t length, int& instId, int& subId);
     static bool AskMnemonic(ISigZelServer* pServer, const char* word, size_t size, int& instId, int& subId);
 
     // The signature server's answers for the words looked up as mnemonics, found or not, and
