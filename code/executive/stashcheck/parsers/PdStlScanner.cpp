@@ -173,7 +173,11 @@ template <typename T> void Grow(std::vector<T>& list, size_t n)
 {
     if (list.capacity() == 0)
         list.reserve(std::max(FirstLines, n + 1));
-    list.resize(n + 1);
+    // Lines come one after the other: most often the list grows by the one asked for.
+    if (n == list.size())
+        list.emplace_back();
+    else
+        list.resize(n + 1);
 }
 
 } // namespace
@@ -355,7 +359,9 @@ std::string& PdStlScanner::GrowText(PdBlkNetwork& network, size_t n)
         m_spareTexts.pop_back();
         texts.back().clear();
     }
-    if (texts.size() <= n)
+    if (texts.size() == n)
+        texts.emplace_back();
+    else if (texts.size() < n)
         texts.resize(n + 1);
     return texts[n];
 }
