@@ -466,10 +466,10 @@ const std::string& PdStlScanner::NameFormat(BlockNameKind kind)
     return m_nameFormats[kind];
 }
 
-PdBlk& PdStlScanner::FindCurrentBlock(StlBlockKey key)
+PdBlk& PdStlScanner::FindCurrentBlock()
 {
+    const StlBlockKey key = m_keys.empty() ? StlBlockKey{kMainProgramType, 0} : m_keys.back();
     m_pCurrent = &Block(key);
-    m_currentKey = key;
     return *m_pCurrent;
 }
 
@@ -522,7 +522,7 @@ int PdStlScanner::OldBlock(const char* text, WORD type)
     if (!m_bFile)
         return StrayCharacter(text);
     const WORD number = static_cast<WORD>(ReadNumber(FirstDigit(text + 3)));
-    m_keys.emplace_back(type, number);
+    PushKey({type, number});
     AppendLine(CurrentBlock().Network(0).comment, text);
     m_nNetwork = 0;
     m_nLine = 0;
@@ -535,8 +535,7 @@ int PdStlScanner::OldBlockEnd(const char* text)
     if (!m_bFile)
         return StrayCharacter(text);
     AppendLine(CurrentNetwork().comment, text);
-    if (!m_keys.empty())
-        m_keys.pop_back();
+    PopKey();
     return -1;
 }
 
@@ -550,8 +549,8 @@ int PdStlScanner::BlockName(const char* text, DWORD area)
                           : area == PD_STL_AREA_SBR ? Subroutine
                                                     : InterruptRoutine;
         const WORD id = static_cast<WORD>(area == PD_STL_AREA_OB ? number - 1 : number);
-        m_keys.emplace_back(type, id);
-        Block(m_keys.back());
+        PushKey({type, id});
+        Block({type, id});
         m_pTokenOperand = nullptr;
         return token;
     }
@@ -812,8 +811,7 @@ int PdStlScanner::Word(const char* text, size_t length)
                 CurrentText().append(text, length);
                 m_bHeader = true;
                 m_bTitle = true;
-                if (!m_keys.empty())
-                    m_keys.pop_back();
+                PopKey();
                 return keyword;
             }
             break;

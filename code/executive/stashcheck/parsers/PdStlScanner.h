@@ -43,13 +43,19 @@ public:
     void BeginToken(const char* text, size_t length);
 
     // The block the keys name (the main program when none is open); the one found last is
-    // kept while the key stays (every operand, text and line end asks for it).
-    PdBlk& CurrentBlock()
+    // kept until the keys change (every operand, text and line end asks for it).
+    PdBlk& CurrentBlock() { return m_pCurrent != nullptr ? *m_pCurrent : FindCurrentBlock(); }
+    // Opens and closes a block: the current block is looked for again.
+    void PushKey(StlBlockKey key)
     {
-        const StlBlockKey key = m_keys.empty() ? StlBlockKey{kMainProgramType, 0} : m_keys.back();
-        if (m_pCurrent != nullptr && key == m_currentKey)
-            return *m_pCurrent;
-        return FindCurrentBlock(key);
+        m_keys.push_back(key);
+        m_pCurrent = nullptr;
+    }
+    void PopKey()
+    {
+        if (!m_keys.empty())
+            m_keys.pop_back();
+        m_pCurrent = nullptr;
     }
     PdBlk& Block(StlBlockKey key);
     size_t NetworkIndex() const { return m_nNetwork < 0 ? 0 : static_cast<size_t>(m_nNetwork); }
@@ -136,12 +142,7 @@ public:
     bool m_bTitle = false;
     bool m_bHeader = false;
 
-    std::vector<StlBlockKey> m_keys;
     PdBlks m_blocks;
-    // The block of m_currentKey, found again only when the key changes (a map's entries stay
-    // where they are until the map is emptied with the next input).
-    PdBlk* m_pCurrent = nullptr;
-    StlBlockKey m_currentKey;
     std::vector<std::unique_ptr<StlOperandRecord>> m_operandPool;
     std::vector<std::unique_ptr<std::string>> m_commentPool;
 
@@ -149,7 +150,12 @@ private:
     // The block key type of the main program.
     static constexpr WORD kMainProgramType = 1000;
 
-    PdBlk& FindCurrentBlock(StlBlockKey key);
+    PdBlk& FindCurrentBlock();
+    // The keys of the blocks open, the innermost last; changed only through PushKey and PopKey.
+    std::vector<StlBlockKey> m_keys;
+    // The block the keys name, found again only when they change (a map's entries stay where
+    // they are until the map is emptied with the next input).
+    PdBlk* m_pCurrent = nullptr;
     PdBlkNetwork& NewNetwork(PdBlk& block, size_t n);
     // Keeps a block and a network of the last input, emptied, for the next input's first ones:
     // their lists keep the room they took.

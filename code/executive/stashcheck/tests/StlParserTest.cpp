@@ -805,6 +805,32 @@ TEST_F(StlParserTest, SyntaxErrorNamesTheWholeToken)
     }
 }
 
+// Lines after the end of a routine in a file go to the block around it (the main program),
+// and a routine opened after them takes its own lines again.
+TEST_F(StlParserTest, LinesAfterARoutineEndGoToTheBlockAroundIt)
+{
+    int errors = 0;
+    ASSERT_EQ(0, ParseFile("Network 1\r\nLD I0.0\r\nSBR 2\r\nNetwork 1\r\nLD I0.1\r\nRET\r\nNetwork 2\r\n"
+                           "LD I0.2\r\nINT 3\r\nNetwork 1\r\nLD I0.3\r\nRETI\r\nNetwork 3\r\nLD I0.4\r\n",
+                           errors));
+    EXPECT_EQ(0, errors);
+    const auto lines = [&](StlBlockKey key)
+    {
+        std::string all;
+        const auto it = parser.GetProgramBlocks().find(key);
+        if (it == parser.GetProgramBlocks().end())
+            return std::string("no block");
+        for (const PdBlkNetwork& network : it->second.networks)
+            for (const std::string& text : network.texts)
+                all += text;
+        return all;
+    };
+    // A routine's first line end closes the line that opened it, which holds no text.
+    EXPECT_EQ("LD I0.0\r\n\r\n\r\nLD I0.2\r\nLD I0.4\r\n", lines({1000, 0}));
+    EXPECT_EQ("\r\nLD I0.1\r\n", lines({1001, 2}));
+    EXPECT_EQ("\r\nLD I0.3\r\n", lines({1002, 3}));
+}
+
 TEST_F(StlParserTest, ErrorLogEchoesInputWithMessages)
 {
     int errors = 0;
