@@ -557,10 +557,10 @@ int PdStlScanner::BlockName(const char* text, DWORD area)
     const BYTE size = area == PD_STL_AREA_OB    ? PD_DB_SIZE_DWORD
                       : area == PD_STL_AREA_SBR ? PD_DB_SIZE_WORD
                                                 : PD_DB_SIZE_BYTE;
-    return MakeAddress(text, area, size, false, token);
+    return MakeAddress(text, std::strlen(text), area, size, false, token);
 }
 
-StlOperandRecord* PdStlScanner::Place(const char* text, std::unique_ptr<StlOperandRecord> pOperand)
+StlOperandRecord* PdStlScanner::Place(const char* text, size_t length, std::unique_ptr<StlOperandRecord> pOperand)
 {
     if (m_bHeader)
     {
@@ -588,17 +588,16 @@ StlOperandRecord* PdStlScanner::Place(const char* text, std::unique_ptr<StlOpera
             element.operands.reserve(3);
     }
     element.operands.push_back(std::move(pOperand));
-    lineText += text;
+    lineText.append(text, length);
     return element.operands.back().get();
 }
 
-int PdStlScanner::MakeAddress(const char* text, DWORD area, BYTE size, bool bBit, int token)
+int PdStlScanner::MakeAddress(const char* text, size_t length, DWORD area, BYTE size, bool bBit, int token)
 {
     std::unique_ptr<StlOperandRecord> pAddress = NewOperand();
     StlOperandRecord& address = *pAddress;
     address.kind = StlOperandKind::Address;
     address.area = area;
-    const size_t length = std::strlen(text);
     if (bBit)
     {
         const char* point = std::strrchr(text, '.');
@@ -638,14 +637,14 @@ int PdStlScanner::MakeAddress(const char* text, DWORD area, BYTE size, bool bBit
         }
     }
     address.size = size;
-    m_pTokenOperand = Place(text, std::move(pAddress));
+    m_pTokenOperand = Place(text, length, std::move(pAddress));
     return token;
 }
 
 int PdStlScanner::MakeLiteral(const char* text, StlOperandRecord literal, int token)
 {
     literal.kind = StlOperandKind::Literal;
-    m_pTokenOperand = Place(text, NewOperand(std::move(literal)));
+    m_pTokenOperand = Place(text, std::strlen(text), NewOperand(std::move(literal)));
     return token;
 }
 
@@ -659,7 +658,7 @@ int PdStlScanner::MakeSymbol(const char* text, const char* name, BYTE scope, boo
     symbol.nameCut = length > LongestName;
     symbol.scope = scope;
     symbol.illegal = bIllegal;
-    m_pTokenOperand = Place(text, std::move(pSymbol));
+    m_pTokenOperand = Place(text, std::strlen(text), std::move(pSymbol));
     return IDENTIFIER;
 }
 

@@ -87,7 +87,7 @@ public:
     int OldBlock(const char* text, WORD type);
     int OldBlockEnd(const char* text);
     int BlockName(const char* text, DWORD area);
-    int MakeAddress(const char* text, DWORD area, BYTE size, bool bBit, int token);
+    int MakeAddress(const char* text, size_t length, DWORD area, BYTE size, bool bBit, int token);
     int MakeLiteral(const char* text, StlOperandRecord literal, int token);
     int MakeSymbol(const char* text, const char* name, BYTE scope, bool bIllegal);
     int CommentLine(const char* text);
@@ -191,7 +191,7 @@ private:
     unsigned long m_nNameFormatsStamp = 0;
     UINT m_nNameFormatsCodePage = 0;
 
-    StlOperandRecord* Place(const char* text, std::unique_ptr<StlOperandRecord> pOperand);
+    StlOperandRecord* Place(const char* text, size_t length, std::unique_ptr<StlOperandRecord> pOperand);
     bool LookUpMnemonic(const char* word, size_t length, int& instId, int& subId);
     static bool AskMnemonic(ISigZelServer* pServer, const char* word, size_t size, int& instId, int& subId);
 
