@@ -1341,3 +1341,82 @@ TEST_F(FindInProgram, ReplaceAllAfterReplaceAllLooksForItsOwnText)
         EXPECT_EQ(Occurrences(unit, pass.replace), pass.replaced);
     }
 }
+
+// Replace All folds the case of the texts it searches as the find text is folded, unless the
+// case is to match: a hit that is the whole text, one at its very end, one behind the start
+// of a hit that is none, and hits side by side, in the unit's comment, a network's title and
+// comment and the lines.
+TEST_F(FindInProgram, ReplaceAllFoldsTheCaseOfEveryTextItSearches)
+{
+    struct Text
+    {
+        const char* before;
+        const char* after;
+    };
+    struct Case
+    {
+        const char* find;
+        const char* replace;
+        LONG matchCase;
+        unsigned short replaced;
+        Text unitComment;
+        Text title;
+        Text comment;
+        // Laid out before the search.
+        Text line;
+    };
+    const Case cases[] = {
+        {"I7.5",
+         "M0.1",
+         0,
+         6,
+         {"i7.5", "M0.1"},
+         {"xI7.i7.5", "xI7.M0.1"},
+         {"I7.5I7.5", "M0.1M0.1"},
+         {"LD I7.5 // i7.I7.5", "LD     M0.1                        // i7.M0.1\r\n"}},
+        {"I7.5",
+         "M0.1",
+         1,
+         4,
+         {"i7.5", "i7.5"},
+         {"xI7.i7.5", "xI7.i7.5"},
+         {"I7.5I7.5", "M0.1M0.1"},
+         {"LD I7.5 // i7.I7.5", "LD     M0.1                        // i7.M0.1\r\n"}},
+        {"gUaRd",
+         "door",
+         0,
+         4,
+         {"Guard", "door"},
+         {"the GUARD", "the door"},
+         {"guarGuard", "guardoor"},
+         {"LD M0.0 // guard closed", "LD     M0.0                        // door closed\r\n"}},
+    };
+    g_pProject->SetEditor(1);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.find << " match case " << c.matchCase);
+        const Pd_ID unit = StatementListUnit(c.line.before);
+        ASSERT_EQ(g_Store.TxtFmtLine(unit, 0, 0), 0);
+        ASSERT_EQ(g_PouDataMgr.SetComment(unit, PdString(c.unitComment.before)), 0);
+        ASSERT_EQ(g_PouDataMgr.SetTitle(unit, 0, PdString(c.title.before)), 0);
+        ASSERT_EQ(g_PouDataMgr.SetComment(unit, 0, PdString(c.comment.before)), 0);
+        FIND_REPLACE_OPTIONS options = Options(c.find, 2, 0);
+        options.replaceText = c.replace;
+        options.matchCase = c.matchCase;
+        ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(unit, 0, EDT_REGION_POU_COMMENT)), 0);
+        unsigned short count = 0;
+        EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_NOTHING_MORE);
+        EXPECT_EQ(count, c.replaced);
+        PdString text;
+        ASSERT_EQ(g_PouDataMgr.GetComment(unit, text), 0);
+        EXPECT_EQ(std::string(CString(text.m_Text).Str()), c.unitComment.after);
+        ASSERT_EQ(g_PouDataMgr.GetTitle(unit, 0, text), 0);
+        EXPECT_EQ(std::string(CString(text.m_Text).Str()), c.title.after);
+        ASSERT_EQ(g_PouDataMgr.GetComment(unit, 0, text), 0);
+        EXPECT_EQ(std::string(CString(text.m_Text).Str()), c.comment.after);
+        CString line;
+        ASSERT_EQ(g_Store.TxtGetLine(unit, 0, 0, line, 0), 0);
+        EXPECT_EQ(std::string(line.Str()), c.line.after);
+        ASSERT_EQ(g_PouDataMgr.Delete(unit), 0);
+    }
+}
