@@ -567,6 +567,23 @@ LONG AddStatus(const Pd_ID& id, const PdLineElement& element, PdClrString& targe
 
 } // namespace
 
+// The text of a line from its stored parts: the typed text (with the look-up's status), else
+// the line rendered for its text alone. The search reads the lines of the unit it holds
+// through it (PdFindCode.cpp), so that both read a line alike.
+LONG TxtLineFromParts(const Pd_ID& id, const PdString* pStored, const PdLineElement* pElement,
+                      const PdComment* pComment, LONG status, CString& text, int bResolve);
+
+LONG TxtLineFromParts(const Pd_ID& id, const PdString* pStored, const PdLineElement* pElement,
+                      const PdComment* pComment, LONG status, CString& text, int bResolve)
+{
+    if (pStored != nullptr && !pStored->m_Text.IsEmpty())
+    {
+        text = PlainOf(*pStored);
+        return status;
+    }
+    return TxtRdrPlainLine(id, pElement, pComment, text, bResolve);
+}
+
 long PdStore::TxtGetLine(const Pd_ID& id, WORD net, int line, CString& text, int bResolve)
 {
     text.Empty();
@@ -576,12 +593,7 @@ long PdStore::TxtGetLine(const Pd_ID& id, WORD net, int line, CString& text, int
     LONG status = g_TxtDataMgr.GetLine(id, net, static_cast<WORD>(line), pStored, pElement, pComment);
     if (status < 0)
         return status;
-    if (pStored != nullptr && !pStored->m_Text.IsEmpty())
-    {
-        text = PlainOf(*pStored);
-        return status;
-    }
-    return TxtRdrPlainLine(id, pElement, pComment, text, bResolve);
+    return TxtLineFromParts(id, pStored, pElement, pComment, status, text, bResolve);
 }
 
 long PdStore::TxtGetLines(const Pd_ID& id, WORD net, int first, int last, CStringArray& lines)
