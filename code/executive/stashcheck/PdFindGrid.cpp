@@ -40,18 +40,21 @@ std::size_t FindFolded(const std::string& text, const std::string& find, std::si
     const std::size_t n = find.size();
     if (n == 0 || n > text.size())
         return std::string::npos;
-    const char* const chars = text.data();
+    if (from > text.size() - n)
+        return std::string::npos;
+    const auto* const chars = reinterpret_cast<const unsigned char*>(text.data());
     const char first = find[0];
-    const std::size_t last = text.size() - n;
-    for (std::size_t at = from; at <= last; ++at)
+    // One past the last place the find text fits at.
+    const unsigned char* const end = chars + (text.size() - n) + 1;
+    for (const unsigned char* at = chars + from; at != end; ++at)
     {
-        if (table[static_cast<unsigned char>(chars[at])] != first)
+        if (table[*at] != first)
             continue;
         std::size_t j = 1;
-        while (j < n && table[static_cast<unsigned char>(chars[at + j])] == find[j])
+        while (j < n && table[at[j]] == find[j])
             ++j;
         if (j == n)
-            return at;
+            return static_cast<std::size_t>(at - chars);
     }
     return std::string::npos;
 }
