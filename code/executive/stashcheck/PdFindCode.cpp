@@ -23,6 +23,12 @@
 #include <algorithm>
 #include <string>
 
+// The text of a statement-list line from its stored parts (any may be missing), as
+// PdStore::TxtGetLine reads it; the status is the look-up's, kept for typed text. Defined with
+// the text verbs (services/VerbsTxt.cpp).
+LONG TxtLineFromParts(const Pd_ID& id, const PdString* pStored, const PdLineElement* pElement,
+                      const PdComment* pComment, LONG status, CString& text, int bResolve);
+
 namespace
 {
 // The signature server's answer for an instruction it does not know.
@@ -73,6 +79,42 @@ private:
 
     PdPou* m_pPou = nullptr;
 };
+
+// A part of a statement-list line, as the store reads it: none past its list's end or in an
+// empty slot.
+template <class List, class T> const T* PartOfLine(const List& list, WORD line)
+{
+    T* pPart = nullptr;
+    if (line >= list.GetSize() || !list.GetAt(line, pPart))
+        return nullptr;
+    return pPart;
+}
+
+// The text of a line of a network of the unit a search holds, as the store's TxtGetLine reads
+// it (same parts, same rendering, through TxtLineFromParts), without the store's look-up of
+// the unit by its id: the held unit is the one the id names while the search runs (see
+// UnitInSearch). False, with nothing read, where the store would fail (no such network, no
+// lines, a line past the end) or no unit is held: the store then reads the line and tells why.
+// Else the status is the store's.
+bool HeldLineText(const PdPou* pUnit, const Pd_ID& pou, WORD network, LONG row, CString& text, long& status)
+{
+    if (pUnit == nullptr)
+        return false;
+    const PdNetwork* pNetwork = pUnit->GetNetwork(network);
+    if (pNetwork == nullptr)
+        return false;
+    const auto* pLines = static_cast<const PdLineNetwork*>(pNetwork->QueryBase(g_pdLineNetworkID));
+    // The store takes the row as a line number of 16 bits.
+    const WORD line = static_cast<WORD>(row);
+    if (pLines == nullptr || line >= pLines->GetNetLineCnt())
+        return false;
+    const PdString* pStored = PartOfLine<PdStringList, PdString>(pLines->GetCodeLines(), line);
+    const PdLineElement* pElement = PartOfLine<PdLineElementList, PdLineElement>(pLines->GetElements(), line);
+    const PdComment* pComment = PartOfLine<PdCommentList, PdComment>(pLines->GetCodeComments(), line);
+    text.Empty();
+    status = TxtLineFromParts(pou, pStored, pElement, pComment, 0, text, 0);
+    return true;
+}
 
 } // namespace
 
@@ -740,7 +782,9 @@ long PdFindReplace::CodeLineText(WORD network, LONG row, const CString*& pText)
     if (replacingAll && keptLine.Holds(pou, network, row))
         return 0;
     keptLine.valid = false;
-    const long status = g_Store.TxtGetLine(pou, network, row, keptLine.text, 0);
+    long status = 0;
+    if (!HeldLineText(SearchedUnit(), pou, network, row, keptLine.text, status))
+        status = g_Store.TxtGetLine(pou, network, row, keptLine.text, 0);
     if (status == 0 && replacingAll)
     {
         keptLine.valid = true;

@@ -32,6 +32,33 @@ void LowerInPlace(std::string& text)
     }
 }
 
+// The first place at or behind `from` where the text, each byte folded by the table, holds
+// the (folded) find text: the place std::string::find gives in the folded copy of the text,
+// found without making that copy.
+std::size_t FindFolded(const std::string& text, const std::string& find, std::size_t from, const char (&table)[256])
+{
+    const std::size_t n = find.size();
+    if (n == 0 || n > text.size())
+        return std::string::npos;
+    if (from > text.size() - n)
+        return std::string::npos;
+    const auto* const chars = reinterpret_cast<const unsigned char*>(text.data());
+    const char first = find[0];
+    // One past the last place the find text fits at.
+    const unsigned char* const end = chars + (text.size() - n) + 1;
+    for (const unsigned char* at = chars + from; at != end; ++at)
+    {
+        if (table[*at] != first)
+            continue;
+        std::size_t j = 1;
+        while (j < n && table[at[j]] == find[j])
+            ++j;
+        if (j == n)
+            return static_cast<std::size_t>(at - chars);
+    }
+    return std::string::npos;
+}
+
 bool IsQuestionCode(long status)
 {
     return status == SC_FIND_WRAPPED_UP || status == SC_FIND_WRAPPED_DOWN || status == SC_FIND_WRAPPED_TABS_UP ||
@@ -742,6 +769,7 @@ long PdFindReplace::SearchInString(const CString& text)
     const bool fold = textOptions.matchCase == 0;
     const bool backward = Backward();
     const bool copied = fold || backward;
+    const char(*folding)[256] = nullptr;
     if (copied && replacingAll)
     {
         // Inside Replace All's loop the find text and the options stay as they are: the folded
@@ -761,14 +789,21 @@ long PdFindReplace::SearchInString(const CString& text)
                 std::reverse(keptFolding.find.begin(), keptFolding.find.end());
             keptFolding.valid = true;
         }
-        foldedText = text.Str();
-        if (fold)
+        // Forward and not by whole words (which look at the folded bytes around a hit), the
+        // text is compared through the folding in place of a folded copy.
+        if (fold && !backward && textOptions.wholeWord == 0)
+            folding = &keptFolding.table;
+        else
         {
-            for (char& ch : foldedText)
-                ch = keptFolding.table[static_cast<unsigned char>(ch)];
+            foldedText = text.Str();
+            if (fold)
+            {
+                for (char& ch : foldedText)
+                    ch = keptFolding.table[static_cast<unsigned char>(ch)];
+            }
+            if (backward)
+                std::reverse(foldedText.begin(), foldedText.end());
         }
-        if (backward)
-            std::reverse(foldedText.begin(), foldedText.end());
     }
     else if (copied)
     {
@@ -785,7 +820,7 @@ long PdFindReplace::SearchInString(const CString& text)
             std::reverse(foldedFind.begin(), foldedFind.end());
         }
     }
-    const std::string& hay = copied ? foldedText : text.Str();
+    const std::string& hay = copied && folding == nullptr ? foldedText : text.Str();
     const std::string& needle = copied ? (replacingAll ? keptFolding.find : foldedFind) : textOptions.findText.Str();
     const LONG from = backward ? p.charPosFromEnd : p.charPos;
     bool hit = false;
@@ -794,7 +829,7 @@ long PdFindReplace::SearchInString(const CString& text)
         size_t next = static_cast<size_t>(from);
         while (true)
         {
-            const size_t idx = hay.find(needle, next);
+            const size_t idx = folding != nullptr ? FindFolded(hay, needle, next, *folding) : hay.find(needle, next);
             if (idx == std::string::npos)
                 break;
             if (textOptions.wholeWord != 0 && !IsWholeWordAt(hay, idx, needle.size(), backward))

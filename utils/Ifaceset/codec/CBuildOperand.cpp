@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -145,8 +146,9 @@ CString Formatted(const char* format, DWORD value)
     return text;
 }
 
-// The prefix and the value in decimal digits, as "%lu" writes them.
-CString Decimal(const char* prefix, DWORD value)
+// The prefix and the value in decimal digits, as "%lu" writes them. The text is made in place
+// from the digits (the prefix's length is known where it is written).
+CString Decimal(std::string_view prefix, DWORD value)
 {
     // Room for a short prefix and the ten digits of the largest value.
     char digits[32];
@@ -158,16 +160,16 @@ CString Decimal(const char* prefix, DWORD value)
         *--first = static_cast<char>('0' + rest % 10);
         rest /= 10;
     } while (rest != 0);
-    const size_t length = std::strlen(prefix);
+    const size_t length = prefix.size();
     if (length > static_cast<size_t>(first - digits))
     {
         CString text(prefix);
-        text += CString(first, static_cast<int>(end - first));
+        text += CString(std::string_view(first, static_cast<size_t>(end - first)));
         return text;
     }
     first -= length;
-    std::memcpy(first, prefix, length);
-    return CString(first, static_cast<int>(end - first));
+    std::memcpy(first, prefix.data(), length);
+    return CString(std::string_view(first, static_cast<size_t>(end - first)));
 }
 
 // The value with its sign always written, as "%+ld" writes it.

@@ -371,16 +371,41 @@ LONG TxtBldLine(const Pd_ID& id, WORD net, int line, PdClrString& target, int bR
     return TxtRdrLine(id, layout, element, stored.comment, flags, target, bResolve);
 }
 
+// The room a thread lays its plain lines out in, kept from one line to the next: the line is
+// copied from it into the caller's text, which keeps its own room too, so that line after line
+// read into one text allocates nothing once both rooms hold the longest line. A line laid out
+// while the room is taken (a rendering that reads another line) takes a room of its own.
+struct PlainLineRoom
+{
+    PdPlainLine line;
+    bool taken = false;
+};
+
+[[gnu::noinline]] PlainLineRoom* MakeThreadPlainLineRoom()
+{
+    thread_local PlainLineRoom t_room;
+    return &t_room;
+}
+
+// Through a plain pointer: a thread_local with a destructor is reached through its
+// initialisation check on every use.
+PlainLineRoom& ThreadPlainLineRoom()
+{
+    thread_local PlainLineRoom* t_pRoom = nullptr;
+    if (t_pRoom == nullptr)
+        t_pRoom = MakeThreadPlainLineRoom();
+    return *t_pRoom;
+}
+
 // The render path's text alone, for a line stored without typed text: the same pieces as the
-// coloured line's, as they are stored, and the line end. The text is left alone on a failure.
-LONG TxtRdrPlainLine(const Pd_ID& id, const PdLineElement* pElement, const PdComment* pComment, CString& text,
-                     int bResolve)
+// coloured line's, as they are stored, and the line end, laid out into an empty line.
+LONG TxtLayOutPlainLine(const Pd_ID& id, const PdLineElement* pElement, const PdComment* pComment, PdPlainLine& target,
+                        int bResolve)
 {
     static const PdComment s_noComment;
     static const PdOpFlags s_noFlags;
     const PdComment& comment = pComment != nullptr ? *pComment : s_noComment;
     const PdTextLayout layout = PdTextLayout::ReadStl();
-    PdPlainLine target;
     if (pElement == nullptr)
         TxtRdrComment(target, layout, comment);
     else
@@ -390,8 +415,38 @@ LONG TxtRdrPlainLine(const Pd_ID& id, const PdLineElement* pElement, const PdCom
             return status;
     }
     target.text += "\r\n";
-    text = CString(std::move(target.text));
     return 0;
+}
+
+// The render path's text alone into the text; the text is left alone on a failure.
+LONG TxtRdrPlainLine(const Pd_ID& id, const PdLineElement* pElement, const PdComment* pComment, CString& text,
+                     int bResolve)
+{
+    PlainLineRoom& room = ThreadPlainLineRoom();
+    if (room.taken)
+    {
+        PdPlainLine target;
+        const LONG status = TxtLayOutPlainLine(id, pElement, pComment, target, bResolve);
+        if (status >= 0)
+            text = CString(std::move(target.text));
+        return status;
+    }
+    struct Take
+    {
+        PlainLineRoom& room;
+        explicit Take(PlainLineRoom& r) : room(r)
+        {
+            room.taken = true;
+            room.line.text.clear();
+        }
+        ~Take() { room.taken = false; }
+        Take(const Take&) = delete;
+        Take& operator=(const Take&) = delete;
+    } take(room);
+    const LONG status = TxtLayOutPlainLine(id, pElement, pComment, room.line, bResolve);
+    if (status >= 0)
+        text = room.line.text;
+    return status;
 }
 
 // Fills status strings 19 to 29 with one character.
@@ -512,6 +567,23 @@ LONG AddStatus(const Pd_ID& id, const PdLineElement& element, PdClrString& targe
 
 } // namespace
 
+// The text of a line from its stored parts: the typed text (with the look-up's status), else
+// the line rendered for its text alone. The search reads the lines of the unit it holds
+// through it (PdFindCode.cpp), so that both read a line alike.
+LONG TxtLineFromParts(const Pd_ID& id, const PdString* pStored, const PdLineElement* pElement,
+                      const PdComment* pComment, LONG status, CString& text, int bResolve);
+
+LONG TxtLineFromParts(const Pd_ID& id, const PdString* pStored, const PdLineElement* pElement,
+                      const PdComment* pComment, LONG status, CString& text, int bResolve)
+{
+    if (pStored != nullptr && !pStored->m_Text.IsEmpty())
+    {
+        text = PlainOf(*pStored);
+        return status;
+    }
+    return TxtRdrPlainLine(id, pElement, pComment, text, bResolve);
+}
+
 long PdStore::TxtGetLine(const Pd_ID& id, WORD net, int line, CString& text, int bResolve)
 {
     text.Empty();
@@ -521,12 +593,7 @@ long PdStore::TxtGetLine(const Pd_ID& id, WORD net, int line, CString& text, int
     LONG status = g_TxtDataMgr.GetLine(id, net, static_cast<WORD>(line), pStored, pElement, pComment);
     if (status < 0)
         return status;
-    if (pStored != nullptr && !pStored->m_Text.IsEmpty())
-    {
-        text = PlainOf(*pStored);
-        return status;
-    }
-    return TxtRdrPlainLine(id, pElement, pComment, text, bResolve);
+    return TxtLineFromParts(id, pStored, pElement, pComment, status, text, bResolve);
 }
 
 long PdStore::TxtGetLines(const Pd_ID& id, WORD net, int first, int last, CStringArray& lines)

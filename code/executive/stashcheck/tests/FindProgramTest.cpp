@@ -1341,3 +1341,166 @@ TEST_F(FindInProgram, ReplaceAllAfterReplaceAllLooksForItsOwnText)
         EXPECT_EQ(Occurrences(unit, pass.replace), pass.replaced);
     }
 }
+
+namespace
+{
+
+// Where a text stands in the statement-list lines of a unit, as the store reads the lines:
+// network, row and column of each place, in the order of the lines.
+struct LinePlace
+{
+    WORD network;
+    LONG row;
+    LONG column;
+    bool operator==(const LinePlace& other) const
+    {
+        return network == other.network && row == other.row && column == other.column;
+    }
+};
+
+[[maybe_unused]] std::ostream& operator<<(std::ostream& out, const LinePlace& place)
+{
+    return out << "{" << place.network << "," << place.row << "," << place.column << "}";
+}
+
+std::vector<LinePlace> PlacesInLines(const Pd_ID& unit, const std::string& text)
+{
+    std::vector<LinePlace> places;
+    PdPou& pou = PdPouObjMgr::Pou(unit);
+    for (WORD n = 0; n < pou.GetNumNetworks(); ++n)
+    {
+        int lines = 0;
+        EXPECT_EQ(g_Store.TxtGetLineCnt(unit, n, lines), 0);
+        for (int l = 0; l < lines; ++l)
+        {
+            CString line;
+            EXPECT_EQ(g_Store.TxtGetLine(unit, n, l, line, 0), 0);
+            for (size_t at = line.Str().find(text); at != std::string::npos; at = line.Str().find(text, at + 1))
+                places.push_back({n, l, static_cast<LONG>(at)});
+        }
+    }
+    return places;
+}
+
+} // namespace
+
+// The search reads the lines of the unit it walks as the store reads them: a line kept as
+// typed (it does not parse), a line of a comment only, a comment behind a statement, the
+// lines of the next network. Find stops at each place the store's lines hold the text, in
+// their order, and Replace All replaces as many.
+TEST_F(FindInProgram, FindStopsWhereTheStoredLinesHoldTheText)
+{
+    g_pProject->SetEditor(1);
+    // A line that does not parse keeps its typed text.
+    const Pd_ID unit = StatementListUnit("LD M0.0\r\n"
+                                         "LD  zz,, I0.0 //  as typed\r\n"
+                                         "// zz only, zz twice\r\n"
+                                         "= Q0.0 // zz\r\n"
+                                         "NETWORK\r\n"
+                                         "LD M0.0\r\n"
+                                         "A M0.1 // zz behind\r\n");
+    CString typed;
+    ASSERT_EQ(g_Store.TxtGetLine(unit, 0, 1, typed, 0), 0);
+    ASSERT_EQ(std::string(typed.Str()), "LD  zz,, I0.0 //  as typed\r\n");
+    const std::vector<LinePlace> places = PlacesInLines(unit, "zz");
+    ASSERT_EQ(places.size(), 5u);
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("zz", 1, 0), Caret(unit, 0, EDT_REGION_POU_COMMENT)), 0);
+    std::vector<LinePlace> found;
+    EDT_PATH path;
+    long status = 0;
+    for (size_t i = 0; i < places.size() + 2 && (status = g_Retrieve.SRV_POU_Find(&path)) == 0; ++i)
+    {
+        EXPECT_EQ(path.region, EDT_REGION_NET_CODE);
+        found.push_back({path.network, path.row, path.column});
+    }
+    EXPECT_EQ(status, SC_FIND_NOTHING_MORE);
+    EXPECT_EQ(found, places);
+
+    FIND_REPLACE_OPTIONS options = Options("zz", 2, 0);
+    options.replaceText = "yy";
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(unit, 0, EDT_REGION_POU_COMMENT)), 0);
+    unsigned short count = 0;
+    EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_NOTHING_MORE);
+    EXPECT_EQ(count, places.size());
+    EXPECT_EQ(Occurrences(unit, "zz"), 0);
+    EXPECT_EQ(Occurrences(unit, "yy"), static_cast<int>(places.size()));
+}
+
+// Replace All folds the case of the texts it searches as the find text is folded, unless the
+// case is to match: a hit that is the whole text, one at its very end, one behind the start
+// of a hit that is none, and hits side by side, in the unit's comment, a network's title and
+// comment and the lines.
+TEST_F(FindInProgram, ReplaceAllFoldsTheCaseOfEveryTextItSearches)
+{
+    struct Text
+    {
+        const char* before;
+        const char* after;
+    };
+    struct Case
+    {
+        const char* find;
+        const char* replace;
+        LONG matchCase;
+        unsigned short replaced;
+        Text unitComment;
+        Text title;
+        Text comment;
+        // Laid out before the search.
+        Text line;
+    };
+    const Case cases[] = {
+        {"I7.5",
+         "M0.1",
+         0,
+         6,
+         {"i7.5", "M0.1"},
+         {"xI7.i7.5", "xI7.M0.1"},
+         {"I7.5I7.5", "M0.1M0.1"},
+         {"LD I7.5 // i7.I7.5", "LD     M0.1                        // i7.M0.1\r\n"}},
+        {"I7.5",
+         "M0.1",
+         1,
+         4,
+         {"i7.5", "i7.5"},
+         {"xI7.i7.5", "xI7.i7.5"},
+         {"I7.5I7.5", "M0.1M0.1"},
+         {"LD I7.5 // i7.I7.5", "LD     M0.1                        // i7.M0.1\r\n"}},
+        {"gUaRd",
+         "door",
+         0,
+         4,
+         {"Guard", "door"},
+         {"the GUARD", "the door"},
+         {"guarGuard", "guardoor"},
+         {"LD M0.0 // guard closed", "LD     M0.0                        // door closed\r\n"}},
+    };
+    g_pProject->SetEditor(1);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.find << " match case " << c.matchCase);
+        const Pd_ID unit = StatementListUnit(c.line.before);
+        ASSERT_EQ(g_Store.TxtFmtLine(unit, 0, 0), 0);
+        ASSERT_EQ(g_PouDataMgr.SetComment(unit, PdString(c.unitComment.before)), 0);
+        ASSERT_EQ(g_PouDataMgr.SetTitle(unit, 0, PdString(c.title.before)), 0);
+        ASSERT_EQ(g_PouDataMgr.SetComment(unit, 0, PdString(c.comment.before)), 0);
+        FIND_REPLACE_OPTIONS options = Options(c.find, 2, 0);
+        options.replaceText = c.replace;
+        options.matchCase = c.matchCase;
+        ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(unit, 0, EDT_REGION_POU_COMMENT)), 0);
+        unsigned short count = 0;
+        EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_NOTHING_MORE);
+        EXPECT_EQ(count, c.replaced);
+        PdString text;
+        ASSERT_EQ(g_PouDataMgr.GetComment(unit, text), 0);
+        EXPECT_EQ(std::string(CString(text.m_Text).Str()), c.unitComment.after);
+        ASSERT_EQ(g_PouDataMgr.GetTitle(unit, 0, text), 0);
+        EXPECT_EQ(std::string(CString(text.m_Text).Str()), c.title.after);
+        ASSERT_EQ(g_PouDataMgr.GetComment(unit, 0, text), 0);
+        EXPECT_EQ(std::string(CString(text.m_Text).Str()), c.comment.after);
+        CString line;
+        ASSERT_EQ(g_Store.TxtGetLine(unit, 0, 0, line, 0), 0);
+        EXPECT_EQ(std::string(line.Str()), c.line.after);
+        ASSERT_EQ(g_PouDataMgr.Delete(unit), 0);
+    }
+}

@@ -753,6 +753,61 @@ TEST_F(StlText, ALineReadAsTextIsTheTextOfItsColouredForm)
     }
 }
 
+// Lines read one after the other into one text, as the search reads them, long behind short
+// and short behind long, a typed one among them: each reads as it reads into a text of its
+// own, and a read that fails leaves the text empty.
+TEST_F(StlText, LinesReadIntoOneTextReadAsEachReadsAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(DefineSymbols(true));
+    const char* const typed[] = {
+        "TON T37, +100 // a timer with a comment long enough to need room",
+        "LD I0.0",
+        "MOVW Limit, VW10 // the limit",
+        "",
+        "// a line of comment only, and a long one at that",
+        "= Q0.0",
+        // It does not parse: it keeps its typed text.
+        "LD  I0.1,, Q0.0 // kept as typed",
+    };
+    std::string all;
+    for (const char* line : typed)
+        all += std::string(line) + "\r\n";
+    ASSERT_EQ(Type(0, 0, all.c_str()), 0);
+    const int count = Lines(0);
+    ASSERT_GE(count, static_cast<int>(std::size(typed)));
+    for (int i = 0; i + 1 < static_cast<int>(std::size(typed)); ++i)
+        ASSERT_EQ(g_Store.TxtFmtLine(Main(), 0, i), 0);
+    EXPECT_EQ(std::string(Plain(0, 6).Str()), "LD  I0.1,, Q0.0 // kept as typed\r\n");
+    EXPECT_EQ(std::string(Plain(0, 0).Str()),
+              "TON    T37, +100                   // a timer with a comment long enough to need room\r\n");
+    for (const int bResolve : {0, 1})
+    {
+        SCOPED_TRACE(bResolve);
+        std::vector<std::string> alone;
+        for (int i = 0; i < count; ++i)
+        {
+            CString text;
+            ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, i, text, bResolve), 0);
+            alone.push_back(text.Str());
+        }
+        CString text;
+        for (const bool bReverse : {false, true})
+        {
+            for (int k = 0; k < count; ++k)
+            {
+                const int i = bReverse ? count - 1 - k : k;
+                SCOPED_TRACE(i);
+                ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, i, text, bResolve), 0);
+                EXPECT_EQ(std::string(text.Str()), alone[static_cast<size_t>(i)]);
+            }
+        }
+        EXPECT_LT(g_Store.TxtGetLine(Main(), 0, count, text, bResolve), 0);
+        EXPECT_TRUE(text.IsEmpty()) << text.GetString();
+        ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, 1, text, bResolve), 0);
+        EXPECT_EQ(std::string(text.Str()), alone[1]);
+    }
+}
+
 } // namespace
 
 namespace
