@@ -519,7 +519,7 @@ LONG PdSymObjMgr::GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol, con
         });
 }
 
-LONG PdSymObjMgr::HasSymbol(const ADDRESS_STRUCT& address, const Pd_ID& pou, bool& bFound) const
+LONG PdSymObjMgr::HasSymbol(const ADDRESS_STRUCT& address, const Pd_ID& pou, bool& bFound)
 {
     bFound = false;
     return ZelCatchStatus([&]() { bFound = Map().Find(address, ScopeOf(pou), TRUE) != nullptr; });
