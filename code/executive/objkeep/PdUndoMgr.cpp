@@ -127,7 +127,9 @@ struct DocKey
     Pd_IDType m_nType = 0;
     WORD m_nOffset = 0;
 
-    bool operator<(const DocKey& o) const
+    // The order of the members one after the other, as std::tie orders them. Inline in the
+    // maps' searches: every edit finds its document's transactions and steps by this order.
+    [[gnu::always_inline]] bool operator<(const DocKey& o) const
     {
         return std::tie(m_pProject, m_nList, m_nType, m_nOffset) <
                std::tie(o.m_pProject, o.m_nList, o.m_nType, o.m_nOffset);
