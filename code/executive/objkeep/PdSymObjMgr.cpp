@@ -525,6 +525,12 @@ LONG PdSymObjMgr::HasSymbol(const ADDRESS_STRUCT& address, const Pd_ID& pou, boo
     return ZelCatchStatus([&]() { bFound = Map().Find(address, ScopeOf(pou), TRUE) != nullptr; });
 }
 
+LONG PdSymObjMgr::HoldsAddress(const ADDRESS_STRUCT& address, bool& bHeld)
+{
+    bHeld = false;
+    return ZelCatchStatus([&]() { bHeld = Map().HoldsExactAddress(address); });
+}
+
 LONG PdSymObjMgr::GetOffset(const Pd_ID& id, WORD& offset, Pd_IDType type) const
 {
     return ZelCatchStatus(
