@@ -519,10 +519,16 @@ LONG PdSymObjMgr::GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol, con
         });
 }
 
-LONG PdSymObjMgr::HasSymbol(const ADDRESS_STRUCT& address, const Pd_ID& pou, bool& bFound) const
+LONG PdSymObjMgr::HasSymbol(const ADDRESS_STRUCT& address, const Pd_ID& pou, bool& bFound)
 {
     bFound = false;
     return ZelCatchStatus([&]() { bFound = Map().Find(address, ScopeOf(pou), TRUE) != nullptr; });
+}
+
+LONG PdSymObjMgr::HoldsAddress(const ADDRESS_STRUCT& address, bool& bHeld)
+{
+    bHeld = false;
+    return ZelCatchStatus([&]() { bHeld = Map().HoldsExactAddress(address); });
 }
 
 LONG PdSymObjMgr::GetOffset(const Pd_ID& id, WORD& offset, Pd_IDType type) const

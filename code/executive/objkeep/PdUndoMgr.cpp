@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -127,10 +128,31 @@ struct DocKey
     Pd_IDType m_nType = 0;
     WORD m_nOffset = 0;
 
-    bool operator<(const DocKey& o) const
+    // The order of the members one after the other, as std::tie orders them. Inline in the
+    // maps' searches: every edit finds its document's transactions and steps by this order.
+    [[gnu::always_inline]] bool operator<(const DocKey& o) const
     {
         return std::tie(m_pProject, m_nList, m_nType, m_nOffset) <
                std::tie(o.m_pProject, o.m_nList, o.m_nType, o.m_nOffset);
+    }
+    bool operator==(const DocKey& o) const
+    {
+        return m_pProject == o.m_pProject && m_nList == o.m_nList && m_nType == o.m_nType && m_nOffset == o.m_nOffset;
+    }
+};
+
+// The documents' undo lists are found by their key alone (nothing walks them in order):
+// a hash of the key's members.
+struct DocKeyHash
+{
+    std::size_t operator()(const DocKey& key) const noexcept
+    {
+        std::size_t h = std::hash<const PdProject*>()(key.m_pProject);
+        for (const std::size_t part :
+             {static_cast<std::size_t>(static_cast<unsigned>(key.m_nList)),
+              static_cast<std::size_t>(static_cast<unsigned>(key.m_nType)), static_cast<std::size_t>(key.m_nOffset)})
+            h = h * 0x9E3779B97F4A7C15ULL + part;
+        return h;
     }
 };
 
@@ -142,7 +164,7 @@ DocKey MakeKey(const PdProject* pProject, PdUndoList list, const Pd_ID& id)
 // The undo lists, the open transactions and the registry: one per library.
 struct UndoStore
 {
-    std::map<DocKey, std::deque<Transaction>> m_Lists;
+    std::unordered_map<DocKey, std::deque<Transaction>, DocKeyHash> m_Lists;
     std::map<DocKey, Transaction> m_Open;
     std::map<const PdUndoMgr*, DocKey> m_OpenBy;
     std::vector<std::pair<GUID, PdUndoMgr*>> m_Registry;

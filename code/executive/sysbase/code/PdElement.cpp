@@ -180,6 +180,10 @@ void PdElement::FixStrOps()
 
 void PdElement::FixAccumlators()
 {
+    // Only an accumulator operand takes its parameter's size: without one the signature,
+    // a look-up, is not asked for.
+    if (!m_Operands.HoldsAccumulator())
+        return;
     CComPtr<ISigZelSignature> signature;
     if (SUCCEEDED(GetSig(signature)) && signature)
         m_Operands.FixAccumlators(signature);

@@ -39,8 +39,9 @@ PdNetworkList& PdNetworkList::operator=(const PdNetworkList& other)
         return *this;
     Empty();
     PdObject::operator=(other);
-    for (int i = 0; i < other.GetSize(); ++i)
-        m_aNetworks.Add(MakeCopy(other.m_aNetworks.ElementAt(i)));
+    m_aNetworks.reserve(other.m_aNetworks.size());
+    for (const PdNetwork* pNetwork : other.m_aNetworks)
+        m_aNetworks.push_back(MakeCopy(pNetwork));
     return *this;
 }
 
@@ -84,17 +85,9 @@ void PdNetworkList::Empty()
 {
     // Every network lives in one of the pools, which destroy them with their blocks:
     // emptying each one first would be work thrown away.
-    m_aNetworks.RemoveAll();
+    m_aNetworks.clear();
     m_CellPool.RemoveAll();
     m_LinePool.RemoveAll();
-}
-
-int PdNetworkList::GetAt(WORD index, PdNetwork*& pNetwork) const
-{
-    if (index >= GetSize())
-        return 0;
-    pNetwork = m_aNetworks.ElementAt(index);
-    return 1;
 }
 
 int PdNetworkList::InsertAt(WORD index, const PdNetwork* pNetwork)
@@ -104,7 +97,8 @@ int PdNetworkList::InsertAt(WORD index, const PdNetwork* pNetwork)
     PdNetwork* pCopy = MakeCopy(pNetwork);
     try
     {
-        return m_aNetworks.InsertAt(index, pCopy);
+        m_aNetworks.insert(m_aNetworks.begin() + index, pCopy);
+        return 1;
     }
     catch (...)
     {
@@ -183,8 +177,9 @@ int PdNetworkList::RemoveAt(WORD index)
 {
     if (index >= GetSize())
         return 0;
-    FreeCopy(m_aNetworks.ElementAt(index));
-    return m_aNetworks.RemoveAt(index);
+    FreeCopy(m_aNetworks[index]);
+    m_aNetworks.erase(m_aNetworks.begin() + index);
+    return 1;
 }
 
 void PdNetworkList::RemoveCompInsts()
@@ -231,8 +226,8 @@ void PdNetworkList::ShallowCopy(const PdNetworkList& source)
 {
     for (int i = 0; i < GetSize() && i < source.GetSize(); ++i)
     {
-        PdNetwork* pMine = m_aNetworks.ElementAt(i);
-        const PdNetwork* pTheirs = source.m_aNetworks.ElementAt(i);
+        PdNetwork* pMine = m_aNetworks[static_cast<size_t>(i)];
+        const PdNetwork* pTheirs = source.m_aNetworks[static_cast<size_t>(i)];
         if (pMine != nullptr && pTheirs != nullptr && pMine->GetClsId() == pTheirs->GetClsId())
             pMine->ShallowCopy(*pTheirs);
     }
@@ -264,7 +259,7 @@ void PdNetworkList::Store(CCompMemFile& file) const
     file.WriteWord(static_cast<WORD>(GetSize()));
     for (int i = 0; i < GetSize(); ++i)
     {
-        const PdNetwork* pNetwork = m_aNetworks.ElementAt(i);
+        const PdNetwork* pNetwork = m_aNetworks[static_cast<size_t>(i)];
         if (pNetwork == nullptr)
         {
             file.WriteWord(EMPTY_ENTRY);
@@ -288,7 +283,7 @@ void PdNetworkList::Retrieve(CCompMemFile& file)
             if (const IPdProgramHost* pHost = PdFindProgramHost(this))
             {
                 if (PdNetwork* pNetwork = New(pHost->GetLang()))
-                    m_aNetworks.Add(pNetwork);
+                    m_aNetworks.push_back(pNetwork);
             }
             return;
         }
@@ -297,7 +292,7 @@ void PdNetworkList::Retrieve(CCompMemFile& file)
         {
             if (file.ReadWord() == EMPTY_ENTRY)
             {
-                m_aNetworks.Add(nullptr);
+                m_aNetworks.push_back(nullptr);
                 continue;
             }
             const LANGUAGE language = file.ReadByte();
@@ -305,7 +300,7 @@ void PdNetworkList::Retrieve(CCompMemFile& file)
             PdNetwork* pNetwork = NewForRecord(language, count - i);
             if (pNetwork == nullptr)
                 THROW_STATUS(SC_PRJ_FILE_CORRUPT);
-            m_aNetworks.Add(pNetwork);
+            m_aNetworks.push_back(pNetwork);
             pNetwork->Retrieve(file);
         }
     }

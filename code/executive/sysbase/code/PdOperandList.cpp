@@ -721,6 +721,33 @@ STATUSCODE PdOperandList::FixStrOps(ISigZelSignature* pSignature)
     return 0;
 }
 
+namespace
+{
+
+// The entry as FixAccumlators sizes it: a model address operand of an accumulator, else null.
+// Only an address operand can be of the (final) model address class: its exact class is
+// checked before the cast's walk of the class tree, as MakeCopy does.
+PdAddressOperand* AccumulatorOf(CBaseOperand* pEntry)
+{
+    if (pEntry == nullptr || pEntry->GetOperandType() != OPERAND_ADDRESS)
+        return nullptr;
+    auto* pAddress = typeid(*pEntry) == typeid(PdAddressOperand) ? static_cast<PdAddressOperand*>(pEntry)
+                                                                 : dynamic_cast<PdAddressOperand*>(pEntry);
+    return pAddress != nullptr && (pAddress->GetMemoryArea() & AREA_AC) != 0 ? pAddress : nullptr;
+}
+
+} // namespace
+
+bool PdOperandList::HoldsAccumulator() const
+{
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (AccumulatorOf(const_cast<CBaseOperand*>(GetAt(static_cast<WORD>(i)))) != nullptr)
+            return true;
+    }
+    return false;
+}
+
 STATUSCODE PdOperandList::FixAccumlators(ISigZelSignature* pSignature)
 {
     if (pSignature == nullptr)
@@ -728,14 +755,8 @@ STATUSCODE PdOperandList::FixAccumlators(ISigZelSignature* pSignature)
     for (int i = 0; i < GetSize(); ++i)
     {
         ParameterInfo info;
-        // Only an address operand can be of the (final) model address class: its exact class
-        // is checked before the cast's walk of the class tree, as MakeCopy does.
-        CBaseOperand* pEntry = GetAt(static_cast<WORD>(i));
-        if (pEntry == nullptr || pEntry->GetOperandType() != OPERAND_ADDRESS)
-            continue;
-        auto* pAddress = typeid(*pEntry) == typeid(PdAddressOperand) ? static_cast<PdAddressOperand*>(pEntry)
-                                                                     : dynamic_cast<PdAddressOperand*>(pEntry);
-        if (pAddress == nullptr || (pAddress->GetMemoryArea() & AREA_AC) == 0 || !GetParameter(pSignature, i, info))
+        PdAddressOperand* pAddress = AccumulatorOf(GetAt(static_cast<WORD>(i)));
+        if (pAddress == nullptr || !GetParameter(pSignature, i, info))
             continue;
         const int size = info.m_nSize;
         if (size == OPSIZE_BYTE || size == OPSIZE_WORD || size == OPSIZE_DWORD)

@@ -368,12 +368,6 @@ WORD PdPou::GetNumCodeNetworks() const
     return count;
 }
 
-PdNetwork* PdPou::GetNetwork(WORD index) const
-{
-    PdNetwork* pNetwork = nullptr;
-    return m_Networks.GetAt(index, pNetwork) ? pNetwork : nullptr;
-}
-
 int PdPou::InsertNetwork(WORD index, LANGUAGE language, int count)
 {
     if (language == PD_LANG_NONE)

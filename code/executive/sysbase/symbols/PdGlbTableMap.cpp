@@ -385,6 +385,16 @@ const PdGlobal* PdGlbTableMap::Find(const ADDRESS_STRUCT& address, const GUID& t
     return nullptr;
 }
 
+bool PdGlbTableMap::HoldsExactAddress(const ADDRESS_STRUCT& address) const
+{
+    for (Node* pNode = m_Tables.GetStartNode(); pNode != nullptr; pNode = Tree::NextNode(pNode))
+    {
+        if (pNode->value->FindAddress(address, 1) != nullptr)
+            return true;
+    }
+    return false;
+}
+
 bool PdGlbTableMap::HoldsAddresses(const GUID& tableGuid) const
 {
     for (Node* pNode = m_Tables.GetStartNode(); pNode != nullptr; pNode = Tree::NextNode(pNode))

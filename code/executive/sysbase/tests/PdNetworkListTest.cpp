@@ -455,4 +455,89 @@ TEST(PdNetworkListTest, AListReadFromItsRecordChangesAsAFilledOne)
     }
 }
 
+// Each index finds the entry that the inserts and removals before it put there, at the
+// front, in the middle and at the end of a list of many entries (copies and records keep the
+// order too).
+TEST(PdNetworkListTest, AnIndexFindsItsEntryThroughInsertsAndRemovals)
+{
+    PdNetworkList list;
+    std::vector<PdNetwork*> expected;
+    const auto check = [&](const char* step)
+    {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(list.GetSize(), static_cast<int>(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            PdNetwork* pNetwork = reinterpret_cast<PdNetwork*>(1);
+            ASSERT_EQ(list.GetAt(static_cast<WORD>(i), pNetwork), 1) << i;
+            EXPECT_EQ(pNetwork, expected[i]) << i;
+        }
+        PdNetwork* pPast = nullptr;
+        EXPECT_EQ(list.GetAt(static_cast<WORD>(expected.size()), pPast), 0);
+        EXPECT_EQ(list.InsertAt(static_cast<WORD>(expected.size() + 1), nullptr), 0);
+        EXPECT_EQ(list.RemoveAt(static_cast<WORD>(expected.size())), 0);
+    };
+    const auto insert = [&](size_t index, bool bEmpty)
+    {
+        if (bEmpty)
+            ASSERT_EQ(list.InsertAt(static_cast<WORD>(index), nullptr), 1);
+        else
+            ASSERT_EQ(list.InsertLineNetwork(static_cast<WORD>(index), PD_LANG_STL), 1);
+        PdNetwork* pNetwork = nullptr;
+        ASSERT_EQ(list.GetAt(static_cast<WORD>(index), pNetwork), 1);
+        EXPECT_EQ(pNetwork == nullptr, bEmpty);
+        if (pNetwork != nullptr)
+            pNetwork->SetComment(PdString(("network " + std::to_string(expected.size())).c_str()));
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(index), pNetwork);
+    };
+    for (size_t i = 0; i < 40; ++i)
+        insert(i, i % 7 == 3);
+    check("appended");
+    for (size_t i = 0; i < 12; ++i)
+        insert(0, false);
+    insert(25, true);
+    for (size_t i = 0; i < 10; ++i)
+        insert(30 + 2 * i, false);
+    check("inserted at the front and in the middle");
+    // 58: the last of the 59 entries left when it is removed.
+    ASSERT_EQ(expected.size(), 63u);
+    for (const size_t index : {size_t{0}, size_t{17}, size_t{17}, size_t{40}, size_t{58}})
+    {
+        ASSERT_EQ(list.RemoveAt(static_cast<WORD>(index)), 1);
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    check("removed");
+    PdLineNetwork replacement(&list);
+    replacement.SetLanguage(PD_LANG_STL);
+    ASSERT_EQ(list.ReplaceAt(9, &replacement), 1);
+    ASSERT_EQ(list.GetAt(9, expected[9]), 1);
+    check("replaced");
+
+    std::vector<std::string> comments;
+    const auto comment = [](const PdNetwork& network)
+    {
+        PdString text;
+        network.GetComment(text);
+        return Text(text);
+    };
+    list.ForEachNetwork([&](PdNetwork& network) { comments.push_back(comment(network)); });
+    const PdNetworkList copy(list);
+    std::vector<std::string> copied;
+    copy.ForEachNetwork([&](PdNetwork& network) { copied.push_back(comment(network)); });
+    EXPECT_EQ(copied, comments);
+    CCompMemFile file;
+    list.Store(file);
+    file.SeekToBegin();
+    PdNetworkList read;
+    read.Retrieve(file);
+    EXPECT_EQ(ListBytes(read), ListBytes(list));
+    ASSERT_EQ(read.GetSize(), list.GetSize());
+    for (int i = 0; i < list.GetSize(); ++i)
+    {
+        PdNetwork* pRead = nullptr;
+        ASSERT_EQ(read.GetAt(static_cast<WORD>(i), pRead), 1);
+        EXPECT_EQ(pRead == nullptr, expected[static_cast<size_t>(i)] == nullptr) << i;
+    }
+}
+
 } // namespace

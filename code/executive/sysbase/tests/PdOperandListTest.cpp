@@ -615,6 +615,53 @@ TEST(PdOperandListTest, FixesBringOperandsIntoTheFormTheSignatureAsks)
     EXPECT_EQ(list.FixStrOps(nullptr), E_POINTER);
 }
 
+// An element asks for its signature only for a list that holds an accumulator: the list holds
+// one exactly where the sizing changes an operand.
+TEST(PdOperandListTest, HoldsAnAccumulatorExactlyWhereTheSizingChangesAnOperand)
+{
+    FakeSignature signature({{AREA_AC | AREA_V, DT_DWORD, OPSIZE_DWORD},
+                             {AREA_AC | AREA_V, DT_DWORD, OPSIZE_DWORD},
+                             {AREA_AC | AREA_V, DT_DWORD, OPSIZE_DWORD}});
+    const PdLiteralOperand literal(Lit(5, LITERAL_UNSIGNED, OPSIZE_BYTE));
+    const PdAddressOperand memory(Addr(AREA_V, OPSIZE_BYTE, 100));
+    const PdAddressOperand input(Addr(AREA_I, OPSIZE_BYTE, 0));
+    const PdAddressOperand accumulator(Addr(AREA_AC, OPSIZE_BYTE, 1));
+    struct Case
+    {
+        const char* what;
+        std::vector<const CBaseOperand*> operands; // null: an empty slot
+        bool bHolds;
+    };
+    const Case cases[] = {
+        {"no operand", {}, false},
+        {"literal and addresses", {&literal, &memory, &input}, false},
+        {"only an empty slot", {nullptr}, false},
+        {"accumulator first", {&accumulator, &memory}, true},
+        {"accumulator behind an empty slot", {&literal, nullptr, &accumulator}, true},
+    };
+    for (const Case& c : cases)
+    {
+        PdOperandList list;
+        for (const CBaseOperand* p : c.operands)
+            list.Add(p);
+        EXPECT_EQ(list.HoldsAccumulator(), c.bHolds) << c.what;
+        std::vector<int> before;
+        for (int i = 0; i < list.GetSize(); ++i)
+        {
+            const auto* p = dynamic_cast<const PdAddressOperand*>(list.GetAt(static_cast<WORD>(i)));
+            before.push_back(p != nullptr ? p->GetSize() : -1);
+        }
+        EXPECT_EQ(list.FixAccumlators(&signature), 0) << c.what;
+        bool bChanged = false;
+        for (int i = 0; i < list.GetSize(); ++i)
+        {
+            const auto* p = dynamic_cast<const PdAddressOperand*>(list.GetAt(static_cast<WORD>(i)));
+            bChanged = bChanged || (p != nullptr ? p->GetSize() : -1) != before[static_cast<size_t>(i)];
+        }
+        EXPECT_EQ(bChanged, c.bHolds) << c.what;
+    }
+}
+
 // What an operand list reports its operands' symbol uses to, as a network is; what it is told
 // is the derived sink's.
 class TestSymUseSink : public PdObject, public IPdSymUseSink

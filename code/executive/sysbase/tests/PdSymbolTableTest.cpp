@@ -310,6 +310,52 @@ TEST(PdSymbolTableTest, TableMapLooksUpInContextAndFallsBackToUnitSymbols)
     EXPECT_FALSE(map.GetAt(PdString("Fill"), found, library));
 }
 
+// The conversion of an address to its symbol asks first whether any table holds the address
+// at all: it must hold every address that the exact look-up finds in some context.
+TEST(PdSymbolTableTest, TableMapHoldsExactlyTheAddressesThatSomeContextFinds)
+{
+    const GUID library = {0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};
+    const GUID otherLibrary = {0x44444444, 0x5555, 0x6666, {1, 2, 3, 4, 5, 6, 7, 8}};
+    PdGlbTableMap map;
+    const Pd_ID units = map.Add(3001);
+    const Pd_ID user = map.Add(3003);
+    const Pd_ID lib = map.Add(3002);
+    PdGlbTable* pTable = nullptr;
+    ASSERT_TRUE(map.GetAt(units, pTable));
+    pTable->Add(Global("Fill", Addr(AREA_SBR, OPSIZE_WORD, 2)));
+    ASSERT_TRUE(map.GetAt(user, pTable));
+    pTable->Add(Global("Tank", Addr(AREA_V, OPSIZE_WORD, 0)));
+    ASSERT_TRUE(map.SetGUID(lib, library));
+    ASSERT_TRUE(map.GetAt(lib, pTable));
+    pTable->Add(Global("LibVar", Addr(AREA_V, OPSIZE_WORD, 500)));
+    struct Case
+    {
+        const char* what;
+        ADDRESS_STRUCT address;
+        bool bHeld;
+    };
+    const Case cases[] = {
+        {"a user symbol", Addr(AREA_V, OPSIZE_WORD, 0), true},
+        {"a library symbol", Addr(AREA_V, OPSIZE_WORD, 500), true},
+        {"a unit symbol", Addr(AREA_SBR, OPSIZE_WORD, 2), true},
+        {"inside a symbol's range only", Addr(AREA_V, OPSIZE_BYTE, 1), false},
+        {"another size at a symbol's offset", Addr(AREA_V, OPSIZE_BYTE, 0), false},
+        {"no symbol", Addr(AREA_M, OPSIZE_BIT, 10), false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(map.HoldsExactAddress(c.address), c.bHeld) << c.what;
+        bool bFound = false;
+        for (const GUID& context : {GUID_NULL, library, otherLibrary})
+            bFound = bFound || map.Find(c.address, context, 1) != nullptr;
+        EXPECT_EQ(bFound, c.bHeld) << c.what;
+    }
+    // A table emptied through its pointer holds its address no more.
+    ASSERT_TRUE(map.GetAt(user, pTable));
+    pTable->RemoveAt(0);
+    EXPECT_FALSE(map.HoldsExactAddress(Addr(AREA_V, OPSIZE_WORD, 0)));
+}
+
 TEST(PdSymbolTableTest, TableMapBodyAndClipboardFormsRoundTrip)
 {
     PdGlbTableMap map;

@@ -6,6 +6,8 @@
 #include <Sysbase/code/PdCellNetwork.h>
 #include <Sysbase/code/PdLineNetwork.h>
 
+#include <vector>
+
 extern const GUID g_pdNetworkListID;
 
 // The list owns its networks (from its two pools); each network's container is the list.
@@ -25,9 +27,16 @@ public:
     void Empty() override;
     static PdObject* Factory();
 
-    int GetSize() const { return m_aNetworks.GetSize(); }
-    // 0 for an index outside the list; else 1 and the entry (perhaps null).
-    int GetAt(WORD index, PdNetwork*& pNetwork) const;
+    int GetSize() const { return static_cast<int>(m_aNetworks.size()); }
+    // 0 for an index outside the list; else 1 and the entry (perhaps null). Inline: the
+    // units' networks are looked up by index from every library that edits or reads them.
+    int GetAt(WORD index, PdNetwork*& pNetwork) const
+    {
+        if (index >= m_aNetworks.size())
+            return 0;
+        pNetwork = m_aNetworks[index];
+        return 1;
+    }
     // A copy before the entry at the index (null, or a language without a class: an empty
     // entry). 0 for an index past the end or a full list.
     int InsertAt(WORD index, const PdNetwork* pNetwork);
@@ -58,7 +67,7 @@ public:
     {
         for (int i = 0; i < GetSize(); ++i)
         {
-            if (PdNetwork* pNetwork = m_aNetworks.ElementAt(i))
+            if (PdNetwork* pNetwork = m_aNetworks[static_cast<size_t>(i)])
                 fn(*pNetwork);
         }
     }
@@ -78,7 +87,10 @@ private:
     // no block yet takes room for that many (a unit's networks are nearly always of one kind).
     PdNetwork* NewForRecord(LANGUAGE language, int nRemaining = 1);
 
-    CVector<PdNetwork*, PdNetwork*> m_aNetworks{8, 8};
+    // The entries in order. A unit holds at most MAX_ENTRIES of them, so one array is cheap
+    // to insert into, and an entry is found by its index alone: the units' networks are
+    // looked up by index all the time (each store, each line read, each search step).
+    std::vector<PdNetwork*> m_aNetworks;
     // A network's constructor sets every member: a new block need not be zero-filled (a
     // project's networks come in thousands of blocks).
     CDataBlockPool<PdCellNetwork> m_CellPool{8, false, false};

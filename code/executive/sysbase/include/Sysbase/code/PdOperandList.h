@@ -220,6 +220,9 @@ public:
     STATUSCODE FixStrOps(ISigZelSignature* pSignature);
     // An accumulator operand takes the size of its parameter.
     STATUSCODE FixAccumlators(ISigZelSignature* pSignature);
+    // Whether an operand is one that FixAccumlators sizes: a model address operand of an
+    // accumulator.
+    bool HoldsAccumulator() const;
 
 protected:
     CBaseOperand* New(OPERAND_TYPE type) override;

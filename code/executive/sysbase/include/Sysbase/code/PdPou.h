@@ -108,7 +108,11 @@ public:
     PdNetworkList& GetNetworks() { return m_Networks; }
     WORD GetNumNetworks() const { return static_cast<WORD>(m_Networks.GetSize()); }
     WORD GetNumCodeNetworks() const;
-    PdNetwork* GetNetwork(WORD index) const;
+    PdNetwork* GetNetwork(WORD index) const
+    {
+        PdNetwork* pNetwork = nullptr;
+        return m_Networks.GetAt(index, pNetwork) ? pNetwork : nullptr;
+    }
     int InsertNetwork(WORD index, const PdNetwork* pNetwork) { return m_Networks.InsertAt(index, pNetwork); }
     // Language 0 is the project's language. False for a language without a network class.
     int InsertNetwork(WORD index, LANGUAGE language, int count);

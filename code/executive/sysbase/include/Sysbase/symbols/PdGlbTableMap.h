@@ -97,6 +97,9 @@ public:
     // The stored symbols themselves, or null.
     const PdGlobal* Find(const PdString& name, const GUID& tableGuid) const;
     const PdGlobal* Find(const ADDRESS_STRUCT& address, const GUID& tableGuid, int bExact) const;
+    // Whether any table, of whatever context, has a symbol of exactly the address: where none
+    // has, the exact Find finds none in any context.
+    bool HoldsExactAddress(const ADDRESS_STRUCT& address) const;
 
     // One use more or less, by the object, of the symbol that the operand names: a variable
     // operand uses the symbol's name, an address operand its address. 1 when a symbol was found.
