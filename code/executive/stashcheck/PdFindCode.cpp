@@ -18,16 +18,11 @@
 #include <com/Bstr.h>
 #include <com/ComPtr.h>
 
+#include "PdStlText.h"
 #include "SrvSettings.h"
 
 #include <algorithm>
 #include <string>
-
-// The text of a statement-list line from its stored parts (any may be missing), as
-// PdStore::TxtGetLine reads it; the status is the look-up's, kept for typed text. Defined with
-// the text verbs (services/VerbsTxt.cpp).
-LONG TxtLineFromParts(const Pd_ID& id, const PdString* pStored, const PdLineElement* pElement,
-                      const PdComment* pComment, LONG status, CString& text, int bResolve);
 
 namespace
 {

@@ -89,3 +89,10 @@ void ToComment(const StlCommentRecord& record, PdComment& comment);
 // The typed text, ending with CR LF.
 PdString ToText(const std::string& text);
 } // namespace PdStlRecords
+
+// The text of a statement-list line from its stored parts (any may be missing), as the store's
+// TxtGetLine reads it: the typed text (with the look-up's status), else the line rendered for
+// its text alone. The search reads the lines of the unit it holds through it, so that both
+// read a line alike.
+LONG TxtLineFromParts(const Pd_ID& id, const PdString* pStored, const PdLineElement* pElement,
+                      const PdComment* pComment, LONG status, CString& text, int bResolve);

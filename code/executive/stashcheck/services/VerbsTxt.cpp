@@ -567,12 +567,6 @@ LONG AddStatus(const Pd_ID& id, const PdLineElement& element, PdClrString& targe
 
 } // namespace
 
-// The text of a line from its stored parts: the typed text (with the look-up's status), else
-// the line rendered for its text alone. The search reads the lines of the unit it holds
-// through it (PdFindCode.cpp), so that both read a line alike.
-LONG TxtLineFromParts(const Pd_ID& id, const PdString* pStored, const PdLineElement* pElement,
-                      const PdComment* pComment, LONG status, CString& text, int bResolve);
-
 LONG TxtLineFromParts(const Pd_ID& id, const PdString* pStored, const PdLineElement* pElement,
                       const PdComment* pComment, LONG status, CString& text, int bResolve)
 {
