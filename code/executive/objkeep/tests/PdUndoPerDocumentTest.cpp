@@ -325,6 +325,74 @@ TEST(UndoPerDocumentTest, ChangesOfOtherDocumentsStayOutOfATransaction)
     EXPECT_EQ(comment.m_Text, CString(""));
 }
 
+// A dropped list is gone for every later step of its document: a unit's list flushed, every
+// list flushed, or the project removed and a new one made (whose unit has the same id, and
+// whose project may lie where the old one lay). The unit's next step is its only one.
+TEST(UndoPerDocumentTest, AStepAfterItsListIsDroppedIsTheListsOnlyOne)
+{
+    enum Drop
+    {
+        FlushUnit,
+        FlushAll,
+        NewProject
+    };
+    const struct
+    {
+        const char* m_Name;
+        Drop m_Drop;
+    } cases[] = {{"the unit's list flushed", FlushUnit},
+                 {"every list flushed", FlushAll},
+                 {"the project removed, a new one made", NewProject}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        PdPrjObjMgr prj;
+        WORD handle = 0;
+        ASSERT_EQ(prj.Add(handle), 0);
+        ASSERT_EQ(prj.SetCurrentProject(handle), 0);
+        ASSERT_EQ(PdSymObjMgr().InsertAt(UnitTableId()), 0);
+        Pd_ID unit = Unit("u").m_Make();
+        PdPouObjMgr pou;
+        EDT_PATH path;
+        path.id = unit;
+        EDT_UNDO_EVENT event = EDT_NONE;
+        const auto step = [&](const char* comment)
+        {
+            ASSERT_EQ(pou.RecordOn(path, EDT_SET_ELEM), 0);
+            ASSERT_EQ(pou.SetComment(unit, Text(comment)), 0);
+            ASSERT_EQ(pou.RecordOff(), 0);
+        };
+        step("one");
+        step("two");
+        switch (c.m_Drop)
+        {
+        case FlushUnit:
+            ASSERT_EQ(pou.FlushUndo(unit), 0);
+            break;
+        case FlushAll:
+            ASSERT_EQ(PdUndoMgr::FlushAllUndo(), 0);
+            break;
+        case NewProject:
+            ASSERT_EQ(prj.Remove(handle), 0);
+            ASSERT_EQ(prj.Add(handle), 0);
+            ASSERT_EQ(prj.SetCurrentProject(handle), 0);
+            ASSERT_EQ(PdSymObjMgr().InsertAt(UnitTableId()), 0);
+            unit = Unit("u").m_Make();
+            path.id = unit;
+            break;
+        }
+        int bAvailable = 1;
+        ASSERT_EQ(pou.IsUndoAvailable(unit, bAvailable), 0);
+        EXPECT_EQ(bAvailable, 0);
+        const std::vector<BYTE> before = UnitBytes(unit);
+        step("three");
+        ASSERT_EQ(pou.Undo(path, event), 0);
+        EXPECT_EQ(UnitBytes(unit), before);
+        EXPECT_EQ(pou.Undo(path, event), SC_UNDO_NOTHING);
+        ASSERT_EQ(prj.Remove(handle), 0);
+    }
+}
+
 // A transaction that its caller puts back whole on failure: its steps keep no snapshots of
 // their own, and RecordOff with Undo after a failed step still brings the unit and the other
 // documents back byte for byte. Without an open transaction the mark is refused.
