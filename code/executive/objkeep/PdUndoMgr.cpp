@@ -197,7 +197,8 @@ public:
         const auto it = find(key);
         if (it != end())
             return it->second;
-        return m_Entries.emplace_back(key, V()).second;
+        return m_Entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple())
+            .second;
     }
     // The entry after the erased one in a walk: the one moved into its place, or the end.
     iterator erase(iterator it)
@@ -898,13 +899,20 @@ void RecordPart(const PdUndoMgr* pMgr, bool bRecords, PdUndoArea area, const Pd_
     }
     if (bRolledBackWhole)
         return;
-    for (PdUndoEdit::Scratch* pScratch : OperationScratch())
+    const std::vector<PdUndoEdit::Scratch*>& scratches = OperationScratch();
+    for (std::size_t i = 0; i < scratches.size(); ++i)
     {
-        if (!HoldsWhole(pScratch->m_Snapshots, area, id))
-        {
-            if (const Snapshot* pPart = part())
-                pScratch->m_Snapshots.push_back(*pPart);
-        }
+        std::vector<Snapshot>& snapshots = scratches[i]->m_Snapshots;
+        if (HoldsWhole(snapshots, area, id))
+            continue;
+        const Snapshot* pPart = part();
+        if (pPart == nullptr)
+            continue;
+        // The last taker gets the record itself, nothing takes it after.
+        if (i + 1 == scratches.size())
+            snapshots.push_back(std::move(*made));
+        else
+            snapshots.push_back(*pPart);
     }
 }
 } // namespace
