@@ -341,9 +341,11 @@ void CompressLoose(UndoStore& store)
 // none of them is plain (a step of line records) nothing is left to compress.
 void MarkLoose(UndoStore& store, const DocKey& key, const std::vector<Snapshot>& snapshots, std::size_t from)
 {
-    store.m_bLoose = std::any_of(snapshots.begin() + static_cast<std::ptrdiff_t>(std::min(from, snapshots.size())),
-                                 snapshots.end(), IsPlain);
-    if (!store.m_bLoose)
+    bool bPlain = false;
+    for (std::size_t i = from; i < snapshots.size() && !bPlain; ++i)
+        bPlain = IsPlain(snapshots[i]);
+    store.m_bLoose = bPlain;
+    if (!bPlain)
         return;
     store.m_LooseKey = key;
     store.m_nLooseFrom = from;
