@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -390,6 +391,62 @@ TEST(UndoPerDocumentTest, AStepAfterItsListIsDroppedIsTheListsOnlyOne)
         EXPECT_EQ(UnitBytes(unit), before);
         EXPECT_EQ(pou.Undo(path, event), SC_UNDO_NOTHING);
         ASSERT_EQ(prj.Remove(handle), 0);
+    }
+}
+
+// A record of part of a unit reaches every running operation, however deeply they nest, and
+// the open transaction: each one's rollback, and the transaction's abort, puts it back.
+TEST(UndoPerDocumentTest, APartRecordReachesEveryRunningOperation)
+{
+    class Probe final : public PdUndoMgr
+    {
+    public:
+        Probe() { Register(); }
+        using PdUndoMgr::TouchPart;
+    };
+    class CountedPart final : public PdUndoPart
+    {
+    public:
+        explicit CountedPart(int& count) : m_Count(count) {}
+        void PutBack(PdProject&) const override { ++m_Count; }
+
+    private:
+        int& m_Count;
+    };
+    for (const bool bRecording : {false, true})
+    {
+        for (const std::size_t depth : {std::size_t(1), std::size_t(2), std::size_t(3)})
+        {
+            SCOPED_TRACE(std::to_string(depth) + (bRecording ? " operations in a transaction" : " operations"));
+            const CurrentProject project;
+            const Pd_ID unit = Unit("u").m_Make();
+            Probe probe;
+            EDT_PATH path;
+            path.id = unit;
+            if (bRecording)
+            {
+                ASSERT_EQ(probe.RecordOn(path, EDT_SET_ELEM), 0);
+            }
+            int count = 0;
+            {
+                std::vector<std::unique_ptr<PdUndoEdit>> edits;
+                for (std::size_t i = 0; i < depth; ++i)
+                    edits.push_back(std::make_unique<PdUndoEdit>());
+                probe.TouchPart(PD_UNDO_AREA_POU, unit, std::make_shared<CountedPart>(count));
+                // Innermost first, as operations end.
+                for (std::size_t i = depth; i-- > 0;)
+                {
+                    ASSERT_EQ(edits[i]->Rollback(), 0);
+                    EXPECT_EQ(count, static_cast<int>(depth - i));
+                    edits.pop_back();
+                }
+            }
+            if (bRecording)
+            {
+                ASSERT_EQ(probe.RecordAbort(), 0);
+                EXPECT_EQ(count, static_cast<int>(depth) + 1);
+            }
+        }
     }
 }
 
