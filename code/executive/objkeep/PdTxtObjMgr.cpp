@@ -16,6 +16,7 @@
 #include <new>
 #include <optional>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace
@@ -31,6 +32,36 @@ enum TxtLineLists : unsigned
     TXT_LIST_TEXT = 2,
     TXT_LIST_COMMENTS = 4,
     TXT_LIST_ALL = 7,
+};
+
+// An entry kept in place, or none. Its room is left untouched until the entry is made (an
+// empty std::optional of a large entry clears all of its room first); only TxtLinesPart
+// keeps them, and never copies them.
+template <class T> class InPlace
+{
+public:
+    InPlace() {}
+    InPlace(const InPlace&) = delete;
+    InPlace& operator=(const InPlace&) = delete;
+    ~InPlace()
+    {
+        if (m_bMade)
+            m_Entry.~T();
+    }
+    // Once, on an empty one.
+    template <class... Args> void Make(Args&&... args)
+    {
+        ::new (static_cast<void*>(&m_Entry)) T(std::forward<Args>(args)...);
+        m_bMade = true;
+    }
+    const T* Get() const { return m_bMade ? &m_Entry : nullptr; }
+
+private:
+    union
+    {
+        T m_Entry;
+    };
+    bool m_bMade = false;
 };
 
 // What puts back a change of some lines of a network: of each list it alters, the entries
@@ -107,28 +138,32 @@ private:
         // line the one behind it too), the others after them.
         static constexpr int kInPlace = 2;
         int m_nCount = 0;
-        std::optional<T> m_First[kInPlace];
+        InPlace<T> m_First[kInPlace];
         std::vector<std::optional<T>> m_More;
 
-        const std::optional<T>& Item(int i) const
+        // The kept entry, or null for an empty slot.
+        const T* Item(int i) const
         {
-            return i < kInPlace ? m_First[i] : m_More[static_cast<size_t>(i - kInPlace)];
+            if (i < kInPlace)
+                return m_First[i].Get();
+            const std::optional<T>& item = m_More[static_cast<size_t>(i - kInPlace)];
+            return item.has_value() ? &*item : nullptr;
         }
-        std::optional<T>& ItemAt(int i)
-        {
-            return i < kInPlace ? m_First[i] : m_More[static_cast<size_t>(i - kInPlace)];
-        }
+        T* ItemAt(int i) { return const_cast<T*>(std::as_const(*this).Item(i)); }
         // A copy of the entry; with bEmpty a new entry in its place, for the entry's content
         // to be moved in later.
         void Add(const T* pEntry, bool bEmpty)
         {
-            std::optional<T>& item = m_nCount < kInPlace ? m_First[m_nCount] : m_More.emplace_back();
-            if (pEntry != nullptr)
+            if (m_nCount < kInPlace)
             {
-                if (bEmpty)
-                    item.emplace();
-                else
-                    item.emplace(*pEntry);
+                if (pEntry != nullptr)
+                    bEmpty ? m_First[m_nCount].Make() : m_First[m_nCount].Make(*pEntry);
+            }
+            else
+            {
+                std::optional<T>& item = m_More.emplace_back();
+                if (pEntry != nullptr)
+                    bEmpty ? item.emplace() : item.emplace(*pEntry);
             }
             ++m_nCount;
         }
@@ -141,9 +176,8 @@ private:
             PdLineElement* pStored = nullptr;
             if (!list.GetAt(static_cast<WORD>(first + i), pStored) || pStored == nullptr)
                 continue;
-            std::optional<PdLineElement>& kept = m_Elements.ItemAt(first + i - m_Elements.m_nStart);
-            if (kept.has_value())
-                fn(*pStored, *kept);
+            if (PdLineElement* pKept = m_Elements.ItemAt(first + i - m_Elements.m_nStart))
+                fn(*pStored, *pKept);
         }
     }
 
@@ -191,8 +225,7 @@ private:
         }
         for (int i = 0; i < lines.m_nCount; ++i)
         {
-            const std::optional<T>& item = lines.Item(i);
-            if (!list.InsertAt(static_cast<WORD>(start + i), item.has_value() ? &*item : nullptr))
+            if (!list.InsertAt(static_cast<WORD>(start + i), lines.Item(i)))
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
         }
     }

@@ -10,11 +10,12 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
-#include <map>
+#include <stdexcept>
 #include <memory>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -161,12 +162,68 @@ DocKey MakeKey(const PdProject* pProject, PdUndoList list, const Pd_ID& id)
     return DocKey{pProject, static_cast<int>(list), id.type, id.offset};
 }
 
+// The entries open at once, a transaction or two, in one array that keeps its room: found by
+// comparing their keys one after the other, an entry erased by moving the last one into its
+// place. Nothing walks them in order; an entry is never held across the adding of another.
+template <class K, class V> class FewMap
+{
+public:
+    using Entry = std::pair<K, V>;
+    using iterator = typename std::vector<Entry>::iterator;
+    using const_iterator = typename std::vector<Entry>::const_iterator;
+
+    iterator begin() { return m_Entries.begin(); }
+    iterator end() { return m_Entries.end(); }
+    const_iterator begin() const { return m_Entries.begin(); }
+    const_iterator end() const { return m_Entries.end(); }
+    iterator find(const K& key)
+    {
+        return std::find_if(m_Entries.begin(), m_Entries.end(), [&key](const Entry& e) { return e.first == key; });
+    }
+    const_iterator find(const K& key) const
+    {
+        return std::find_if(m_Entries.begin(), m_Entries.end(), [&key](const Entry& e) { return e.first == key; });
+    }
+    std::size_t count(const K& key) const { return find(key) != end() ? 1 : 0; }
+    V& at(const K& key)
+    {
+        const auto it = find(key);
+        if (it == end())
+            throw std::out_of_range("FewMap::at");
+        return it->second;
+    }
+    V& operator[](const K& key)
+    {
+        const auto it = find(key);
+        if (it != end())
+            return it->second;
+        return m_Entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple())
+            .second;
+    }
+    // The entry after the erased one in a walk: the one moved into its place, or the end.
+    iterator erase(iterator it)
+    {
+        const auto at = it - m_Entries.begin();
+        if (it + 1 != m_Entries.end())
+            *it = std::move(m_Entries.back());
+        m_Entries.pop_back();
+        return m_Entries.begin() + at;
+    }
+
+private:
+    std::vector<Entry> m_Entries;
+};
+
 // The undo lists, the open transactions and the registry: one per library.
 struct UndoStore
 {
     std::unordered_map<DocKey, std::deque<Transaction>, DocKeyHash> m_Lists;
-    std::map<DocKey, Transaction> m_Open;
-    std::map<const PdUndoMgr*, DocKey> m_OpenBy;
+    FewMap<DocKey, Transaction> m_Open;
+    FewMap<const PdUndoMgr*, DocKey> m_OpenBy;
+    // The list found last (FindList): a step asks for its document's list several times.
+    // The map keeps its entries in place as it grows; whatever erases one forgets it.
+    DocKey m_FoundKey;
+    std::deque<Transaction>* m_pFound = nullptr;
     std::vector<std::pair<GUID, PdUndoMgr*>> m_Registry;
     PdUndoAreaOps m_Ops[PD_UNDO_AREA_COUNT];
     // The list whose last transaction was filed with its snapshots as taken, not compressed
@@ -184,6 +241,36 @@ UndoStore& Store()
 {
     static UndoStore s_Store;
     return s_Store;
+}
+
+// The document's list, or null when it has none.
+std::deque<Transaction>* FindList(UndoStore& store, const DocKey& key)
+{
+    if (store.m_pFound != nullptr && store.m_FoundKey == key)
+        return store.m_pFound;
+    const auto it = store.m_Lists.find(key);
+    if (it == store.m_Lists.end())
+        return nullptr;
+    store.m_FoundKey = key;
+    store.m_pFound = &it->second;
+    return store.m_pFound;
+}
+
+// The document's list, a new empty one when it has none.
+std::deque<Transaction>& ListOf(UndoStore& store, const DocKey& key)
+{
+    if (std::deque<Transaction>* pList = FindList(store, key))
+        return *pList;
+    std::deque<Transaction>& list = store.m_Lists[key];
+    store.m_FoundKey = key;
+    store.m_pFound = &list;
+    return list;
+}
+
+// Before any list is erased.
+void ForgetFound(UndoStore& store)
+{
+    store.m_pFound = nullptr;
 }
 
 void CopyOut(CCompMemFile& file, std::vector<BYTE>& bytes)
@@ -214,11 +301,18 @@ Snapshot Take(PdProject& project, PdUndoArea area, const Pd_ID& id, bool bCompre
     return snap;
 }
 
-// Compresses a snapshot taken plain; a record of part of an area, an absent object and a
-// snapshot compressed already stay as they are, and so does one that cannot be compressed.
+// A snapshot taken plain; a record of part of an area, an absent object and a snapshot
+// compressed already are never compressed.
+bool IsPlain(const Snapshot& snap)
+{
+    return !snap.m_bCompressed && snap.m_bPresent && snap.m_pPart == nullptr;
+}
+
+// Compresses a snapshot taken plain; any other stays as it is, and so does one that cannot
+// be compressed.
 void Compress(Snapshot& snap)
 {
-    if (snap.m_bCompressed || !snap.m_bPresent || snap.m_pPart != nullptr)
+    if (!IsPlain(snap))
         return;
     CCompMemFile file;
     file.Write(snap.m_Bytes.data(), static_cast<UINT>(snap.m_Bytes.size()));
@@ -234,17 +328,25 @@ void CompressLoose(UndoStore& store)
     if (!store.m_bLoose)
         return;
     store.m_bLoose = false;
-    auto loose = store.m_Lists.find(store.m_LooseKey);
-    if (loose == store.m_Lists.end() || loose->second.empty())
+    std::deque<Transaction>* pLoose = FindList(store, store.m_LooseKey);
+    if (pLoose == nullptr || pLoose->empty())
         return;
-    std::vector<Snapshot>& snapshots = loose->second.back().m_Snapshots;
+    std::vector<Snapshot>& snapshots = pLoose->back().m_Snapshots;
     for (std::size_t i = std::min(store.m_nLooseFrom, snapshots.size()); i < snapshots.size(); ++i)
         Compress(snapshots[i]);
 }
 
-void MarkLoose(UndoStore& store, const DocKey& key, std::size_t from)
+// Marks the snapshots of the transaction just filed, from the index on, for compression when
+// the next is filed. The one loose before was compressed as this one was filed, so that when
+// none of them is plain (a step of line records) nothing is left to compress.
+void MarkLoose(UndoStore& store, const DocKey& key, const std::vector<Snapshot>& snapshots, std::size_t from)
 {
-    store.m_bLoose = true;
+    bool bPlain = false;
+    for (std::size_t i = from; i < snapshots.size() && !bPlain; ++i)
+        bPlain = IsPlain(snapshots[i]);
+    store.m_bLoose = bPlain;
+    if (!bPlain)
+        return;
     store.m_LooseKey = key;
     store.m_nLooseFrom = from;
 }
@@ -439,10 +541,10 @@ void PdUndoMgr::EndLineEdit(const Pd_ID& document, WORD network, LONG line)
     if (g_pProject == nullptr)
         return;
     UndoStore& store = Store();
-    auto it = store.m_Lists.find(MakeKey(g_pProject, GetUndoList(), document));
-    if (it == store.m_Lists.end() || it->second.empty())
+    std::deque<Transaction>* pList = FindList(store, MakeKey(g_pProject, GetUndoList(), document));
+    if (pList == nullptr || pList->empty())
         return;
-    Transaction& last = it->second.back();
+    Transaction& last = pList->back();
     if (last.JoinsLine(network, line))
         last.m_bJoinable = false;
 }
@@ -486,7 +588,7 @@ LONG PdUndoMgr::RecordOff()
     store.m_OpenBy.erase(by);
     m_bRecording = 0;
     auto open = store.m_Open.find(key);
-    std::deque<Transaction>& stack = store.m_Lists[key];
+    std::deque<Transaction>& stack = ListOf(store, key);
     Transaction& t = open->second;
     t.Settle();
     if (t.m_bLineEdit && !stack.empty() && stack.back().JoinsLine(t.m_nLineNetwork, t.m_nLine))
@@ -498,7 +600,7 @@ LONG PdUndoMgr::RecordOff()
         const std::size_t from = last.m_Snapshots.size();
         std::move(t.m_Snapshots.begin(), t.m_Snapshots.end(), std::back_inserter(last.m_Snapshots));
         store.m_Open.erase(open);
-        MarkLoose(store, key, from);
+        MarkLoose(store, key, last.m_Snapshots, from);
         return 0;
     }
     // An empty transaction is filed too: a caller that undoes after a failed edit must undo
@@ -510,7 +612,7 @@ LONG PdUndoMgr::RecordOff()
     store.m_Open.erase(open);
     while (static_cast<int>(stack.size()) > MaxDepth)
         stack.pop_front();
-    MarkLoose(store, key, 0);
+    MarkLoose(store, key, stack.back().m_Snapshots, 0);
     return 0;
 }
 
@@ -551,14 +653,14 @@ LONG PdUndoMgr::UndoDocument(PdUndoList list, const Pd_ID& document, EDT_PATH& p
             if (g_pProject == nullptr)
                 return SC_OBJ_NO_PROJECT;
             UndoStore& store = Store();
-            auto it = store.m_Lists.find(MakeKey(g_pProject, list, document));
-            if (it == store.m_Lists.end() || it->second.empty())
+            std::deque<Transaction>* pList = FindList(store, MakeKey(g_pProject, list, document));
+            if (pList == nullptr || pList->empty())
                 return SC_UNDO_NOTHING;
-            Transaction t = std::move(it->second.back());
-            it->second.pop_back();
+            Transaction t = std::move(pList->back());
+            pList->pop_back();
             // An undo ends the typing of a line: what is typed next is a step of its own.
-            if (!it->second.empty())
-                it->second.back().m_bJoinable = false;
+            if (!pList->empty())
+                pList->back().m_bJoinable = false;
             PutBackAll(*g_pProject, t.m_Snapshots);
             path = t.m_Path;
             event = t.m_Event;
@@ -580,6 +682,7 @@ LONG PdUndoMgr::FlushDocument(PdUndoList list, const Pd_ID& document)
     auto it = store.m_Lists.find(MakeKey(g_pProject, list, document));
     if (it == store.m_Lists.end() || it->second.empty())
         return SC_UNDO_NOTHING;
+    ForgetFound(store);
     store.m_Lists.erase(it);
     return 0;
 }
@@ -601,6 +704,7 @@ bool PdUndoMgr::HasUndo(PdUndoList list, const Pd_ID& document) const
 
 LONG PdUndoMgr::FlushAllUndo()
 {
+    ForgetFound(Store());
     Store().m_Lists.clear();
     return 0;
 }
@@ -608,6 +712,7 @@ LONG PdUndoMgr::FlushAllUndo()
 void PdUndoMgr::FlushProjectUndo(const PdProject* pProject)
 {
     UndoStore& store = Store();
+    ForgetFound(store);
     for (auto it = store.m_Lists.begin(); it != store.m_Lists.end();)
         it = it->first.m_pProject == pProject ? store.m_Lists.erase(it) : std::next(it);
     for (auto it = store.m_Open.begin(); it != store.m_Open.end();)
@@ -654,7 +759,7 @@ DocKey AreaKey(PdUndoArea area, const Pd_ID& id)
 
 // The open transactions a change of the area reaches: the document's own, then the one the
 // changing manager has open elsewhere (`by`, its entry in m_OpenBy), or no key.
-std::array<DocKey, 2> ReachedKeys(const UndoStore& store, std::map<const PdUndoMgr*, DocKey>::const_iterator by,
+std::array<DocKey, 2> ReachedKeys(const UndoStore& store, FewMap<const PdUndoMgr*, DocKey>::const_iterator by,
                                   PdUndoArea area, const Pd_ID& id)
 {
     return {AreaKey(area, id), by != store.m_OpenBy.end() ? by->second : DocKey{}};
@@ -739,15 +844,11 @@ void PdUndoMgr::TouchSnapshot(PdUndoArea area, const Pd_ID& id, bool bAdded) con
     }
 }
 
-void PdUndoMgr::TouchPart(PdUndoArea area, const Pd_ID& id, std::shared_ptr<const PdUndoPart> pPart) const
+namespace
 {
-    if (pPart == nullptr)
-        return;
-    TouchPart(area, id, [&pPart]() { return pPart; });
-}
-
-void PdUndoMgr::TouchPart(PdUndoArea area, const Pd_ID& id,
-                          const std::function<std::shared_ptr<const PdUndoPart>()>& makePart) const
+// TouchPart's steps, with the part made by the callable on its first taker.
+template <class MakePart>
+void RecordPart(const PdUndoMgr* pMgr, bool bRecords, PdUndoArea area, const Pd_ID& id, const MakePart& makePart)
 {
     if (g_pProject == nullptr)
         return;
@@ -767,10 +868,10 @@ void PdUndoMgr::TouchPart(PdUndoArea area, const Pd_ID& id,
     // As TouchSnapshot: the document's own transaction and this manager's open one, then the
     // running operations unless the manager's transaction is put back whole on a failure.
     bool bRolledBackWhole = false;
-    if (m_bRecords)
+    if (bRecords)
     {
         UndoStore& store = Store();
-        const auto by = store.m_OpenBy.find(this);
+        const auto by = store.m_OpenBy.find(pMgr);
         const std::array<DocKey, 2> keys = ReachedKeys(store, by, area, id);
         for (size_t k = 0; k < std::size(keys); ++k)
         {
@@ -794,20 +895,42 @@ void PdUndoMgr::TouchPart(PdUndoArea area, const Pd_ID& id,
             }
             if (by != store.m_OpenBy.end() && !(key < by->second) && !(by->second < key))
                 bRolledBackWhole = open->second.m_bRollbackWhole;
-            else if (open->second.m_bRollbackWhole && open->second.SharedWith(this))
+            else if (open->second.m_bRollbackWhole && open->second.SharedWith(pMgr))
                 bRolledBackWhole = true;
         }
     }
     if (bRolledBackWhole)
         return;
-    for (PdUndoEdit::Scratch* pScratch : OperationScratch())
+    const std::vector<PdUndoEdit::Scratch*>& scratches = OperationScratch();
+    for (std::size_t i = 0; i < scratches.size(); ++i)
     {
-        if (!HoldsWhole(pScratch->m_Snapshots, area, id))
-        {
-            if (const Snapshot* pPart = part())
-                pScratch->m_Snapshots.push_back(*pPart);
-        }
+        std::vector<Snapshot>& snapshots = scratches[i]->m_Snapshots;
+        if (HoldsWhole(snapshots, area, id))
+            continue;
+        const Snapshot* pPart = part();
+        if (pPart == nullptr)
+            continue;
+        // The last taker gets the record itself, nothing takes it after.
+        if (i + 1 == scratches.size())
+            snapshots.push_back(std::move(*made));
+        else
+            snapshots.push_back(*pPart);
     }
+}
+} // namespace
+
+void PdUndoMgr::TouchPart(PdUndoArea area, const Pd_ID& id, std::shared_ptr<const PdUndoPart> pPart) const
+{
+    if (pPart == nullptr)
+        return;
+    RecordPart(this, m_bRecords != 0, area, id,
+               [&pPart]() -> const std::shared_ptr<const PdUndoPart>& { return pPart; });
+}
+
+void PdUndoMgr::TouchPart(PdUndoArea area, const Pd_ID& id,
+                          const std::function<std::shared_ptr<const PdUndoPart>()>& makePart) const
+{
+    RecordPart(this, m_bRecords != 0, area, id, makePart);
 }
 
 LONG PdUndoMgr::CoverByPart(PdUndoArea area, const Pd_ID& id, std::shared_ptr<const PdUndoPart> pPart)

@@ -550,6 +550,36 @@ TEST_F(UndoInvariantCases, RepeatedLineEditsUndoToEveryStateBefore)
         return [=](UndoInvariantTest& t)
         { return t.m_Txt.StoreOperand(t.m_PouId, 0, line, index, Address(AREA_M, OPSIZE_BIT, 7), 1); };
     };
+    // Lines replaced in one step; an instruction 0 or a null text or comment leaves that slot empty.
+    struct Parts
+    {
+        WORD m_nInst;
+        const char* m_pText;
+        const char* m_pComment;
+    };
+    const auto replace = [](WORD line, std::vector<Parts> lines) -> Step
+    {
+        return [=](UndoInvariantTest& t)
+        {
+            std::vector<PdLineElement> elements;
+            std::vector<PdString> texts;
+            std::vector<PdComment> comments;
+            for (const Parts& p : lines)
+            {
+                elements.push_back(Line(p.m_nInst));
+                texts.emplace_back(p.m_pText != nullptr ? p.m_pText : "");
+                comments.emplace_back(p.m_pComment != nullptr ? p.m_pComment : "");
+            }
+            std::vector<PdTxtLineParts> parts(lines.size());
+            for (size_t i = 0; i < lines.size(); ++i)
+            {
+                parts[i].pElement = lines[i].m_nInst != 0 ? &elements[i] : nullptr;
+                parts[i].pText = lines[i].m_pText != nullptr ? &texts[i] : nullptr;
+                parts[i].pComment = lines[i].m_pComment != nullptr ? &comments[i] : nullptr;
+            }
+            return t.m_Txt.ReplaceLines(t.m_PouId, 0, line, parts.data(), static_cast<int>(parts.size()));
+        };
+    };
     const struct
     {
         const char* m_Name;
@@ -571,6 +601,12 @@ TEST_F(UndoInvariantCases, RepeatedLineEditsUndoToEveryStateBefore)
         {"several lines at once",
          {ins(0, 5), text(0, "LD I3.0"), text(1, "A I3.1"), comment(2, "mid"), element(3, 5), text(4, "= Q3.0"),
           comment(4, "end"), del(0, 4), ins(0, 3), text(2, "O I3.2"), element(1, 6), del(1, 3)}},
+        {"lines replaced in one step over empty and filled slots",
+         {ins(0, 3), replace(0, {{7, "LD I4.0", "first"}, {0, nullptr, nullptr}}), text(1, "A I4.1"),
+          replace(1, {{8, "= Q4.0", nullptr}}), replace(0, {{0, nullptr, "only"}, {9, "O I4.2", "two"}}), element(2, 4),
+          replace(1, {{5, "NOT", nullptr}, {6, nullptr, "end"}}), replace(60, {{5, "NOT", nullptr}}), del(0, 1),
+          replace(0, {{4, "LD I4.3", "again"}})},
+         1},
 
     };
     for (const auto& c : cases)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -323,6 +324,130 @@ TEST(UndoPerDocumentTest, ChangesOfOtherDocumentsStayOutOfATransaction)
     PdString comment;
     ASSERT_EQ(pou.GetComment(unit, comment), 0);
     EXPECT_EQ(comment.m_Text, CString(""));
+}
+
+// A dropped list is gone for every later step of its document: a unit's list flushed, every
+// list flushed, or the project removed and a new one made (whose unit has the same id, and
+// whose project may lie where the old one lay). The unit's next step is its only one.
+TEST(UndoPerDocumentTest, AStepAfterItsListIsDroppedIsTheListsOnlyOne)
+{
+    enum Drop
+    {
+        FlushUnit,
+        FlushAll,
+        NewProject
+    };
+    const struct
+    {
+        const char* m_Name;
+        Drop m_Drop;
+    } cases[] = {{"the unit's list flushed", FlushUnit},
+                 {"every list flushed", FlushAll},
+                 {"the project removed, a new one made", NewProject}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        PdPrjObjMgr prj;
+        WORD handle = 0;
+        ASSERT_EQ(prj.Add(handle), 0);
+        ASSERT_EQ(prj.SetCurrentProject(handle), 0);
+        ASSERT_EQ(PdSymObjMgr().InsertAt(UnitTableId()), 0);
+        Pd_ID unit = Unit("u").m_Make();
+        PdPouObjMgr pou;
+        EDT_PATH path;
+        path.id = unit;
+        EDT_UNDO_EVENT event = EDT_NONE;
+        const auto step = [&](const char* comment)
+        {
+            ASSERT_EQ(pou.RecordOn(path, EDT_SET_ELEM), 0);
+            ASSERT_EQ(pou.SetComment(unit, Text(comment)), 0);
+            ASSERT_EQ(pou.RecordOff(), 0);
+        };
+        step("one");
+        step("two");
+        switch (c.m_Drop)
+        {
+        case FlushUnit:
+            ASSERT_EQ(pou.FlushUndo(unit), 0);
+            break;
+        case FlushAll:
+            ASSERT_EQ(PdUndoMgr::FlushAllUndo(), 0);
+            break;
+        case NewProject:
+            ASSERT_EQ(prj.Remove(handle), 0);
+            ASSERT_EQ(prj.Add(handle), 0);
+            ASSERT_EQ(prj.SetCurrentProject(handle), 0);
+            ASSERT_EQ(PdSymObjMgr().InsertAt(UnitTableId()), 0);
+            unit = Unit("u").m_Make();
+            path.id = unit;
+            break;
+        }
+        int bAvailable = 1;
+        ASSERT_EQ(pou.IsUndoAvailable(unit, bAvailable), 0);
+        EXPECT_EQ(bAvailable, 0);
+        const std::vector<BYTE> before = UnitBytes(unit);
+        step("three");
+        ASSERT_EQ(pou.Undo(path, event), 0);
+        EXPECT_EQ(UnitBytes(unit), before);
+        EXPECT_EQ(pou.Undo(path, event), SC_UNDO_NOTHING);
+        ASSERT_EQ(prj.Remove(handle), 0);
+    }
+}
+
+// A record of part of a unit reaches every running operation, however deeply they nest, and
+// the open transaction: each one's rollback, and the transaction's abort, puts it back.
+TEST(UndoPerDocumentTest, APartRecordReachesEveryRunningOperation)
+{
+    class Probe final : public PdUndoMgr
+    {
+    public:
+        Probe() { Register(); }
+        using PdUndoMgr::TouchPart;
+    };
+    class CountedPart final : public PdUndoPart
+    {
+    public:
+        explicit CountedPart(int& count) : m_Count(count) {}
+        void PutBack(PdProject&) const override { ++m_Count; }
+
+    private:
+        int& m_Count;
+    };
+    for (const bool bRecording : {false, true})
+    {
+        for (const std::size_t depth : {std::size_t(1), std::size_t(2), std::size_t(3)})
+        {
+            SCOPED_TRACE(std::to_string(depth) + (bRecording ? " operations in a transaction" : " operations"));
+            const CurrentProject project;
+            const Pd_ID unit = Unit("u").m_Make();
+            Probe probe;
+            EDT_PATH path;
+            path.id = unit;
+            if (bRecording)
+            {
+                ASSERT_EQ(probe.RecordOn(path, EDT_SET_ELEM), 0);
+            }
+            int count = 0;
+            {
+                std::vector<std::unique_ptr<PdUndoEdit>> edits;
+                for (std::size_t i = 0; i < depth; ++i)
+                    edits.push_back(std::make_unique<PdUndoEdit>());
+                probe.TouchPart(PD_UNDO_AREA_POU, unit, std::make_shared<CountedPart>(count));
+                // Innermost first, as operations end.
+                for (std::size_t i = depth; i-- > 0;)
+                {
+                    ASSERT_EQ(edits[i]->Rollback(), 0);
+                    EXPECT_EQ(count, static_cast<int>(depth - i));
+                    edits.pop_back();
+                }
+            }
+            if (bRecording)
+            {
+                ASSERT_EQ(probe.RecordAbort(), 0);
+                EXPECT_EQ(count, static_cast<int>(depth) + 1);
+            }
+        }
+    }
 }
 
 // A transaction that its caller puts back whole on failure: its steps keep no snapshots of
