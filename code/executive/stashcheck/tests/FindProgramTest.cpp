@@ -595,10 +595,27 @@ TEST_F(FindInProgram, StatementListReplaceAllStoresTheNetworksAsEver)
     }
 }
 
-// How often the text stands in the lines of the unit's statement-list networks.
-int Occurrences(const Pd_ID& unit, const std::string& text)
+// Where a text stands in the lines of a unit's statement-list networks, as the store reads the
+// lines: network, row and column of each place, in the order of the lines.
+struct LinePlace
 {
-    int found = 0;
+    WORD network;
+    LONG row;
+    LONG column;
+    bool operator==(const LinePlace& other) const
+    {
+        return network == other.network && row == other.row && column == other.column;
+    }
+};
+
+[[maybe_unused]] std::ostream& operator<<(std::ostream& out, const LinePlace& place)
+{
+    return out << "{" << place.network << "," << place.row << "," << place.column << "}";
+}
+
+std::vector<LinePlace> PlacesInLines(const Pd_ID& unit, const std::string& text)
+{
+    std::vector<LinePlace> places;
     PdPou& pou = PdPouObjMgr::Pou(unit);
     for (WORD n = 0; n < pou.GetNumNetworks(); ++n)
     {
@@ -611,10 +628,16 @@ int Occurrences(const Pd_ID& unit, const std::string& text)
             CString line;
             EXPECT_EQ(g_Store.TxtGetLine(unit, n, l, line, 0), 0);
             for (size_t at = line.Str().find(text); at != std::string::npos; at = line.Str().find(text, at + 1))
-                ++found;
+                places.push_back({n, l, static_cast<LONG>(at)});
         }
     }
-    return found;
+    return places;
+}
+
+// How often the text stands in the lines of the unit's statement-list networks.
+int Occurrences(const Pd_ID& unit, const std::string& text)
+{
+    return static_cast<int>(PlacesInLines(unit, text).size());
 }
 
 bool SameTime(const SYSTEMTIME& a, const SYSTEMTIME& b)
@@ -1341,48 +1364,6 @@ TEST_F(FindInProgram, ReplaceAllAfterReplaceAllLooksForItsOwnText)
         EXPECT_EQ(Occurrences(unit, pass.replace), pass.replaced);
     }
 }
-
-namespace
-{
-
-// Where a text stands in the statement-list lines of a unit, as the store reads the lines:
-// network, row and column of each place, in the order of the lines.
-struct LinePlace
-{
-    WORD network;
-    LONG row;
-    LONG column;
-    bool operator==(const LinePlace& other) const
-    {
-        return network == other.network && row == other.row && column == other.column;
-    }
-};
-
-[[maybe_unused]] std::ostream& operator<<(std::ostream& out, const LinePlace& place)
-{
-    return out << "{" << place.network << "," << place.row << "," << place.column << "}";
-}
-
-std::vector<LinePlace> PlacesInLines(const Pd_ID& unit, const std::string& text)
-{
-    std::vector<LinePlace> places;
-    PdPou& pou = PdPouObjMgr::Pou(unit);
-    for (WORD n = 0; n < pou.GetNumNetworks(); ++n)
-    {
-        int lines = 0;
-        EXPECT_EQ(g_Store.TxtGetLineCnt(unit, n, lines), 0);
-        for (int l = 0; l < lines; ++l)
-        {
-            CString line;
-            EXPECT_EQ(g_Store.TxtGetLine(unit, n, l, line, 0), 0);
-            for (size_t at = line.Str().find(text); at != std::string::npos; at = line.Str().find(text, at + 1))
-                places.push_back({n, l, static_cast<LONG>(at)});
-        }
-    }
-    return places;
-}
-
-} // namespace
 
 // The search reads the lines of the unit it walks as the store reads them: a line kept as
 // typed (it does not parse), a line of a comment only, a comment behind a statement, the

@@ -125,6 +125,25 @@ std::string DumpOfParse(PdStlParser& parser, const StlInput& input)
     return Dump(parser, result, errors);
 }
 
+// Each later input, parsed right after each earlier one (parsed the given number of times),
+// reads as a new parser reads it.
+void ExpectEachReadsAsNew(PdStlParser& parser, const std::vector<StlInput>& earlier, const std::vector<StlInput>& later,
+                          int earlierParses)
+{
+    for (const StlInput& second : later)
+    {
+        PdStlParser fresh;
+        const std::string expected = DumpOfParse(fresh, second);
+        for (const StlInput& first : earlier)
+        {
+            int errors = 0;
+            for (int i = 0; i < earlierParses; ++i)
+                Parse(parser, first, errors);
+            EXPECT_EQ(expected, DumpOfParse(parser, second)) << first.text.substr(0, 60) << "\nthen\n" << second.text;
+        }
+    }
+}
+
 // A parser that parsed before reads the next input as a new parser reads it, however the
 // earlier parse ended: at the end of its input in the middle of a line or a comment, on a
 // token too long for the buffer, abandoned with input left unread, or in header mode.
@@ -151,17 +170,7 @@ TEST_F(StlParserTest, AParserUsedBeforeReadsTheNextInputAsANewOne)
         {true, "ORGANIZATION_BLOCK OB1\r\nBEGIN\r\nNetwork 1\r\nLD I0.0\r\nEND_ORGANIZATION_BLOCK\r\n"},
         {true, "Network 1\r\nLD I0.0\r\nMEND\r\nSBR 2 // sub\r\nNetwork 1\r\nLD I0.1\r\nRET\r\n"},
     };
-    for (const StlInput& second : later)
-    {
-        PdStlParser fresh;
-        const std::string expected = DumpOfParse(fresh, second);
-        for (const StlInput& first : earlier)
-        {
-            int errors = 0;
-            Parse(parser, first, errors);
-            EXPECT_EQ(expected, DumpOfParse(parser, second)) << first.text.substr(0, 60) << "\nthen\n" << second.text;
-        }
-    }
+    ExpectEachReadsAsNew(parser, earlier, later, 1);
 }
 
 // The operands, operand lists and line texts one input leaves are used again by the next:
@@ -183,18 +192,7 @@ TEST_F(StlParserTest, OperandsAndTextsOfTheLastInputLeaveNothingInTheNext)
         {false, "A      I6.4\r\nTON    T35, +35\r\n"},
         {false, "LD sym\r\nLD other\r\nLD third\r\n"},
     };
-    for (const StlInput& second : later)
-    {
-        PdStlParser fresh;
-        const std::string expected = DumpOfParse(fresh, second);
-        for (const StlInput& first : earlier)
-        {
-            int errors = 0;
-            Parse(parser, first, errors);
-            Parse(parser, first, errors);
-            EXPECT_EQ(expected, DumpOfParse(parser, second)) << first.text << "\nthen\n" << second.text;
-        }
-    }
+    ExpectEachReadsAsNew(parser, earlier, later, 2);
 }
 
 // A line end is one token however its carriage returns and line feeds mix; each of its line

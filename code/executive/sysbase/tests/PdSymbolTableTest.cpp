@@ -267,24 +267,45 @@ TEST(PdSymbolTableTest, OverlapCountsFollowInsertReplaceAndRemove)
     EXPECT_FALSE(table.RemoveAt(-1));
 }
 
+namespace
+{
+
+const GUID kLibrary = {0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+// The map's three tables of a project with a library: the unit symbols ("Fill", SBR word 2),
+// the user's ("Tank", V word 0) and the library's ("LibVar", V word 500, under kLibrary).
+struct ThreeTables
+{
+    Pd_ID units;
+    Pd_ID user;
+    Pd_ID lib;
+};
+
+ThreeTables AddThreeTables(PdGlbTableMap& map)
+{
+    const ThreeTables ids{map.Add(3001), map.Add(3003), map.Add(3002)};
+    PdGlbTable* pTable = nullptr;
+    EXPECT_TRUE(map.GetAt(ids.units, pTable));
+    pTable->Add(Global("Fill", Addr(AREA_SBR, OPSIZE_WORD, 2)));
+    EXPECT_TRUE(map.GetAt(ids.user, pTable));
+    pTable->Add(Global("Tank", Addr(AREA_V, OPSIZE_WORD, 0)));
+    EXPECT_TRUE(map.SetGUID(ids.lib, kLibrary));
+    EXPECT_TRUE(map.GetAt(ids.lib, pTable));
+    pTable->Add(Global("LibVar", Addr(AREA_V, OPSIZE_WORD, 500)));
+    return ids;
+}
+
+} // namespace
+
 TEST(PdSymbolTableTest, TableMapLooksUpInContextAndFallsBackToUnitSymbols)
 {
-    const GUID library = {0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};
+    const GUID library = kLibrary;
     PdGlbTableMap map;
-    const Pd_ID units = map.Add(3001);
-    const Pd_ID user = map.Add(3003);
-    const Pd_ID lib = map.Add(3002);
+    const auto [units, user, lib] = AddThreeTables(map);
     EXPECT_EQ(map.GetCnt(3003), 1);
     EXPECT_EQ(map.GetId(3003, 0).offset, user.offset);
     EXPECT_EQ(map.GetId(3003, 1).type, 0);
     PdGlbTable* pTable = nullptr;
-    ASSERT_TRUE(map.GetAt(units, pTable));
-    pTable->Add(Global("Fill", Addr(AREA_SBR, OPSIZE_WORD, 2)));
-    ASSERT_TRUE(map.GetAt(user, pTable));
-    pTable->Add(Global("Tank", Addr(AREA_V, OPSIZE_WORD, 0)));
-    ASSERT_TRUE(map.SetGUID(lib, library));
-    ASSERT_TRUE(map.GetAt(lib, pTable));
-    pTable->Add(Global("LibVar", Addr(AREA_V, OPSIZE_WORD, 500)));
 
     PdGlobal found;
     EXPECT_TRUE(map.GetAt(PdString("Tank"), found, GUID_NULL));
@@ -314,20 +335,11 @@ TEST(PdSymbolTableTest, TableMapLooksUpInContextAndFallsBackToUnitSymbols)
 // at all: it must hold every address that the exact look-up finds in some context.
 TEST(PdSymbolTableTest, TableMapHoldsExactlyTheAddressesThatSomeContextFinds)
 {
-    const GUID library = {0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};
+    const GUID library = kLibrary;
     const GUID otherLibrary = {0x44444444, 0x5555, 0x6666, {1, 2, 3, 4, 5, 6, 7, 8}};
     PdGlbTableMap map;
-    const Pd_ID units = map.Add(3001);
-    const Pd_ID user = map.Add(3003);
-    const Pd_ID lib = map.Add(3002);
+    const Pd_ID user = AddThreeTables(map).user;
     PdGlbTable* pTable = nullptr;
-    ASSERT_TRUE(map.GetAt(units, pTable));
-    pTable->Add(Global("Fill", Addr(AREA_SBR, OPSIZE_WORD, 2)));
-    ASSERT_TRUE(map.GetAt(user, pTable));
-    pTable->Add(Global("Tank", Addr(AREA_V, OPSIZE_WORD, 0)));
-    ASSERT_TRUE(map.SetGUID(lib, library));
-    ASSERT_TRUE(map.GetAt(lib, pTable));
-    pTable->Add(Global("LibVar", Addr(AREA_V, OPSIZE_WORD, 500)));
     struct Case
     {
         const char* what;
