@@ -129,13 +129,6 @@ struct DocKey
     Pd_IDType m_nType = 0;
     WORD m_nOffset = 0;
 
-    // The order of the members one after the other, as std::tie orders them. Inline in the
-    // maps' searches: every edit finds its document's transactions and steps by this order.
-    [[gnu::always_inline]] bool operator<(const DocKey& o) const
-    {
-        return std::tie(m_pProject, m_nList, m_nType, m_nOffset) <
-               std::tie(o.m_pProject, o.m_nList, o.m_nType, o.m_nOffset);
-    }
     bool operator==(const DocKey& o) const
     {
         return m_pProject == o.m_pProject && m_nList == o.m_nList && m_nType == o.m_nType && m_nOffset == o.m_nOffset;
@@ -820,7 +813,7 @@ void PdUndoMgr::TouchSnapshot(PdUndoArea area, const Pd_ID& id, bool bAdded) con
             {
                 open->second.m_Snapshots.push_back(take());
             }
-            if (by != store.m_OpenBy.end() && !(key < by->second) && !(by->second < key))
+            if (by != store.m_OpenBy.end() && key == by->second)
                 bRolledBackWhole = open->second.m_bRollbackWhole;
             else if (open->second.m_bRollbackWhole && open->second.SharedWith(this))
                 bRolledBackWhole = true;
@@ -879,7 +872,7 @@ void RecordPart(const PdUndoMgr* pMgr, bool bRecords, PdUndoArea area, const Pd_
             if (key.m_pProject != g_pProject)
                 continue;
             // Both keys may name the same transaction: it takes the part once.
-            if (k == 1 && !(key < keys[0]) && !(keys[0] < key))
+            if (k == 1 && key == keys[0])
                 continue;
             auto open = store.m_Open.find(key);
             if (open == store.m_Open.end())
@@ -893,7 +886,7 @@ void RecordPart(const PdUndoMgr* pMgr, bool bRecords, PdUndoArea area, const Pd_
                 if (pPart != nullptr && !(k == 0 && open->second.LastAbsorbs(*pPart)))
                     open->second.m_Snapshots.push_back(*pPart);
             }
-            if (by != store.m_OpenBy.end() && !(key < by->second) && !(by->second < key))
+            if (by != store.m_OpenBy.end() && key == by->second)
                 bRolledBackWhole = open->second.m_bRollbackWhole;
             else if (open->second.m_bRollbackWhole && open->second.SharedWith(pMgr))
                 bRolledBackWhole = true;
