@@ -522,13 +522,9 @@ LONG PdSymObjMgr::GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol, con
 LONG PdSymObjMgr::HasSymbol(const ADDRESS_STRUCT& address, const Pd_ID& pou, bool& bFound)
 {
     bFound = false;
-    return ZelCatchStatus([&]() { bFound = Map().Find(address, ScopeOf(pou), TRUE) != nullptr; });
-}
-
-LONG PdSymObjMgr::HoldsAddress(const ADDRESS_STRUCT& address, bool& bHeld)
-{
-    bHeld = false;
-    return ZelCatchStatus([&]() { bHeld = Map().HoldsExactAddress(address); });
+    // Most addresses have no symbol in any table: their unit's scope is not even looked up.
+    return ZelCatchStatus(
+        [&]() { bFound = Map().HoldsExactAddress(address) && Map().Find(address, ScopeOf(pou), TRUE) != nullptr; });
 }
 
 LONG PdSymObjMgr::GetOffset(const Pd_ID& id, WORD& offset, Pd_IDType type) const

@@ -295,12 +295,7 @@ long PdStore::ConvertOperand(const Pd_ID& pou, const COperand& in, COperand& out
             return status;
         }
         // Most addresses have no symbol: the look-up copies none then, and needs no manager.
-        // The manager only looks up: it records nothing, so it joins no undo registry. An
-        // address that no table holds needs not even the unit's scope (for a unit that is
-        // missing, the look-ups below fail and leave the operand as it is, as this does).
-        bool bHeld = true;
-        if (PdSymObjMgr::HoldsAddress(lookup, bHeld) == 0 && !bHeld)
-            return status;
+        // The manager only looks up: it records nothing, so it joins no undo registry.
         bool bFound = true;
         if (PdSymObjMgr::HasSymbol(lookup, pou, bFound) == 0 && !bFound)
             return status;

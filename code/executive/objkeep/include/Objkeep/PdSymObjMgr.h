@@ -80,11 +80,9 @@ public:
     LONG GetSymbol(const CString& name, PdGlobal& symbol, const Pd_ID& pou) const;
     LONG GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol, const Pd_ID& pou) const;
     // Whether GetSymbol of the address finds a symbol, without copying it. It asks no
-    // manager's state: no manager is needed for it.
+    // manager's state: no manager is needed for it. An address that no table holds is found
+    // for no unit, a missing one too.
     static LONG HasSymbol(const ADDRESS_STRUCT& address, const Pd_ID& pou, bool& bFound);
-    // Whether any table has a symbol of exactly the address, whichever unit looks: where none
-    // has, HasSymbol finds none for any unit (a unit that is missing apart).
-    static LONG HoldsAddress(const ADDRESS_STRUCT& address, bool& bHeld);
     // The table's position among the tables of the type.
     LONG GetOffset(const Pd_ID& id, WORD& offset, Pd_IDType type) const;
     // Whether the name (the address) of the row is also that of another row of any table.
