@@ -438,12 +438,24 @@ LONG PdTxtObjMgr::GetLine(const Pd_ID& id, WORD network, WORD line, const PdStri
     return ZelCatchStatus(
         [&]()
         {
-            const PdLineNetwork& net = LineNetwork(id, network);
-            CheckLine(net, line);
-            pText = PartAt<PdStringList, PdString>(net.GetCodeLines(), line);
-            pElement = PartAt<PdLineElementList, PdLineElement>(net.GetElements(), line);
-            pComment = PartAt<PdCommentList, PdComment>(net.GetCodeComments(), line);
+            const LONG status = GetLine(LineNetwork(id, network), line, pText, pElement, pComment);
+            if (status != 0)
+                THROW_STATUS(status);
         });
+}
+
+LONG PdTxtObjMgr::GetLine(const PdLineNetwork& net, WORD line, const PdString*& pText, const PdLineElement*& pElement,
+                          const PdComment*& pComment)
+{
+    pText = nullptr;
+    pElement = nullptr;
+    pComment = nullptr;
+    if (line >= net.GetNetLineCnt())
+        return SC_OBJ_NO_ELEMENT;
+    pText = PartAt<PdStringList, PdString>(net.GetCodeLines(), line);
+    pElement = PartAt<PdLineElementList, PdLineElement>(net.GetElements(), line);
+    pComment = PartAt<PdCommentList, PdComment>(net.GetCodeComments(), line);
+    return 0;
 }
 
 LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line, const PdString& text, int)

@@ -7,6 +7,7 @@
 #include <Datawarden/documents/PdPouDataMgr.h>
 #include <Datawarden/documents/PdTxtDataMgr.h>
 #include <Ifaceset/codec/CBuildOperand.h>
+#include <Objkeep/PdTxtObjMgr.h>
 #include <Signserver/SigZelInterfaces.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
@@ -75,22 +76,12 @@ private:
     PdPou* m_pPou = nullptr;
 };
 
-// A part of a statement-list line, as the store reads it: none past its list's end or in an
-// empty slot.
-template <class List, class T> const T* PartOfLine(const List& list, WORD line)
-{
-    T* pPart = nullptr;
-    if (line >= list.GetSize() || !list.GetAt(line, pPart))
-        return nullptr;
-    return pPart;
-}
-
 // The text of a line of a network of the unit a search holds, as the store's TxtGetLine reads
-// it (same parts, same rendering, through TxtLineFromParts), without the store's look-up of
-// the unit by its id: the held unit is the one the id names while the search runs (see
-// UnitInSearch). False, with nothing read, where the store would fail (no such network, no
-// lines, a line past the end) or no unit is held: the store then reads the line and tells why.
-// Else the status is the store's.
+// it (the store's parts of the line, the same rendering through TxtLineFromParts), without the
+// store's look-up of the unit by its id: the held unit is the one the id names while the
+// search runs (see UnitInSearch). False, with nothing read, where the store would fail (no
+// such network, no lines, a line past the end) or no unit is held: the store then reads the
+// line and tells why. Else the status is the store's.
 bool HeldLineText(const PdPou* pUnit, const Pd_ID& pou, WORD network, LONG row, CString& text, long& status)
 {
     if (pUnit == nullptr)
@@ -99,13 +90,12 @@ bool HeldLineText(const PdPou* pUnit, const Pd_ID& pou, WORD network, LONG row, 
     if (pNetwork == nullptr)
         return false;
     const auto* pLines = static_cast<const PdLineNetwork*>(pNetwork->QueryBase(g_pdLineNetworkID));
+    const PdString* pStored = nullptr;
+    const PdLineElement* pElement = nullptr;
+    const PdComment* pComment = nullptr;
     // The store takes the row as a line number of 16 bits.
-    const WORD line = static_cast<WORD>(row);
-    if (pLines == nullptr || line >= pLines->GetNetLineCnt())
+    if (pLines == nullptr || PdTxtObjMgr::GetLine(*pLines, static_cast<WORD>(row), pStored, pElement, pComment) != 0)
         return false;
-    const PdString* pStored = PartOfLine<PdStringList, PdString>(pLines->GetCodeLines(), line);
-    const PdLineElement* pElement = PartOfLine<PdLineElementList, PdLineElement>(pLines->GetElements(), line);
-    const PdComment* pComment = PartOfLine<PdCommentList, PdComment>(pLines->GetCodeComments(), line);
     text.Empty();
     status = TxtLineFromParts(pou, pStored, pElement, pComment, 0, text, 0);
     return true;

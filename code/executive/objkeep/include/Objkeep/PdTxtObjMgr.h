@@ -64,6 +64,10 @@ public:
     // The three stored parts at once, for one look-up of the network.
     LONG GetLine(const Pd_ID& id, WORD network, WORD line, const PdString*& pText, const PdLineElement*& pElement,
                  const PdComment*& pComment) const;
+    // The same of a line network already found (the unit and network looked up by the caller):
+    // SC_OBJ_NO_ELEMENT for a line past its end.
+    static LONG GetLine(const PdLineNetwork& net, WORD line, const PdString*& pText, const PdLineElement*& pElement,
+                        const PdComment*& pComment);
 
     // Replaces the line's part by a copy; a part list that does not reach the line is
     // padded with missing entries first.
