@@ -213,7 +213,6 @@ void PdBlk::AddLocal(PdBlkLocal local)
     locals.insert(at, std::move(local));
 }
 
-extern int pdstl_lex(void* scanner);
 extern int pdstl_lex_init_extra(PdStlScanner* extra, void** scanner);
 extern int pdstl_lex_destroy(void* scanner);
 extern void pdstl_rewind(void* scanner);
@@ -222,11 +221,6 @@ PdStlScanner::~PdStlScanner()
 {
     if (m_pScanner != nullptr)
         pdstl_lex_destroy(m_pScanner);
-}
-
-int PdStlScanner::Lex()
-{
-    return pdstl_lex(m_pScanner);
 }
 
 void PdStlScanner::Restart()

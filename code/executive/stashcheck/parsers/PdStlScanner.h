@@ -26,13 +26,17 @@ struct StlSemantic
 };
 static_assert(sizeof(StlSemantic) <= 2 * sizeof(void*));
 
+// The generated recogniser (StlScanner.l).
+extern int pdstl_lex(void* scanner);
+
 class PdStlScanner final : public PdScanner
 {
 public:
     PdStlScanner() = default;
     ~PdStlScanner() override;
 
-    int Lex() override;
+    // Inline: the grammar asks for every token through it (the class is final).
+    int Lex() override { return pdstl_lex(m_pScanner); }
     void Restart() override;
 
     void SetInput(const std::string& input, bool bFile);

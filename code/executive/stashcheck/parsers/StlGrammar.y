@@ -371,14 +371,11 @@ literalOperand
 
 %%
 
-// The generated recogniser, called straight from here (as the scanner's Lex calls it).
-extern int pdstl_lex(void* scanner);
-
 int pdstlyy_lex(YYSTYPE* lval, PdStlScanner* ctx)
 {
     ctx->m_pTokenOperand = nullptr;
     ctx->m_pTokenComment = nullptr;
-    const int token = pdstl_lex(ctx->m_pScanner);
+    const int token = ctx->Lex();
     if (token == COMMENT)
         lval->s.comment = ctx->m_pTokenComment;
     else
