@@ -6,9 +6,10 @@
 #include <afx/CFile.h>
 #include <Ifaceset/object/CCompMemFile.h>
 
-#include <array>
 #include <cstring>
 #include <vector>
+
+#include <zlib.h>
 
 namespace
 {
@@ -24,28 +25,12 @@ WORD GetWord(const BYTE* p)
 {
     return static_cast<WORD>(p[0] | (p[1] << 8));
 }
-
-std::array<DWORD, 256> MakeCrcTable()
-{
-    std::array<DWORD, 256> table{};
-    for (DWORD n = 0; n < 256; ++n)
-    {
-        DWORD c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
 } // namespace
 
+// The symbol file's check value is the CRC-32 of zlib (the polynomial 0xEDB88320, reflected).
 DWORD PdSymTableFile::Crc32(const BYTE* pData, DWORD nLength)
 {
-    static const std::array<DWORD, 256> table = MakeCrcTable();
-    DWORD crc = 0xFFFFFFFFu;
-    for (DWORD i = 0; i < nLength; ++i)
-        crc = table[(crc ^ pData[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    return static_cast<DWORD>(crc32(0L, pData, nLength));
 }
 
 void PdSymTableFile::WriteBytes(const PdGlbTable& table, CByteArray& bytes)
