@@ -1,3 +1,4 @@
+// Numbers read and written in the "C" locale's one text form, whatever the process's locale.
 #include "win/Numbers.h"
 
 #include <cerrno>

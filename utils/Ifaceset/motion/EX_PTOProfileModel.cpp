@@ -1,3 +1,4 @@
+// The numerical model of the pulse-train output's linear-ramp generator and its segment table.
 #include <Ifaceset/motion/EX_PTOProfileModel.h>
 
 #include <Ifaceset/object/EXString.h>

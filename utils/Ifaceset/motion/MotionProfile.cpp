@@ -1,3 +1,4 @@
+// The motion steps, profiles, position-control settings and a profile's segment table.
 #include <Ifaceset/motion/MotionProfile.h>
 
 #include <Ifaceset/object/CCompMemFile.h>

@@ -1,3 +1,4 @@
+// The memory cartridge's record layout and data sets in their project, definition and data forms.
 #include "Ifaceset/wizard/EX_MemCartridgeRecord.h"
 
 #include <Ifaceset/codec/CBuildOperand.h>

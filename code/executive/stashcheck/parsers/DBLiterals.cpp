@@ -1,3 +1,4 @@
+// Value conversions of the data-block scanner's literal rules: numbers, reals and strings.
 #include "DBLiterals.h"
 
 #include "win/Numbers.h"

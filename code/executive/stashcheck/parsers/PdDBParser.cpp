@@ -1,3 +1,4 @@
+// The data-block line parser's driver over the generated data-block grammar and scanner.
 #include "Stashcheck/DBLineParser.h"
 
 #include "PdDBScanner.h"

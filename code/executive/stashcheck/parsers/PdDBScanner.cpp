@@ -1,3 +1,4 @@
+// The data-block scanner's state: input, error log, line counter, record modes and records.
 #include "PdDBScanner.h"
 
 #include "DBLineGrammar.h"

@@ -1,3 +1,4 @@
+// What both text parsers' drivers share: their scanner, stack depth and the told result.
 #include "Stashcheck/PdParseDriver.h"
 
 #include "PdScanner.h"

@@ -1,3 +1,4 @@
+// The editing services' text parser: one statement-list and one data-block parser, one status.
 #include "Stashcheck/PdParser.h"
 
 PdParser g_Parser;

@@ -1,3 +1,4 @@
+// The statement-list parser's driver over the generated statement-list grammar and scanner.
 #include "Stashcheck/StlParser.h"
 
 #include "PdStlScanner.h"

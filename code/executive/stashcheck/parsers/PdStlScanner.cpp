@@ -1,3 +1,4 @@
+// The statement-list scanner's state: input, error log, line and network counters and modes.
 #include "PdStlScanner.h"
 
 #include "StlGrammar.h"
