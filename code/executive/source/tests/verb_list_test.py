@@ -42,6 +42,9 @@ class VerbList(unittest.TestCase):
             ("SRV_PRJ_GetLang", "Retrieve", "PRJ_GetLanguage",
              ["PdPrjDataMgr::GetLang", "PdPrjObjMgr::GetLang", "PdProject::GetLang"]),
             ("SRV_SYS_GetNumFormatTypes", "Retrieve", "SYS_GetNumFormatTypes", ["own body"]),
+            # A data manager's member initialised in braces is followed to the object manager.
+            ("SRV_POU_PrepPousForEditor", "Store", "POU_PrepPousForEditor",
+             ["PdPouDataMgr::PrepPousForEditor", "PdPouObjMgr::PrepPousForEditor"]),
         ]
         for verb, cls, function, road in cases:
             with self.subTest(verb=verb):
@@ -73,7 +76,7 @@ class VerbList(unittest.TestCase):
             write(root, "code/executive/datawarden/PdPrjDataMgr.h",
                   "class PdPrjDataMgr\n{\npublic:\n"
                   "    LONG SetLang(const LANGUAGE& lang) { return m_Prj.SetLang(lang); }\n\nprivate:\n"
-                  "    PdPrjObjMgr m_Prj;\n};\nextern PdPrjDataMgr g_PrjDataMgr;\n")
+                  "    PdPrjObjMgr m_Prj{TRUE};\n};\nextern PdPrjDataMgr g_PrjDataMgr;\n")
             write(root, "code/executive/objkeep/PdPrjObjMgr.h",
                   "class PdPrjObjMgr\n{\npublic:\n    LONG SetLang(const LANGUAGE& lang);\n\nprivate:\n"
                   "    static PdProject& Current();\n};\n")

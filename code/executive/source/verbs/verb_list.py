@@ -170,7 +170,9 @@ class Model:
             ret = m.group(1).split("::")[-1]
             self.returns.setdefault((cls, m.group(2)), ret)
             self._definition(cls, m.group(2), rel, text, start + m.end() - 1)
-        for m in re.finditer(r"^\s*(?:mutable\s+)?([\w:]+)\s*[&*]?\s+(m_\w+)\s*(?:=[^;]*)?;", body, re.M):
+        # A data member with or without its initialiser: "= value" or "{value}".
+        for m in re.finditer(r"^\s*(?:mutable\s+)?([\w:]+)\s*[&*]?\s+(m_\w+)\s*(?:=[^;]*|\{[^;{}]*\})?;", body,
+                             re.M):
             self.members[(cls, m.group(2))] = m.group(1).split("::")[-1]
 
     def first_call(self, cls, body):
