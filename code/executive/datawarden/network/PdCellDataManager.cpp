@@ -396,8 +396,8 @@ LONG PdCellDataManager::InsertColumn(const Pd_ID& pou, WORD network, BYTE row, B
                 return AbortFunction(m_nStatusCode, 0);
             if (count == 0)
                 return 0;
-            if (column >= GRID_MAX_COLUMNS)
-                return AbortFunction(SC_DW_RANGE, 0);
+            if (row >= GRID_MAX_ROWS || column >= GRID_MAX_COLUMNS)
+                return AbortFunction(m_nRangeCode, 0);
             LONG status = OpenEditable(pou, network);
             BYTE rows = 0;
             BYTE columns = 0;
@@ -413,10 +413,9 @@ LONG PdCellDataManager::InsertColumn(const Pd_ID& pou, WORD network, BYTE row, B
             status = InsertColumn(column, count, rows, columns);
             if (status >= 0)
                 status = UpdatePowerFlow();
-            if (status < 0)
-                return AbortFunction(status, 1);
-            status = RecordOff();
-            return status < 0 ? AbortFunction(status, 1) : status;
+            if (status >= 0)
+                status = RecordOff();
+            return status < 0 ? AbortFunction(status, 1) : 0;
         });
 }
 

@@ -37,6 +37,7 @@ PdFbdDataMgr::PdFbdDataMgr()
     m_pFbdObjMgr = new PdFbdObjMgr(TRUE);
     m_pObjMgr = m_pFbdObjMgr;
     m_nStatusCode = SC_FBD_STATUS_ON;
+    m_nRangeCode = SC_FBD_RANGE;
     m_bReopen = 1;
     // A static manager cannot report a failure: without its templates every creation
     // answers 0xA0000048 when it finds them missing.

@@ -31,7 +31,6 @@ void WidenRectangle(GRID_RECTANGLE& rectangle)
 inline constexpr STATUSCODE SC_FBD_MOST_INPUTS = ZelResult(0xA00001FC);
 inline constexpr STATUSCODE SC_FBD_FEWEST_INPUTS = ZelResult(0xA00001FD);
 inline constexpr STATUSCODE SC_FBD_NO_ROOM_FOR_INPUT = ZelResult(0xA0000278);
-inline constexpr STATUSCODE SC_FBD_RANGE = ZelResult(0xE0000AF5);
 } // namespace
 
 LONG PdFbdDataMgr::EnsureFbd(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell)

@@ -9,7 +9,6 @@ using namespace fbd;
 
 namespace
 {
-inline constexpr STATUSCODE SC_FBD_RANGE = ZelResult(0xE0000AF5);
 inline constexpr STATUSCODE SC_FBD_ROWS_CUT = ZelResult(0xA00001FF);
 inline constexpr STATUSCODE SC_FBD_PASTED_IMMEDIATE = ZelResult(0xA0000205);
 } // namespace

@@ -18,7 +18,6 @@ inline constexpr STATUSCODE SC_FBD_WIRE_BLOCKED = ZelResult(0xA00001F6);
 inline constexpr STATUSCODE SC_FBD_WIRE_IMMEDIATE = ZelResult(0xA00001F8);
 inline constexpr STATUSCODE SC_FBD_INPUT_NEEDS_SIGNAL = ZelResult(0xA00001FE);
 inline constexpr STATUSCODE SC_FBD_BOX_ROW0 = ZelResult(0xA0000206);
-inline constexpr STATUSCODE SC_FBD_RANGE = ZelResult(0xE0000AF5);
 } // namespace
 
 // ---- Signature profile and placement ------------------------------------------------------
@@ -528,38 +527,6 @@ LONG PdFbdDataMgr::InsertColumnAt(int column, BYTE& tracked)
     if (tracked >= column)
         ++tracked;
     return 1;
-}
-
-LONG PdFbdDataMgr::InsertColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count)
-{
-    return Guarded(
-        [&]() -> LONG
-        {
-            if (m_bStatusOn)
-                return AbortFunction(SC_FBD_STATUS_ON, 0);
-            if (count == 0)
-                return 0;
-            if (column >= GRID_MAX_COLUMNS)
-                return AbortFunction(SC_FBD_RANGE, 0);
-            LONG status = OpenEditable(pou, network);
-            BYTE rows = 0;
-            BYTE columns = 0;
-            if (status >= 0)
-                status = GetNetworkDimensions(rows, columns);
-            if (status >= 0)
-                status = CanInsertColumns(column, count, rows, columns);
-            if (status < 0)
-                return AbortFunction(status, 0);
-            status = RecordOn(EditPath(row, column), EDT_INS_COL);
-            if (status < 0)
-                return AbortFunction(status, 0);
-            status = InsertColumn(column, count, rows, columns);
-            if (status >= 0)
-                status = UpdatePowerFlow();
-            if (status >= 0)
-                status = RecordOff();
-            return status < 0 ? AbortFunction(status, 1) : 0;
-        });
 }
 
 LONG PdFbdDataMgr::CanDeleteColumns(int column, int count, int rows)

@@ -10,11 +10,6 @@
 
 using namespace fbd;
 
-namespace
-{
-inline constexpr STATUSCODE SC_FBD_RANGE = ZelResult(0xE0000AF5);
-} // namespace
-
 LONG PdFbdDataMgr::OperandCells(GRID_CELL_LOCATION mainCell, std::vector<std::pair<GRID_CELL_LOCATION, int>>& cells)
 {
     cells.clear();

@@ -56,38 +56,6 @@ LONG PdLadderMgr::InsertColumn(int column, int count, BYTE rows, BYTE columns)
     return 0;
 }
 
-LONG PdLadderMgr::InsertColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count)
-{
-    return Guarded(
-        [&]() -> LONG
-        {
-            if (m_bStatusOn)
-                return SC_LAD_STATUS_ON;
-            if (count == 0)
-                return 0;
-            if (row >= GRID_MAX_ROWS || column >= GRID_MAX_COLUMNS)
-                return AbortFunction(SC_DW_RANGE, 0);
-            LONG status = OpenEditable(pou, network);
-            BYTE rows = 0;
-            BYTE columns = 0;
-            if (status >= 0)
-            {
-                GetNetworkDimensions(rows, columns);
-                status = CanInsertColumns(column, count, rows, columns);
-            }
-            if (status >= 0)
-                status = RecordOn(EditPath(row, column), EDT_INS_COL);
-            if (status < 0)
-                return AbortFunction(status, 0);
-            status = InsertColumn(column, count, rows, columns);
-            if (status >= 0)
-                status = UpdatePowerFlow();
-            if (status >= 0)
-                status = RecordOff();
-            return status < 0 ? AbortFunction(status, 1) : 0;
-        });
-}
-
 LONG PdLadderMgr::CanDeleteColumns(int column, int count, int rows)
 {
     for (int row = 0; row < rows; ++row)

@@ -235,6 +235,20 @@ TEST_F(FbdTest, EditsAreRefusedWhileProgramStatusIsShownAndNullAnswersAreErrors)
               SC_DW_NULL);
 }
 
+TEST_F(FbdTest, AColumnInsertionOutsideTheGridIsRefusedAndOneInsideIsOneUndoStep)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    const std::vector<BYTE> before = Stored();
+    EXPECT_EQ(g_FbdDataMgr.InsertColumn(m_PouId, 0, GRID_MAX_ROWS, 1, 1), ZelResult(0xE0000AF5));
+    EXPECT_EQ(g_FbdDataMgr.InsertColumn(m_PouId, 0, 0, GRID_MAX_COLUMNS, 1), ZelResult(0xE0000AF5));
+    EXPECT_EQ(g_FbdDataMgr.InsertColumn(m_PouId, 0, 2, 1, 0), 0);
+    EXPECT_EQ(Stored(), before);
+    ASSERT_EQ(g_FbdDataMgr.InsertColumn(m_PouId, 0, 2, 1, 1), 0);
+    EXPECT_NE(Stored(), before);
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(Stored(), before);
+}
+
 TEST_F(FbdTest, PlacementRefusalsLeaveTheNetworkUnchanged)
 {
     ASSERT_EQ(Place(2, 2, ID_AND2), 0);

@@ -206,6 +206,24 @@ TEST_F(LadderTest, OverwritingAContactByAnotherKeepsItsOperand)
     EXPECT_EQ(operand.m_Address.m_ulOffset, 3u);
 }
 
+// The grid's column insertion is one body for both network managers: each refuses a place
+// outside the grid with its own code, inserts nothing for a count of 0, and answers 0 for an
+// insertion that is one undo step.
+TEST_F(LadderTest, AColumnInsertionOutsideTheGridIsRefusedAndOneInsideIsOneUndoStep)
+{
+    ASSERT_EQ(Place(0, 0, ID_CONTACT), 0);
+    ASSERT_EQ(Place(0, 3, ID_COIL), 0);
+    const std::vector<BYTE> before = Stored();
+    EXPECT_EQ(g_LadderMgr.InsertColumn(m_PouId, 0, GRID_MAX_ROWS, 2, 1), SC_DW_RANGE);
+    EXPECT_EQ(g_LadderMgr.InsertColumn(m_PouId, 0, 0, GRID_MAX_COLUMNS, 1), SC_DW_RANGE);
+    EXPECT_EQ(g_LadderMgr.InsertColumn(m_PouId, 0, 0, 2, 0), 0);
+    EXPECT_EQ(Stored(), before);
+    ASSERT_EQ(g_LadderMgr.InsertColumn(m_PouId, 0, 0, 2, 1), 0);
+    EXPECT_NE(Stored(), before);
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(Stored(), before);
+}
+
 TEST_F(LadderTest, ColumnRowAndVerticalEdits)
 {
     ASSERT_EQ(Place(0, 0, ID_CONTACT), 0);

@@ -52,3 +52,5 @@ inline constexpr STATUSCODE SC_DW_GRID = ZelResult(0xE0000AF0);
 inline constexpr STATUSCODE SC_DW_NULL = ZelResult(0xE0000AF1);
 inline constexpr STATUSCODE SC_DW_LANGUAGE = ZelResult(0xE0000AF2);
 inline constexpr STATUSCODE SC_DW_RANGE = ZelResult(0xE0000AF3);
+// The function block diagram manager's own answer to an argument out of range.
+inline constexpr STATUSCODE SC_FBD_RANGE = ZelResult(0xE0000AF5);

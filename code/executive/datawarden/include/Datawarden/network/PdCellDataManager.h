@@ -160,6 +160,8 @@ protected:
     PdGridManager m_Grid;
     PdGridMatrixElement* m_apInst[GRID_MAX_ROWS][GRID_MAX_COLUMNS] = {};
     LONG m_nStatusCode = 0;
+    // What an argument out of range answers: the manager's own code.
+    LONG m_nRangeCode = SC_DW_RANGE;
 
     PdGridMatrixElement* m_pEmptyCell = nullptr;
     PdGridMatrixElement* m_pHorizontal = nullptr;

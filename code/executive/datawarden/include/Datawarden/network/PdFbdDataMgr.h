@@ -82,7 +82,6 @@ public:
     // Rows, columns, verticals and deletion.
     LONG SetVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_VERTICAL direction,
                      GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle);
-    LONG InsertColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count);
     LONG DeleteColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count, int bRecord);
     LONG InsertRow(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count);
     LONG DeleteRow(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count, int bRecord);

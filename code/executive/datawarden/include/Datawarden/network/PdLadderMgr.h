@@ -32,7 +32,6 @@ public:
                         int bKeepTransaction, int bLanguage);
 
     // Rows, columns, verticals and deletion.
-    LONG InsertColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count);
     LONG DeleteColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count, int bRecord);
     LONG InsertRow(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count);
     LONG DeleteRow(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count, int bRecord);
