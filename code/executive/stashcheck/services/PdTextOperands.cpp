@@ -5,6 +5,7 @@
 #include <Stashcheck/PdStore.h>
 
 #include <Datawarden/documents/PdSymDataMgr.h>
+#include <Ifaceset/codec/CBuildOperand.h>
 #include <Sysbase/symbols/PdGlobal.h>
 #include <Sysbase/code/PdOperandList.h>
 #include <Sysbase/symbols/PdSymbolTypes.h>
@@ -54,6 +55,30 @@ void AddSymbolCommands(const Pd_ID& pou, const CBaseOperand* pOperand, OPERAND_F
     PdGlobal symbol;
     flags.m_dwFlags |= g_SymDataMgr.GetSymbol(value.m_Variable.m_strName, symbol, GUID_NULL) == 0 ? OPF_EDIT_SYMBOL
                                                                                                   : OPF_DEFINE_SYMBOL;
+}
+
+void FillOperandElement(const Pd_ID& pou, const CBaseOperand& operand, OPERAND_ELEMENT& element)
+{
+    AddSymbolCommands(pou, &operand, element.flags);
+    const COperand value = static_cast<COperand>(operand);
+    const CBuildOperand build;
+    switch (value.m_nKind)
+    {
+    case OPERAND_LITERAL:
+        element.flags.m_dwFlags |= OPF_LITERAL;
+        element.value = build.BuildLiteralString(value.m_Literal);
+        break;
+    case OPERAND_ADDRESS:
+        element.flags.m_dwFlags |= OPF_ADDRESS;
+        element.address = build.BuildAddressString(value.m_Address);
+        break;
+    case OPERAND_VARIABLE:
+        element.flags.m_dwFlags |= OPF_SYMBOL;
+        element.symbol = build.BuildSymbolString(value.m_Variable);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace PdTextOperands

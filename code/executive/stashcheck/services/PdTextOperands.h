@@ -20,4 +20,8 @@ LONG BuildMixedOperand(const Pd_ID& pou, BOOL& built, COperand& symbol, COperand
 // symbol table does not hold; Edit on a symbol that it holds. Text that did not parse and a
 // local variable take Select only.
 void AddSymbolCommands(const Pd_ID& pou, const CBaseOperand* pOperand, OPERAND_FLAGS& flags);
+// The operand as an editor's operand record shows it, after its validation has filled the
+// record's flags: the symbol command bits, and its text in the field of its kind (a literal's
+// value, an address or a symbol) with that kind's flag.
+void FillOperandElement(const Pd_ID& pou, const CBaseOperand& operand, OPERAND_ELEMENT& element);
 } // namespace PdTextOperands

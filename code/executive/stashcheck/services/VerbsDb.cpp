@@ -1035,26 +1035,7 @@ long PdStore::DBGetOperand(const Pd_ID& id, int line, int position, OPERAND_ELEM
     if (pOperand == nullptr)
         return status;
     data.ValidateOperand(static_cast<WORD>(index), operand.flags, 0);
-    PdTextOperands::AddSymbolCommands(id, pOperand, operand.flags);
-    const COperand value = static_cast<COperand>(*pOperand);
-    const CBuildOperand build;
-    switch (value.m_nKind)
-    {
-    case OPERAND_LITERAL:
-        operand.flags.m_dwFlags |= OPF_LITERAL;
-        operand.value = build.BuildLiteralString(value.m_Literal);
-        break;
-    case OPERAND_ADDRESS:
-        operand.flags.m_dwFlags |= OPF_ADDRESS;
-        operand.address = build.BuildAddressString(value.m_Address);
-        break;
-    case OPERAND_VARIABLE:
-        operand.flags.m_dwFlags |= OPF_SYMBOL;
-        operand.symbol = build.BuildSymbolString(value.m_Variable);
-        break;
-    default:
-        break;
-    }
+    PdTextOperands::FillOperandElement(id, *pOperand, operand);
     return status;
 }
 

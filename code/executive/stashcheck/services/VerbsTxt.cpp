@@ -1467,32 +1467,13 @@ long PdStore::TxtGetOperand(const Pd_ID& id, WORD net, int line, int position, O
     if (status < 0)
         return status;
     element.ValidateOperand(static_cast<WORD>(index), operand.flags, 0);
-    PdTextOperands::AddSymbolCommands(id, pOperand, operand.flags);
-    const COperand value = static_cast<COperand>(*pOperand);
-    const CBuildOperand build;
-    switch (value.m_nKind)
-    {
-    case OPERAND_LITERAL:
-        operand.flags.m_dwFlags |= OPF_LITERAL;
-        operand.value = build.BuildLiteralString(value.m_Literal);
-        break;
-    case OPERAND_ADDRESS:
-        operand.flags.m_dwFlags |= OPF_ADDRESS;
-        operand.address = build.BuildAddressString(value.m_Address);
-        break;
-    case OPERAND_VARIABLE:
-        operand.flags.m_dwFlags |= OPF_SYMBOL;
-        operand.symbol = build.BuildSymbolString(value.m_Variable);
-        break;
-    default:
-        break;
-    }
+    PdTextOperands::FillOperandElement(id, *pOperand, operand);
     const PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand);
     if (element.GetValid() != 0 && pModel != nullptr)
     {
         const CBaseOperand* pValue = pModel->GetOperandPtr(0);
         if (pValue != nullptr && !pValue->IsInitial())
-            operand.value = build.GetOperand(id, static_cast<COperand>(*pValue));
+            operand.value = CBuildOperand().GetOperand(id, static_cast<COperand>(*pValue));
     }
     return status;
 }
