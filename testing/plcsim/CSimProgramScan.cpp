@@ -284,6 +284,9 @@ private:
     // The byte vector of an area (the locals of the routine running, the accumulators).
     std::vector<BYTE>* AreaBytes(BYTE area);
     bool Resolve(const Operand& operand, Address& address);
+    // The operand as a direct one at the address it names: a table or a block named through a
+    // pointer (*VD40) is stepped from the address the pointer holds, not from the pointer.
+    bool Direct(const Operand& operand, Operand& direct);
     bool Load(const Operand& operand, int width, DWORD& value);
     bool Store(const Operand& operand, int width, DWORD value);
     bool LoadBit(const Operand& operand, bool& value);
@@ -519,6 +522,20 @@ bool CSimProgramScan::Run::Resolve(const Operand& operand, Address& address)
         return false;
     address = {static_cast<BYTE>(pointer >> 24), pointer & 0xFFFFFF};
     return address.area != kAreaAccumulator && address.area != kAreaTimer && address.area != kAreaCounter;
+}
+
+bool CSimProgramScan::Run::Direct(const Operand& operand, Operand& direct)
+{
+    direct = operand;
+    if (operand.mode != Mode::Indirect)
+        return true;
+    Address address;
+    if (!Resolve(operand, address))
+        return false;
+    direct.mode = Mode::Direct;
+    direct.area = address.area;
+    direct.offset = address.offset;
+    return true;
 }
 
 bool CSimProgramScan::Run::Load(const Operand& operand, int width, DWORD& value)
@@ -1241,17 +1258,18 @@ bool CSimProgramScan::Run::Table(const Instruction& i)
     {
         DWORD value = 0;
         DWORD count = 0;
-        if (i.operands.size() < 3 || !Load(i.operands[0], 2, value) || !Load(i.operands[2], 1, count))
+        Operand out;
+        if (i.operands.size() < 3 || !Load(i.operands[0], 2, value) || !Load(i.operands[2], 1, count) ||
+            !Direct(i.operands[1], out))
             return false;
-        Operand out = i.operands[1];
         for (DWORD n = 0; n < count; ++n, out.offset += 2)
             if (!Store(out, 2, value))
                 return false;
         return true;
     }
-    if (i.operands.size() < 2)
+    Operand table;
+    if (i.operands.size() < 2 || !Direct(i.operands[0], table))
         return false;
-    Operand table = i.operands[0];
     DWORD used = 0;
     Operand usedWord = table;
     usedWord.offset += 2;
@@ -1592,14 +1610,15 @@ bool CSimProgramScan::Run::Execute(size_t& at, size_t depth, bool& leave)
             ok = i.operands.size() > 2 && Load(i.operands[2], 1, count);
             // Through a copy: the areas may overlap.
             std::vector<DWORD> values;
-            Operand from = i.first;
+            Operand from;
+            Operand to;
+            ok = ok && Direct(i.first, from) && Direct(i.second, to);
             for (DWORD n = 0; ok && n < count; ++n, from.offset += static_cast<DWORD>(i.width))
             {
                 DWORD value = 0;
                 ok = Load(from, i.width, value);
                 values.push_back(value);
             }
-            Operand to = i.second;
             for (DWORD n = 0; ok && n < count; ++n, to.offset += static_cast<DWORD>(i.width))
                 ok = Store(to, i.width, values[n]);
         }

@@ -743,6 +743,17 @@ TEST_F(SimInstructions, Tables)
          {"VW0=4", "VW2=3", "VW4=11", "VW6=22", "VW8=33", "VW104=1"},
          {"VW100=1", "VW102=2", "VW104=1"}},
         {"FND< finds none", {"LD SM0.0", "FND< VW0, 0, VW100"}, {"VW0=4", "VW2=2", "VW4=1", "VW6=2"}, {"VW100=2"}},
+        // A table or block named through a pointer is the one the pointer holds: its entries are
+        // stepped from there, and the pointers stay as they were.
+        {"FIFO, LIFO and FND through a pointer",
+         {"LD SM0.0", "MOVD &VW0, VD40", "MOVD &VW20, VD44", "FIFO *VD40, VW100", "LIFO *VD44, VW102",
+          "FND= *VD40, 33, VW104"},
+         {"VW0=4", "VW2=3", "VW4=11", "VW6=22", "VW8=33", "VW20=4", "VW22=2", "VW24=5", "VW26=6"},
+         {"VW100=11", "VW2=2", "VW4=22", "VW6=33", "VW102=6", "VW22=1", "VW24=5", "VW104=1", "VW42=0"}},
+        {"FILL and a block move through pointers",
+         {"LD SM0.0", "MOVD &VW70, VD48", "MOVD &VW80, VD52", "FILL 7, *VD48, 2", "BMW *VD48, *VD52, 3"},
+         {"VW74=9"},
+         {"VW70=7", "VW72=7", "VW74=9", "VW80=7", "VW82=7", "VW84=9", "VW86=0"}},
     });
 }
 
