@@ -272,7 +272,7 @@ BOOL PdXrefObjMgr::isElementConflicted(const COperand& operand, WORD count) cons
 
 WORD PdXrefObjMgr::GetByteUsageLines(WORD columns)
 {
-    m_nColumns = columns;
+    m_nByteColumns = columns;
     WORD lines = 0;
     ZelCatchStatus([&]() { lines = static_cast<WORD>(List().GetByteUsageLines(columns)); });
     return lines;
@@ -280,7 +280,7 @@ WORD PdXrefObjMgr::GetByteUsageLines(WORD columns)
 
 WORD PdXrefObjMgr::GetBitUsageLines(WORD columns)
 {
-    m_nColumns = columns;
+    m_nBitColumns = columns;
     WORD lines = 0;
     ZelCatchStatus([&]() { lines = static_cast<WORD>(List().GetBitUsageLines(columns)); });
     return lines;
@@ -288,7 +288,7 @@ WORD PdXrefObjMgr::GetBitUsageLines(WORD columns)
 
 WORD PdXrefObjMgr::GetEdgeUsageLines(WORD columns)
 {
-    m_nColumns = columns;
+    m_nEdgeColumns = columns;
     WORD lines = 0;
     ZelCatchStatus([&]() { lines = static_cast<WORD>(List().GetEdgeUsageLines(columns)); });
     return lines;
@@ -300,7 +300,7 @@ LONG PdXrefObjMgr::GetByteUsageRow(WORD row, ADDRESS_STRUCT& address, char* pBuf
         [&]() -> LONG
         {
             CString text;
-            const LONG status = List().GetByteUsageRow(row, address, text, static_cast<WORD>(m_nColumns));
+            const LONG status = List().GetByteUsageRow(row, address, text, m_nByteColumns);
             CopyText(text, pBuffer, length);
             return status;
         });
@@ -312,7 +312,7 @@ LONG PdXrefObjMgr::GetBitUsageRow(WORD row, ADDRESS_STRUCT& address, char* pBuff
         [&]() -> LONG
         {
             CString text;
-            const LONG status = List().GetBitUsageRow(row, address, text, static_cast<WORD>(m_nColumns));
+            const LONG status = List().GetBitUsageRow(row, address, text, m_nBitColumns);
             CopyText(text, pBuffer, length);
             return status;
         });
@@ -324,8 +324,7 @@ LONG PdXrefObjMgr::GetEdgeUsageRow(WORD row, DWORD& first, char* pBuffer, WORD l
         [&]() -> LONG
         {
             CString text;
-            const LONG status =
-                List().GetEdgeUsageRow(row, first, text, static_cast<WORD>(m_nColumns), g_pProject->GetEditor());
+            const LONG status = List().GetEdgeUsageRow(row, first, text, m_nEdgeColumns, g_pProject->GetEditor());
             CopyText(text, pBuffer, length);
             return status;
         });

@@ -432,7 +432,7 @@ int PdCrossRefElementList::GetByteUsageLines(WORD w)
     if (w == 0)
         return 0;
     UsageMap& map = m_ByteMap;
-    if (!map.m_bBuilt)
+    if (!map.m_bBuilt || map.m_nWidth != w)
     {
         map = UsageMap();
         map.m_Chars.assign(static_cast<size_t>(MemoryLimit(eDEVICEZel_MEM_V)) + 5000, ' ');
@@ -488,6 +488,7 @@ int PdCrossRefElementList::GetByteUsageLines(WORD w)
             }
         }
         map.m_bBuilt = true;
+        map.m_nWidth = w;
     }
     return map.m_nLastUsed < 0 ? 0 : map.m_nLastUsed / w + 1;
 }
@@ -497,7 +498,7 @@ int PdCrossRefElementList::GetBitUsageLines(WORD w)
     if (w == 0)
         return 0;
     UsageMap& map = m_BitMap;
-    if (!map.m_bBuilt)
+    if (!map.m_bBuilt || map.m_nWidth != w)
     {
         map = UsageMap();
         const LONG bytes = MemoryLimit(eDEVICEZel_MEM_I) + MemoryLimit(eDEVICEZel_MEM_Q) +
@@ -532,6 +533,7 @@ int PdCrossRefElementList::GetBitUsageLines(WORD w)
                 Draw(map, nArea, base + offset * 8, dwordText.c_str(), 32);
         }
         map.m_bBuilt = true;
+        map.m_nWidth = w;
     }
     return map.m_nLastUsed < 0 ? 0 : map.m_nLastUsed / w + 1;
 }
@@ -543,6 +545,8 @@ STATUSCODE PdCrossRefElementList::GetUsageRow(const UsageMap& map, const DWORD* 
         return SC_XREF_MAP_NOT_BUILT;
     if (w == 0 || nLine < 0)
         return 0;
+    if (map.m_nWidth != w)
+        return SC_XREF_MAP_NOT_BUILT;
     const LONG start = static_cast<LONG>(nLine) * w;
     const LONG size = static_cast<LONG>(map.m_Chars.size());
     const LONG count = std::max<LONG>(0, std::min<LONG>(w, size - start));

@@ -257,6 +257,61 @@ TEST(PdCrossRefElementListTest, ByteMapDrawsAreasOnTheirOwnLines)
     EXPECT_EQ(a.m_ulOffset, 77u);
 }
 
+// The view asks for as many columns as fit its width, and a print for its own: a map asked for
+// another width is laid out again for it, so that every row's address is the first of its row.
+TEST(PdCrossRefElementListTest, AUsageMapAskedForAnotherWidthIsLaidOutForIt)
+{
+    PdCrossRefElementList list;
+    list.AddReference(Address(AREA_V, OPSIZE_BYTE, 10), LadUse(1, 0));
+    list.AddReference(Address(AREA_V, OPSIZE_DWORD, 37), LadUse(1, 0));
+    list.AddReference(Address(AREA_C, OPSIZE_WORD, 3), LadUse(1, 0));
+    list.AddReference(Address(AREA_I, OPSIZE_BIT, 9), LadUse(1, 0));
+    list.AddReference(Address(AREA_M, OPSIZE_BIT, 2), LadUse(1, 0));
+    for (const WORD first : {8, 10, 16})
+    {
+        for (const WORD width : {10, 8, 16, 10})
+        {
+            SCOPED_TRACE(testing::Message() << "first laid out for " << first << ", asked for " << width);
+            PdCrossRefElementList fresh;
+            fresh.AddReference(Address(AREA_V, OPSIZE_BYTE, 10), LadUse(1, 0));
+            fresh.AddReference(Address(AREA_V, OPSIZE_DWORD, 37), LadUse(1, 0));
+            fresh.AddReference(Address(AREA_C, OPSIZE_WORD, 3), LadUse(1, 0));
+            fresh.AddReference(Address(AREA_I, OPSIZE_BIT, 9), LadUse(1, 0));
+            fresh.AddReference(Address(AREA_M, OPSIZE_BIT, 2), LadUse(1, 0));
+            list.GetByteUsageLines(first);
+            list.GetBitUsageLines(first);
+            const int lines = list.GetByteUsageLines(width);
+            ASSERT_EQ(lines, fresh.GetByteUsageLines(width));
+            for (int line = 0; line < lines; ++line)
+            {
+                ADDRESS_STRUCT a;
+                ADDRESS_STRUCT b;
+                CString text;
+                CString expected;
+                ASSERT_EQ(list.GetByteUsageRow(line, a, text, width), 0);
+                ASSERT_EQ(fresh.GetByteUsageRow(line, b, expected, width), 0);
+                EXPECT_STREQ(text.GetString(), expected.GetString()) << "line " << line;
+                EXPECT_EQ(a.m_eArea, b.m_eArea) << "line " << line;
+                EXPECT_EQ(a.m_ulOffset, b.m_ulOffset) << "line " << line;
+                EXPECT_LT(a.m_ulOffset, 0x10000u) << "line " << line;
+            }
+            const int bitLines = list.GetBitUsageLines(width);
+            ASSERT_EQ(bitLines, fresh.GetBitUsageLines(width));
+            for (int line = 0; line < bitLines; ++line)
+            {
+                ADDRESS_STRUCT a;
+                ADDRESS_STRUCT b;
+                CString text;
+                CString expected;
+                ASSERT_EQ(list.GetBitUsageRow(line, a, text, width), 0);
+                ASSERT_EQ(fresh.GetBitUsageRow(line, b, expected, width), 0);
+                EXPECT_STREQ(text.GetString(), expected.GetString()) << "bit line " << line;
+                EXPECT_EQ(a.m_ulOffset, b.m_ulOffset) << "bit line " << line;
+            }
+        }
+    }
+}
+
 TEST(PdCrossRefElementListTest, BitMapCountsBits)
 {
     PdCrossRefElementList list;

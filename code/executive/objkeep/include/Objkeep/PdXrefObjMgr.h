@@ -72,5 +72,8 @@ public:
 
 private:
     // Columns of the last usage line count asked (one field: the copy operations copy it).
-    LONG m_nColumns = 0;
+    // The width each usage map was last asked for: its rows are read at that width.
+    WORD m_nByteColumns = 0;
+    WORD m_nBitColumns = 0;
+    WORD m_nEdgeColumns = 0;
 };

@@ -69,7 +69,9 @@ public:
     STATUSCODE GetReferenceAt(DWORD nIndex, ADDRESS_STRUCT& address, PdReference& reference) const;
 
     // Usage maps: one character per byte (per bit) in lines of w characters, each area from
-    // a new line. Lines answers the line count and builds the map on its first call.
+    // a new line. Lines answers the line count and lays the map out for w (again when it was
+    // laid out for another width); Row reads a line of the map laid out for w, and answers
+    // SC_XREF_MAP_NOT_BUILT for a width it was not laid out for.
     int GetByteUsageLines(WORD w);
     STATUSCODE GetByteUsageRow(int nLine, ADDRESS_STRUCT& address, CString& text, WORD w) const;
     int GetBitUsageLines(WORD w);
@@ -96,6 +98,7 @@ private:
     struct UsageMap
     {
         bool m_bBuilt = false;
+        WORD m_nWidth = 0;
         std::string m_Chars;
         LONG m_nLastUsed = -1;
         std::vector<LONG> m_aAreaLast;
