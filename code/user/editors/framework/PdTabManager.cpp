@@ -1,6 +1,7 @@
 // The tab manager, its strip and the rename edit.
 #include <EditorFramework/PdTabManager.h>
 
+#include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
 #include <EditorFramework/PdEditorIds.h>
 #include <EditorFramework/PdEditorMenus.h>
@@ -384,6 +385,26 @@ PdTabManager::PdTabManager(std::function<std::unique_ptr<PdTabBeam>()> beamFacto
               });
     OnMessage(WM_PD_TAB_SWITCH,
               [this](WPARAM wParam, LPARAM) { return LRESULT(OnTabSelected(static_cast<int>(wParam)) ? 0 : 1); });
+}
+
+COLORREF PdTabManager::GetActiveTabColor()
+{
+    return m_Look ? PdColor::GetColor(m_Look->activeColor) : RGB(255, 255, 255);
+}
+
+COLORREF PdTabManager::GetTabTextColor()
+{
+    return m_Look ? PdColor::GetColor(m_Look->textColor) : RGB(0, 0, 0);
+}
+
+CFont* PdTabManager::GetActiveTabFont()
+{
+    return m_Look ? PdFont::GetFont(m_Look->activeFont) : nullptr;
+}
+
+CFont* PdTabManager::GetTabFont()
+{
+    return m_Look ? PdFont::GetFont(m_Look->font) : nullptr;
 }
 
 PdTabManager::~PdTabManager()

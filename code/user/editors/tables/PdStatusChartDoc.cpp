@@ -4,8 +4,6 @@
 #include <TableEditors/PdStatusChartView.h>
 #include <TableEditors/PdTableShell.h>
 
-#include <Controls/PdColor.h>
-#include <Controls/PdFont.h>
 #include <EditorFramework/PdEditorIds.h>
 #include <PrintView/PdPrintOptions.h>
 
@@ -16,6 +14,7 @@
 PdTabCHTManager::PdTabCHTManager()
     : PdTabManager([] { return std::make_unique<PdTabChtBeam>(); }), m_Id(0, 0, 1, GUID_NULL)
 {
+    SetTabLook({121, 125, 26, 27});
     // Delete Chart posts the chart's type and offset; the main frame deletes it with its checks.
     OnMessage(WM_PD_DELETE_TABLE,
               [](WPARAM wParam, LPARAM lParam)
@@ -24,23 +23,6 @@ PdTabCHTManager::PdTabCHTManager()
                   PdGetEditorHost().DeleteProjectObject(id);
                   return LRESULT(0);
               });
-}
-
-COLORREF PdTabCHTManager::GetActiveTabColor()
-{
-    return PdColor::GetColor(121);
-}
-COLORREF PdTabCHTManager::GetTabTextColor()
-{
-    return PdColor::GetColor(125);
-}
-CFont* PdTabCHTManager::GetActiveTabFont()
-{
-    return PdFont::GetFont(26);
-}
-CFont* PdTabCHTManager::GetTabFont()
-{
-    return PdFont::GetFont(27);
 }
 
 std::unique_ptr<CView> PdTabCHTManager::CreateView()

@@ -1,8 +1,6 @@
 // The symbol table editor's document, frame and tabs.
 #include <TableEditors/PdSymbolEditorDoc.h>
 
-#include <Controls/PdColor.h>
-#include <Controls/PdFont.h>
 #include <EditorFramework/PdEditorIds.h>
 #include <PrintView/PdPrintOptions.h>
 #include <TableEditors/PdSymbolEditorView.h>
@@ -23,6 +21,7 @@ constexpr LONG kNoSymbolAccess = static_cast<LONG>(0xA0000048);
 PdTabSYMManager::PdTabSYMManager()
     : PdTabManager([] { return std::make_unique<PdTabSymBeam>(); }), m_TableId(0, 0, 1, GUID_NULL)
 {
+    SetTabLook({61, 65, 20, 21});
     OnMessage(WM_PD_DELETE_TABLE,
               [this](WPARAM wParam, LPARAM lParam)
               {
@@ -30,23 +29,6 @@ PdTabSYMManager::PdTabSYMManager()
                   PdGetEditorHost().DeleteProjectObject(id);
                   return LRESULT(0);
               });
-}
-
-COLORREF PdTabSYMManager::GetActiveTabColor()
-{
-    return PdColor::GetColor(61);
-}
-COLORREF PdTabSYMManager::GetTabTextColor()
-{
-    return PdColor::GetColor(65);
-}
-CFont* PdTabSYMManager::GetActiveTabFont()
-{
-    return PdFont::GetFont(20);
-}
-CFont* PdTabSYMManager::GetTabFont()
-{
-    return PdFont::GetFont(21);
 }
 
 std::unique_ptr<CView> PdTabSYMManager::CreateView()

@@ -4,31 +4,13 @@
 #include <TableEditors/PdTableShell.h>
 #include <TableEditors/PdXRefViews.h>
 
-#include <Controls/PdColor.h>
-#include <Controls/PdFont.h>
 #include <EditorFramework/PdEditorIds.h>
 #include <PrintView/PdPrintOptions.h>
 
 PdTabxRefManager::PdTabxRefManager(IPdXRefExec* pExec)
     : PdTabManager([] { return std::make_unique<PdTabXRefBeam>(); }), m_Id(0, 0, 1, GUID_NULL), m_pExec(pExec)
 {
-}
-
-COLORREF PdTabxRefManager::GetActiveTabColor()
-{
-    return PdColor::GetColor(151);
-}
-COLORREF PdTabxRefManager::GetTabTextColor()
-{
-    return PdColor::GetColor(155);
-}
-CFont* PdTabxRefManager::GetActiveTabFont()
-{
-    return PdFont::GetFont(32);
-}
-CFont* PdTabxRefManager::GetTabFont()
-{
-    return PdFont::GetFont(33);
+    SetTabLook({151, 155, 32, 33});
 }
 
 BOOL PdTabxRefManager::AddViewTab(std::unique_ptr<CView> pView, UINT nTitleId)

@@ -5,8 +5,6 @@
 #include <ProgramEditor/model/PEShell.h>
 #include <ProgramEditor/view/PdEditorView.h>
 
-#include <Controls/PdColor.h>
-#include <Controls/PdFont.h>
 #include <PrintView/PdPrintHost.h>
 #include <PrintView/PdPrintOptions.h>
 #include <TableEditors/PdLocalVarTableView.h>
@@ -333,29 +331,14 @@ LRESULT PdEditorTabManager::GoToBookmark(BOOL bNext)
 
 // --- PdPETabManager
 
+PdPETabManager::PdPETabManager()
+{
+    SetTabLook({31, 35, 2, 3});
+}
+
 std::unique_ptr<CView> PdPETabManager::CreateView()
 {
     return std::make_unique<PdPEView>();
-}
-
-COLORREF PdPETabManager::GetActiveTabColor()
-{
-    return PdColor::GetColor(31);
-}
-
-COLORREF PdPETabManager::GetTabTextColor()
-{
-    return PdColor::GetColor(35);
-}
-
-CFont* PdPETabManager::GetActiveTabFont()
-{
-    return PdFont::GetFont(2);
-}
-
-CFont* PdPETabManager::GetTabFont()
-{
-    return PdFont::GetFont(3);
 }
 
 void PdPETabManager::RenameTab(int nIndex, const CString& name)

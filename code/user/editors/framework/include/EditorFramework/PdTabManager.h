@@ -10,6 +10,7 @@
 #include <ui/CZelTabWnd.h>
 
 #include <functional>
+#include <optional>
 
 class CDocument;
 class CFrameWnd;
@@ -101,10 +102,12 @@ public:
     virtual void ActivateObject(const Pd_ID& id, int bFocus);
     virtual UINT GetInsertErrorText() { return 4694; }
     virtual void ActivateTab(int nIndex);
-    virtual COLORREF GetActiveTabColor() { return RGB(255, 255, 255); }
-    virtual COLORREF GetTabTextColor() { return RGB(0, 0, 0); }
-    virtual CFont* GetActiveTabFont() { return nullptr; }
-    virtual CFont* GetTabFont() { return nullptr; }
+    // The tabs' colours and fonts: the look the manager set, else white and black and the
+    // strip's own font.
+    virtual COLORREF GetActiveTabColor();
+    virtual COLORREF GetTabTextColor();
+    virtual CFont* GetActiveTabFont();
+    virtual CFont* GetTabFont();
     virtual int GetEditorKind() { return 0; }
     virtual Pd_IDType GetObjectType() { return 0; }
     virtual void RenameTab(int nIndex, const CString& name) {}
@@ -135,9 +138,21 @@ public:
     BOOL DestroyWindow() override;
 
 protected:
+    // The look of a kind of editor's tabs, by the program's colour and font ids: the active
+    // tab's colour, the tab text's colour, the active tab's font and the other tabs' font.
+    struct TabLook
+    {
+        int activeColor = 0;
+        int textColor = 0;
+        int activeFont = 0;
+        int font = 0;
+    };
+    void SetTabLook(const TabLook& look) { m_Look = look; }
+
     int m_nViewCount = 0;
 
 private:
+    std::optional<TabLook> m_Look;
     CFrameWnd* m_pFrame = nullptr;
     std::vector<std::unique_ptr<CView>> m_views;
 };

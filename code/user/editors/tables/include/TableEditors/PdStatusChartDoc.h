@@ -23,10 +23,6 @@ public:
     Pd_ID m_Id;
 
     UINT GetInsertErrorText() override { return 4709; }
-    COLORREF GetActiveTabColor() override;
-    COLORREF GetTabTextColor() override;
-    CFont* GetActiveTabFont() override;
-    CFont* GetTabFont() override;
     Pd_IDType GetObjectType() override { return PD_IDTYPE_CHART_KIND; }
     int GetEditorKind() override { return 3; }
     std::unique_ptr<CView> CreateView() override;

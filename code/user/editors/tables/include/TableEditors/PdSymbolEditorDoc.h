@@ -22,10 +22,6 @@ public:
     Pd_ID m_TableId;
 
     UINT GetInsertErrorText() override { return 4709; }
-    COLORREF GetActiveTabColor() override;
-    COLORREF GetTabTextColor() override;
-    CFont* GetActiveTabFont() override;
-    CFont* GetTabFont() override;
     Pd_IDType GetObjectType() override { return 3003; }
     int GetEditorKind() override { return 4; }
     std::unique_ptr<CView> CreateView() override;

@@ -17,10 +17,6 @@ public:
     Pd_ID m_Id;
 
     UINT GetInsertErrorText() override { return 4708; }
-    COLORREF GetActiveTabColor() override;
-    COLORREF GetTabTextColor() override;
-    CFont* GetActiveTabFont() override;
-    CFont* GetTabFont() override;
     int GetEditorKind() override { return 5; }
     // The edge tab comes with edit-in-RUN mode and goes with it.
     void UpdateTabSet() override;

@@ -76,11 +76,8 @@ private:
 class PdPETabManager final : public PdEditorTabManager
 {
 public:
+    PdPETabManager();
     std::unique_ptr<CView> CreateView() override;
-    COLORREF GetActiveTabColor() override;
-    COLORREF GetTabTextColor() override;
-    CFont* GetActiveTabFont() override;
-    CFont* GetTabFont() override;
     int GetEditorKind() override { return 1; }
     Pd_IDType GetObjectType() override { return 1004; }
     void RenameTab(int nIndex, const CString& name) override;
