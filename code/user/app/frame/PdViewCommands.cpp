@@ -46,13 +46,6 @@ constexpr int kShowNormal = 1;
 constexpr int kShow = 5;
 constexpr int kRestore = 9;
 
-// The program language of a program editor code; ladder for a code that names no editor.
-LANGUAGE EditorLanguageOf(int nEditorCode)
-{
-    const LANGUAGE language = PdEditorLanguage(nEditorCode);
-    return language == PD_LANG_NONE ? PD_LANG_LAD : language;
-}
-
 // The editor child frames in the frame's window order: the active one first, then the ones
 // behind it.
 std::vector<PdChildFrame*> FramesInWindowOrder(QMdiArea* area)
@@ -311,12 +304,10 @@ void PdViewCommands::SwitchEditor(int nEditorCode)
     m_frame.GetOutputWindow().Clear();
     unsigned short errors = 0;
     m_frame.Plc().CompileProgramBlocks(errors, 1);
+    // The project's language is its editor's (the model derives one from the other): setting
+    // the editor once is what makes the networks be built again in its language.
     const auto code = static_cast<PROGRAMMING_EDITOR>(nEditorCode);
     if (const long status = PRJ_SetEditor(code); status < 0)
-        PdThrowStatus(static_cast<LONG>(status), __LINE__, PD_SOURCE_FILE);
-    // The model keeps the program's language apart from the editor: the networks are built
-    // again in the language of the new editor.
-    if (const long status = PRJ_SetLanguage(EditorLanguageOf(nEditorCode)); status < 0)
         PdThrowStatus(static_cast<LONG>(status), __LINE__, PD_SOURCE_FILE);
     if (const long status = POU_PrepPousForEditor(code); status < 0)
         PdThrowStatus(static_cast<LONG>(status), __LINE__, PD_SOURCE_FILE);
@@ -335,8 +326,6 @@ void PdViewCommands::SwitchEditor(int nEditorCode)
     if (PdTree* tree = m_frame.GetTreeBar())
         tree->RelabelTree();
     m_frame.RefreshAll(4);
-    if (const long status = PRJ_SetEditor(code); status < 0)
-        PdReportError(IDS_PD_GENERAL, status);
     m_frame.UpdateInstructionToolBar();
     // The program editor's window is named after the language it now shows.
     const CString title = PdGetEditorName();
