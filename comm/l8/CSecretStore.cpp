@@ -137,6 +137,9 @@ HRESULT Unprotect(const std::string& stored, std::string* clear, bool* wasLegacy
         return S_OK;
     }
     const std::string text = stored.substr(std::strlen(kPrefix));
+    // The prefix alone is a damaged value (and leaves nothing to decode into).
+    if (text.empty())
+        return E_INVALIDARG;
     std::vector<unsigned char> sealed(text.size());
     size_t length = 0;
     if (sodium_init() < 0 ||

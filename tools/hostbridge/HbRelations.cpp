@@ -4,6 +4,8 @@
 #include "Hostbridge/HbTrace.h"
 #include "Hostbridge/TableObject.h"
 
+#include <iterator>
+
 namespace
 {
 
@@ -139,6 +141,21 @@ HbPersistent* GeneralRel::ReadTarget(HbArchive& ar)
     }
     m_readTargets.push_back(std::move(object));
     return target;
+}
+
+std::unique_ptr<HbPersistent> GeneralRel::TakeReadTarget(const HbPersistent* target)
+{
+    // From the back: a reader hands over the targets in the reverse order of their reading.
+    for (auto it = m_readTargets.rbegin(); it != m_readTargets.rend(); ++it)
+    {
+        if (it->get() == target)
+        {
+            std::unique_ptr<HbPersistent> owned = std::move(*it);
+            m_readTargets.erase(std::next(it).base());
+            return owned;
+        }
+    }
+    return nullptr;
 }
 
 // ---- TargetContainer --------------------------------------------------------------------

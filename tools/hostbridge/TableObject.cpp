@@ -42,7 +42,14 @@ TableObject::~TableObject()
         if (element != nullptr && element->m_pRecord != nullptr && element->m_pRecord->Element() == element)
             element->m_pRecord->SetElement(nullptr);
     }
-    m_list.DestroyTargets();
+    // The table owns its elements whatever own flag its stored list had (see AdoptReadTargets).
+    while (m_list.Count() > 0)
+    {
+        HbPersistent* element = m_list.At(0);
+        // Out of the list first, so an element that removes itself on destruction finds nothing.
+        m_list.RemoveAt(0);
+        delete element;
+    }
 }
 
 NamedTableElement* TableObject::At(size_t index) const
@@ -237,23 +244,30 @@ void TableObject::Serialize(HbArchive& ar)
     }
     catch (const HbArchiveError&)
     {
-        DropForeignTargets(before);
+        AdoptReadTargets(before);
         throw;
     }
-    if (DropForeignTargets(before))
+    if (AdoptReadTargets(before))
         throw HbArchiveError("not a table element");
 }
 
-bool TableObject::DropForeignTargets(LONG from)
+bool TableObject::AdoptReadTargets(LONG from)
 {
     bool dropped = false;
     for (LONG i = m_list.Count() - 1; i >= from; --i)
     {
         HbPersistent* target = m_list.At(i);
+        // A list stored without its own flag keeps what it read itself; one with the flag took
+        // it over as it read it.
+        std::unique_ptr<HbPersistent> owned = m_list.TakeReadTarget(target);
+        if (!owned && m_list.m_own != 0)
+            owned.reset(target);
         if (dynamic_cast<NamedTableElement*>(target) != nullptr)
+        {
+            static_cast<void>(owned.release()); // the table's from now on
             continue;
+        }
         m_list.RemoveAt(i);
-        delete target;
         dropped = true;
     }
     return dropped;

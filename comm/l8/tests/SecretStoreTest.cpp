@@ -66,6 +66,10 @@ TEST_F(SecretStore, AlteredValuesAndOpenKeyFilesAreRefused)
     bool legacy = false;
     EXPECT_EQ(secretstore::Unprotect(altered, &clear, &legacy), E_ACCESSDENIED);
     EXPECT_EQ(secretstore::Unprotect("zs1:???", &clear, &legacy), E_INVALIDARG);
+    // The prefix alone: refused before anything is decoded (the fuzz target's find, which
+    // handed the decoder no buffer at all).
+    EXPECT_EQ(secretstore::Unprotect("zs1:", &clear, &legacy), E_INVALIDARG);
+    EXPECT_TRUE(clear.empty());
     // A key file that others may read is not used.
     ASSERT_EQ(::chmod((m_dir / "user.key").c_str(), 0644), 0);
     EXPECT_EQ(secretstore::Unprotect(stored, &clear, &legacy), E_ACCESSDENIED);

@@ -267,7 +267,9 @@ int ReadFlagValue(HKEY key, const char* name)
 int ReadDigitValue(HKEY key, const char* name)
 {
     std::string text;
-    if (!ReadRaw(key, name, &text) || text.empty())
+    // A damaged value that starts with no digit reads as a missing one: the store holds one
+    // digit, and the settings never hold what it cannot store.
+    if (!ReadRaw(key, name, &text) || text.empty() || text[0] < '0' || text[0] > '9')
         return 0;
     return text[0] - '0';
 }

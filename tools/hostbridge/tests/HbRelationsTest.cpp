@@ -3,11 +3,14 @@
 #include "Hostbridge/HbRelations.h"
 #include "Hostbridge/HbRecord.h"
 #include "Hostbridge/Stations.h"
+#include "Hostbridge/TableDocument.h"
 #include "Hostbridge/TableObject.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -335,6 +338,80 @@ TEST(HbTableObjectTest, AStoredListWithAnObjectThatIsNoElementIsRefused)
     EXPECT_THROW(read.Serialize(in), HbArchiveError);
     ASSERT_EQ(read.Count(), 1u); // what was read before stays
     EXPECT_EQ(read.At(0)->GetName(), "Kept");
+}
+
+// A stored list may lack the own flag: the table still owns every element it read or took, once.
+// The sanitizer reports a double delete or a leak when two places own an element or none does.
+TEST(HbTableObjectTest, AListStoredWithoutTheOwnFlagLeavesEveryElementOneOwner)
+{
+    HbRegisterStationClasses();
+    auto storedWithoutOwnFlag = [](std::initializer_list<const char*> names, bool stray)
+    {
+        TableObject table;
+        table.m_list.m_own = 0;
+        for (const char* name : names)
+        {
+            std::unique_ptr<NamedTableElement> station = Station(name);
+            table.Add(station);
+        }
+        RelTarget foreign;
+        if (stray)
+            table.m_list.Append(&foreign);
+        HbArchive out;
+        table.Serialize(out);
+        if (stray)
+            table.m_list.RemoveAt(table.m_list.Count() - 1);
+        return out.Bytes();
+    };
+
+    // A foreign target is dropped once: the list does not delete it again when it goes.
+    {
+        const std::string bytes = storedWithoutOwnFlag({"Kept"}, true);
+        TableObject read;
+        HbArchive in(bytes);
+        EXPECT_THROW(read.Serialize(in), HbArchiveError);
+        ASSERT_EQ(read.Count(), 1u);
+        EXPECT_EQ(read.At(0)->GetName(), "Kept");
+    }
+
+    // Elements read, handed out and added: each is destroyed once, by whoever owns it.
+    {
+        const std::string bytes = storedWithoutOwnFlag({"A", "B"}, false);
+        int destroyed = 0;
+        std::unique_ptr<NamedTableElement> taken;
+        {
+            TableObject read;
+            HbArchive in(bytes);
+            read.Serialize(in);
+            ASSERT_EQ(read.Count(), 2u);
+            EXPECT_EQ(read.m_list.m_own, 0); // stored back as it was read
+            taken = read.Remove(read.At(0));
+            ASSERT_NE(taken, nullptr);
+            EXPECT_EQ(taken->GetName(), "A");
+            std::unique_ptr<NamedTableElement> added = std::make_unique<CountedElement>(&destroyed);
+            ASSERT_TRUE(read.Add(added));
+            HbArchive again;
+            read.Serialize(again);
+            EXPECT_EQ(static_cast<BYTE>(again.Bytes()[0]), 0);
+        }
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(taken->GetName(), "A");
+    }
+
+    // The table document of a shelf whose first table holds a foreign target, as the fuzz
+    // target found it: refused, and the document goes without deleting the target twice.
+    {
+        HbArchive out;
+        out.WriteWord(0); // no own flag
+        out.WriteDword(4);
+        out.WriteDword(1);
+        RelTarget foreign;
+        out.WriteObject(&foreign);
+        const std::string bytes = out.Bytes();
+        TableDocument document;
+        EXPECT_THROW(document.Read(bytes, 0), HbArchiveError);
+        EXPECT_EQ(document.Table(1).Count(), 0u);
+    }
 }
 
 } // namespace

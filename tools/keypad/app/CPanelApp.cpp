@@ -4,6 +4,7 @@
 
 #include "CMainFrame.h"
 #include "CPanelView.h"
+#include "KeypadClipboardIO.h"
 #include "KeypadImageIO.h"
 #include "PadwrightDialogs.h"
 #include "PadwrightSettings.h"

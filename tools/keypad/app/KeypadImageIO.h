@@ -1,5 +1,5 @@
-// KeypadImageIO: pictures from and to Qt: image files through Qt's image readers, drawing
-// copies and clipboard images.
+// KeypadImageIO: pictures from and to Qt: image files through Qt's image readers and drawing
+// copies. Nothing here needs a display.
 #pragma once
 
 #include "Padwright/KeypadPictures.h"
@@ -19,26 +19,5 @@ KeypadImage ImageFromQImage(const QImage& image);
 QImage ToQImage(const KeypadImage& image);
 // The image as drawn: the transparent colour of a transparent picture has alpha 0.
 QImage ToDrawnImage(const CPicture& picture);
-
-// The desktop clipboard as the keypad document uses it. Writes are collected and handed to
-// the clipboard together by Commit.
-class QtKeypadClipboard final : public KeypadClipboard
-{
-public:
-    void SetPictures(const std::vector<std::uint8_t>& records) override;
-    bool HasPictures() const override;
-    std::vector<std::uint8_t> Pictures() const override;
-    void SetDib(const std::vector<std::uint8_t>& dib) override;
-    bool HasDib() const override { return false; }
-    std::vector<std::uint8_t> Dib() const override { return {}; }
-    bool HasBitmap() const override;
-    DeviceBitmap Bitmap() const override;
-    void Commit();
-
-private:
-    QByteArray m_Pictures;
-    QImage m_Image;
-    bool m_bHasPictures = false;
-};
 
 } // namespace Padwright

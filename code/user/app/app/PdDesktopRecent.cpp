@@ -119,12 +119,17 @@ bool PdAddToDesktopRecent(const QString& path, const QString& mimeType)
     application.setAttribute(QStringLiteral("modified"), now);
     application.setAttribute(QStringLiteral("count"), application.attribute(QStringLiteral("count")).toInt() + 1);
 
+    // The reader takes some damaged lists (control characters in a name, say) that it then
+    // writes as a list nobody can read: such a list too is left as it was.
+    const QByteArray bytes = doc.toByteArray(2);
+    if (QDomDocument written; !written.setContent(bytes, true))
+        return false;
     QDir().mkpath(QFileInfo(file).absolutePath());
     // Written whole beside the list and renamed over it, so that a reader never sees half.
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(doc.toByteArray(2));
+    out.write(bytes);
     return out.commit();
 }

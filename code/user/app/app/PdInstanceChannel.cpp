@@ -2,6 +2,7 @@
 // the running program has taken it.
 #include <Plindora/app/PdInstanceChannel.h>
 
+#include <Plindora/app/PdInstanceMessage.h>
 #include <ui/ZelSingleInstance.h>
 
 #include <QDeadlineTimer>
@@ -12,10 +13,7 @@
 namespace
 {
 
-constexpr char kStart[] = "start\n";
 constexpr char kTaken[] = "ok\n";
-// A path longer than this is no path of this system; the message is dropped.
-constexpr qint64 kMaxMessage = 8192;
 
 } // namespace
 
@@ -53,34 +51,21 @@ BOOL PdInstanceChannel::Listen(std::function<void(const CString& path)> onStart)
                     connect(socket, &QLocalSocket::readyRead, this,
                             [this, socket]
                             {
-                                const QByteArray message = socket->peek(kMaxMessage + 1);
-                                const QByteArray head(kStart);
-                                if (message.size() > kMaxMessage)
+                                const PdInstanceMessage message =
+                                    PdReadInstanceMessage(socket->peek(kPdInstanceMessageMax + 1));
+                                if (message.state == PdInstanceMessage::State::Refused)
                                 {
                                     socket->abort();
                                     return;
                                 }
-                                if (!message.startsWith(head))
-                                {
-                                    if (!head.startsWith(message))
-                                        socket->abort(); // not this program's message
-                                    return;              // else the rest of the head is still to come
-                                }
-                                const qsizetype end = message.indexOf('\n', head.size());
-                                if (end < 0)
-                                    return; // the path's line is still to come
-                                const QByteArray path = message.mid(head.size(), end - head.size());
+                                if (message.state == PdInstanceMessage::State::Incomplete)
+                                    return;
                                 socket->readAll();
-                                if (path.contains('\0'))
-                                {
-                                    socket->abort();
-                                    return;
-                                }
                                 socket->write(kTaken);
                                 socket->flush();
                                 socket->disconnectFromServer();
                                 if (m_onStart)
-                                    m_onStart(CString(path.constData()));
+                                    m_onStart(CString(message.path.constData()));
                             });
                 }
             });
@@ -109,10 +94,7 @@ BOOL PdInstanceChannel::HandOver(const CString& path, int timeoutMs) const
             return FALSE;
         QThread::msleep(50);
     }
-    QByteArray message(kStart);
-    message += path.GetString();
-    message += '\n';
-    socket.write(message);
+    socket.write(PdInstanceStartMessage(QByteArray(path.GetString())));
     if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
         return FALSE;
     QByteArray answer;

@@ -1,6 +1,7 @@
 // PdProjectFileGuard: the file's stamp and the marker beside it.
 #include <Plindora/app/PdProjectFileGuard.h>
 
+#include <Plindora/app/PdLockFileText.h>
 #include <win/LockFile.h>
 
 #include <cerrno>
@@ -42,13 +43,7 @@ CString ReadDescription(const CString& marker)
     char text[256] = {};
     const size_t n = std::fread(text, 1, sizeof text - 1, file);
     std::fclose(file);
-    std::string line(text, n);
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 0x20)
-            c = ' ';
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    return CString(line.c_str());
+    return CString(PdLockFileHolderText(std::string_view(text, n)).c_str());
 }
 
 } // namespace

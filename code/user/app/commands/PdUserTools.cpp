@@ -103,7 +103,10 @@ void PdUserTools::Load()
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     QTextStream in(&file);
+    // The file is Latin-1 from its first byte: a menu text that starts with the bytes of a
+    // Unicode byte order mark ("\xfe\xff", say) is no sign of another encoding.
     in.setEncoding(QStringConverter::Latin1);
+    in.setAutoDetectUnicode(false);
     while (!in.atEnd())
     {
         const QString line = in.readLine();

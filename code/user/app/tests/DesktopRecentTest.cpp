@@ -90,11 +90,17 @@ TEST_F(DesktopRecent, EntriesGoBesideOtherProgramsOnesOnceAFile)
     EXPECT_EQ(entries[2].mime, QStringLiteral("application/x-zelkor-library"));
 }
 
-// A list the program cannot read as one is not replaced.
+// A list the program cannot read as one is not replaced; nor is one it reads but could only
+// write back as a list nobody reads (control characters in its names: the fuzz target's find,
+// which the program once wrote over the list).
 TEST_F(DesktopRecent, AListThatCannotBeReadIsLeftAlone)
 {
     std::filesystem::create_directories(m_dir / "data");
-    for (const char* damaged : {"<xbel version=\"1.0\"><bookmark href=", "not xml at all", "<other/>"})
+    const std::string unwritable("<?x\0\0\0\0\0\0\x04\x16"
+                                 "F-?>\n<xbel vers\0\x03n=\"wktoks\">\n  </xbel>\n",
+                                 50);
+    for (const std::string& damaged : {std::string("<xbel version=\"1.0\"><bookmark href="),
+                                       std::string("not xml at all"), std::string("<other/>"), unwritable})
     {
         zeltest::WriteFileBytes(m_dir / "data" / "recently-used.xbel", damaged);
         EXPECT_FALSE(PdAddToDesktopRecent(QStringLiteral("/p/a.pdp"), QStringLiteral("application/x-zelkor-project")));

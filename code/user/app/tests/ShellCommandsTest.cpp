@@ -264,6 +264,22 @@ TEST(UserTools, FileRoundTripAndArgumentsWithoutAShell)
     EXPECT_STREQ(loaded.GetAt(1).m_strMenuText.GetString(), "Back\\slash");
     EXPECT_EQ(loaded.Find("Back\\slash"), 1);
 
+    // Latin-1 texts whose first bytes are those of a byte order mark come back as they were,
+    // with every tool after them (the file was once read as UTF-16 or UTF-8 after a save).
+    for (const char* mark : {"\xfe\xff", "\xff\xfe", "\xef\xbb\xbf"})
+    {
+        PdUserTools marked;
+        marked.Add({(CString(mark) + "Men\xfc").GetString(), "/bin/true", "", ""});
+        marked.Add({"Second", "/bin/true", "", ""});
+        ASSERT_TRUE(marked.Save());
+        PdUserTools back;
+        back.Load();
+        ASSERT_EQ(back.GetCount(), 2) << mark;
+        EXPECT_EQ(back.GetAt(0).m_strMenuText, CString(mark) + "Men\xfc");
+        EXPECT_EQ(back.GetAt(1).m_strMenuText, CString("Second"));
+    }
+    ASSERT_TRUE(tools.Save());
+
     // A damaged line is skipped, the rest is read.
     {
         std::ofstream append(dir / "Plindora" / "tools.dat", std::ios::app);

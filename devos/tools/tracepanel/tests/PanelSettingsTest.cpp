@@ -77,6 +77,22 @@ TEST_F(PanelSettingsTest, StoredFormsLoadAsTheyAreRead)
     const TraceLevelFlags& sbus = loaded.drivers[DriverIndex("sbus")].flags;
     EXPECT_EQ(sbus.flags, (std::array<int, 8>{1, 0, 1, 0, 0, 1, 0, 1}));
     EXPECT_EQ(loaded.LevelButtonOnline.flags, (std::array<int, 6>{1, 0, 0, 0, 0, 1}));
+
+    // A digit value that starts with anything but a digit reads as a missing one, so that the
+    // settings store back as one digit and read back the same (it once read "x" as 72, stored
+    // "72" and read that back as 7).
+    for (const char* damaged : {"x", "-1", " 5", "\xff"})
+    {
+        key = CreateStore();
+        WriteTextValue(key, "Layer2", damaged);
+        RegCloseKey(key);
+        LoadSettings(&loaded);
+        EXPECT_EQ(loaded.Layer2, 0) << damaged;
+        SaveSettings(loaded);
+        PanelSettings again = DefaultPanelSettings();
+        LoadSettings(&again);
+        EXPECT_EQ(again.Layer2, 0) << damaged;
+    }
 }
 
 TEST_F(PanelSettingsTest, EachDriverKeepsItsOwnRecordThroughTheStore)

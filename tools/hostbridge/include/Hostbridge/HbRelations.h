@@ -75,6 +75,10 @@ public:
     virtual LONG Remove(HbPersistent* /*target*/) { return 0; }
     virtual HbPersistent* First() { return nullptr; }
     virtual bool IsAggregation() const { return false; }
+    // Hands over a target that this relation read and keeps itself (any relation but an
+    // aggregation with its own flag); null when it keeps no such target. The target stays
+    // wherever the relation holds it.
+    std::unique_ptr<HbPersistent> TakeReadTarget(const HbPersistent* target);
 
     HbPersistent* m_pOwner;
     WORD m_own = 1;

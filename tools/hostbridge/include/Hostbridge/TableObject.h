@@ -57,12 +57,14 @@ public:
     GeneralRel* RelationAtPosition(DWORD position) override;
 
 private:
-    // Removes and destroys what a stored list held besides table elements (read from index
-    // from on); true when there was such a target.
-    bool DropForeignTargets(LONG from);
+    // Takes over the targets the list read (from index from on), whatever the stored own flag
+    // made of them: the table elements become the table's, and everything else is removed and
+    // destroyed, once; true when there was such a target.
+    bool AdoptReadTargets(LONG from);
 
 public:
-    // The element list; the table owns the elements through it.
+    // The element list. The table owns every element in it, also when the stored list had no
+    // own flag (which is written back as it was read).
     Aggregation_n m_list{this};
 };
 
