@@ -9,6 +9,7 @@
 #include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -569,11 +570,15 @@ void* drv_alloc_mem(ULONG size)
         return nullptr;
     }
     std::memset(block, 0, size);
+    SBUS_TRACE(TRC_INFO, kWinNt, "drv_alloc_mem()", "Buffer = 0x%x, size = %d",
+               static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(block)), size);
     return block;
 }
 
 void drv_free_mem(void* block)
 {
+    SBUS_TRACE(TRC_INFO, kWinNt, "drv_free_mem()", "Buffer = 0x%x",
+               static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(block)));
     ::operator delete(block);
 }
 

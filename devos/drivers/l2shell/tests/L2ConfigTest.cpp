@@ -116,8 +116,8 @@ TEST_F(L2ConfigTest, AFurtherOpenerMustNameTheRunningConfiguration)
 
 namespace
 {
-// Each read of a logical-device value is traced with the value or why it has none, and the
-// close of the key too.
+// Each read of a logical-device value is traced with the value or why it has none, the close
+// of the key too, and each block of the driver's memory as it is taken and given back.
 TEST_F(L2ConfigTest, EachRegistryReadIsTraced)
 {
     Write("TRACED", {{"ts_adr", u"17"}, {"empty", u""}});
@@ -137,9 +137,12 @@ TEST_F(L2ConfigTest, EachRegistryReadIsTraced)
     EXPECT_EQ(read_registry("empty", buffer, sizeof buffer), 1);
     EXPECT_EQ(read_registry("missing", buffer, sizeof buffer), 1);
     close_registry();
+    void* block = drv_alloc_mem(24);
+    drv_free_mem(block);
     ZelSetDebugOutputHook(previous);
     trc_set_level(level);
-    for (const char* line : {"read_registry:Benutzer-Daten auslesen (ts_adr).", "read_registry:value=17.",
+    for (const char* line : {"drv_alloc_mem():Buffer = 0x", ", size = 24", "drv_free_mem():Buffer = 0x",
+                             "read_registry:Benutzer-Daten auslesen (ts_adr).", "read_registry:value=17.",
                              "read_registry:Entry Length NULL.", "read_registry:Benutzer-Daten auslesen (missing).",
                              "read_registry:Query returned 0xc0000034!", "close_registry:Registry closed."})
         EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines;
