@@ -1576,7 +1576,10 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
         return Complete(irp, STATUS_SUCCESS, 8);
     case IOCTL_L2_ALLOC_BUFFER:
         if (input != 16)
+        {
+            SBUS_TRACE(TRC_WARNING, "**MAI5", "Qnl2_Alloc", "Wrong Input! Parametersize 0x%x", input);
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        }
         l2::Put32(
             buffer, 12,
             cable->Qnl2_AllocBuffer(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4), ReadWord(buffer, 8) & 0xFFFF));

@@ -11,13 +11,16 @@
 #include <kernel/IoManager.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
+#include <ktrace/KTrace.h>
 #include <l2shell/L2Apb.h>
 #include <serial/SerialPort.h>
 #include <testing/TempDir.h>
+#include <win/DebugOutput.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -111,7 +114,8 @@ TEST(PtConfig, ReadingTheLogicalDevice)
 // parameters of the running configuration, and the station list, probed station by
 // station up to the highest station address.
 // The load and every open are logged from level 3 of the service's "EventLogLevel", an
-// open that fails too (its result is the entry's dump word, the device's name its text).
+// open that fails too (its result is the entry's dump word, the device's name its text); a
+// buffer request of the wrong size is refused and traced.
 TEST(PtDevice, TheLoadAndEveryOpenAreLoggedFromLevelThree)
 {
     for (ULONG level : {0u, 2u, 3u})
@@ -133,6 +137,27 @@ TEST(PtDevice, TheLoadAndEveryOpenAreLoggedFromLevelThree)
         CableUser user(file);
         const ULONG result = user.Open(u"NOKEY");
         EXPECT_FALSE(CableUser::IsHandle(result));
+        if (level == 3)
+        {
+            // A buffer asked for with a request of the wrong size is refused and traced.
+            std::mutex lock;
+            std::string lines;
+            const ULONG traceLevel = trc_level();
+            trc_set_level(TRC_LAYER2 | 0xFF);
+            const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+                [&](const char* line)
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    lines += line;
+                });
+            BYTE request[8] = {};
+            ULONG returned = 0;
+            EXPECT_EQ(KhDeviceIoControl(file, 0x88012088, request, sizeof request, request, sizeof request, &returned),
+                      STATUS_INVALID_PARAMETER);
+            ZelSetDebugOutputHook(previous);
+            trc_set_level(traceLevel);
+            EXPECT_NE(lines.find("Qnl2_Alloc:Wrong Input! Parametersize 0x8"), std::string::npos) << lines;
+        }
         const auto entries = KhErrorLogEntries();
         EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
         KhRemoveDevice(pdo);
