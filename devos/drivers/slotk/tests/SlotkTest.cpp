@@ -8,6 +8,7 @@
 #include <kernel/IoErrorLog.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
+#include <kernel/PoManager.h>
 #include <ktrace/KTrace.h>
 #include <sbusk/SbusShell.h>
 #include <sbusk/SbusSoftDevice.h>
@@ -336,6 +337,33 @@ TEST_F(SlotCard, TheCardJoinsTheSoftbusTrafficFlowsAndTheWatchdogRestartsALostCa
     EXPECT_EQ(m_ext->restartThread, nullptr);
     ASSERT_TRUE(Soon([this] { return m_ext->swState == 2 && LifeOf(kCardStation) == 0x30; }));
     EXPECT_EQ(m_card->Starts(), 3);
+}
+
+// The system's sleep takes the device to D3 and the PLC off the softbus first; the working
+// state brings the device to D0 and the PLC back; a query to leave full power is refused while
+// the PLC runs.
+TEST_F(SlotCard, SystemSleepTakesThePlcOffTheSoftbusAndWorkingBringsItBack)
+{
+    DEVICE_OBJECT* fdo = IoGetAttachedDevice(m_slotkPdo);
+    EXPECT_EQ(KhSendPowerRequest(m_slotkPdo, IRP_MN_QUERY_POWER, SystemPowerState, PowerSystemSleeping3),
+              STATUS_DEVICE_BUSY);
+    EXPECT_EQ(KhSendPowerRequest(m_slotkPdo, IRP_MN_QUERY_POWER, DevicePowerState, PowerDeviceD3), STATUS_DEVICE_BUSY);
+    EXPECT_EQ(KhSendPowerRequest(m_slotkPdo, IRP_MN_QUERY_POWER, SystemPowerState, PowerSystemWorking), STATUS_SUCCESS);
+    EXPECT_EQ(KhSendPowerRequest(m_slotkPdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemSleeping3), STATUS_SUCCESS);
+    EXPECT_EQ(KhReportedPowerState(fdo, DevicePowerState), static_cast<ULONG>(PowerDeviceD3));
+    EXPECT_EQ(m_ext->devPower, PowerDeviceD3);
+    EXPECT_EQ(LifeOf(kCardStation), 0x10);
+    m_card->Recover();
+    EXPECT_EQ(KhSendPowerRequest(m_slotkPdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking), STATUS_SUCCESS);
+    EXPECT_EQ(KhReportedPowerState(fdo, DevicePowerState), static_cast<ULONG>(PowerDeviceD0));
+    EXPECT_EQ(m_ext->devPower, 1);
+    EXPECT_EQ(m_ext->restartThread, nullptr);
+    ASSERT_TRUE(Soon([this] { return m_ext->swState == 2 && LifeOf(kCardStation) == 0x30; }));
+    // A device request that cannot be asked for fails its system request; the next one works.
+    KhFailNextPowerRequests(1);
+    EXPECT_EQ(KhSendPowerRequest(m_slotkPdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking),
+              STATUS_INSUFFICIENT_RESOURCES);
+    EXPECT_EQ(KhSendPowerRequest(m_slotkPdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking), STATUS_SUCCESS);
 }
 
 TEST_F(SlotCard, RegisterAndMemoryControlsAreCheckedAndNeedTheAdministrator)
