@@ -214,6 +214,7 @@ public:
     DEVICE_OBJECT* self = nullptr;
     DEVICE_OBJECT* lower = nullptr;
     std::u16string link;
+    bool namedBuild = false; // the ptplain build: a named device without an interface
 
 private:
     void CallbackThread();
@@ -1577,7 +1578,9 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
     case IOCTL_L2_ALLOC_BUFFER:
         if (input != 16)
         {
-            SBUS_TRACE(TRC_WARNING, "**MAI5", "Qnl2_Alloc", "Wrong Input! Parametersize 0x%x", input);
+            // The named build refuses it without a word.
+            if (!cable->namedBuild)
+                SBUS_TRACE(TRC_WARNING, "**MAI6", "Qnl2_Alloc", "Wrong Input! Parametersize 0x%x", input);
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
         }
         l2::Put32(
@@ -1733,6 +1736,7 @@ NTSTATUS PtplainDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registr
         return status;
     auto* cable = new (device->DeviceExtension) CableDevice;
     cable->self = device;
+    cable->namedBuild = true;
     device->Flags = (device->Flags & ~DO_DEVICE_INITIALIZING) | DO_BUFFERED_IO;
     return STATUS_SUCCESS;
 }
