@@ -568,6 +568,48 @@ NTSTATUS KeDelayExecutionThread(KPROCESSOR_MODE, BOOLEAN, const LARGE_INTEGER* i
     return STATUS_SUCCESS;
 }
 
+namespace
+{
+int g_parked = 0;        // threads in KhSleepForever
+unsigned g_endRound = 0; // raised by KhEndParkedThreads
+} // namespace
+
+void KhSleepForever(const LARGE_INTEGER* step)
+{
+    kh::CheckCanWait(step);
+    kh::Dispatcher& d = D();
+    std::unique_lock<std::mutex> hold(d.lock);
+    const unsigned round = g_endRound;
+    ++g_parked;
+    d.changed.notify_all();
+    while (g_endRound == round)
+    {
+        LONGLONG deadline = 0;
+        DeadlineOf(step, kh::NowLocked(d), &deadline);
+        while (g_endRound == round && kh::NowLocked(d) < deadline)
+            kh::SleepUntilLocked(hold, deadline, true);
+    }
+    --g_parked;
+    d.changed.notify_all();
+    hold.unlock();
+    if (t_currentThread != nullptr)
+        throw KhThreadExit{};
+    throw KhParkEnded{};
+}
+
+int KhParkedThreads()
+{
+    std::lock_guard<std::mutex> hold(D().lock);
+    return g_parked;
+}
+
+void KhEndParkedThreads()
+{
+    std::lock_guard<std::mutex> hold(D().lock);
+    ++g_endRound;
+    D().changed.notify_all();
+}
+
 // DPCs and timers.
 
 void KeInitializeDpc(KDPC* dpc, PKDEFERRED_ROUTINE routine, PVOID context)

@@ -3,6 +3,7 @@
 #include <l2shell/L2Device.h>
 
 #include <kernel/KeRegistry.h>
+#include <ktrace/KTrace.h>
 
 #include <cstddef>
 #include <cstring>
@@ -190,14 +191,23 @@ int log_device_key_exists(const std::u16string& logicalDevice)
     return g_registryKey != nullptr ? 0 : 1;
 }
 
+#define REG_TRACE(level, function, ...) SBUS_TRACE(level, "**WINNT", function, __VA_ARGS__)
+
 int read_registry(const char* valueName, char* buffer, ULONG size)
 {
     if (buffer == nullptr || size == 0)
         return 2;
+    REG_TRACE(TRC_INFO, "read_registry", "Benutzer-Daten auslesen (%s).", valueName != nullptr ? valueName : "");
     std::memset(buffer, 0, size);
     std::u16string text;
-    if (g_registryKey == nullptr || !NT_SUCCESS(KhRegQueryKeyString(g_registryKey, valueName, &text)))
+    const NTSTATUS status = g_registryKey == nullptr || valueName == nullptr
+                                ? STATUS_OBJECT_NAME_NOT_FOUND
+                                : KhRegQueryKeyString(g_registryKey, valueName, &text);
+    if (!NT_SUCCESS(status))
+    {
+        REG_TRACE(TRC_WARNING, "read_registry", "Query returned 0x%08x!", static_cast<unsigned>(status));
         return 1;
+    }
     // A value holds at most 256 wide characters; others than ASCII do not convert.
     if (text.size() > 256)
         text.resize(256);
@@ -209,8 +219,12 @@ int read_registry(const char* valueName, char* buffer, ULONG size)
         ansi.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     }
     if (ansi.empty())
+    {
+        REG_TRACE(TRC_WARNING, "read_registry", "Entry Length NULL.");
         return 1;
+    }
     std::memcpy(buffer, ansi.data(), std::min<std::size_t>(ansi.size(), size - 1));
+    REG_TRACE(TRC_INFO, "read_registry", "value=%s.", buffer);
     return 0;
 }
 
@@ -218,6 +232,7 @@ void close_registry()
 {
     KhRegCloseKey(g_registryKey);
     g_registryKey = nullptr;
+    REG_TRACE(TRC_INFO, "close_registry", "Registry closed.");
 }
 
 ULONGLONG drv_atoi(const char* text)

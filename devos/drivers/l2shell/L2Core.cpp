@@ -72,6 +72,9 @@ void uninit_iop(L2Device* device, Iop* iop)
 {
     SBUS_TRACE(TRC_DETAIL, kDrv, "uninit_iop()", "iop_b  0x%08x\n",
                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(iop)));
+    if (iop->exch != 0)
+        SBUS_TRACE(TRC_WARNING, kDrv, "uninit_iop()", "puffer nicht frei bei 0x%08x\n",
+                   static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(iop)));
     Channel& channel = device->channels[iop->channel];
     const auto index = static_cast<USHORT>(iop - device->elements.data());
     std::erase(channel.requests, index);
@@ -576,8 +579,19 @@ void EndOfLivePoll(L2Device* device, BYTE status)
 // handed to the machine while the bus runs, withdrawn again with req_fc 2 and 3.
 } // namespace
 
+namespace
+{
+void TracePending(const char* function, const char* format, const L2Device* device, const Iop* held)
+{
+    const BYTE* apb = held->exch != 0 ? device->memory + held->exch : ApbOf(held->apb);
+    SBUS_TRACE(TRC_DETAIL, kDrv, function, format, static_cast<unsigned>(held->apb),
+               apb != nullptr ? apb[APB_OPCODE] : 0u, apb != nullptr ? apb[APB_REQ_FC] : 0u);
+}
+} // namespace
+
 void flc_withdraw_reply(L2Device* device, Iop* held)
 {
+    TracePending("flc_withdraw()", "FOUND PENDING: apb %8x, opc %02x, service %02x\n", device, held);
     amp_withdraw(device, held->exch);
     BYTE* exch = device->memory + held->exch;
     exch[APB_OPCODE] = static_cast<BYTE>((exch[APB_OPCODE] & L2_VARIANT_BITS) | 0x1A);
@@ -587,6 +601,7 @@ void flc_withdraw_reply(L2Device* device, Iop* held)
 
 void flc_withdraw(L2Device* device, Iop* held)
 {
+    TracePending("flc_withdraw()", "FOUND PENDING: apb %8x, opc %02x, service %02x\n", device, held);
     if (held->exch != 0)
     {
         amp_withdraw(device, held->exch);
@@ -624,6 +639,7 @@ int flc_request(L2Device* device, Iop* iop, BYTE* apb)
             if (held == iop || !held->inUse || held->queued || held->chainWait || held->opcode != L2_FLC_REQUEST ||
                 !receive_resource(held->req_fc))
                 continue;
+            TracePending("flc_request()", "SET PENDING apb %8x, opc %02x, service %02x\n", device, held);
             flc_withdraw(device, held);
         }
         apb[APB_OPCODE] = reply;
@@ -642,6 +658,7 @@ int flc_request(L2Device* device, Iop* iop, BYTE* apb)
             if (held == iop || held->queued || held->exch == 0 || held->opcode != L2_FLC_REQUEST ||
                 (held->req_fc & 0x8F) % 4 != 1 || device->memory[held->exch + APB_LSAP] != apb[APB_LSAP])
                 continue;
+            TracePending("flc_request()", "SET PENDING apb %8x, opc %02x, service %02x\n", device, held);
             flc_withdraw_reply(device, held);
             status = 0;
         }

@@ -9,6 +9,7 @@
 #include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -203,6 +204,7 @@ void hw_delay(USHORT milliseconds)
     LARGE_INTEGER interval;
     interval.QuadPart = RelativeMilliseconds(milliseconds);
     KeDelayExecutionThread(KernelMode, FALSE, &interval);
+    SBUS_TRACE(TRC_DETAIL, kWinNt, "hw_delay()", "Delay ends !!!");
 }
 
 // --- Interrupt connection ----------------------------------------------------------------
@@ -210,6 +212,7 @@ void hw_delay(USHORT milliseconds)
 LONG init_handler(L2Device* device)
 {
     Pldi* pldi = device->pldi;
+    SBUS_TRACE(TRC_INFO, kWinNt, "init_handler()", "int_nr=%d", static_cast<int>(pldi->interruptVector));
     pldi->interruptConnected = 0;
     device->interruptEnableCount = 0;
     if (!pldi->hasInterrupt)
@@ -219,6 +222,7 @@ LONG init_handler(L2Device* device)
     }
     if (pldi->interrupt != nullptr)
         return 0;
+    SBUS_TRACE(TRC_INFO, kWinNt, "init_handler()", "Connect Interrupt");
     const NTSTATUS status =
         IoConnectInterrupt(&pldi->interrupt, g_isr.load(), pldi->deviceObject, nullptr, pldi->interruptVector,
                            static_cast<KIRQL>(pldi->interruptLevel), static_cast<KIRQL>(pldi->interruptLevel),
@@ -230,11 +234,13 @@ LONG init_handler(L2Device* device)
                    static_cast<unsigned>(status));
         return static_cast<LONG>(L2_ERR_INTERRUPT);
     }
+    SBUS_TRACE(TRC_INFO, kWinNt, "init_handler()", "****** Success ******");
     return 0;
 }
 
 void uninit_handler(L2Device* device)
 {
+    SBUS_TRACE(TRC_INFO, kWinNt, "uninit_handler()", "disconnect IRQ");
     Pldi* pldi = device->pldi;
     if (pldi->interrupt == nullptr)
         return;
@@ -280,6 +286,7 @@ BOOLEAN EndOfInterrupt(PVOID context)
 
 void int_enable(L2Device* device)
 {
+    SBUS_TRACE(TRC_DETAIL, kWinNt, "int_enable()", "enable IRQ");
     Pldi* pldi = device->pldi;
     if (++device->interruptEnableCount != 1)
         return;
@@ -292,6 +299,7 @@ void int_enable(L2Device* device)
 
 void int_disable(L2Device* device)
 {
+    SBUS_TRACE(TRC_DETAIL, kWinNt, "int_disable()", "disable IRQ");
     if (--device->interruptEnableCount > 0)
         return;
     device->interruptEnableCount = 0;
@@ -569,11 +577,15 @@ void* drv_alloc_mem(ULONG size)
         return nullptr;
     }
     std::memset(block, 0, size);
+    SBUS_TRACE(TRC_INFO, kWinNt, "drv_alloc_mem()", "Buffer = 0x%x, size = %d",
+               static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(block)), size);
     return block;
 }
 
 void drv_free_mem(void* block)
 {
+    SBUS_TRACE(TRC_INFO, kWinNt, "drv_free_mem()", "Buffer = 0x%x",
+               static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(block)));
     ::operator delete(block);
 }
 

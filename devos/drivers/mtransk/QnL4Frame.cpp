@@ -7,6 +7,7 @@
 
 #include <kernel/ExPool.h>
 #include <kernel/IoErrorLog.h>
+#include <kernel/KeBugCheck.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/PoManager.h>
 #include <ktrace/KTrace.h>
@@ -1247,13 +1248,22 @@ void OsFatalError(const char* file, int line, ULONG parameter1, ULONG parameter2
     std::snprintf(text, sizeof(text), "mtrans: line_nr=%d par1=0x%x par2=0x%x\r\n", line, parameter1, parameter2);
     OutputDebugStringA(text);
     std::snprintf(text, sizeof(text), "FATAL: %s, %d, %u, %u", tail, line, parameter1, parameter2);
+    // Switch word 1: the developer's debugger takes over and the caller goes on.
     if ((g_flags & 3) == 1)
         return;
     g_fatal = true;
     OsWriteErrorLog(text);
+    // Switch word 3: the thread that found the fault stays where it is, for ever.
+    if ((g_flags & 3) == 3)
+    {
+        LARGE_INTEGER step;
+        step.QuadPart = -100000; // 10 ms
+        KhSleepForever(&step);
+    }
     // The work in hand is abandoned at the recovery point; users waiting for notices are
-    // woken so that they see their requests fail. Without a recovery point the caller goes on.
-    if (t_armed > 0)
+    // woken so that they see their requests fail. Bit 1 of the switch word asks for the stop
+    // even where a recovery point is armed.
+    if (t_armed > 0 && (g_flags & 2) == 0)
     {
         if (g_userTable != nullptr)
         {
@@ -1265,6 +1275,15 @@ void OsFatalError(const char* file, int line, ULONG parameter1, ULONG parameter2
         }
         throw QnL4Fatal{};
     }
+    // No way back: the broken invariant stops the system. The first parameter is the four
+    // characters of the file name that begin seven before its end ("_qnl" of "sys_qnl4.c").
+    ULONG fileWord = 0;
+    if (length >= 7)
+    {
+        for (int i = 3; i >= 0; --i)
+            fileWord = (fileWord << 8) | static_cast<unsigned char>(file[length - 7 + static_cast<size_t>(i)]);
+    }
+    KeBugCheckEx(0xE0240267u, fileWord, static_cast<ULONG_PTR>(line), parameter1, parameter2);
 }
 
 bool QnL4FatalState()

@@ -1397,7 +1397,7 @@ bool Qnl2_LogEvent(LONG level, NTSTATUS code, ULONG unique, DEVICE_OBJECT*, IRP*
         }
         at += 2;
     }
-    (void)unique;
+    entry->UniqueErrorValue = unique;
     (void)irp;
     IoWriteErrorLogEntry(entry);
     return true;

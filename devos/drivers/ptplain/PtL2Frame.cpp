@@ -8,13 +8,16 @@
 #include <ptplain/PtProtocol.h>
 
 #include <kernel/ExPool.h>
+#include <kernel/IoErrorLog.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 #include <l2shell/L2Apb.h>
 #include <l2shell/L2Device.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -74,6 +77,53 @@ using StationList = std::array<BYTE, kListLength>;
 ULONG ReadWord(const BYTE* p, ULONG at)
 {
     return l2::Get32(p, at);
+}
+
+constexpr ULONG EVENT_DRIVER_LOAD = 0x40080300;
+constexpr ULONG EVENT_L2_OPEN = 0x40080325;
+// The service's "EventLogLevel", read at load.
+std::atomic<ULONG> g_eventLogLevel{1};
+
+// One entry of the system event log: nothing while the level is 0 or below the entry's
+// level; the dump word, then the text (cut to what an entry holds) with its terminator.
+void WriteEventLog(ULONG level, ULONG code, ULONG unique, ULONG dumpWord, const std::u16string* text)
+{
+    const ULONG logLevel = g_eventLogLevel;
+    if (logLevel == 0 || logLevel < level)
+        return;
+    ULONG size = ERROR_LOG_HEADER_SIZE + 4;
+    size_t characters = 0;
+    if (text != nullptr)
+    {
+        characters = std::min<size_t>(text->size(), (ERROR_LOG_MAXIMUM_SIZE - size - 2) / 2);
+        size += static_cast<ULONG>(characters + 1) * 2;
+    }
+    IO_ERROR_LOG_PACKET* entry = IoAllocateErrorLogEntry(size);
+    if (entry == nullptr)
+        return;
+    entry->ErrorCode = static_cast<NTSTATUS>(code);
+    entry->UniqueErrorValue = unique;
+    entry->NumberOfStrings = text != nullptr ? 1 : 0;
+    entry->StringOffset = static_cast<USHORT>(ERROR_LOG_HEADER_SIZE + 4);
+    entry->data.assign(size - ERROR_LOG_HEADER_SIZE, 0);
+    l2::Put32(entry->data.data(), 0, dumpWord);
+    for (size_t i = 0; i < characters; ++i)
+    {
+        entry->data[4 + 2 * i] = static_cast<BYTE>((*text)[i] & 0xFF);
+        entry->data[4 + 2 * i + 1] = static_cast<BYTE>((*text)[i] >> 8);
+    }
+    IoWriteErrorLogEntry(entry);
+}
+
+// Reads the level from the service key's "Parameters" (1 without it) and logs the load.
+void ReadEventLogLevel(const std::u16string& registryPath)
+{
+    std::string key;
+    for (char16_t c : registryPath)
+        key.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    ULONG level = 1;
+    g_eventLogLevel = NT_SUCCESS(KhRegQueryDword(key + "\\Parameters", "EventLogLevel", &level)) ? level : 1;
+    WriteEventLog(3, EVENT_DRIVER_LOAD, 1, g_eventLogLevel, nullptr);
 }
 
 // One request block the device holds for its user.
@@ -164,6 +214,7 @@ public:
     DEVICE_OBJECT* self = nullptr;
     DEVICE_OBJECT* lower = nullptr;
     std::u16string link;
+    bool namedBuild = false; // the ptplain build: a named device without an interface
 
 private:
     void CallbackThread();
@@ -1513,7 +1564,10 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
                           name[i] != 0 && i < 260;
              ++i)
             text.push_back(name[i]);
-        l2::Put32(buffer, 4, name != nullptr ? cable->Qnl2_Open(text) : PT_L2_BAD_BLOCK);
+        const ULONG result = name != nullptr ? cable->Qnl2_Open(text) : PT_L2_BAD_BLOCK;
+        // Every open is logged with its result, a refusal too.
+        WriteEventLog(3, EVENT_L2_OPEN, 12, result, &text);
+        l2::Put32(buffer, 4, result);
         return Complete(irp, STATUS_SUCCESS, 8);
     }
     case IOCTL_L2_CLOSE:
@@ -1523,7 +1577,12 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
         return Complete(irp, STATUS_SUCCESS, 8);
     case IOCTL_L2_ALLOC_BUFFER:
         if (input != 16)
+        {
+            // The named build refuses it without a word.
+            if (!cable->namedBuild)
+                SBUS_TRACE(TRC_WARNING, "**MAI6", "Qnl2_Alloc", "Wrong Input! Parametersize 0x%x", input);
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        }
         l2::Put32(
             buffer, 12,
             cable->Qnl2_AllocBuffer(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4), ReadWord(buffer, 8) & 0xFFFF));
@@ -1662,8 +1721,9 @@ void start_timeout(CableStatus& device, const std::function<void()>& stop)
     set_error_status(device, status, 7);
 }
 
-NTSTATUS PtplainDriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
+NTSTATUS PtplainDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath)
 {
+    ReadEventLogLevel(registryPath);
     driver->MajorFunction[IRP_MJ_CREATE] = &Dispatch;
     driver->MajorFunction[IRP_MJ_CLOSE] = &Dispatch;
     driver->MajorFunction[IRP_MJ_CLEANUP] = &Dispatch;
@@ -1676,12 +1736,14 @@ NTSTATUS PtplainDriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
         return status;
     auto* cable = new (device->DeviceExtension) CableDevice;
     cable->self = device;
+    cable->namedBuild = true;
     device->Flags = (device->Flags & ~DO_DEVICE_INITIALIZING) | DO_BUFFERED_IO;
     return STATUS_SUCCESS;
 }
 
-NTSTATUS Ptplain32DriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
+NTSTATUS Ptplain32DriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath)
 {
+    ReadEventLogLevel(registryPath);
     driver->MajorFunction[IRP_MJ_CREATE] = &Dispatch;
     driver->MajorFunction[IRP_MJ_CLOSE] = &Dispatch;
     driver->MajorFunction[IRP_MJ_CLEANUP] = &Dispatch;
@@ -1691,8 +1753,9 @@ NTSTATUS Ptplain32DriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
     return STATUS_SUCCESS;
 }
 
-NTSTATUS Ptlink32DriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
+NTSTATUS Ptlink32DriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath)
 {
+    ReadEventLogLevel(registryPath);
     driver->MajorFunction[IRP_MJ_CREATE] = &Dispatch;
     driver->MajorFunction[IRP_MJ_CLOSE] = &Dispatch;
     driver->MajorFunction[IRP_MJ_CLEANUP] = &Dispatch;

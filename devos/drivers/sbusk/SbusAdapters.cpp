@@ -438,9 +438,23 @@ bool Qnl2_DispatchSftBus(SBUS_DEVICE** device, IRP* irp, NTSTATUS* status)
     case IOCTL_GET_SOFTBUS_POINTER:
         return finish(Qnl2_GetSoftbusPointer(irp, stack));
     case IOCTL_UPDATE_SOFTBUS:
-        return finish(Qnl2_UpdateSoftbus(record, irp, stack));
+    {
+        SBUS_TRACE(TRC_INFO, kCrlc, "Qnl2_DispatchSftBus()", "-IOCTL_UPDATE_SOFTBUS-Start IRP=0x%x",
+                   static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(irp)));
+        const NTSTATUS updated = Qnl2_UpdateSoftbus(record, irp, stack);
+        SBUS_TRACE(TRC_INFO, kCrlc, "Qnl2_DispatchSftBus()", "-IOCTL_UPDATE_SOFTBUS-End Status = %x",
+                   static_cast<unsigned>(updated));
+        return finish(updated);
+    }
     case IOCTL_UPDATE_SOFTBUS_NODE:
-        return finish(Qnl2_UpdateSoftbusNode(record, irp, stack));
+    {
+        SBUS_TRACE(TRC_INFO, kCrlc, "Qnl2_DispatchSftBus()", "-IOCTL_UPDATE_SOFTBUS_NODE-Start IRP=0x%x",
+                   static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(irp)));
+        const NTSTATUS updated = Qnl2_UpdateSoftbusNode(record, irp, stack);
+        SBUS_TRACE(TRC_INFO, kCrlc, "Qnl2_DispatchSftBus()", "-IOCTL_UPDATE_SOFTBUS_NODE-End Status = %x",
+                   static_cast<unsigned>(updated));
+        return finish(updated);
+    }
     case IOCTL_L2_REQUEST:
         if (Qnl2_RequestSoftbus(device, irp, stack))
             return finish(irp->IoStatus.Status);

@@ -7,6 +7,7 @@
 #include <sbusk/SbusStationMachine.h>
 
 #include <kernel/ExPool.h>
+#include <kernel/IoErrorLog.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/PoManager.h>
 #include <ktrace/KTrace.h>
@@ -277,6 +278,19 @@ NTSTATUS SbuskDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryP
     if (!NT_SUCCESS(KhRegQueryDword(path + "\\Parameters", "EventLogLevel", &level)))
         level = 1;
     g_eventLogLevel = level;
+    // "Event logging enabled": the start is logged from level 3, with the level as dump data.
+    if (level >= 3)
+    {
+        if (IO_ERROR_LOG_PACKET* entry = IoAllocateErrorLogEntry(ERROR_LOG_HEADER_SIZE + 4))
+        {
+            entry->ErrorCode = static_cast<NTSTATUS>(0x40080300u);
+            entry->UniqueErrorValue = 1;
+            entry->StringOffset = static_cast<USHORT>(ERROR_LOG_HEADER_SIZE + 4);
+            entry->data.assign(4, 0);
+            std::memcpy(entry->data.data(), &level, 4);
+            IoWriteErrorLogEntry(entry);
+        }
+    }
     driver->MajorFunction[IRP_MJ_CREATE] = &Qnl2_Dispatch;
     driver->MajorFunction[IRP_MJ_CLOSE] = &Qnl2_Dispatch;
     driver->MajorFunction[IRP_MJ_CLEANUP] = &Qnl2_Dispatch;
@@ -796,6 +810,7 @@ NTSTATUS DpcThreadStart(SBUS_DEVICE* record)
         SBUS_TRACE(TRC_ERROR, kWinNt, "DpcThreadStart()", "!!!! COULD NOT START DPC-THREAD !!!!");
         return status;
     }
+    SBUS_TRACE(TRC_INFO, kWinNt, "DpcThreadStart()", "DpcThread des synchronisierten Callback starten ...");
     InitWorker(&record->callback);
     status = PsCreateSystemThread(&record->callback.thread, &Cb_Thread, record);
     if (!NT_SUCCESS(status))
@@ -803,6 +818,7 @@ NTSTATUS DpcThreadStart(SBUS_DEVICE* record)
         SBUS_TRACE(TRC_ERROR, kWinNt, "DpcThreadStart()", "!!!! COULD NOT START Callback-THREAD !!!!");
         return status;
     }
+    SBUS_TRACE(TRC_INFO, kWinNt, "DpcThreadStart()", "L1EventThread starten ...");
     InitWorker(&record->l1Event);
     status = PsCreateSystemThread(&record->l1Event.thread, &L1EventThread, record);
     if (!NT_SUCCESS(status))

@@ -2016,10 +2016,13 @@ std::string NarrowName(const std::u16string& text)
     return out;
 }
 
+constexpr char kAdapterTag[] = "**CRLC";
+
 // The adapter entry of a logical device: its "Unit" (or "L2DRIVER") names a soft device.
 int EntryOfLogicalDevice(const std::u16string& name)
 {
     const std::string key = std::string(kLogDevicesPath) + "\\" + NarrowName(name);
+    SBUS_TRACE(TRC_INFO, kAdapterTag, "Qnl2_OpenSoftDevice()", "regpath %s ", key.c_str());
     std::u16string unit;
     for (const char* value : {"Unit", "unit", "L2DRIVER"})
     {
@@ -2028,8 +2031,14 @@ int EntryOfLogicalDevice(const std::u16string& name)
         unit.clear();
     }
     if (unit.empty())
+    {
+        SBUS_TRACE(TRC_WARNING, kAdapterTag, "Qnl2_OpenSoftDevice()", "No Registry Entry");
         return -1;
-    return Qnl2_AdapterIndexFromName(unit.c_str());
+    }
+    const int entry = Qnl2_AdapterIndexFromName(unit.c_str());
+    if (entry < 0)
+        SBUS_TRACE(TRC_WARNING, kAdapterTag, "Qnl2_OpenSoftDevice()", "No Adapter Found");
+    return entry;
 }
 
 // Opens a user of the soft device that a logical device names: the request's status says
@@ -2052,6 +2061,8 @@ NTSTATUS Qnl2_OpenSoftDevice(ULONG nameAddress, ULONG* result, bool synchronous)
     if (entry < SBUS_HARD_ADAPTERS || entry >= SBUS_ADAPTERS - 1)
         return STATUS_DEVICE_CONFIGURATION_ERROR;
     SBUS_ADAPTER& adapter = SbusAdapterTable()[entry];
+    if (adapter.state == 0)
+        SBUS_TRACE(TRC_WARNING, kAdapterTag, "Qnl2_OpenSoftDevice()", "FTHR_FREE");
     if (adapter.state != 1 && adapter.state != 2)
         return STATUS_DEVICE_CONFIGURATION_ERROR;
     const NTSTATUS numberCheck = Qnl2_CheckStationNumber(adapter.stationNumber, entry);

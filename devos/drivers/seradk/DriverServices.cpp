@@ -2,6 +2,7 @@
 #include <seradk/DriverServices.h>
 
 #include <kernel/KeRegistry.h>
+#include <ktrace/KTrace.h>
 
 #include <algorithm>
 #include <cstring>
@@ -39,13 +40,21 @@ int open_logdevice_key(const std::u16string& logicalDevice)
     return KhRegKeyExists(g_logDeviceKey) ? 0 : 1;
 }
 
+#define REG_TRACE(level, ...) SBUS_TRACE(level, "**MAI6", "read_registry", __VA_ARGS__)
+
 int read_registry(const char* valueName, char* buffer, ULONG size)
 {
     if (valueName == nullptr || buffer == nullptr || size == 0)
         return 2;
+    REG_TRACE(TRC_INFO, "Benutzer-Daten auslesen (%s).", valueName);
     std::u16string value;
-    if (g_logDeviceKey.empty() || !NT_SUCCESS(KhRegQueryString(g_logDeviceKey, valueName, &value)))
+    const NTSTATUS status =
+        g_logDeviceKey.empty() ? STATUS_OBJECT_NAME_NOT_FOUND : KhRegQueryString(g_logDeviceKey, valueName, &value);
+    if (!NT_SUCCESS(status))
+    {
+        REG_TRACE(TRC_WARNING, "Query returned 0x%08x!", static_cast<unsigned>(status));
         return 1;
+    }
     // The value buffer holds 512 octets: at most 256 wide characters are read.
     if (value.size() > 256)
         value.resize(256);
@@ -58,8 +67,12 @@ int read_registry(const char* valueName, char* buffer, ULONG size)
     }
     std::memset(buffer, 0, size);
     if (text.empty())
+    {
+        REG_TRACE(TRC_WARNING, "Entry Length NULL.");
         return 1;
+    }
     std::memcpy(buffer, text.data(), std::min<size_t>(text.size(), size - 1));
+    REG_TRACE(TRC_INFO, "value=%s.", buffer);
     return 0;
 }
 

@@ -1750,10 +1750,16 @@ NTSTATUS DeviceControlBody(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack)
                    static_cast<unsigned>(KeGetCurrentIrql()));
         if (input != 8)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        // The first MAC event after an open is logged again.
+        ldi->macEventLogArmed = true;
+        const std::u16string wide = ArenaText(l2::Get32(buffer, 0));
         std::string name;
-        for (char16_t c : ArenaText(l2::Get32(buffer, 0)))
+        for (char16_t c : wide)
             name.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-        l2::Put32(buffer, 4, open_channel(ldi, name));
+        const ULONG result = open_channel(ldi, name);
+        const ULONG dump[1] = {result};
+        write_event_log(3, EVENT_L2_OPEN, dump, 1, 12, &wide);
+        l2::Put32(buffer, 4, result);
         return Complete(irp, STATUS_SUCCESS, 8);
     }
     case IOCTL_L2_CLOSE:
@@ -2109,20 +2115,36 @@ ULONG seradk_event_log_level()
     return g_eventLogLevel;
 }
 
-bool write_event_log(LONG level, ULONG code, const ULONG* dump, ULONG dumpCount)
+bool write_event_log(LONG level, ULONG code, const ULONG* dump, ULONG dumpCount, ULONG unique,
+                     const std::u16string* text)
 {
     const ULONG logLevel = g_eventLogLevel;
     if (logLevel == 0 || (level != -1 && static_cast<LONG>(logLevel) < level))
         return true;
-    const ULONG size = ERROR_LOG_HEADER_SIZE + 4 * dumpCount;
+    ULONG size = ERROR_LOG_HEADER_SIZE + 4 * dumpCount;
+    // The insertion string is cut to what one entry holds, its terminator kept.
+    size_t characters = 0;
+    if (text != nullptr)
+    {
+        const ULONG room = ERROR_LOG_MAXIMUM_SIZE > size + 2 ? (ERROR_LOG_MAXIMUM_SIZE - size - 2) / 2 : 0;
+        characters = std::min<size_t>(text->size(), room);
+        size += static_cast<ULONG>(characters + 1) * 2;
+    }
     IO_ERROR_LOG_PACKET* entry = IoAllocateErrorLogEntry(size);
     if (entry == nullptr)
         return false;
     entry->ErrorCode = static_cast<NTSTATUS>(code);
-    entry->StringOffset = static_cast<USHORT>(size);
-    entry->data.assign(4 * dumpCount, 0);
+    entry->UniqueErrorValue = unique;
+    entry->NumberOfStrings = text != nullptr ? 1 : 0;
+    entry->StringOffset = static_cast<USHORT>(ERROR_LOG_HEADER_SIZE + 4 * dumpCount);
+    entry->data.assign(size - ERROR_LOG_HEADER_SIZE, 0);
     for (ULONG i = 0; i < dumpCount; ++i)
         l2::Put32(entry->data.data(), 4 * i, dump[i]);
+    for (size_t i = 0; i < characters; ++i)
+    {
+        entry->data[4 * dumpCount + 2 * i] = static_cast<BYTE>((*text)[i] & 0xFF);
+        entry->data[4 * dumpCount + 2 * i + 1] = static_cast<BYTE>((*text)[i] >> 8);
+    }
     IoWriteErrorLogEntry(entry);
     return true;
 }
@@ -2136,6 +2158,8 @@ void ReadEventLogLevel(const std::u16string& registryPath)
         key.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     ULONG level = 1;
     g_eventLogLevel = NT_SUCCESS(KhRegQueryDword(key + "\\Parameters", "EventLogLevel", &level)) ? level : 1;
+    const ULONG dump[1] = {g_eventLogLevel};
+    write_event_log(3, EVENT_DRIVER_START, dump, 1, 1);
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace slotk
 {
@@ -21,6 +22,15 @@ constexpr char kAdaTag[] = "**ADA";
     {                                                                                                                  \
         if ((trc_level() & (level)) != 0 && (trc_level() & TRC_LAYER2) != 0)                                           \
             trc_driver_print(function, level, kAdaTag, "slotpair", __LINE__, __VA_ARGS__);                             \
+    } while (0)
+
+constexpr char kConnectTag[] = "**CRTCON";
+
+#define CON_TRACE(level, function, ...)                                                                                \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_LAYER2) != 0)                                           \
+            trc_driver_print(function, level, kConnectTag, "slotpair", __LINE__, __VA_ARGS__);                         \
     } while (0)
 
 AdapterEntry g_adapters[4];
@@ -241,16 +251,31 @@ SBUS_ENTRY CRTL_GetSoftbusPointer(CRTL_EXT* ext)
     NTSTATUS status = STATUS_OBJECT_NAME_NOT_FOUND;
     if (CurrentBuild() == SlotBuild::Slotk32)
     {
-        for (const std::u16string& link : IoGetDeviceInterfaces(kSoftbusInterfaceClass))
+        // The harness's list of interfaces cannot fail to be read: only an empty one is
+        // told apart.
+        const std::vector<std::u16string> links = IoGetDeviceInterfaces(kSoftbusInterfaceClass);
+        if (links.empty())
+            CON_TRACE(TRC_WARNING, "CRTL_GetSoftbusPointer", "Symbolic Link List empty!");
+        else
+            CON_TRACE(TRC_INFO, "CRTL_GetSoftbusPointer", "Symbolic Link List not empty!");
+        for (const std::u16string& link : links)
         {
             std::u16string unit;
-            if (!NT_SUCCESS(KhQueryDeviceInterfaceValue(link, "Unit", &unit)) || unit.size() != 4)
+            const NTSTATUS read = KhQueryDeviceInterfaceValue(link, "Unit", &unit);
+            if (!NT_SUCCESS(read))
+            {
+                CON_TRACE(TRC_ERROR, "CRTL_GetSoftbusPointer", "could not read registry, Status = %x ",
+                          static_cast<unsigned>(read));
+                continue;
+            }
+            if (unit.size() != 4)
                 continue;
             bool same = true;
             for (size_t i = 0; i < 4 && same; ++i)
                 same = (unit[i] | 0x20) == u"sbus"[i];
             if (!same)
                 continue;
+            CON_TRACE(TRC_INFO, "CRTL_GetSoftbusPointer", "found Symbolic Link!");
             status = KhOpenDeviceInterface(link, KernelMode, &file);
             break;
         }

@@ -6,6 +6,7 @@
 #include <kernel/ExPool.h>
 #include <kernel/IoErrorLog.h>
 #include <kernel/LowMemoryArena.h>
+#include <kernel/PoManager.h>
 #include <ktrace/KTrace.h>
 
 #include <algorithm>
@@ -609,13 +610,133 @@ NTSTATUS CRTL_DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
     }
 }
 
-NTSTATUS CRTL_DispatchPower(DEVICE_OBJECT* device, IRP* irp)
+NTSTATUS CRTL_DispatchWmi(DEVICE_OBJECT* device, IRP* irp)
 {
     CRTL_EXT* ext = ExtOf(device);
     if (ext->removed != 0)
         return CRTL_CompleteRequest(irp, STATUS_DELETE_PENDING);
     CRTL_IoIncrement(ext);
     return PassDown(ext, irp);
+}
+
+namespace
+{
+constexpr NTSTATUS kDeviceBusy = static_cast<NTSTATUS>(0x80000011u); // STATUS_DEVICE_BUSY
+
+// The device request that a system set-power asked for has ended: so does the system request.
+void CRTL_SystemPowerDone(DEVICE_OBJECT* device, UCHAR, POWER_STATE, PVOID context, IO_STATUS_BLOCK* ioStatus)
+{
+    auto* systemIrp = static_cast<IRP*>(context);
+    PoStartNextPowerIrp(systemIrp);
+    Qnl2_PowerCallback(ExtOf(device), systemIrp, ioStatus->Status);
+}
+
+NTSTATUS CRTL_SetPowerDone(DEVICE_OBJECT*, IRP* irp, PVOID context)
+{
+    auto* ext = static_cast<CRTL_EXT*>(context);
+    if (ext->powerType == 0)
+    {
+        // The device follows the system: full power in the working state, else off (D3).
+        SHELL_TRACE(TRC_INFO, "CRTL_PowerCompletionRoutine", " startPoRequestPowerIrp");
+        POWER_STATE wanted{};
+        wanted.DeviceState = ext->newSysPower == PowerSystemWorking ? PowerDeviceD0 : PowerDeviceD3;
+        ext->sysPower = ext->newSysPower;
+        const NTSTATUS requested =
+            PoRequestPowerIrp(ext->self, IRP_MN_SET_POWER, wanted, &CRTL_SystemPowerDone, irp, nullptr);
+        SHELL_TRACE(TRC_INFO, "CRTL_PowerCompletionRoutine", "PoRequestPowerIrp: Return 0x%08x, DeviceState 0x%02x",
+                    static_cast<unsigned>(requested), static_cast<unsigned>(wanted.DeviceState));
+        if (requested != STATUS_PENDING)
+        {
+            // No device request follows: the system request ends with that failure.
+            PoStartNextPowerIrp(irp);
+            irp->IoStatus.Status = requested;
+            KeReleaseSemaphore(&ext->pnpSem, 0, 1, FALSE);
+            return STATUS_SUCCESS;
+        }
+        return STATUS_MORE_PROCESSING_REQUIRED;
+    }
+    if (ext->newDevPower != ext->devPower)
+    {
+        if (NT_SUCCESS(irp->IoStatus.Status) && ext->devPower != 1)
+        {
+            POWER_STATE state{};
+            state.DeviceState = static_cast<ULONG>(ext->newDevPower);
+            PoSetPowerState(ext->self, DevicePowerState, state);
+        }
+        // Back at full power: a restart thread of the power-down connects the PLC again.
+        if (ext->newDevPower == 1)
+            CRTL_PowerCompletionRoutine(ext->self, irp, ext);
+        ext->devPower = ext->newDevPower;
+    }
+    PoStartNextPowerIrp(irp);
+    return STATUS_SUCCESS;
+}
+} // namespace
+
+NTSTATUS CRTL_DispatchPower(DEVICE_OBJECT* device, IRP* irp)
+{
+    CRTL_EXT* ext = ExtOf(device);
+    if (ext->removed != 0)
+    {
+        PoStartNextPowerIrp(irp);
+        return CRTL_CompleteRequest(irp, STATUS_DELETE_PENDING);
+    }
+    IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    const ULONG type = stack->Parameters.Power.Type;
+    const ULONG state = type == SystemPowerState ? stack->Parameters.Power.State.SystemState
+                                                 : stack->Parameters.Power.State.DeviceState;
+    switch (stack->MinorFunction)
+    {
+    case IRP_MN_QUERY_POWER:
+        PoStartNextPowerIrp(irp);
+        // A running PLC at full power keeps the device from leaving it.
+        if (state != 1 && ext->devPower == 1 && ext->swState != 0)
+            return CRTL_CompleteRequest(irp, kDeviceBusy);
+        IoCopyCurrentIrpStackLocationToNext(irp);
+        return PoCallDriver(ext->lower, irp);
+    case IRP_MN_SET_POWER:
+        break;
+    default:
+        PoStartNextPowerIrp(irp);
+        IoSkipCurrentIrpStackLocation(irp);
+        return PoCallDriver(ext->lower, irp);
+    }
+    ext->powerType = type == SystemPowerState ? 0 : 1;
+    if (type == SystemPowerState)
+    {
+        // A system set-power holds the plug-and-play semaphore until its device request ends.
+        KeWaitForSingleObject(&ext->pnpSem, Executive, KernelMode, FALSE, nullptr);
+        if (ext->pnpState == 0)
+        {
+            PoStartNextPowerIrp(irp);
+            CRTL_CompleteRequest(irp, STATUS_DELETE_PENDING);
+            KeReleaseSemaphore(&ext->pnpSem, 0, 1, FALSE);
+            return STATUS_DELETE_PENDING;
+        }
+        ext->newSysPower = static_cast<LONG>(state);
+        SHELL_TRACE(TRC_INFO, "CRTL_SetPowerState", "SystemState: CurrentState  0x%02x, NewState  0x%02x",
+                    static_cast<unsigned>(ext->sysPower), static_cast<unsigned>(state));
+    }
+    else
+    {
+        ext->newDevPower = static_cast<LONG>(state);
+        SHELL_TRACE(TRC_INFO, "CRTL_SetPowerState", "DeviceState: CurrentState  0x%02x, NewState  0x%02x",
+                    static_cast<unsigned>(ext->devPower), static_cast<unsigned>(state));
+        if (ext->devPower == 1 && state != 1)
+        {
+            // Leaving full power: the power manager learns it first, the PLC leaves the softbus.
+            POWER_STATE reported{};
+            reported.DeviceState = state;
+            PoSetPowerState(ext->self, DevicePowerState, reported);
+            CRTL_SetPowerState(ext, static_cast<LONG>(state));
+        }
+    }
+    IoMarkIrpPending(irp);
+    IoCopyCurrentIrpStackLocationToNext(irp);
+    IoSetCompletionRoutine(irp, &CRTL_SetPowerDone, ext, TRUE, TRUE, TRUE);
+    const NTSTATUS status = PoCallDriver(ext->lower, irp);
+    SHELL_TRACE(TRC_INFO, "CRTL_SetPowerState", "Return Value %8x", static_cast<unsigned>(status));
+    return STATUS_PENDING;
 }
 
 // The end of a device set-power: on the return to full power a waiting restart thread
@@ -729,7 +850,7 @@ NTSTATUS Entry(DRIVER_OBJECT* driver, const std::u16string& registryPath, SlotBu
         driver->MajorFunction[major] = &CRTL_Dispatch;
     driver->MajorFunction[IRP_MJ_PNP] = &CRTL_DispatchPnp;
     driver->MajorFunction[IRP_MJ_POWER] = &CRTL_DispatchPower;
-    driver->MajorFunction[IRP_MJ_SYSTEM_CONTROL] = &CRTL_DispatchPower;
+    driver->MajorFunction[IRP_MJ_SYSTEM_CONTROL] = &CRTL_DispatchWmi;
     driver->DriverUnload = &CRTL_Unload;
     driver->DriverExtension->AddDevice = &CRTL_AddDevice;
     return STATUS_SUCCESS;

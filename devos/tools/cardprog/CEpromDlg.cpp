@@ -8,7 +8,9 @@
 
 #include <registry/Registry.h>
 #include <trace/TraceClient.h>
+#include <texts/Resbroker.h>
 #include <ui/CWinApp.h>
+#include <ui/ZelHelp.h>
 #include <ui/ZelSingleInstance.h>
 
 #include <QCheckBox>
@@ -29,6 +31,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
+#include <strings.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -155,8 +158,31 @@ void CEpromDlg::CreateControls(QDialog* pDialog)
     ZelSetCtrlId(ok, IDOK);
     ok->setDefault(true);
     ZelSetCtrlId(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), IDCANCEL);
-    ZelSetCtrlId(buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole), 57670);
+    QPushButton* help = buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
+    ZelSetCtrlId(help, 57670);
+    QObject::connect(help, &QPushButton::clicked, pDialog, [this] { ZelGuard([this] { OnHelp(); }); });
     layout->addWidget(buttons);
+}
+
+void CEpromDlg::OnHelp()
+{
+    WinHelp(0x20066, 1); // HELP_CONTEXT
+}
+
+BOOL CEpromDlg::WinHelp(DWORD data, UINT command)
+{
+    const std::filesystem::path help = std::filesystem::path(Resbroker_GetDataDir()) / "help";
+    std::string name = TheCardprogApp().m_sHelpFile;
+    if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".CHM") == 0)
+        name.resize(name.size() - 4);
+    std::error_code error;
+    std::filesystem::path book = help / name;
+    if (name.empty() || name.find('/') != std::string::npos || !std::filesystem::is_directory(book, error))
+        book = help / "CardprogB";
+    ZelHelp::SetBook(CString(book.string().c_str()));
+    if (command == 2 || data != 0x20066) // HELP_QUIT, or no page of its own
+        return ZelHelp::ShowContents();
+    return ZelHelp::ShowContextOrContents(data);
 }
 
 void CEpromDlg::Check(int id, bool checked)

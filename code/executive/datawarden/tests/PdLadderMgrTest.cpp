@@ -267,6 +267,28 @@ TEST_F(LadderTest, ColumnRowAndVerticalEdits)
     ASSERT_EQ(g_LadderMgr.DeleteElement(m_PouId, 0, (cell = GridCell(0, 3))), 0);
 }
 
+// Deleting columns is refused where it would put a box into column 0 or join elements that
+// may not touch; a refused deletion changes nothing.
+TEST_F(LadderTest, ColumnDeletionsThatWouldBreakTheRungAreRefused)
+{
+    ASSERT_EQ(Place(0, 0, ID_ADD_INT), 0); // the box in column 1, fed by a wire in column 0
+    std::vector<BYTE> before = Stored();
+    EXPECT_EQ(g_LadderMgr.DeleteColumn(m_PouId, 0, 0, 0, 1, 1), SC_LAD_BOX_TO_COLUMN0);
+    EXPECT_EQ(Stored(), before);
+
+    // A coil followed by a contact once the column between them is gone.
+    StoreCell(2, 0, CONTACT, ID_CONTACT);
+    StoreCell(2, 1, COIL, ID_COIL);
+    StoreCell(2, 3, CONTACT, ID_CONTACT);
+    before = Stored();
+    EXPECT_EQ(g_LadderMgr.DeleteColumn(m_PouId, 0, 2, 2, 1, 1), SC_LAD_COLUMNS_JOIN);
+    EXPECT_EQ(Stored(), before);
+    // Behind a contact the same deletion is allowed.
+    StoreCell(2, 1, CONTACT, ID_CONTACT);
+    EXPECT_EQ(g_LadderMgr.DeleteColumn(m_PouId, 0, 2, 2, 1, 1), 0);
+    EXPECT_EQ(GraphicAt(2, 2), CONTACT);
+}
+
 TEST_F(LadderTest, DeletingABoxByAnyCellDeletesAllItsCells)
 {
     ASSERT_EQ(Place(0, 0, ID_ADD_INT), 0);

@@ -9,9 +9,11 @@
 #include <ui/CWinApp.h>
 #include <ui/ZelWaitCursor.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -51,6 +53,56 @@ protected:
 
 private:
     std::function<void()> m_action;
+};
+
+// Watches the sheet's activations for the one a mouse click makes: a press on the sheet while
+// it is not the active window, or an activation while a mouse button is held (the window
+// manager may activate the window before the press arrives).
+class PdClickActivationFilter final : public QObject
+{
+public:
+    PdClickActivationFilter(QWidget* pSheet, std::function<void()> onClick)
+        : QObject(pSheet), m_pSheet(pSheet), m_onClick(std::move(onClick))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        switch (pEvent->type())
+        {
+        case QEvent::WindowActivate:
+            if (pWatched == m_pSheet && !m_bActive)
+            {
+                m_bActive = true;
+                if (QGuiApplication::mouseButtons() != Qt::NoButton)
+                    m_onClick();
+            }
+            break;
+        case QEvent::WindowDeactivate:
+            if (pWatched == m_pSheet)
+                m_bActive = false;
+            break;
+        case QEvent::MouseButtonPress:
+            if (auto* w = qobject_cast<QWidget*>(pWatched);
+                w != nullptr && w->window() == m_pSheet && !m_bActive && !m_pSheet->isActiveWindow())
+            {
+                m_bActive = true;
+                m_onClick();
+                m_pSheet->activateWindow();
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    QWidget* m_pSheet;
+    std::function<void()> m_onClick;
+    bool m_bActive = false;
 };
 
 CRegDeclKey* FindKey()
@@ -108,6 +160,9 @@ CFindReplaceGoto::CFindReplaceGoto(CWnd* pOwner) : CDialog(321, nullptr)
     m_findHistory.push_back(m_options.findText);
     m_replaceHistory.push_back(m_options.replaceText);
     m_bChanged = 0;
+    // The developers' switch: every click that activates the sheet restarts the search.
+    if (CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject())
+        m_bDebugActivation = machine->m_Product.m_Version.m_Debug.ReadIntValue("FRG_Debug", 0) != 0;
     // The range and spanning all tabs exclude each other.
     if (m_options.range && m_options.spanTabs)
     {
@@ -272,6 +327,7 @@ void CFindReplaceGoto::AddToHistory(std::vector<CString>& history, const CString
 void CFindReplaceGoto::CreateControls(QDialog* pDialog)
 {
     pDialog->setWindowFlag(Qt::Tool);
+    new PdClickActivationFilter(pDialog, [this] { OnClickActivation(); });
     auto* outer = new QVBoxLayout(pDialog);
     m_pTabs = new QTabBar(pDialog);
     for (int i = 0; i < 3; ++i)
@@ -492,6 +548,15 @@ BOOL CFindReplaceGoto::OnInitDialog()
     m_pReplace->lineEdit()->setMaxLength(255);
     PostMessage(0x801A, 0, 0);
     return TRUE;
+}
+
+void CFindReplaceGoto::OnClickActivation()
+{
+    // The user clicked the sheet after working elsewhere: the next search starts again where
+    // the target now stands, unless the sheet had just asked whether to go on at the other end.
+    if (!m_bQuestion || m_bDebugActivation)
+        m_bChanged = 1;
+    m_bQuestion = 0;
 }
 
 void CFindReplaceGoto::OnCancel()

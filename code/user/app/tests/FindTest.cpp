@@ -439,6 +439,90 @@ protected:
 // In ladder and statement list: Ctrl+F gives the sheet the keyboard, so the typed text never reaches the
 // operand under the cursor; Find finds a timer operand in another network, Replace replaces
 // it at the second press, and Replace All changes and counts an input operand.
+// A click that activates the sheet after the user worked elsewhere makes the next Find start
+// again where the target stands, unless the sheet had just asked whether to go on at the
+// other end; the developers' switch "FRG_Debug" makes every such click count.
+class FindActivation : public FindInEditors
+{
+protected:
+    void Run(bool bDebugSwitch)
+    {
+        GetLocalMachineRegistryObject()->m_Product.m_Version.m_Debug.WriteIntValue("FRG_Debug", bDebugSwitch ? 1 : 0);
+        StartActive();
+        // The data block editor searches on from the caret and asks at the end.
+        Pd_ID page;
+        ASSERT_EQ(TAB_GetId(5002, 0, page), 0);
+        int endLine = 0;
+        int endColumn = 0;
+        ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, "VB0 5 // Pump\r\nVW2 1000 // Pump\r\n"), 0);
+        Frame().View().ActivateEditor(2, 0);
+        PdTabManager* pages = PdGetEditorTabManager(1);
+        ASSERT_NE(pages, nullptr);
+        pages->ActivateTabAndFocus(0, 1);
+        QApplication::processEvents();
+        ASSERT_NE(pages->GetActivePane(), nullptr);
+        pages->GetActivePane()->GetWidget()->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(PdFindData().GetKind(), 5) << FocusName();
+        Key(Qt::Key_Down); // the caret to the second line
+        Frame().Edit().ShowFindSheet(0);
+        ASSERT_NE(Frame().Edit().GetFindSheet(), nullptr);
+        QWidget* sheet = Sheet().GetWidget();
+        const auto elsewhere = [&]
+        {
+            Window()->activateWindow();
+            for (int i = 0; i < 2000 && sheet->isActiveWindow(); ++i)
+                QTest::qWait(5);
+            ASSERT_FALSE(sheet->isActiveWindow());
+        };
+        const auto clickSheet = [&]
+        {
+            QTest::mouseClick(Sheet().GetDlgItemWidget(1222), Qt::LeftButton);
+            QApplication::processEvents();
+        };
+        // Find Next from the second line to the end: the sheet asks whether to go on at the
+        // start, and Yes finds the first line.
+        TypeFind("Pump");
+        Click(1231);
+        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+        EXPECT_EQ(Sheet().IsOptionsChanged(), 0);
+        // A click inside the active sheet is no activation.
+        clickSheet();
+        EXPECT_EQ(Sheet().IsOptionsChanged(), 0);
+        m_answers.push_back(IDYES);
+        Click(1231);
+        ASSERT_EQ(m_boxes.size(), 1u) << m_boxes.back().text.GetString();
+        EXPECT_EQ(m_boxes[0].type & MB_YESNO, static_cast<UINT>(MB_YESNO)) << m_boxes[0].text.GetString();
+        m_answers.clear();
+        m_boxes.clear();
+        EXPECT_EQ(Sheet().IsQuestionShown(), 1);
+        EXPECT_EQ(Sheet().IsOptionsChanged(), 0);
+        // The click that brings the sheet back right after the question goes on from there.
+        elsewhere();
+        clickSheet();
+        EXPECT_EQ(Sheet().IsOptionsChanged(), bDebugSwitch ? 1 : 0);
+        EXPECT_EQ(Sheet().IsQuestionShown(), 0);
+        // Leaving the sheet changes nothing; the next click that brings it back restarts the
+        // search (the question counted for one activation only), and the sheet is active.
+        elsewhere();
+        EXPECT_EQ(Sheet().IsOptionsChanged(), bDebugSwitch ? 1 : 0);
+        clickSheet();
+        EXPECT_EQ(Sheet().IsOptionsChanged(), 1);
+        EXPECT_TRUE(sheet->isActiveWindow());
+        GetLocalMachineRegistryObject()->m_Product.m_Version.m_Debug.WriteIntValue("FRG_Debug", 0);
+    }
+};
+
+TEST_F(FindActivation, AClickThatActivatesTheSheetRestartsTheSearchUnlessItHadJustAsked)
+{
+    Run(false);
+}
+
+TEST_F(FindActivation, TheDebugSwitchMakesEveryActivatingClickRestartTheSearch)
+{
+    Run(true);
+}
+
 TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesOperandsInLadderAndStatementList)
 {
     struct Case

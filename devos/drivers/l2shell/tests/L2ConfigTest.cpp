@@ -3,11 +3,15 @@
 #include <l2shell/L2Device.h>
 
 #include <kernel/KeRegistry.h>
+#include <ktrace/KTrace.h>
 #include <testing/TempDir.h>
+#include <win/DebugOutput.h>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <mutex>
+#include <string>
 
 namespace
 {
@@ -112,6 +116,38 @@ TEST_F(L2ConfigTest, AFurtherOpenerMustNameTheRunningConfiguration)
 
 namespace
 {
+// Each read of a logical-device value is traced with the value or why it has none, the close
+// of the key too, and each block of the driver's memory as it is taken and given back.
+TEST_F(L2ConfigTest, EachRegistryReadIsTraced)
+{
+    Write("TRACED", {{"ts_adr", u"17"}, {"empty", u""}});
+    std::mutex lock;
+    std::string lines;
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+        });
+    ASSERT_EQ(log_device_key_exists(u"TRACED"), 0);
+    char buffer[8];
+    EXPECT_EQ(read_registry("ts_adr", buffer, sizeof buffer), 0);
+    EXPECT_EQ(read_registry("empty", buffer, sizeof buffer), 1);
+    EXPECT_EQ(read_registry("missing", buffer, sizeof buffer), 1);
+    close_registry();
+    void* block = drv_alloc_mem(24);
+    drv_free_mem(block);
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+    for (const char* line : {"drv_alloc_mem():Buffer = 0x", ", size = 24", "drv_free_mem():Buffer = 0x",
+                             "read_registry:Benutzer-Daten auslesen (ts_adr).", "read_registry:value=17.",
+                             "read_registry:Entry Length NULL.", "read_registry:Benutzer-Daten auslesen (missing).",
+                             "read_registry:Query returned 0xc0000034!", "close_registry:Registry closed."})
+        EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines;
+}
+
 TEST_F(L2ConfigTest, RegistryValuesAreReadAsBoundedTextOfTheCheckedKey)
 {
     Write("TEXT", {{"ts_adr", u"  17 words"}, {"empty", u""}, {"long", std::u16string(300, u'7')}});

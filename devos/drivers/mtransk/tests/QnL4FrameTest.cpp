@@ -5,6 +5,9 @@
 
 #include <Onlinegate/Onlinegate.h>
 #include <kernel/IoErrorLog.h>
+#include <kernel/KeBugCheck.h>
+#include <kernel/KeDpc.h>
+#include <kernel/KeRegistry.h>
 #include <kernel/PoManager.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -29,6 +33,7 @@ struct FakeLibrary
     static std::map<int, std::deque<std::vector<BYTE>>> done;
     static int channels;
     static int closes;
+    static int stops;
 
     static LONG Connect(UserInfo*, const std::u16string& name)
     {
@@ -46,7 +51,18 @@ struct FakeLibrary
         if (length < 80)
             return static_cast<LONG>(0x800000CEu);
         if (block[13] == 0xFF)
-            OsFatalError(__FILE__, __LINE__, block[13], 0);
+        {
+            // A stop of the system ends this call as it ends a thread of the harness.
+            try
+            {
+                OsFatalError(__FILE__, __LINE__, block[13], 0);
+            }
+            catch (const KeBugCheckError&)
+            {
+                ++stops;
+                return 0;
+            }
+        }
         if (block[13] == 0xEE)
             return 0;
         std::vector<BYTE> copy(block, block + length);
@@ -81,6 +97,7 @@ struct FakeLibrary
 std::map<int, std::deque<std::vector<BYTE>>> FakeLibrary::done;
 int FakeLibrary::channels = 0;
 int FakeLibrary::closes = 0;
+int FakeLibrary::stops = 0;
 
 class QnL4FrameTest : public ::testing::Test
 {
@@ -90,6 +107,8 @@ protected:
         FakeLibrary::done.clear();
         FakeLibrary::channels = 0;
         FakeLibrary::closes = 0;
+        FakeLibrary::stops = 0;
+        KhClearBugChecks();
         KhClearErrorLog(); // the process's log keeps what earlier tests (or passes) wrote
         TRAN_LIBRARY library;
         library.OsConnectDevice = &FakeLibrary::Connect;
@@ -325,6 +344,102 @@ TEST_F(QnL4FrameTest, SystemPowerStatesAreFollowedByDeviceStatesBeforeTheSystemR
     EXPECT_EQ(Send(IRP_MJ_PNP, IRP_MN_SURPRISE_REMOVAL), STATUS_SUCCESS);
     EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking), STATUS_DELETE_PENDING);
     EXPECT_EQ(Send(IRP_MJ_SYSTEM_CONTROL, 0), STATUS_DELETE_PENDING);
+}
+
+// The driver under a given switch word "flags".
+class QnL4FatalFlagsTest : public QnL4FrameTest
+{
+protected:
+    static constexpr char kKey[] = "\\REGISTRY\\Machine\\SOFTWARE\\HALVREN\\VARNE\\mtransk";
+    void SetUp() override {}
+    void Load(const char16_t* flags)
+    {
+        ASSERT_EQ(KhRegSetString(kKey, "flags", flags), STATUS_SUCCESS);
+        QnL4FrameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (m_driver != nullptr)
+            QnL4FrameTest::TearDown();
+        KhRegSetString(kKey, "flags", u"0");
+    }
+    // A fatal error raised on a system thread, outside every recovery point.
+    static void Raise(PVOID returned)
+    {
+        OsFatalError("/src/TranTimer.cpp", 77, 5, 6);
+        *static_cast<bool*>(returned) = true;
+    }
+};
+
+TEST_F(QnL4FatalFlagsTest, WithoutARecoveryPointTheSwitchWordChoosesReturnParkOrStop)
+{
+    struct Case
+    {
+        const char16_t* flags;
+        bool returns;
+        bool parks;
+        bool logged;
+        bool stops;
+    };
+    for (const Case& c : {Case{u"1", true, false, false, false}, Case{u"0", false, false, true, true},
+                          Case{u"2", false, false, true, true}, Case{u"3", false, true, true, false}})
+    {
+        SCOPED_TRACE(std::string(c.flags, c.flags + 1));
+        Load(c.flags);
+        KhClearBugChecks();
+        bool returned = false;
+        HANDLE_THREAD thread = nullptr;
+        ASSERT_EQ(PsCreateSystemThread(&thread, &Raise, &returned), STATUS_SUCCESS);
+        if (c.parks)
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+            while (KhParkedThreads() == 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_EQ(KhParkedThreads(), 1);
+            LARGE_INTEGER none;
+            none.QuadPart = -1;
+            EXPECT_EQ(KhWaitForThread(thread, &none), STATUS_TIMEOUT); // still asleep
+            KhEndParkedThreads();
+        }
+        ASSERT_EQ(KhWaitForThread(thread, nullptr), STATUS_SUCCESS);
+        KhCloseThread(thread);
+        EXPECT_EQ(KhParkedThreads(), 0);
+        EXPECT_EQ(returned, c.returns);
+        EXPECT_EQ(QnL4FatalState(), c.logged);
+        const auto entries = KhErrorLogEntries();
+        EXPECT_EQ(entries.size(), c.logged ? 1u : 0u);
+        const auto checks = KhBugChecks();
+        ASSERT_EQ(checks.size(), c.stops ? 1u : 0u);
+        if (c.stops)
+        {
+            EXPECT_EQ(checks[0].code, 0xE0240267u);
+            // "mer." of "TranTimer.cpp" (seven characters before its end), read as a
+            // little-endian word; the line; par1; par2.
+            EXPECT_EQ(checks[0].parameters[0], 0x2E72656Du);
+            EXPECT_EQ(checks[0].parameters[1], 77u);
+            EXPECT_EQ(checks[0].parameters[2], 5u);
+            EXPECT_EQ(checks[0].parameters[3], 6u);
+        }
+        QnL4FrameTest::TearDown();
+        m_driver = nullptr;
+        m_pdo = nullptr;
+        KhClearErrorLog();
+    }
+}
+
+TEST_F(QnL4FatalFlagsTest, BitOneStopsTheSystemEvenWhereARecoveryPointIsArmed)
+{
+    Load(u"2");
+    const LONG handle = SCP_open("SOFTBUS");
+    ASSERT_GE(handle, 0);
+    std::vector<BYTE> block = Block(0xFF);
+    SCP_send(handle, static_cast<WORD>(block.size()), block.data());
+    EXPECT_EQ(FakeLibrary::stops, 1);
+    const auto checks = KhBugChecks();
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].code, 0xE0240267u);
+    EXPECT_EQ(checks[0].parameters[2], 0xFFu);
+    EXPECT_EQ(SCP_close(handle), 0);
 }
 
 TEST(QnL4ErrorLogTest, EntrySizesAreComputedInFullAndCapped)

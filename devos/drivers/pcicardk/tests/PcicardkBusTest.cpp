@@ -6,8 +6,12 @@
 #include "PcicardTestKit.h"
 
 #include <kernel/PoManager.h>
+#include <ktrace/KTrace.h>
+#include <win/DebugOutput.h>
 
+#include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -1363,8 +1367,28 @@ TEST_F(PciCardFmaTest, ResourcesLentOnASapCarryIndicationsAndAreWithdrawn)
     withdraw.get()[APB_REQ_FC] = L2_IND_RESOURCE_WITHDRAW;
     withdraw.get()[APB_LSAP] = 40;
     Control control;
+    std::mutex traceLock;
+    std::string lines;
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(traceLock);
+            lines += line;
+        });
     Request(control, handle, withdraw.address());
     ASSERT_TRUE(WaitFor([&] { return control.Finished() && heldA.Finished() && heldB.Finished(); }));
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+    // Each resource is traced as it is taken for the withdrawal and as it is given back.
+    for (const char* line : {"flc_request():SET PENDING apb ", "flc_withdraw():FOUND PENDING: apb "})
+    {
+        size_t count = 0;
+        for (size_t at = lines.find(line); at != std::string::npos; at = lines.find(line, at + 1))
+            ++count;
+        EXPECT_EQ(count, 2u) << line << "\n" << lines;
+    }
     EXPECT_EQ(Get32(control.buffer, 12), 1u);
     EXPECT_EQ(withdraw.get()[APB_RSP_ST], 0);
     EXPECT_EQ(resource.get()[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);

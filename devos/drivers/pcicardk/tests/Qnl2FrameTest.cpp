@@ -5,6 +5,11 @@
 #include "PcicardTestKit.h"
 
 #include <kernel/IoErrorLog.h>
+#include <ktrace/KTrace.h>
+#include <win/DebugOutput.h>
+
+#include <mutex>
+#include <string>
 
 namespace
 {
@@ -134,6 +139,35 @@ TEST_F(PciCardTest, CreatesCountAndTheLastCloseReleasesTheDevice)
     m_file = nullptr;
     EXPECT_EQ(Device(), nullptr);
     EXPECT_EQ(Qnl2_DeviceTableEntry(0).state, 1u);
+}
+
+// The card's interrupt is connected and enabled with the first channel and disabled and
+// disconnected with the device's last close, each step traced.
+TEST_F(PciCardTest, TheInterruptIsConnectedEnabledDisabledAndDisconnectedWithItsLines)
+{
+    Bring(); // the driver's start reads its own trace level
+    std::mutex lock;
+    std::string lines;
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+        });
+    const ULONG handle = Open();
+    BYTE close[8] = {};
+    Put16(close, 0, static_cast<USHORT>(handle));
+    EXPECT_EQ(Call(IOCTL_L2_CLOSE, close, 8, 8), STATUS_SUCCESS);
+    KhCloseFile(m_file);
+    m_file = nullptr;
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+    for (const char* line :
+         {"init_handler():int_nr=", "init_handler():Connect Interrupt", "init_handler():****** Success ******",
+          "int_enable():enable IRQ", "int_disable():disable IRQ", "uninit_handler():disconnect IRQ"})
+        EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines.substr(0, 4000);
 }
 
 TEST_F(PciCardTest, NoRequestIsServedWhileARemovalIsQueried)

@@ -7,16 +7,20 @@
 #include <ptplain/PtL2Frame.h>
 
 #include <TokenStation/CTokenStation.h>
+#include <kernel/IoErrorLog.h>
 #include <kernel/IoManager.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
+#include <ktrace/KTrace.h>
 #include <l2shell/L2Apb.h>
 #include <serial/SerialPort.h>
 #include <testing/TempDir.h>
+#include <win/DebugOutput.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -109,6 +113,77 @@ TEST(PtConfig, ReadingTheLogicalDevice)
 // The device's FDL services on a plain cable with passive stations 2 and 4: the bus
 // parameters of the running configuration, and the station list, probed station by
 // station up to the highest station address.
+// The load and every open are logged from level 3 of the service's "EventLogLevel", an
+// open that fails too (its result is the entry's dump word, the device's name its text); a
+// buffer request of the wrong size is refused and traced.
+TEST(PtDevice, TheLoadAndEveryOpenAreLoggedFromLevelThree)
+{
+    for (ULONG level : {0u, 2u, 3u})
+    {
+        SCOPED_TRACE(level);
+        zeltest::ScopedRegistry registry;
+        KhClearErrorLog();
+        if (level != 0)
+            KhRegSetDword("\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\ptplain32\\Parameters",
+                          "EventLogLevel", level);
+        DRIVER_OBJECT* cable = KhLoadDriver(u"ptplain32", &Ptplain32DriverEntry);
+        DEVICE_OBJECT* pdo = nullptr;
+        ASSERT_EQ(KhAddAndStartDevice(cable, &pdo), STATUS_SUCCESS);
+        std::u16string link;
+        for (const std::u16string& candidate : IoGetDeviceInterfaces(kTarvicL2Class))
+            link = candidate;
+        FILE_OBJECT* file = nullptr;
+        ASSERT_EQ(KhOpenDeviceInterface(link, KernelMode, &file), STATUS_SUCCESS);
+        CableUser user(file);
+        const ULONG result = user.Open(u"NOKEY");
+        EXPECT_FALSE(CableUser::IsHandle(result));
+        if (level == 3)
+        {
+            // A buffer asked for with a request of the wrong size is refused and traced.
+            std::mutex lock;
+            std::string lines;
+            const ULONG traceLevel = trc_level();
+            trc_set_level(TRC_LAYER2 | 0xFF);
+            const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+                [&](const char* line)
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    lines += line;
+                });
+            BYTE request[8] = {};
+            ULONG returned = 0;
+            EXPECT_EQ(KhDeviceIoControl(file, 0x88012088, request, sizeof request, request, sizeof request, &returned),
+                      STATUS_INVALID_PARAMETER);
+            ZelSetDebugOutputHook(previous);
+            trc_set_level(traceLevel);
+            EXPECT_NE(lines.find("Qnl2_Alloc:Wrong Input! Parametersize 0x8"), std::string::npos) << lines;
+        }
+        const auto entries = KhErrorLogEntries();
+        EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+        KhRemoveDevice(pdo);
+        KhUnloadDriver(cable);
+        if (level < 3)
+        {
+            EXPECT_TRUE(entries.empty());
+            continue;
+        }
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(static_cast<ULONG>(entries[0].ErrorCode), 0x40080300u);
+        EXPECT_EQ(entries[0].UniqueErrorValue, 1u);
+        ASSERT_EQ(entries[0].data.size(), 4u);
+        EXPECT_EQ(l2::Get32(entries[0].data.data(), 0), 3u);
+        EXPECT_EQ(static_cast<ULONG>(entries[1].ErrorCode), 0x40080325u);
+        EXPECT_EQ(entries[1].UniqueErrorValue, 12u);
+        EXPECT_EQ(entries[1].NumberOfStrings, 1u);
+        ASSERT_EQ(entries[1].data.size(), 4u + 12);
+        EXPECT_EQ(l2::Get32(entries[1].data.data(), 0), result);
+        std::u16string name;
+        for (size_t at = 4; at + 1 < entries[1].data.size(); at += 2)
+            name.push_back(static_cast<char16_t>(entries[1].data[at] | entries[1].data[at + 1] << 8));
+        EXPECT_EQ(name, std::u16string(u"NOKEY") + u'\0');
+    }
+}
+
 TEST(PtDevice, FdlServicesOfTheRunningDevice)
 {
     zeltest::ScopedRegistry registry;

@@ -3,9 +3,15 @@
 #include <sbusk/SbusAdapters.h>
 
 #include <kernel/KeRegistry.h>
+#include <kernel/LowMemoryArena.h>
+#include <ktrace/KTrace.h>
+#include <win/DebugOutput.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace
@@ -76,6 +82,65 @@ protected:
     DEVICE_OBJECT* m_pdo = nullptr;
     DEVICE_OBJECT* m_device = nullptr;
 };
+
+// The update of the adapter table and the opens that find no soft device are traced, each
+// with why.
+TEST_F(SbusAdaptersTest, UpdatesAndRefusedOpensAreTraced)
+{
+    const std::string logDevices = std::string(kLogDevicesPath) + "\\";
+    KhRegSetString(logDevices + "NOSUCH", "Unit", u"sbus#30");
+    KhRegSetString(logDevices + "UNUSED", "Unit", u"sbus#04");
+    std::mutex lock;
+    std::string lines;
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+        });
+    KEVENT done;
+    KeInitializeEvent(&done, NotificationEvent, FALSE);
+    IO_STATUS_BLOCK status;
+    ULONG result[1] = {};
+    IRP* irp = IoBuildDeviceIoControlRequest(IOCTL_UPDATE_SOFTBUS, m_device, nullptr, 0, result, sizeof result, FALSE,
+                                             &done, &status);
+    if (IoCallDriver(m_device, irp) == STATUS_PENDING)
+        KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+
+    std::u16string link;
+    for (const std::u16string& candidate : IoGetDeviceInterfaces("{AD9EA049-4E1B-4BBE-B595-9085321502D6}"))
+        link = candidate;
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(link, KernelMode, &file), STATUS_SUCCESS);
+    for (const std::u16string& name : {std::u16string(u"NOKEY"), std::u16string(u"NOSUCH"), std::u16string(u"UNUSED")})
+    {
+        auto* text = static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * 2));
+        std::memcpy(text, name.c_str(), (name.size() + 1) * 2);
+        ULONG words[2] = {LowMemoryArena::Address32(text), 0};
+        KEVENT opened;
+        KeInitializeEvent(&opened, NotificationEvent, FALSE);
+        IO_STATUS_BLOCK openStatus;
+        IRP* open = IoBuildDeviceIoControlRequest(0x88012080, file->DeviceObject, words, 8, words, 8, FALSE, &opened,
+                                                  &openStatus);
+        IoGetNextIrpStackLocation(open)->FileObject = file;
+        if (IoCallDriver(file->DeviceObject, open) == STATUS_PENDING)
+            KeWaitForSingleObject(&opened, Executive, KernelMode, FALSE, nullptr);
+        EXPECT_EQ(openStatus.Status, STATUS_DEVICE_CONFIGURATION_ERROR);
+        LowMemoryArena::Free(text);
+    }
+    KhCloseFile(file);
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+    for (const char* line :
+         {"Qnl2_DispatchSftBus():-IOCTL_UPDATE_SOFTBUS-Start IRP=0x",
+          "Qnl2_DispatchSftBus():-IOCTL_UPDATE_SOFTBUS-End Status = 0",
+          "Qnl2_OpenSoftDevice():regpath \\REGISTRY\\Machine\\SOFTWARE\\HALVREN\\VARNE\\LogDevices\\NOKEY ",
+          "Qnl2_OpenSoftDevice():No Registry Entry", "Qnl2_OpenSoftDevice():No Adapter Found",
+          "Qnl2_OpenSoftDevice():FTHR_FREE"})
+        EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines;
+}
 
 TEST_F(SbusAdaptersTest, TheConfigurationFillsTheTableAtStart)
 {

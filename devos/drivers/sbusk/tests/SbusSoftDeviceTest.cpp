@@ -6,8 +6,11 @@
 #include <sbusk/SbusStationMachine.h>
 
 #include <kernel/KeClock.h>
+#include <kernel/IoErrorLog.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
+#include <ktrace/KTrace.h>
+#include <win/DebugOutput.h>
 
 #include <gtest/gtest.h>
 #include <testing/TempDir.h>
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -207,6 +211,56 @@ protected:
     LinkUser m_a;
     LinkUser m_b;
 };
+
+// The first open of a soft device starts its threads, each start traced.
+TEST_F(SoftDeviceTest, TheFirstOpenStartsTheThreadsOfTheDevice)
+{
+    std::mutex lock;
+    std::string lines;
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+        });
+    EXPECT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+    for (const char* line : {"DpcThreadStart():DpcThreads der Timer starten ...",
+                             "DpcThreadStart():DpcThread des synchronisierten Callback starten ...",
+                             "DpcThreadStart():L1EventThread starten ..."})
+        EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines;
+}
+
+// The driver's start is logged from the service's "EventLogLevel" 3 on, with the level.
+TEST(SoftbusStartTest, TheStartIsLoggedFromLevelThree)
+{
+    for (ULONG level : {0u, 2u, 3u, 5u})
+    {
+        SCOPED_TRACE(level);
+        zeltest::ScopedRegistry registry;
+        KhClearErrorLog();
+        if (level != 0)
+            KhRegSetDword(std::string(kSoftServices) + "sbusk\\Parameters", "EventLogLevel", level);
+        DRIVER_OBJECT* driver = KhLoadDriver(u"sbusk", &SbuskDriverEntry);
+        ASSERT_NE(driver, nullptr);
+        const auto entries = KhErrorLogEntries();
+        KhUnloadDriver(driver);
+        if (level < 3)
+        {
+            EXPECT_TRUE(entries.empty());
+            continue;
+        }
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(static_cast<ULONG>(entries[0].ErrorCode), 0x40080300u);
+        ASSERT_EQ(entries[0].data.size(), 4u);
+        ULONG dumped = 0;
+        std::memcpy(&dumped, entries[0].data.data(), 4);
+        EXPECT_EQ(dumped, level);
+    }
+}
 
 TEST_F(SoftDeviceTest, ASendReachesABufferOfTheStationsSapAndIsConfirmed)
 {

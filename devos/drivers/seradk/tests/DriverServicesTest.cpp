@@ -4,10 +4,14 @@
 #include <seradk/DriverServices.h>
 
 #include <kernel/KeRegistry.h>
+#include <ktrace/KTrace.h>
+#include <win/DebugOutput.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
+#include <string>
 
 namespace seradk_services_tests
 {
@@ -62,6 +66,38 @@ TEST(DriverServicesTest, LogicalDeviceValuesAreReadAsBoundedText)
     close_registry();
     EXPECT_EQ(read_registry("ts_adr", buffer, sizeof buffer), 1) << "no key after the close";
     KhRegDeleteTree(key);
+}
+
+TEST(DriverServicesTest, EachReadIsTracedWithItsValueOrWhyItHasNone)
+{
+    const std::string key = std::string(kLogDevicesPath) + "\\SRVTRACE";
+    KhRegDeleteTree(key);
+    KhRegSetString(key, "ts_adr", u"17");
+    KhRegSetString(key, "empty", u"");
+    std::mutex lock;
+    std::string lines;
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+        });
+    ASSERT_EQ(open_logdevice_key(u"SRVTRACE"), 0);
+    char buffer[8];
+    EXPECT_EQ(read_registry("ts_adr", buffer, sizeof buffer), 0);
+    EXPECT_EQ(read_registry("empty", buffer, sizeof buffer), 1);
+    EXPECT_EQ(read_registry("missing", buffer, sizeof buffer), 1);
+    close_registry();
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+    KhRegDeleteTree(key);
+    for (const char* line :
+         {"read_registry:Benutzer-Daten auslesen (ts_adr).", "read_registry:value=17.",
+          "read_registry:Benutzer-Daten auslesen (empty).", "read_registry:Entry Length NULL.",
+          "read_registry:Benutzer-Daten auslesen (missing).", "read_registry:Query returned 0xc0000034!"})
+        EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines;
 }
 
 TEST(DriverServicesTest, KeywordsIgnoreCaseAndNumbersAreDecimal)

@@ -1132,6 +1132,65 @@ TEST(SeradkFrame, ChannelsAndTheirEvents)
 // of indications: a withdrawal gives back the first waiting indication (opcode 17) and is
 // confirmed with 0, or with 7 when none waits; a cancelled indication comes back as opcode
 // 17 with status 6 and the caller's usr.
+TEST(SeradkFrame, TheStartAndEveryOpenAreLoggedFromLevelThree)
+{
+    struct Case
+    {
+        ULONG level; // 0: no value
+        bool logged;
+    };
+    for (const Case& c : {Case{0, false}, Case{2, false}, Case{3, true}, Case{7, true}})
+    {
+        SCOPED_TRACE(c.level);
+        zeltest::ScopedRegistry registry;
+        KhClearErrorLog();
+        if (c.level != 0)
+            KhRegSetDword("\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\seradk\\Parameters",
+                          "EventLogLevel", c.level);
+        CAdapterSim sim;
+        sim.SetResponder(Firmware86());
+        std::vector<IO_ERROR_LOG_PACKET> entries;
+        ULONG opened = 0;
+        ULONG refused = 0;
+        {
+            L2Bench bench(sim);
+            bench.WriteDevice("ADK");
+            opened = bench.Open(u"ADK");
+            refused = bench.Open(u"NOKEY");
+            entries = KhErrorLogEntries();
+        }
+        if (!c.logged)
+        {
+            EXPECT_TRUE(entries.empty());
+            continue;
+        }
+        ASSERT_EQ(entries.size(), 3u);
+        // The start: the level as dump data.
+        EXPECT_EQ(static_cast<ULONG>(entries[0].ErrorCode), EVENT_DRIVER_START);
+        EXPECT_EQ(entries[0].UniqueErrorValue, 1u);
+        ASSERT_EQ(entries[0].data.size(), 4u);
+        EXPECT_EQ(l2::Get32(entries[0].data.data(), 0), c.level);
+        // Each open, whatever its outcome: the result and the device's name.
+        const std::pair<ULONG, std::u16string> opens[] = {{opened, u"ADK"}, {refused, u"NOKEY"}};
+        for (size_t i = 0; i < 2; ++i)
+        {
+            const IO_ERROR_LOG_PACKET& entry = entries[i + 1];
+            EXPECT_EQ(static_cast<ULONG>(entry.ErrorCode), EVENT_L2_OPEN);
+            EXPECT_EQ(entry.UniqueErrorValue, 12u);
+            EXPECT_EQ(entry.NumberOfStrings, 1u);
+            EXPECT_EQ(entry.StringOffset, ERROR_LOG_HEADER_SIZE + 4);
+            ASSERT_EQ(entry.data.size(), 4 + 2 * (opens[i].second.size() + 1));
+            EXPECT_EQ(l2::Get32(entry.data.data(), 0), opens[i].first);
+            std::u16string name;
+            for (size_t at = 4; at + 1 < entry.data.size(); at += 2)
+                name.push_back(static_cast<char16_t>(entry.data[at] | entry.data[at + 1] << 8));
+            EXPECT_EQ(name, opens[i].second + u'\0');
+        }
+        EXPECT_EQ(opened, 0x330001u);
+        EXPECT_EQ(refused, 0x800000CFu);
+    }
+}
+
 TEST(SeradkFrame, ManagementServicesAndIndications)
 {
     zeltest::ScopedRegistry registry;
@@ -1410,6 +1469,18 @@ TEST(SeradkFrame, ReconnectPutsTheStationBackOnTheBus)
         return list[0];
     };
     EXPECT_TRUE(WaitUntil([&] { return ownStation() == 0x04; }, 60));
+    // The loss was written to the event log once: the restart's events are not, until an
+    // open arms the entry again.
+    const auto macEntries = []
+    {
+        std::vector<std::vector<BYTE>> found;
+        for (const auto& entry : KhErrorLogEntries())
+            if (static_cast<ULONG>(entry.ErrorCode) == EVENT_MAC)
+                found.push_back(entry.data);
+        return found;
+    };
+    ASSERT_EQ(macEntries().size(), 1u);
+    EXPECT_EQ(l2::Get32(macEntries()[0].data(), 0), ENGINE_MAC_EVENT_STATIONS_GONE);
     const ULONG further = OpenOnceBackOnTheBus(bench);
     EXPECT_NE(further, 0u) << "the station did not come back on the bus";
     EXPECT_EQ(bench.Close(further), 0u);
@@ -1419,11 +1490,6 @@ TEST(SeradkFrame, ReconnectPutsTheStationBackOnTheBus)
     ASSERT_TRUE(bench.Wait(again));
     EXPECT_EQ((Bytes{static_cast<BYTE>(L2Bench::Result(again)), sap[l2::APB_ST]}), (Bytes{1, 0}));
 
-    // The loss was written to the event log once; the reconnect writes nothing more.
-    size_t macEntries = 0;
-    for (const auto& entry : KhErrorLogEntries())
-        macEntries += static_cast<ULONG>(entry.ErrorCode) == EVENT_MAC ? 1 : 0;
-    EXPECT_EQ(macEntries, 1u);
     EXPECT_EQ(bench.Close(handle), 0u);
 }
 
@@ -1516,17 +1582,21 @@ TEST(SeradkFrame, LostAdapterRestartsTheStation)
     EXPECT_EQ((Bytes{receive[l2::APB_OPCODE], receive[l2::APB_REQ_LEN], received[0], received[1]}),
               (Bytes{l2::L2_MAC_INDICATION_LOW, 2, 0x41, 0x42}));
 
-    // The loss was written to the event log once, with the running station's state.
-    std::vector<ULONG> dump;
+    // The loss was written to the event log with the running station's state; the refused
+    // open armed the entry again, so the time-out after it was written too, with the open's
+    // status and the restarting station's state.
+    std::vector<std::vector<ULONG>> dumps;
     for (const auto& entry : KhErrorLogEntries())
     {
         if (static_cast<ULONG>(entry.ErrorCode) != EVENT_MAC)
             continue;
-        EXPECT_TRUE(dump.empty());
+        std::vector<ULONG>& dump = dumps.emplace_back();
         for (size_t at = 0; at + 4 <= entry.data.size() && at < 12; at += 4)
             dump.push_back(l2::Get32(entry.data.data(), static_cast<ULONG>(at)));
     }
-    EXPECT_EQ(dump, (std::vector<ULONG>{ENGINE_MAC_EVENT_STATIONS_GONE, 0, 1}));
+    ASSERT_GE(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0], (std::vector<ULONG>{ENGINE_MAC_EVENT_STATIONS_GONE, 0, 1}));
+    EXPECT_EQ(dumps[1], (std::vector<ULONG>{ENGINE_MAC_EVENT_TIME_OUT, 0x8000031B, 5}));
     EXPECT_EQ(bench.Close(further), 0u);
     EXPECT_EQ(bench.Close(handle), 0u);
 }

@@ -8,16 +8,22 @@
 #include <kernel/IoErrorLog.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
+#include <kernel/PoManager.h>
+#include <ktrace/KTrace.h>
 #include <sbusk/SbusShell.h>
 #include <sbusk/SbusSoftDevice.h>
 #include <testing/TempDir.h>
+#include <win/DebugOutput.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -333,6 +339,33 @@ TEST_F(SlotCard, TheCardJoinsTheSoftbusTrafficFlowsAndTheWatchdogRestartsALostCa
     EXPECT_EQ(m_card->Starts(), 3);
 }
 
+// The system's sleep takes the device to D3 and the PLC off the softbus first; the working
+// state brings the device to D0 and the PLC back; a query to leave full power is refused while
+// the PLC runs.
+TEST_F(SlotCard, SystemSleepTakesThePlcOffTheSoftbusAndWorkingBringsItBack)
+{
+    DEVICE_OBJECT* fdo = IoGetAttachedDevice(m_slotkPdo);
+    EXPECT_EQ(KhSendPowerRequest(m_slotkPdo, IRP_MN_QUERY_POWER, SystemPowerState, PowerSystemSleeping3),
+              STATUS_DEVICE_BUSY);
+    EXPECT_EQ(KhSendPowerRequest(m_slotkPdo, IRP_MN_QUERY_POWER, DevicePowerState, PowerDeviceD3), STATUS_DEVICE_BUSY);
+    EXPECT_EQ(KhSendPowerRequest(m_slotkPdo, IRP_MN_QUERY_POWER, SystemPowerState, PowerSystemWorking), STATUS_SUCCESS);
+    EXPECT_EQ(KhSendPowerRequest(m_slotkPdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemSleeping3), STATUS_SUCCESS);
+    EXPECT_EQ(KhReportedPowerState(fdo, DevicePowerState), static_cast<ULONG>(PowerDeviceD3));
+    EXPECT_EQ(m_ext->devPower, PowerDeviceD3);
+    EXPECT_EQ(LifeOf(kCardStation), 0x10);
+    m_card->Recover();
+    EXPECT_EQ(KhSendPowerRequest(m_slotkPdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking), STATUS_SUCCESS);
+    EXPECT_EQ(KhReportedPowerState(fdo, DevicePowerState), static_cast<ULONG>(PowerDeviceD0));
+    EXPECT_EQ(m_ext->devPower, 1);
+    EXPECT_EQ(m_ext->restartThread, nullptr);
+    ASSERT_TRUE(Soon([this] { return m_ext->swState == 2 && LifeOf(kCardStation) == 0x30; }));
+    // A device request that cannot be asked for fails its system request; the next one works.
+    KhFailNextPowerRequests(1);
+    EXPECT_EQ(KhSendPowerRequest(m_slotkPdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking),
+              STATUS_INSUFFICIENT_RESOURCES);
+    EXPECT_EQ(KhSendPowerRequest(m_slotkPdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking), STATUS_SUCCESS);
+}
+
 TEST_F(SlotCard, RegisterAndMemoryControlsAreCheckedAndNeedTheAdministrator)
 {
     std::u16string link;
@@ -498,6 +531,65 @@ TEST(SlotAdapters, CardsKeepTheirEntriesAndObsoleteEntriesAreReused)
     EXPECT_EQ(CRTL_GetAdapIndex(2, 10, 0x403B, &entry), -1); // four cards: no room
     for (ULONG device : {5u, 6u, 7u, 8u, 9u})
         KhRemovePciFunction(2, device);
+}
+
+// The search for the softbus among the interfaces of its class traces each step: an empty
+// list, a link without a unit, a link of another unit, and the softbus's own link.
+TEST(SlotSoftbus, TheSearchForTheSoftbusTracesEachStep)
+{
+    zeltest::ScopedRegistry registry;
+    std::mutex lock;
+    std::string text;
+    DRIVER_OBJECT* slotk = KhLoadDriver(u"slotk32", &Slotk32DriverEntry);
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            text += line;
+        });
+    const auto taken = [&]
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return std::exchange(text, std::string());
+    };
+    CRTL_EXT ext;
+    EXPECT_EQ(CRTL_GetSoftbusPointer(&ext), nullptr);
+    std::string lines = taken();
+    EXPECT_NE(lines.find("CRTL_GetSoftbusPointer:Symbolic Link List empty!"), std::string::npos) << lines;
+
+    DEVICE_OBJECT stranger{};
+    std::u16string link;
+    ASSERT_EQ(IoRegisterDeviceInterface(&stranger, kSoftbusInterfaceClass, &link), STATUS_SUCCESS);
+    ASSERT_EQ(IoSetDeviceInterfaceState(link, TRUE), STATUS_SUCCESS);
+    EXPECT_EQ(CRTL_GetSoftbusPointer(&ext), nullptr);
+    lines = taken();
+    EXPECT_NE(lines.find("CRTL_GetSoftbusPointer:Symbolic Link List not empty!"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("CRTL_GetSoftbusPointer:could not read registry, Status = c0000034 "), std::string::npos)
+        << lines;
+
+    KhSetDeviceInterfaceValue(link, "Unit", u"xbus");
+    EXPECT_EQ(CRTL_GetSoftbusPointer(&ext), nullptr);
+    lines = taken();
+    EXPECT_EQ(lines.find("found Symbolic Link!"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("could not read registry"), std::string::npos) << lines;
+
+    DRIVER_OBJECT* sbusk = KhLoadDriver(u"sbusk", &SbuskDriverEntry);
+    DEVICE_OBJECT* sbuskPdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(sbusk, &sbuskPdo), STATUS_SUCCESS);
+    trc_set_level(TRC_LAYER2 | 0xFF); // the driver's start read its own level
+    taken();
+    EXPECT_NE(CRTL_GetSoftbusPointer(&ext), nullptr);
+    lines = taken();
+    EXPECT_NE(lines.find("CRTL_GetSoftbusPointer:found Symbolic Link!"), std::string::npos) << lines;
+
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+    IoSetDeviceInterfaceState(link, FALSE);
+    KhRemoveDevice(sbuskPdo);
+    KhUnloadDriver(sbusk);
+    KhUnloadDriver(slotk);
 }
 
 TEST(SlotBuilds, SubsystemIdsNamedDevicesAndTheSecondGenerationsControlWord)

@@ -9,6 +9,7 @@
 #include <testing/TempDir.h>
 
 #include <ui/CWinApp.h>
+#include <ui/ZelHelp.h>
 #include <ui/ZelSingleInstance.h>
 
 #include <QAbstractButton>
@@ -455,6 +456,52 @@ TEST_F(CEpromDlgTest, YesToTheRestartQuestionRestartsTheComputerOrSaysWhyNot)
     EXPECT_EQ(StartCpl(nullptr, 0), 1);
     EXPECT_EQ(m_script.boxes, std::vector<std::string>{question});
     EXPECT_FALSE(std::filesystem::exists(noted));
+}
+
+TEST_F(CEpromDlgTest, HelpShowsTheDialogsPageOfTheAppletsBook)
+{
+    std::vector<std::string> opened;
+    ZelHelp::SetOpener(
+        [&](const CString& path)
+        {
+            opened.emplace_back(path.GetString());
+            return TRUE;
+        });
+    const std::string saved = TheCardprogApp().m_sHelpFile;
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            QTest::mouseClick(d.GetDlgItemWidget(57670), Qt::LeftButton);
+            return IDCANCEL;
+        });
+    StartCpl(nullptr, 0);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].ends_with("/help/CardprogB/eprom-sheet.html")) << opened[0];
+    EXPECT_TRUE(std::filesystem::is_regular_file(opened[0])) << opened[0];
+
+    // The book of the help file's language, else the English one; another topic and the
+    // command that closes help show the contents.
+    struct Case
+    {
+        const char* helpFile;
+        DWORD data;
+        UINT command;
+        const char* page;
+    };
+    for (const Case& c : {Case{"CardprogB.CHM", 0x20066, 1, "/help/CardprogB/eprom-sheet.html"},
+                          Case{"CardprogA.CHM", 0x20066, 1, "/help/CardprogB/eprom-sheet.html"},
+                          Case{"../../CardprogB.CHM", 0x20066, 1, "/help/CardprogB/eprom-sheet.html"},
+                          Case{"CardprogB.CHM", 0x20001, 1, "/help/CardprogB/index.html"},
+                          Case{"CardprogB.CHM", 0x20066, 2, "/help/CardprogB/index.html"}})
+    {
+        TheCardprogApp().m_sHelpFile = c.helpFile;
+        opened.clear();
+        EXPECT_TRUE(CEpromDlg::WinHelp(c.data, c.command)) << c.helpFile;
+        ASSERT_EQ(opened.size(), 1u) << c.helpFile;
+        EXPECT_TRUE(opened[0].ends_with(c.page)) << c.helpFile << " " << opened[0];
+    }
+    TheCardprogApp().m_sHelpFile = saved;
+    ZelHelp::SetOpener(nullptr);
 }
 
 } // namespace

@@ -15,6 +15,7 @@ struct IO_ERROR_LOG_PACKET
     NTSTATUS ErrorCode = 0;
     USHORT NumberOfStrings = 0;
     USHORT StringOffset = 0;
+    ULONG UniqueErrorValue = 0;
     ULONG size = 0;         // the whole entry, header included
     std::vector<BYTE> data; // the bytes after the header
 };

@@ -111,4 +111,15 @@ NTSTATUS KeWaitForMultipleObjects(ULONG count, PVOID objects[], WAIT_TYPE waitTy
                                   KPROCESSOR_MODE mode, BOOLEAN alertable, const LARGE_INTEGER* timeout);
 NTSTATUS KeDelayExecutionThread(KPROCESSOR_MODE mode, BOOLEAN alertable, const LARGE_INTEGER* interval);
 
+// A thread that sleeps for ever in steps of the given interval (a driver that must not go on
+// after a failure it cannot recover from). It never returns by itself; the harness sees it in
+// KhParkedThreads and ends it with KhEndParkedThreads: a system thread then ends as by
+// PsTerminateSystemThread, any other thread gets KhParkEnded thrown to its caller.
+[[noreturn]] void KhSleepForever(const LARGE_INTEGER* step);
+struct KhParkEnded
+{
+};
+int KhParkedThreads();
+void KhEndParkedThreads();
+
 inline constexpr NTSTATUS STATUS_WAIT_0 = 0;

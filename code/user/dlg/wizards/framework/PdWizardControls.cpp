@@ -124,7 +124,13 @@ void SetText(CWnd& wnd, int nID, const CString& text)
 {
     QWidget* w = wnd.GetDlgItemWidget(nID);
     if (auto* edit = qobject_cast<QLineEdit*>(w))
-        edit->setText(ZelQString(text));
+    {
+        // The limit is what may be typed: a longer stored value is shown whole, never cut.
+        const QString value = ZelQString(text);
+        if (value.size() > edit->maxLength())
+            edit->setMaxLength(static_cast<int>(value.size()));
+        edit->setText(value);
+    }
     else if (auto* label = qobject_cast<QLabel*>(w))
         label->setText(ZelQString(text));
     else if (auto* button = qobject_cast<QAbstractButton*>(w))

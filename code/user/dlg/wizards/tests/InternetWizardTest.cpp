@@ -772,6 +772,65 @@ TEST_F(InternetWizard, ModuleInputRefused)
 
 // The refusals of the service pages, each with its message, the page kept and the focus on the
 // field at fault.
+// A stored administrator password longer than the edit lets one type is shown whole, never
+// cut; on Next it is refused with 15587 when its scrambled form is longer than the module
+// keeps (32), and taken when it just fits.
+class InternetWizardStoredPassword : public InternetWizard
+{
+protected:
+    // A password of one repeated letter: 21 letters scramble to 32 characters, 22 to 34.
+    void Check(int length, bool refused)
+    {
+        Start();
+        const CString password('a', length);
+        EXPECT_EQ(Run(7004,
+                      [&](QWidget* dialog)
+                      {
+                          SheetOf(dialog).m_Config.m_UserFile.ValidateAndSaveAdminPassword(password);
+                          ASSERT_EQ(SheetOf(dialog).m_Config.GetAdminPassword(), password);
+                          ASSERT_EQ(ActiveTemplate(dialog), 646u);
+                          Next(dialog);
+                          Next(dialog);
+                          Type(dialog, InternetWizModuleAddress::IDC_IP, "192.168.1.10");
+                          Type(dialog, InternetWizModuleAddress::IDC_MASK, "255.255.255.0");
+                          Type(dialog, InternetWizModuleAddress::IDC_GATEWAY, "192.168.1.1");
+                          Next(dialog);
+                          Type(dialog, InternetWizNumConnections::IDC_BYTE, "2");
+                          Type(dialog, InternetWizNumConnections::IDC_COUNT, "0");
+                          Next(dialog);
+                          Type(dialog, InternetWizGenerateCRC::IDC_INTERVAL, "40");
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 652u);
+                          EXPECT_EQ(Text(dialog, Admin::IDC_PASSWORD), std::string(length, 'a'));
+                          EXPECT_EQ(Text(dialog, Admin::IDC_VERIFY), std::string(length, 'a'));
+                          Type(dialog, Admin::IDC_LOGIN, "chief");
+                          if (refused)
+                          {
+                              ExpectRefused(
+                                  dialog, [&] { Next(dialog); }, 15587, Admin::IDC_PASSWORD);
+                          }
+                          else
+                          {
+                              EXPECT_TRUE(Messages([&] { Next(dialog); }, 0).empty());
+                              EXPECT_EQ(ActiveTemplate(dialog), 654u);
+                          }
+                          EXPECT_EQ(SheetOf(dialog).m_Config.GetAdminPassword(), password);
+                          Cancel(dialog);
+                      }),
+                  IDCANCEL);
+    }
+};
+
+TEST_F(InternetWizardStoredPassword, OneTooLongOnceScrambledIsRefused)
+{
+    Check(22, true);
+}
+
+TEST_F(InternetWizardStoredPassword, OneThatJustFitsOnceScrambledIsTaken)
+{
+    Check(21, false);
+}
+
 TEST_F(InternetWizard, BadInputRefused)
 {
     Start();

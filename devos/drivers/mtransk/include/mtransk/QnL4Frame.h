@@ -95,8 +95,10 @@ NTSTATUS QnL4Dispatch(DEVICE_OBJECT* device, IRP* irp);
 void OsEvent(UCHAR channelId, ULONG event, LONG result);
 LONG OsWaitForEvent(UserInfo* user, ULONG event);
 UserTable* OsGetUserTable();
-// A fatal error: fails the request in progress at the armed recovery point (the process
-// goes on); without an armed point it is recorded and the caller continues.
+// A fatal error, after the switch word "flags": 1 reports it and lets the caller go on (the
+// debugger's case); otherwise it is logged and the driver is fatally failed, and then 3 parks
+// the thread for ever, and an armed recovery point (with bit 1 clear) fails the request in
+// progress there. Anything else stops the system (bug check 0xE0240267).
 void OsFatalError(const char* file, int line, ULONG parameter1, ULONG parameter2);
 bool QnL4FatalState();
 // Announces a completed request block of a channel to its user.

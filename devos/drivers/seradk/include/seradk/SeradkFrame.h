@@ -45,10 +45,13 @@ ULONG mac_event_status(const std::vector<BYTE>& codes, ULONG state, BYTE softEnt
 // 1), read at driver entry. An entry is written unless the level is 0 or below the entry's
 // level (-1: any level but 0); false only when no entry could be had.
 ULONG seradk_event_log_level();
-bool write_event_log(LONG level, ULONG code, const ULONG* dump, ULONG dumpCount);
+bool write_event_log(LONG level, ULONG code, const ULONG* dump, ULONG dumpCount, ULONG unique = 0,
+                     const std::u16string* text = nullptr);
 // The entry of a MAC event: written for the first event code after an open, with the code,
 // the last status, the device state and the start mode as its dump.
 inline constexpr ULONG EVENT_MAC = 0xC0080328;
+inline constexpr ULONG EVENT_DRIVER_START = 0x40080300; // level 3, the level as dump data
+inline constexpr ULONG EVENT_L2_OPEN = 0x40080325;      // level 3, the result and the device name
 
 NTSTATUS SeradkDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
 NTSTATUS TsadkDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);

@@ -157,6 +157,9 @@ struct CRTL_EXT
     std::u16string deviceName; // slotk, slotkx
     LONG sysPower = 1;
     LONG devPower = 1;
+    LONG powerType = 0; // of the set-power in progress: 0 system, 1 device
+    LONG newSysPower = 1;
+    LONG newDevPower = 1;
     KSEMAPHORE isrSemaphore;
     KSPIN_LOCK isrLock;
     std::atomic<SHORT> isrSignals{0};
@@ -178,6 +181,7 @@ NTSTATUS CRTL_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo);
 NTSTATUS CRTL_Dispatch(DEVICE_OBJECT* device, IRP* irp);
 NTSTATUS CRTL_DispatchPnp(DEVICE_OBJECT* device, IRP* irp);
 NTSTATUS CRTL_DispatchPower(DEVICE_OBJECT* device, IRP* irp);
+NTSTATUS CRTL_DispatchWmi(DEVICE_OBJECT* device, IRP* irp);
 // A device set-power: leaving D0 (1) takes a running PLC off the softbus and starts the
 // restart thread; the return to D0 lets it connect again.
 void CRTL_SetPowerState(CRTL_EXT* ext, LONG deviceState);

@@ -49,6 +49,12 @@ public:
     void OnSelchangeLpt();
     void OnButtonNtResources();
     void OnFlash();
+    // Help (57670): the dialog's page of the applet's help book.
+    void OnHelp();
+    // The applet's help: data 0x20066 (this dialog) shows its page, anything else the
+    // contents, as does command HELP_QUIT (2). The book is the folder named as the help file
+    // without ".CHM" in the help folder of the shipped data, else the English book.
+    static BOOL WinHelp(DWORD data, UINT command);
     // Puts the free drive letters into the drive list, once.
     void FillDriveList();
     bool m_bDrivesListed = false;

@@ -61,6 +61,10 @@ public:
     BOOL OnInitDialog() override;
     void CreateControls(QDialog* pDialog) override;
     void OnCancel() override;
+    // A mouse click activated the sheet.
+    void OnClickActivation();
+    // Whether the sheet has just asked whether to go on at the other end.
+    int IsQuestionShown() const { return m_bQuestion; }
 
 private:
     PdFindTarget* Target() const;
@@ -78,6 +82,7 @@ private:
     int m_bChanged = 0;
     int m_bShort = 1;
     int m_bQuestion = 0;
+    bool m_bDebugActivation = false; // "FRG_Debug"
     int m_bFresh = 0;
     int m_nPage = 0;
     BOOL m_bRefreshing = FALSE;
