@@ -134,16 +134,20 @@ test: deps
 	     "$$((t5 - t0)) s in all"; \
 	[ $$rc -eq 0 ] && [ $$rc_roads -eq 0 ] && [ $$rc_fuzz -eq 0 ]
 
-# Installs the release build under PREFIX: programs in bin/, libraries and server modules in
-# lib/, data, texts and help in share/zelkor/, the launchers, file types and icons in share/.
-# A prefix the user cannot write to (the default) needs sudo: `sudo make install`.
+# Installs the release build under PREFIX: the programs a user starts in bin/, the private
+# libraries and server modules in lib/zelkor/, the connection host in libexec/zelkor/, data,
+# texts and help in share/zelkor/, the launchers, file types, icons and manual pages in share/.
+# A prefix the user cannot write to (the default) needs sudo: `sudo make install`. With DESTDIR
+# (a package build: `DESTDIR=<stage> make install PREFIX=/usr`) the files are staged under
+# DESTDIR and the desktop's caches are left alone: the package's own triggers update them where
+# it is installed.
 PREFIX ?= /usr/local
+DESTDIR ?=
 install: build
-	cmake --install build --prefix "$(PREFIX)"
-	@desktop/desktop-caches.sh "$(PREFIX)"
+	@desktop/install.sh build "$(PREFIX)"
 
-# Removes what `make install` put under PREFIX (the files build/install_manifest.txt lists) and
-# brings the desktop's caches there up to date.
+# Removes what `make install` put under DESTDIR/PREFIX (the files build/install_manifest.txt
+# lists) and, without DESTDIR, brings the desktop's caches there up to date.
 uninstall:
 	@desktop/uninstall.sh "$(PREFIX)" build/install_manifest.txt
 

@@ -71,8 +71,10 @@ function(zel_add_library name kind)
         PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
     zel_target_defaults(${name})
-    # Shared libraries and server modules are installed; static ones live on in what links them.
+    # Shared libraries and server modules are installed, in the private library folder where
+    # they find each other; static ones live on in what links them.
     if(kind STREQUAL "SHARED" OR kind STREQUAL "MODULE")
+        set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
         install(TARGETS ${name} LIBRARY DESTINATION ${ZEL_INSTALL_LIBDIR})
     endif()
 endfunction()
@@ -85,6 +87,11 @@ endfunction()
 get_filename_component(ZEL_TESTING_DIR ${CMAKE_CURRENT_LIST_DIR}/../testing ABSOLUTE)
 set(ZEL_TEST_FONTCONFIG_FILE ${ZEL_TESTING_DIR}/fonts.conf)
 set(ZEL_TEST_LSAN_SUPPRESSIONS ${ZEL_TESTING_DIR}/lsan.supp)
+# Every test program runs under testing/with_run_folder.sh, which makes a temporary folder for
+# the run ("@RUN@" in the environment it is given) and removes it at the end: the settings a
+# test writes belong to the run, not to the build tree, so that two runs of one tree's tests
+# never meet.
+set(ZEL_TEST_RUNNER sh ${ZEL_TESTING_DIR}/with_run_folder.sh)
 set(ZEL_TEST_ENVIRONMENT_MODIFICATION
     "FONTCONFIG_FILE=set:${ZEL_TEST_FONTCONFIG_FILE}"
     "LSAN_OPTIONS=string_append::suppressions=${ZEL_TEST_LSAN_SUPPRESSIONS}")
@@ -135,8 +142,8 @@ endif()
 # case a process and a CTest test of its own: for cases that leave state in the process by
 # design (a library that stays off once it was found missing). RUN_SERIAL runs the program
 # alone, in one shard: for tests that start processes of their own and wait for them to end.
-# Every test runs with the registry moved to a folder of the build tree, so
-# that no test ever touches the user's real settings.
+# Every test runs with the registry moved to a temporary folder of its run, so that no test
+# ever touches the user's real settings, nor another run's.
 function(zel_add_test name)
     cmake_parse_arguments(ARG "RUN_SERIAL;ISOLATED" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
     zel_defer_test_environment()
@@ -146,7 +153,10 @@ function(zel_add_test name)
     zel_target_defaults(${name})
     zel_test_code_defaults(${name})
     zel_test_headers(${name} REUSE_FROM ZelTestHeaders)
-    set(env "ZEL_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${name}"
+    # Every test reads the shipped data (texts, help, feature and signature files) that the
+    # build copies beside the binaries: a test program built alone has it too.
+    add_dependencies(${name} ZelData)
+    set(env "ZEL_REGISTRY_DIR=@RUN@/registry"
             "QT_QPA_PLATFORM=offscreen"
             "ZEL_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
     # The main program's tests start the connection host, which outlives each test by its
@@ -161,11 +171,11 @@ function(zel_add_test name)
             target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:ZEL_LOADED_AT_START,${ZEL_JPEG_LIBRARY}>")
         endif()
     endif()
-    # Every test (and the discovery of its cases) runs under `cmake -E env`, which hands
+    # Every test (and the discovery of its cases) runs under the run-folder runner, which hands
     # the whole environment list to the test; the ENVIRONMENT property would lose all
     # but the first entry in the discovery step.
     set_target_properties(${name} PROPERTIES
-        CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
+        CROSSCOMPILING_EMULATOR "${ZEL_TEST_RUNNER};${env}")
     set(props "")
     if(ARG_LABELS)
         list(APPEND props LABELS "${ARG_LABELS}")
@@ -205,15 +215,15 @@ function(zel_add_test name)
         if(shards GREATER 1)
             set(test ${name}.${index})
         endif()
-        # Each shard has a registry folder of its own: the hives are files that every
-        # process reloads when they change, so shards sharing one would see each other's
-        # settings halfway through a case.
+        # Each shard has a registry folder of its own (each run of a shard its own in turn):
+        # the hives are files that every process reloads when they change, so shards sharing
+        # one would see each other's settings halfway through a case.
         set(shard_env ${env})
         if(shards GREATER 1)
             list(TRANSFORM shard_env REPLACE "^ZEL_REGISTRY_DIR=(.*)$" "ZEL_REGISTRY_DIR=\\1/shard-${index}")
         endif()
         add_test(NAME ${test}
-                 COMMAND ${CMAKE_COMMAND} -E env ${shard_env} $<TARGET_FILE:${name}>
+                 COMMAND ${ZEL_TEST_RUNNER} ${shard_env} $<TARGET_FILE:${name}>
                  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
         set_tests_properties(${test} PROPERTIES
             ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
@@ -230,8 +240,10 @@ endfunction()
 # Xvfb by a Python road script. Each road gets an X server of its own, whose display number the
 # server picks itself and which only the road's cookie opens (xvfb_session.py), so roads run
 # side by side: they are labelled xvfb, and `make test` runs them in a pass of their own beside
-# the other tests, as they mostly wait for the program. Registered only where Xvfb and Python
-# are installed.
+# the other tests, as they mostly wait for the program. "@RUN@" in the command is a temporary
+# folder of the run, which xvfb_session.py makes and removes: a road's work folder lies there,
+# so two runs of one tree's roads never share one. Registered only where Xvfb and Python are
+# installed.
 find_program(ZEL_XVFB Xvfb)
 find_package(Python3 COMPONENTS Interpreter)
 function(zel_add_xvfb_test name)
@@ -288,6 +300,9 @@ function(zel_add_fuzzer name)
     set(seeds ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})
     set(env "ZEL_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${name}"
             "ZEL_DATA_DIR=${ZEL_DATA_OUTPUT_DIR}")
+    # The seed test's run has a registry of its own.
+    set(test_env ${env})
+    list(TRANSFORM test_env REPLACE "^ZEL_REGISTRY_DIR=.*$" "ZEL_REGISTRY_DIR=@RUN@/registry")
     # A seed program's leak would only stop the build; the seed test itself checks for leaks.
     set(seeder_env ${env} "ASAN_OPTIONS=detect_leaks=0")
     set(commands COMMAND ${CMAKE_COMMAND} -E rm -rf ${seeds}
@@ -322,7 +337,7 @@ function(zel_add_fuzzer name)
     if(ZEL_TESTS AND NOT ZEL_FUZZ)
         zel_defer_test_environment()
         add_test(NAME ${name}.Seeds
-                 COMMAND ${CMAKE_COMMAND} -E env ${env} $<TARGET_FILE:${name}> ${seeds})
+                 COMMAND ${ZEL_TEST_RUNNER} ${test_env} $<TARGET_FILE:${name}> ${seeds})
         set_tests_properties(${name}.Seeds PROPERTIES LABELS fuzz)
     endif()
 endfunction()

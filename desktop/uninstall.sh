@@ -2,8 +2,11 @@
 # Removes an installation made by `make install`: every file the build tree's install manifest
 # lists under PREFIX, then the folders that became empty, then the desktop's caches are brought
 # up to date (or removed when nothing of theirs is left). Files outside PREFIX are never touched.
+# With DESTDIR set (a staged install of a package build) the files the install manifest lists
+# under PREFIX are removed under DESTDIR/PREFIX, where they were staged, and the caches are left
+# alone.
 #
-#     uninstall.sh PREFIX MANIFEST
+#     [DESTDIR=STAGE] uninstall.sh PREFIX MANIFEST
 set -u
 prefix=${1:?usage: uninstall.sh PREFIX MANIFEST}
 manifest=${2:?usage: uninstall.sh PREFIX MANIFEST}
@@ -14,12 +17,21 @@ if [ ! -f "$manifest" ]; then
          "(make install PREFIX=... writes it)." >&2
     exit 1
 fi
-prefix=$(realpath -m -- "$prefix")
+stage=${DESTDIR:-}
+prefix=$(realpath -m -- "$stage$prefix")
 removed=0
 outside=0
 folders=()
 while IFS= read -r file || [ -n "$file" ]; do
     [ -n "$file" ] || continue
+    # The manifest of a staged install names the files where the package puts them (under
+    # PREFIX), not where they were staged.
+    if [ -n "$stage" ]; then
+        case "$file" in
+        "$prefix"/*) ;;
+        *) file=$(realpath -m -- "$stage$file") ;;
+        esac
+    fi
     case "$file" in
     "$prefix"/*)
         if [ -e "$file" ] || [ -L "$file" ]; then
@@ -45,8 +57,11 @@ while IFS= read -r folder; do
     done
 done < <(printf '%s\n' "${folders[@]}" | sort -u -r)
 
-"$here/desktop-caches.sh" "$prefix"
-rc=$?
+rc=0
+if [ -z "$stage" ]; then
+    "$here/desktop-caches.sh" "$prefix"
+    rc=$?
+fi
 # The cache refresh may have emptied share/ and its parents in turn.
 for folder in "$prefix/share/applications" "$prefix/share"; do
     [ -d "$folder" ] && rmdir -- "$folder" 2>/dev/null

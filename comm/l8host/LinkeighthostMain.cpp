@@ -6,6 +6,7 @@
 //     Linkeighthost -RegServer      enters this program as the host's local server
 //     Linkeighthost -UnregServer    removes that entry
 //     Linkeighthost --help          prints this usage
+//     Linkeighthost --version       prints the version
 // The switches may start with "-", "--" or "/" and are compared without regard to case;
 // "--register" is the same as "-RegServer".
 #include "CCommZelHostThrd.h"
@@ -47,11 +48,11 @@ const char* RegistrationSwitch(const char* arg)
 }
 
 const ZelClassRegistration kHostClass{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID,
-                                      COMMZELHOST_REMOTE_PROGID_INDEPENDENT, "Zelkor L8 Communications Host Class",
-                                      nullptr};
+                                      COMMZELHOST_REMOTE_PROGID_INDEPENDENT, COMMZELHOST_REMOTE_DESCRIPTION, nullptr};
 
-constexpr char kUsage[] = "usage: Linkeighthost [--socket PATH] [--idle-ms N] | -RegServer | -UnregServer | --help\n"
-                          "The connection host of the user's programs, started on demand by its first client.\n";
+constexpr char kUsage[] =
+    "usage: Linkeighthost [--socket PATH] [--idle-ms N] | -RegServer | -UnregServer | --help | --version\n"
+    "The connection host of the user's programs, started on demand by its first client.\n";
 
 bool IsHelpSwitch(const std::string& arg)
 {
@@ -76,6 +77,11 @@ int main(int argc, char** argv)
             std::fputs(kUsage, stdout);
             return 0;
         }
+        if (arg == "--version")
+        {
+            std::printf("Linkeighthost %s\n", ZEL_PRODUCT_VERSION);
+            return 0;
+        }
         const char* registration = RegistrationSwitch(argv[i]);
         if (registration != nullptr && std::strcmp(registration, "UnregServer") == 0)
             return FAILED(ZelUnregisterClass(kHostClass)) ? 1 : 0;
@@ -97,6 +103,10 @@ int main(int argc, char** argv)
             options.idleMs = std::atoi(argv[++i]);
         else
         {
+            if (arg == "--socket" || arg == "--idle-ms")
+                std::fprintf(stderr, "Linkeighthost: %s needs a value\n", arg.c_str());
+            else
+                std::fprintf(stderr, "Linkeighthost: unknown option %s\n", arg.c_str());
             std::fputs(kUsage, stderr);
             return 2;
         }

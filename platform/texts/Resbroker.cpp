@@ -76,8 +76,9 @@ bool IsValidLanguageCode(std::string_view code)
     return true;
 }
 
-// The shipped data sits in "data" beside the binaries of a build tree, and in share/zelkor
-// beside the lib/ folder of an installation; this library is one of them.
+// The shipped data sits in "data" beside the binaries of a build tree, and in share/zelkor/ of
+// an installation, which ZEL_LIB_TO_DATADIR names from the private library folder this library
+// is installed in.
 std::filesystem::path ShippedDataDir()
 {
     Dl_info info{};
@@ -86,7 +87,7 @@ std::filesystem::path ShippedDataDir()
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::absolute(info.dli_fname, error).parent_path();
     const std::filesystem::path beside = folder / "data";
-    const std::filesystem::path installed = folder.parent_path() / "share" / "zelkor";
+    const std::filesystem::path installed = (folder / ZEL_LIB_TO_DATADIR).lexically_normal();
     if (!std::filesystem::is_directory(beside, error) && std::filesystem::is_directory(installed, error))
         return installed;
     return beside;

@@ -1,4 +1,8 @@
-// The debug-output sink: stderr, a file named by ZEL_DEBUG_OUTPUT, or a test hook.
+// The debug-output sink: silent unless ZEL_DEBUG_OUTPUT asks for it ("-" or "stderr": standard
+// error; any other value but "off": a file appended to), or a test hook. Debug output is for the
+// developer who reads it, as a debugger does on the platform this code comes from: a user's
+// terminal stays quiet. What a user must act on is told on standard error by the code that
+// meets it, never through this sink.
 #include "win/DebugOutput.h"
 
 #include <cerrno>
@@ -75,13 +79,13 @@ void OutputDebugStringA(LPCSTR text)
     }
     const char* target = std::getenv("ZEL_DEBUG_OUTPUT");
     const size_t length = std::strlen(text);
-    if (target == nullptr || *target == '\0' || std::strcmp(target, "-") == 0)
+    if (target == nullptr || *target == '\0' || std::strcmp(target, "off") == 0)
+        return;
+    if (std::strcmp(target, "-") == 0 || std::strcmp(target, "stderr") == 0)
     {
         WriteAll(STDERR_FILENO, text, length);
         return;
     }
-    if (std::strcmp(target, "off") == 0)
-        return;
     const int fd = FileFor(target);
     // A file that cannot be opened must not lose the trace: fall back to stderr.
     WriteAll(fd >= 0 ? fd : STDERR_FILENO, text, length);

@@ -76,10 +76,10 @@ std::string FeatTable::DefaultFolder()
             folder += '/';
         return folder;
     }
-    // A build tree keeps the file beside the server; an installation keeps the server in lib/
-    // and its data in share/zelkor/.
+    // A build tree keeps the file beside the server; an installation keeps the server in
+    // lib/zelkor/ and its data in share/zelkor/.
     const std::string own = ServerFolder();
-    const std::string installed = own + "../share/zelkor/";
+    const std::string installed = own + ZEL_LIB_TO_DATADIR "/";
     if (access((own + kFileName).c_str(), F_OK) != 0 && access((installed + kFileName).c_str(), F_OK) == 0)
         return installed;
     return own;

@@ -24,7 +24,7 @@ public:
     // The folder of the library that holds this code (dladdr), with a trailing '/'.
     static std::string ServerFolder();
     // $ZEL_FEATURES_DIR (with a trailing '/') when set, else the server's folder, else (an
-    // installation, with the file not beside the server) ../share/zelkor/ from it.
+    // installation, with the file not beside the server) share/zelkor/ of the installation.
     static std::string DefaultFolder();
     static std::string DefaultPath() { return DefaultFolder() + kFileName; }
 

@@ -53,10 +53,10 @@ std::string SigTable::DefaultPath()
 {
     if (const char* dir = std::getenv("ZEL_SIGNATURE_DIR"); dir != nullptr && *dir != '\0')
         return std::string(dir) + "/zelkor.sig";
-    // A build tree keeps the file beside the server; an installation keeps the server in lib/
-    // and its data in share/zelkor/.
+    // A build tree keeps the file beside the server; an installation keeps the server in
+    // lib/zelkor/ and its data in share/zelkor/.
     const std::string own = ServerFolder() + "zelkor.sig";
-    const std::string installed = ServerFolder() + "../share/zelkor/zelkor.sig";
+    const std::string installed = ServerFolder() + ZEL_LIB_TO_DATADIR "/zelkor.sig";
     if (access(own.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0)
         return installed;
     return own;

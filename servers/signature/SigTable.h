@@ -19,7 +19,7 @@ public:
     // Loads and checks a signature file; throws SigFileError.
     static SigTable Load(const std::string& path);
     // "zelkor.sig" in $ZEL_SIGNATURE_DIR when set, else in the folder of the server library,
-    // else (an installation, with the file not beside the server) in ../share/zelkor/ from it.
+    // else (an installation, with the file not beside the server) in share/zelkor/ of it.
     static std::string DefaultPath();
     // The folder of the library that holds this code (dladdr), with a trailing '/'.
     static std::string ServerFolder();

@@ -3,7 +3,9 @@
 itself (-displayfd), so that any number of roads, of this tree or of another, can run side by
 side without racing for a number; only clients that hold its cookie may connect. The server
 ends with the command (or with this script, however it ends), and the command's exit code is
-this script's.
+this script's. "@RUN@" in the command's arguments is a temporary folder of this run, made before
+the command starts and removed after it ends: the road's work folder belongs to the run, so two
+runs of one build tree's roads never share one.
 
 Usage: xvfb_session.py [--screen WIDTHxHEIGHTxDEPTH] [--start-timeout SECONDS] -- <command> [args...]
 """
@@ -12,6 +14,7 @@ import ctypes
 import os
 import secrets
 import select
+import shutil
 import signal
 import struct
 import subprocess
@@ -82,6 +85,18 @@ def main():
     if not command:
         parser.error("no command to run")
 
+    # The run's folder, which an ordinary user that a road runs its programs as may pass through
+    # to the work folder the road gives it.
+    run = tempfile.mkdtemp(prefix="zel-road.")
+    os.chmod(run, 0o755)
+    command = [arg.replace("@RUN@", run) for arg in command]
+    try:
+        return run_on_server(args, command)
+    finally:
+        shutil.rmtree(run, ignore_errors=True)
+
+
+def run_on_server(args, command):
     with tempfile.TemporaryDirectory(prefix="xvfb-session-") as folder:
         authority = os.path.join(folder, "Xauthority")
         write_cookie(authority)

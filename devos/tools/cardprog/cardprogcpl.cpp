@@ -6,10 +6,31 @@
 #include <ui/CWinApp.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    // --help and --version are answered on the terminal before any window, as every program of
+    // the system does; another option is refused.
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    {
+        std::fputs("usage: cardprogcpl [WINDOW] | --help | --version\n"
+                   "Opens the memory card applet; WINDOW is the number of the tray watchdog's window it reports to.\n",
+                   stdout);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0)
+    {
+        std::printf("cardprogcpl %s\n", ZEL_PRODUCT_VERSION);
+        return 0;
+    }
+    if (argc > 1 && argv[1][0] == '-')
+    {
+        std::fprintf(stderr, "cardprogcpl: unknown option %s (cardprogcpl --help lists the options)\n", argv[1]);
+        return 2;
+    }
     CWinApp app(argc, argv);
     if (argc > 1)
     {

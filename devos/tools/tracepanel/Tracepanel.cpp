@@ -7,6 +7,9 @@
 
 #include <QDir>
 
+#include <cstdio>
+#include <string>
+
 // The application: runs the main dialog modally and ends when it closes.
 class CTracePanelApp final
 {
@@ -21,8 +24,28 @@ public:
     }
 };
 
+// --help and --version are answered on the terminal before any window, as every program of the
+// system does; the panel takes no other option.
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h")
+        {
+            std::fputs("usage: Tracepanel [--help | --version]\n"
+                       "Sets the trace levels and outputs of the device layer's drivers and tools.\n",
+                       stdout);
+            return 0;
+        }
+        if (arg == "--version")
+        {
+            std::printf("Tracepanel %s\n", ZEL_PRODUCT_VERSION);
+            return 0;
+        }
+        std::fprintf(stderr, "Tracepanel: unknown option %s (Tracepanel --help lists the options)\n", arg.c_str());
+        return 2;
+    }
     CWinApp app(argc, argv);
     Resbroker_SetLanguage("en");
     CTracePanelApp panel;

@@ -30,16 +30,27 @@ TEST(DebugOutput, HookCapturesEachTextExactly)
     EXPECT_EQ(lines[2], "no line break");
 }
 
-TEST(DebugOutput, WritesToStderrByDefaultAndDiscardsWhenOff)
+// The terminal stays quiet unless the user asks for the debug output on standard error.
+TEST(DebugOutput, IsSilentUnlessAskedForOnStderr)
 {
-    zeltest::ScopedEnv unset("ZEL_DEBUG_OUTPUT", "-");
-    testing::internal::CaptureStderr();
-    OutputDebugStringA("to stderr\n");
+    struct Case
     {
-        zeltest::ScopedEnv off("ZEL_DEBUG_OUTPUT", "off");
-        OutputDebugStringA("discarded\n");
+        const char* value; // null: unset
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{nullptr, false}, Case{"", false}, Case{"off", false}, Case{"-", true}, Case{"stderr", true}})
+    {
+        std::optional<zeltest::ScopedEnv> sink;
+        if (c.value != nullptr)
+            sink.emplace("ZEL_DEBUG_OUTPUT", c.value);
+        else
+            sink.emplace("ZEL_DEBUG_OUTPUT", std::nullopt);
+        testing::internal::CaptureStderr();
+        OutputDebugStringA("debug line\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.shown ? "debug line\n" : "")
+            << (c.value != nullptr ? c.value : "unset");
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "to stderr\n");
 }
 
 // The model's trace stays off the terminal unless ZEL_MODEL_TRACE asks for it; other debug

@@ -32,6 +32,7 @@
 #include <QToolBar>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 using namespace Padwright;
 
@@ -44,11 +45,22 @@ QFileDialog::Options DialogOptions()
     return QFileDialog::DontUseNativeDialog;
 }
 
-QString InitialDirectory(CRDCLg_oRegLMach& machine)
+// Where the file dialogs start: the last folder used (the newest recent file's, while it is
+// there), else the projects folder of the settings when it exists, else the user's documents
+// folder, else the home folder; never the folder the editor happened to be started from.
+QString InitialDirectory(CRDCLg_oRegLMach& machine, const QStringList& recentFiles)
 {
+    if (!recentFiles.isEmpty())
+        if (const QString last = QFileInfo(recentFiles.front()).absolutePath(); QFileInfo(last).isDir())
+            return last;
     const QString projects =
         PwFromCodePage(machine.ReadPath("Projects", "C:\\Program Files\\Halvren\\TD Padwright\\Projects").GetString());
-    return QDir(projects).exists() ? projects : QDir::currentPath();
+    if (!projects.isEmpty() && QFileInfo(projects).isDir())
+        return projects;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }
 
 } // namespace
@@ -261,7 +273,7 @@ bool CPanelApp::OnFileOpen()
     if (!SaveModified())
         return false;
     QString path;
-    if (!CDocManagerEx::DoPromptFileName(path, QString(), true, m_nFamily, InitialDirectory(*m_pMachine),
+    if (!CDocManagerEx::DoPromptFileName(path, QString(), true, m_nFamily, InitialDirectory(*m_pMachine, m_RecentFiles),
                                          m_pFrame.get()))
         return false;
     return OpenDocumentFile(path);
@@ -334,8 +346,8 @@ bool CPanelApp::OnFileSaveAs()
     QString path = m_strPathName.isEmpty()
                        ? QString::fromLatin1(GetFamilyInfo(m_nFamily).pszNewTitle).section(QLatin1Char(' '), 0, 0)
                        : QFileInfo(m_strPathName).fileName();
-    const QString directory =
-        m_strPathName.isEmpty() ? InitialDirectory(*m_pMachine) : QFileInfo(m_strPathName).absolutePath();
+    const QString directory = m_strPathName.isEmpty() ? InitialDirectory(*m_pMachine, m_RecentFiles)
+                                                      : QFileInfo(m_strPathName).absolutePath();
     if (!CDocManagerEx::DoPromptFileName(path, QString(), false, m_nFamily, directory, m_pFrame.get()))
         return false;
     return SaveDocumentFile(path);

@@ -1,5 +1,7 @@
 // Padwright: the keypad editor program. Answers --help and --version and refuses an unknown
-// option or a start without a display before any window is made, then runs the editor.
+// option or a start without a display before any window is made, then runs the editor. Qt's
+// standard options (-style, -platform, -display, ...) go to Qt, which reads them from the
+// arguments the application object is given; the editor reads its own from the rest.
 #include "CPanelApp.h"
 #include "PadwrightCommandLine.h"
 #include "PadwrightInstance.h"
@@ -17,7 +19,8 @@
 
 int main(int argc, char* argv[])
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const ZelQtCommandLine commandLine = ZelSplitQtOptions(argc, argv);
+    const std::vector<std::string>& args = commandLine.own;
     std::string unknown;
     switch (PwReadStartOption(args, &unknown))
     {
@@ -34,7 +37,7 @@ int main(int argc, char* argv[])
     case PwStartOption::Run:
         break;
     }
-    if (!ZelHasGraphicalDisplay())
+    if (!ZelHasGraphicalDisplay(commandLine))
     {
         std::fprintf(stderr, "%s\n", PwText(603).toLocal8Bit().constData());
         return kPwUsageExitCode;

@@ -16,6 +16,8 @@
 #include <registry/Registry.h>
 #include <ui/ZelHelpWindow.h>
 
+#include "testing/TempDir.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -49,6 +51,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace Padwright;
 
@@ -1426,6 +1431,66 @@ TEST_F(PadwrightAppTest, RecentFilesInTheFileMenu)
     EXPECT_EQ(m_pApp->PathName(), saved[2]);
     EXPECT_EQ(m_pApp->RecentFiles().size(), kRecentFiles - 1);
     EXPECT_FALSE(Frame()->Action(57619)->isVisible());
+}
+
+// Save As and Open start in the last folder used (the newest recent file's), else in the
+// user's documents folder, else the home folder: never in the folder the editor was started
+// from (where a launcher ran it).
+TEST_F(PadwrightAppTest, FileDialogsStartInTheLastFolderUsedElseTheDocumentsFolder)
+{
+    for (int i = 1; i <= kRecentFiles; ++i)
+        m_pApp->UserSettings().WriteText("Recent File List", QStringLiteral("File%1").arg(i).toLatin1().constData(),
+                                         "");
+    m_pApp->ExitInstance();
+    m_pApp = std::make_unique<CPanelApp>();
+    ASSERT_TRUE(m_pApp->InitInstance());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame(), 120000));
+    ASSERT_TRUE(m_pApp->RecentFiles().isEmpty());
+    const QString home = Path(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QString launcher = Path(QStringLiteral("launcher"));
+    ASSERT_TRUE(QDir().mkpath(launcher));
+    zeltest::ScopedEnv homeEnv("HOME", home.toStdString());
+    zeltest::ScopedEnv config("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toStdString());
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(launcher));
+
+    std::vector<std::string> shown;
+    auto record = [&shown](QWidget* pModal)
+    {
+        auto* pDialog = qobject_cast<QFileDialog*>(pModal);
+        ASSERT_NE(pDialog, nullptr) << pModal->objectName().toStdString();
+        shown.push_back(QFileInfo(pDialog->directory().absolutePath()).canonicalFilePath().toStdString());
+        pDialog->reject();
+    };
+    auto saveAs = [&]
+    {
+        m_Script.Expect(record);
+        Trigger(57604);
+    };
+    saveAs();
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Documents")));
+    saveAs();
+    m_Script.Expect(record);
+    Trigger(57601); // Open
+    // A file saved in a folder of its own: a new keypad's Save As starts there.
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("plant"))));
+    ASSERT_TRUE(m_pApp->SaveDocumentFile(Path(QStringLiteral("plant/panel.tq3"))));
+    m_Script.Expect(ChooseFamily(kFamilyQ3));
+    Key(Qt::Key_N, Qt::ControlModifier);
+    saveAs();
+    ASSERT_TRUE(QDir(Path(QStringLiteral("plant"))).removeRecursively());
+    saveAs();
+    QDir::setCurrent(started);
+
+    const auto canonical = [](const QString& path) { return QFileInfo(path).canonicalFilePath().toStdString(); };
+    const std::string documents = canonical(home + QStringLiteral("/Documents"));
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[0], canonical(home));
+    EXPECT_EQ(shown[1], documents);
+    EXPECT_EQ(shown[2], documents);
+    EXPECT_EQ(shown[3], canonical(m_Dir.path()) + "/plant");
+    EXPECT_EQ(shown[4], documents);
 }
 
 TEST_F(PadwrightAppTest, AboutAndOptions)

@@ -48,9 +48,6 @@
 #include <serial/PortList.h>
 #include <serial/SerialPort.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -239,21 +236,23 @@ bool SameFile(const std::string& a, const std::string& b)
            first.st_ino == second.st_ino;
 }
 
-// The folder of the program's server libraries: its own in a build tree, ../lib in an
-// installation (programs in bin/, libraries in lib/); with its trailing '/'.
-std::string ServerLibraryFolder(const std::string& programFolder)
+// A file of the program's own: beside it in a build tree, else in the installed folder that
+// `relative` names from the program's (bin/ to lib/zelkor/ or libexec/zelkor/); the program's
+// own folder when neither holds it. The folder comes with its trailing '/'.
+std::string InstalledFolderOf(const std::string& programFolder, const char* relative, const char* file)
 {
-    if (FileExists(programFolder + "libLinkeight.so"))
+    if (FileExists(programFolder + file))
         return programFolder;
     std::error_code error;
-    const std::filesystem::path lib =
-        std::filesystem::weakly_canonical(std::filesystem::path(programFolder) / ".." / "lib", error);
-    if (!error && FileExists((lib / "libLinkeight.so").string()))
-        return lib.string() + "/";
+    const std::filesystem::path installed =
+        std::filesystem::weakly_canonical(std::filesystem::path(programFolder) / relative, error);
+    if (!error && FileExists((installed / file).string()))
+        return installed.string() + "/";
     return programFolder;
 }
 
-// The servers ship with the program: beside it in a build tree, in ../lib when installed. On
+// The servers ship with the program: beside it in a build tree, in the private library
+// folder when installed, with the connection host in the private program folder. On
 // a machine where they are not registered yet, registered from a folder that is gone, or
 // registered from another build or installation, the program registers its own, as an
 // installation would, so that the connection host and the feature server it starts are the
@@ -263,15 +262,18 @@ void RegisterOwnServers()
     const CString folder = ProgramFolder();
     if (folder.IsEmpty())
         return;
-    const std::string program = std::string(folder.GetString()) + "Linkeighthost";
+    const std::string program =
+        InstalledFolderOf(folder.GetString(), ZEL_BIN_TO_LIBEXECDIR, "Linkeighthost") + "Linkeighthost";
     CLSID host{};
     std::string registered;
     if (SUCCEEDED(ZelClsidFromProgId(COMMZELHOST_REMOTE_PROGID_INDEPENDENT, &host)) &&
         SUCCEEDED(ZelGetLocalServerPath(host, &registered)) && FileExists(registered) &&
         (!FileExists(program) || SameFile(registered, program)))
         return;
-    const std::string libraries = ServerLibraryFolder(folder.GetString());
-    // The libraries' class registrations go to the hive in one save, not one per value.
+    const std::string libraries = InstalledFolderOf(folder.GetString(), ZEL_BIN_TO_LIBDIR, "libLinkeight.so");
+    // The libraries' class registrations and the host's local server entry (what
+    // `Linkeighthost -RegServer` enters) go to the hive in one save, not one per value nor one
+    // more in a process of the host's own.
     ZelRegistryBeginWriteBatch();
     for (const char* library :
          {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so", "libBlockwright.so"})
@@ -280,18 +282,14 @@ void RegisterOwnServers()
         if (FileExists(path))
             ZelRegisterServerLibrary(path.c_str());
     }
-    ZelRegistryEndWriteBatch();
-    if (!FileExists(program))
-        return;
-    char arg0[] = "Linkeighthost";
-    char arg1[] = "--register";
-    char* argv[] = {arg0, arg1, nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0)
+    if (FileExists(program))
     {
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const ZelClassRegistration hostClass{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID,
+                                             COMMZELHOST_REMOTE_PROGID_INDEPENDENT, COMMZELHOST_REMOTE_DESCRIPTION,
+                                             nullptr};
+        ZelRegisterLocalServer(hostClass, program.c_str());
     }
+    ZelRegistryEndWriteBatch();
 }
 
 // A connection host that did not come up is told in the output window with its reason (the
@@ -506,9 +504,6 @@ BOOL PdPlindoraApp::InitInstance()
         m_strExportDirectory = m_strProjectDirectory;
         m_strLibraryDirectory = paths.m_Lib.GetValue();
     }
-    if (m_strProjectDirectory.IsEmpty())
-        if (const char* home = std::getenv("HOME"))
-            m_strProjectDirectory = home;
 
     try
     {
@@ -527,6 +522,12 @@ BOOL PdPlindoraApp::InitInstance()
 BOOL PdPlindoraApp::RunStartup()
 {
     m_recent.Load();
+    // The file dialogs start in the last folder used: the newest recent project's, while it is
+    // there; else in the projects folder of the settings, the user's documents or home folder
+    // (GetProjectsFolder).
+    if (m_recent.GetCount() > 0)
+        if (const CString last = FolderOf(m_recent.GetAt(0)); IsFolder(last))
+            m_strProjectDirectory = last;
     LoadComponentApplications();
     PdSetInstructionClipboardFormat(ZelRegisterClipboardFormat("INST_CLIPBOARD_FORMAT"));
     PdSetInstructionClipboardFormatLadFbd(ZelRegisterClipboardFormat("INST_CLIPBOARD_FORMAT_LAD_FBD"));
@@ -772,6 +773,9 @@ void PdPlindoraApp::OnAnotherStart(const CString& path)
                                        return;
                                    unsigned short project = 0;
                                    m_nPreviousProject = PRJ_GetCurrentProject(&project) == 0 ? 1 : 0;
+                                   // What the opening writes (the recent list, the editors'
+                                   // windows and layouts) goes to each hive in one save.
+                                   const ZelRegistryWriteBatch batch;
                                    OpenStartFile(existing, 0, FALSE);
                                });
                        });
@@ -1018,6 +1022,9 @@ void PdPlindoraApp::OnFileNew()
     // A save that fails stops the New: nothing typed is lost.
     if (!QuerySaveCurrent())
         return;
+    // What closing the project and opening the new one write (the editors' windows and
+    // layouts, the recent list) goes to each hive in one save.
+    const ZelRegistryWriteBatch batch;
     BOOL bContinue = TRUE;
     CloseCurrentForNewOrOpen(TRUE, IDS_PD_NEW_FAILED, bContinue);
     if (!bContinue)

@@ -1,5 +1,7 @@
 // The main program Plindora: answers --help and --version, refuses an unknown option and a start
-// without a display, then runs the application.
+// without a display, then runs the application. Qt's standard options (-style, -platform,
+// -display, ...) go to Qt, which reads them from the arguments the application object is given;
+// the program reads its own options and files from the rest.
 #include <Plindora/app/PdCommandLine.h>
 #include <Plindora/app/PdHelpers.h>
 #include <Plindora/app/PdPlindoraApp.h>
@@ -11,9 +13,10 @@
 
 int main(int argc, char** argv)
 {
+    const ZelQtCommandLine commandLine = ZelSplitQtOptions(argc, argv);
     std::vector<CString> args;
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back(argv[i]);
+    for (const std::string& arg : commandLine.own)
+        args.emplace_back(arg.c_str());
     CString unknown;
     switch (PdReadStartOption(args, &unknown))
     {
@@ -33,7 +36,7 @@ int main(int argc, char** argv)
     case PdStartOption::Run:
         break;
     }
-    if (!ZelHasGraphicalDisplay())
+    if (!ZelHasGraphicalDisplay(commandLine))
     {
         std::fprintf(stderr, "%s\n", PdLoadText(19204).GetString());
         return 2;

@@ -493,6 +493,8 @@ int PdFileCommands::SaveProjectAs()
         AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
     }
     CWaitCursor wait;
+    // What the save and the recent list write goes to each hive in one save.
+    const ZelRegistryWriteBatch batch;
     // A Save As that fails changes nothing: the project keeps its file, name and folder.
     if (const long status = PRJ_SaveAs(path.GetString()); status < 0)
     {

@@ -14,7 +14,11 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <iterator>
 #include <vector>
 
@@ -383,6 +387,167 @@ TEST_F(ProjectStart, SaveAsProposesTheProjectsFolderOrTheDocumentsFolder)
     EXPECT_STREQ(proposed[1].GetString(), (home / "Documents").string().c_str());
     EXPECT_STREQ(proposed[2].GetString(), m_dir.string().c_str());
     EXPECT_STREQ(proposed[3].GetString(), (m_dir / "plant").string().c_str());
+}
+
+// The saves of each hive of a registry folder (a file written in its place or renamed onto it),
+// counted from the kernel's notices of the folder, by any process: the program's and its
+// connection host's.
+class HiveSaves final
+{
+public:
+    explicit HiveSaves(const std::filesystem::path& folder) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_GE(inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    }
+    ~HiveSaves() { close(m_fd); }
+    HiveSaves(const HiveSaves&) = delete;
+    HiveSaves& operator=(const HiveSaves&) = delete;
+
+    // The saves since the last call, by hive, once no save came for a second and a half: a
+    // save the operation left for its end of batch, or the host's answer to it, is counted with
+    // the operation. The program's events run meanwhile.
+    std::map<std::string, int> Take()
+    {
+        std::map<std::string, int> saves{{"user.reg", 0}, {"machine.reg", 0}, {"classes.reg", 0}};
+        auto quietSince = std::chrono::steady_clock::now();
+        const auto deadline = quietSince + std::chrono::seconds(120);
+        while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(1500) &&
+               std::chrono::steady_clock::now() < deadline)
+        {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            alignas(inotify_event) char buffer[16384];
+            for (ssize_t got; (got = read(m_fd, buffer, sizeof buffer)) > 0;)
+                for (char* at = buffer; at < buffer + got;)
+                {
+                    const auto* event = reinterpret_cast<const inotify_event*>(at);
+                    if (event->len > 0 && saves.count(event->name) > 0)
+                    {
+                        ++saves[event->name];
+                        quietSince = std::chrono::steady_clock::now();
+                    }
+                    at += sizeof(inotify_event) + event->len;
+                }
+            usleep(20000);
+        }
+        return saves;
+    }
+
+private:
+    int m_fd;
+};
+
+// Each thing a user does saves each hive at most once, in the registry's write batch: the first
+// start (the machine's settings excepted, see below), File > New, a project handed over by a
+// later start (as a file manager's xdg-open does) that the program has not seen before, Save As
+// and the exit; a later start and exit that change nothing save nothing of the machine's
+// settings.
+TEST_F(ProjectStart, EachOperationSavesEachHiveAtMostOnce)
+{
+    HiveSaves saves(m_dir / "registry");
+    std::vector<std::pair<std::string, std::map<std::string, int>>> counted;
+    Start();
+    counted.emplace_back("first start", saves.Take());
+    // The project to hand over, written by the model alone: the program has not seen it (it is
+    // in no list of recent projects), and a new project is current.
+    ASSERT_EQ(PRJ_SaveAs(Path("Handed.pdp").GetString()), 0);
+    saves.Take();
+    m_answers.push_back(IDNO);
+    ChooseMenu(ID_PD_FILE_NEW);
+    m_answers.clear();
+    counted.emplace_back("File > New", saves.Take());
+
+    QProcess later;
+    later.setWorkingDirectory(QString::fromStdString(m_dir.string()));
+    later.setProcessChannelMode(QProcess::ForwardedChannels);
+    later.start(QStringLiteral(ZEL_BIN_DIR "/Plindora"), {QStringLiteral("Handed.pdp")});
+    ASSERT_TRUE(later.waitForStarted(10000));
+    const QDeadlineTimer deadline(120000);
+    while ((later.state() != QProcess::NotRunning || CurrentName() != "Handed") && !deadline.hasExpired())
+    {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        later.waitForFinished(20);
+    }
+    ASSERT_STREQ(CurrentName().GetString(), "Handed");
+    counted.emplace_back("a project handed over", saves.Take());
+
+    m_files.push_back(Path("Saved.pdp"));
+    ChooseMenu(ID_PD_FILE_SAVE_AS);
+    ASSERT_TRUE(std::filesystem::exists(m_dir / "Saved.pdp"));
+    counted.emplace_back("Save As", saves.Take());
+
+    Stop();
+    counted.emplace_back("exit", saves.Take());
+    Start();
+    counted.emplace_back("a later start", saves.Take());
+    Stop();
+    counted.emplace_back("its exit", saves.Take());
+
+    for (const auto& [operation, hives] : counted)
+    {
+        std::printf("saves of %-22s user.reg %d, machine.reg %d, classes.reg %d\n", operation.c_str(),
+                    hives.at("user.reg"), hives.at("machine.reg"), hives.at("classes.reg"));
+        // The first start saves the machine's settings twice: the servers' registration and the
+        // access point before the connection host starts (it reads them at its start), then
+        // what the rest of the start writes.
+        for (const auto& [hive, count] : hives)
+            EXPECT_LE(count, operation == "first start" && hive == "machine.reg" ? 2 : 1) << operation << ": " << hive;
+    }
+    EXPECT_EQ(counted[5].second.at("machine.reg"), 0);
+    EXPECT_EQ(counted[6].second.at("machine.reg"), 0);
+}
+
+// A later start's file dialogs begin in the last folder used (the newest recent project's), and
+// where that folder is gone, in the user's documents folder; never in the folder the program was
+// started from.
+TEST_F(ProjectStart, ALaterStartProposesTheLastFolderUsedElseTheDocumentsFolder)
+{
+    const std::filesystem::path home = m_dir / "home";
+    std::filesystem::create_directories(home / "Documents");
+    SetEnv("HOME", home.string());
+    const std::filesystem::path started = m_dir / "launcher";
+    std::filesystem::create_directories(started);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(started);
+    Start();
+    std::filesystem::create_directories(m_dir / "plant");
+    const CString project = Path("plant/Line.pdp");
+    ASSERT_EQ(PRJ_SaveAs(project.GetString()), 0);
+    m_app->GetRecentFiles().Add(project);
+    m_app->GetRecentFiles().Save();
+    Stop();
+
+    std::vector<CString> proposed;
+    // A start as the program's main makes it, without the fixture's project folder.
+    auto startAnew = [this, &proposed]
+    {
+        static int argc = 1;
+        static char name[] = "Plindora";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<PdPlindoraApp>(argc, argv, std::vector<CString>{});
+        ASSERT_TRUE(m_app->InitInstance());
+        if (PdSplashWnd* splash = PdSplashWnd::Current())
+            splash->HideSplashScreen();
+        QApplication::processEvents();
+        ZelSetFileDialogRunner(
+            [&proposed](ZelFileRequest& request)
+            {
+                proposed.push_back(request.initialFolder);
+                return IDCANCEL;
+            });
+        m_answers.push_back(IDNO);
+        m_app->OnFileNew();
+        ChooseMenu(ID_PD_FILE_SAVE_AS);
+    };
+    startAnew();
+    Stop();
+    std::filesystem::remove_all(m_dir / "plant");
+    startAnew();
+    std::filesystem::current_path(before);
+
+    ASSERT_EQ(proposed.size(), 2u);
+    EXPECT_STREQ(proposed[0].GetString(), (m_dir / "plant").string().c_str());
+    EXPECT_STREQ(proposed[1].GetString(), (home / "Documents").string().c_str());
 }
 
 } // namespace

@@ -702,11 +702,11 @@ def environment(work):
     return env
 
 
-def start(program, env, *args, stderr=None):
+def start(program, env, *args, stdout=None, stderr=None):
     """Starts the program and waits until its main window shows (the middle of the screen is no
     longer the bare black root), then puts the pointer on it: without a window manager the
     keyboard follows the pointer."""
-    process = user_popen([program, *args], env=env, stderr=stderr)
+    process = user_popen([program, *args], env=env, stdout=stdout, stderr=stderr)
     # The splash shows while the main frame comes up and goes when the main window shows (or at
     # the first key or click, which it eats): the road begins once the main window is up and
     # the splash (the only small window at the start) is gone.

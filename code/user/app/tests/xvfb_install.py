@@ -1,32 +1,41 @@
 #!/usr/bin/env python3
-"""The program installed as a user installs it: `cmake --install` of a build tree into a fresh
-prefix, then the layout checked (programs in bin/, libraries and server modules in lib/, data,
-texts and help in share/zelkor/, the launchers, file types and icons of the desktop), and the
-installed program started under Xvfb with nothing pointing it at the build tree: its window shows
-with its texts and the window class its launcher names, it loads only the installed libraries,
-the class registry names the installed servers, the connection host it starts is the installed
-one, F1 opens the installed help, and File > Exit ends it with 0. The programs answer --help and
---version without a display; the desktop knows the file types by name and by content (a project
-copied without its extension) and opens them with the launchers; the install manifest lists
-every installed file, and the uninstall removes them all with the desktop's caches.
+"""The program installed as a user installs it: `make install` of a build tree into a fresh
+prefix (desktop/install.sh), then the layout checked (desktop/tests/install_layout.py: the
+programs a user starts in bin/, the private libraries and server modules in lib/zelkor/, the
+connection host in libexec/zelkor/, data, texts and help in share/zelkor/, the launchers, file
+types and icons of the desktop), and the installed program started under Xvfb with nothing
+pointing it at the build tree: its window shows with its texts and the window class its launcher
+names, it loads only the installed libraries, the class registry names the installed servers,
+the connection host it starts is the installed one, F1 opens the installed help, and File > Exit
+ends it with 0. Then the installed program goes online to the simulated controller on the serial
+cable (the station found, a program typed, downloaded and RUN), and its terminal stays quiet: the
+start, the online session and the exit (with its connection host's) print no line on standard
+output or standard error. The programs answer --help and --version without a display; the
+desktop knows the file types by name and by content (a project copied without its extension) and
+opens them with the launchers; the install manifest lists every installed file, and the uninstall
+removes them all with the desktop's caches.
 
-Usage: xvfb_install.py [--prefer <build tree>] <build tree> <work folder> <screenshot folder>
+Usage: xvfb_install.py [--prefer <build tree>] --plcsim PEER <build tree> <work folder> <screenshot folder>
 The preferred tree (the release build, which `make install` installs) is taken when it holds a
-built program.
+built program, with the simulated controller beside it when it has one. The work folder is a
+temporary folder of the run's own, made in the folder named and removed at the end.
 """
 import ctypes
 import os
-import shlex
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
-import xml.etree.ElementTree as ElementTree
 
 import xvfb_driver
 
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../.."))
+sys.path.insert(0, os.path.join(SOURCE, "desktop/tests"))
+import install_layout  # noqa: E402
+from install_layout import SERVERS  # noqa: E402
 from xvfb_driver import X11, DISPLAY, environment, exit_program, finish, key, run, screenshot, start, top_windows
+from xvfb_road import OnlineRoad  # noqa: E402
 
 X11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
 X11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
@@ -39,12 +48,6 @@ class XClassHint(ctypes.Structure):
 X11.XGetClassHint.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XClassHint)]
 
 PROGRAMS = ["Plindora", "Padwright", "Linkeighthost"]
-SERVERS = ["libLinkeight.so", "libLinkseven.so", "libFeatserver.so", "libSignserver.so", "libBlockwright.so",
-           "libTcplink.so", "libPlatformUi.so"]
-DATA = ["texts/en.tsv", "help/zlk-pd3B/index.html", "help/zlk-pd3B/contexts.tsv", "zelkor.sig", "Features.dvp"]
-MIME = {"application/x-zelkor-project": ["*.pdp"], "application/x-zelkor-library": ["*.pdl"],
-        "application/x-zelkor-keypad": ["*.tq1", "*.tq3", "*.tq5"]}
-MANUALS = ["Plindora.1", "Padwright.1", "Linkeighthost.1"]
 LAUNCHERS = {"application/x-zelkor-project": "zelkor-plindora.desktop",
              "application/x-zelkor-library": "zelkor-plindora.desktop",
              "application/x-zelkor-keypad": "zelkor-padwright.desktop"}
@@ -124,60 +127,6 @@ def text_of(prefix, number):
     raise RuntimeError("the installed texts have no text %d" % number)
 
 
-def check_layout(prefix):
-    for program in PROGRAMS:
-        path = os.path.join(prefix, "bin", program)
-        if not os.access(path, os.X_OK):
-            raise RuntimeError("not installed: bin/" + program)
-    strays = [name for name in os.listdir(os.path.join(prefix, "bin")) if name.endswith(".so")]
-    if strays:
-        raise RuntimeError("libraries in bin/: %s" % strays)
-    for library in SERVERS:
-        if not os.path.isfile(os.path.join(prefix, "lib", library)):
-            raise RuntimeError("not installed: lib/" + library)
-    for data in DATA:
-        if not os.path.isfile(os.path.join(prefix, "share/zelkor", data)):
-            raise RuntimeError("not installed: share/zelkor/" + data)
-    # The launchers start the installed programs by their full path and show installed icons.
-    icons = os.path.join(prefix, "share/icons/hicolor/scalable")
-    for name, program, types in [("zelkor-plindora", "Plindora", ["application/x-zelkor-project"]),
-                                 ("zelkor-padwright", "Padwright", ["application/x-zelkor-keypad"])]:
-        entry = {}
-        with open(os.path.join(prefix, "share/applications", name + ".desktop"), encoding="utf-8") as desktop:
-            lines = desktop.read().splitlines()
-        if lines[0] != "[Desktop Entry]":
-            raise RuntimeError(name + ".desktop does not start with its group")
-        for line in lines[1:]:
-            if "=" in line:
-                field, value = line.split("=", 1)
-                entry[field] = value
-        command = shlex.split(entry.get("Exec", ""))
-        if not command or command[0] != os.path.join(prefix, "bin", program) or command[1:] != ["%f"]:
-            raise RuntimeError("%s.desktop runs %r" % (name, entry.get("Exec")))
-        if entry.get("Type") != "Application" or not os.path.isfile(os.path.join(icons, "apps", entry["Icon"] + ".svg")):
-            raise RuntimeError("%s.desktop: type %r, icon %r" % (name, entry.get("Type"), entry.get("Icon")))
-        for kind in types:
-            if kind not in entry.get("MimeType", "").split(";"):
-                raise RuntimeError("%s.desktop does not open %s" % (name, kind))
-        # A dock matches the program's window to its launcher by the window's class.
-        if entry.get("StartupWMClass") != program:
-            raise RuntimeError("%s.desktop: window class %r" % (name, entry.get("StartupWMClass")))
-    for manual in MANUALS:
-        if not os.path.isfile(os.path.join(prefix, "share/man/man1", manual)):
-            raise RuntimeError("not installed: share/man/man1/" + manual)
-    # The file types: each with its globs and an installed icon.
-    namespace = "{http://www.freedesktop.org/standards/shared-mime-info}"
-    tree = ElementTree.parse(os.path.join(prefix, "share/mime/packages/zelkor.xml"))
-    found = {}
-    for kind in tree.getroot().findall(namespace + "mime-type"):
-        found[kind.get("type")] = sorted(glob.get("pattern") for glob in kind.findall(namespace + "glob"))
-        icon = kind.find(namespace + "icon").get("name")
-        if not os.path.isfile(os.path.join(icons, "mimetypes", icon + ".svg")):
-            raise RuntimeError("no icon for " + kind.get("type"))
-    if found != {kind: sorted(globs) for kind, globs in MIME.items()}:
-        raise RuntimeError("file types: %s" % found)
-
-
 def window_class(window):
     hint = XClassHint()
     if not X11.XGetClassHint(DISPLAY, window[0], ctypes.byref(hint)):
@@ -189,27 +138,41 @@ def window_class(window):
     return found
 
 
+def installed_programs(prefix):
+    """Every program installed to bin/ and libexec/zelkor/, by its path."""
+    found = []
+    for folder in ("bin", "libexec/zelkor"):
+        for name in sorted(os.listdir(os.path.join(prefix, folder))):
+            path = os.path.join(prefix, folder, name)
+            if os.path.isfile(path) and os.access(path, os.X_OK):
+                found.append(path)
+    return found
+
+
 def check_command_lines(prefix, env):
-    """--help and --version answer on standard output without a display; an unknown option is
-    refused with 2, named on standard error."""
+    """Every installed program answers --help (its usage) and --version (its name and version) on
+    standard output with 0 and nothing on standard error, without a display, and refuses an
+    unknown option with 2, named on standard error; a window program started without a display
+    says so and ends with 2."""
     bare = {name: value for name, value in env.items() if name not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    for program, usage in [("Plindora", "Usage: Plindora"), ("Padwright", "Usage: Padwright"),
-                           ("Linkeighthost", "usage: Linkeighthost")]:
-        path = os.path.join(prefix, "bin", program)
-        for option, wanted in [("--help", usage), ("--version", program + " ")]:
-            if program == "Linkeighthost" and option == "--version":
-                continue
+    programs = installed_programs(prefix)
+    names = sorted(os.path.basename(path) for path in programs)
+    if names != sorted(PROGRAMS):
+        raise RuntimeError("installed programs %s, not %s" % (names, sorted(PROGRAMS)))
+    for path in programs:
+        program = os.path.basename(path)
+        for option, wanted in [("--help", "usage: " + program), ("--version", program + " ")]:
             done = subprocess.run([path, option], env=bare, capture_output=True, text=True, timeout=120)
-            if done.returncode != 0 or not done.stdout.startswith(wanted):
+            if done.returncode != 0 or not done.stdout.lower().startswith(wanted.lower()) or done.stderr:
                 raise RuntimeError("%s %s: rc %d, %r %r" % (program, option, done.returncode, done.stdout, done.stderr))
-        if program != "Linkeighthost":
-            done = subprocess.run([path, "--no-such-option"], env=bare, capture_output=True, text=True, timeout=120)
-            if done.returncode != 2 or "--no-such-option" not in done.stderr:
-                raise RuntimeError("%s --no-such-option: rc %d, %r" % (program, done.returncode, done.stderr))
+        done = subprocess.run([path, "--no-such-option"], env=bare, capture_output=True, text=True, timeout=120)
+        if done.returncode != 2 or "--no-such-option" not in done.stderr:
+            raise RuntimeError("%s --no-such-option: rc %d, %r" % (program, done.returncode, done.stderr))
+        if program in install_layout.USER_PROGRAMS:
             done = subprocess.run([path], env=bare, capture_output=True, text=True, timeout=120)
             if done.returncode != 2 or "DISPLAY" not in done.stderr:
                 raise RuntimeError("%s without a display: rc %d, %r" % (program, done.returncode, done.stderr))
-    print("command lines: --help, --version and the refusals answer without a display", flush=True)
+        print("command line: %s answers --help and --version, refuses an unknown option" % program, flush=True)
 
 
 def check_file_types(prefix, work, env):
@@ -238,9 +201,9 @@ def check_file_types(prefix, work, env):
     print("file types: known by name and by content, opened by their launchers", flush=True)
 
 
-def check_uninstall(tree, prefix):
+def check_uninstall(manifest_file, prefix):
     """Every installed file is in the install manifest, and the uninstall leaves nothing."""
-    with open(os.path.join(tree, "install_manifest.txt"), encoding="utf-8") as listed:
+    with open(manifest_file, encoding="utf-8") as listed:
         manifest = {line.rstrip("\n") for line in listed if line.strip()}
     made_by_caches = {os.path.join(prefix, "share/applications/mimeinfo.cache")}
     mime = os.path.join(prefix, "share/mime")
@@ -254,8 +217,7 @@ def check_uninstall(tree, prefix):
     missing = sorted(installed - manifest)
     if missing:
         raise RuntimeError("installed but not in the manifest: %s" % missing)
-    subprocess.run([os.path.join(SOURCE, "desktop/uninstall.sh"), prefix, os.path.join(tree, "install_manifest.txt")],
-                   check=True)
+    subprocess.run([os.path.join(SOURCE, "desktop/uninstall.sh"), prefix, manifest_file], check=True)
     left = [os.path.join(folder, name) for folder, dirs, names in os.walk(prefix) for name in names + dirs]
     if left:
         raise RuntimeError("left after the uninstall: %s" % sorted(left)[:20])
@@ -276,7 +238,7 @@ def our_libraries(pid):
 
 def installed_host(prefix):
     """The pid of a running connection host started from the prefix, else None."""
-    wanted = os.path.realpath(os.path.join(prefix, "bin", "Linkeighthost"))
+    wanted = os.path.realpath(os.path.join(prefix, "libexec/zelkor", "Linkeighthost"))
     for entry in os.listdir("/proc"):
         if entry.isdigit():
             try:
@@ -287,29 +249,113 @@ def installed_host(prefix):
     return None
 
 
-def main():
-    args = sys.argv[1:]
-    preferred = None
-    if args[0] == "--prefer":
-        preferred, args = args[1], args[2:]
-    tree, work, shots = args[:3]
-    if preferred and os.access(os.path.join(preferred, "bin", "Plindora"), os.X_OK):
-        tree = preferred
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    os.makedirs(shots, exist_ok=True)
-    prefix = os.path.join(work, "prefix")
-    subprocess.run(["cmake", "--install", tree, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
-    check_layout(prefix)
-
+def installed_environment(work):
+    """The environment of the installed program: nothing points it at the build tree or its
+    data, and nothing asks for its debug output."""
     env = environment(work)
-    # Nothing points the installed program at the build tree or its data.
-    for name in ["ZEL_DATA_DIR", "ZEL_SIGNATURE_DIR", "ZEL_FEATURES_DIR", "LD_LIBRARY_PATH"]:
+    for name in ["ZEL_DATA_DIR", "ZEL_SIGNATURE_DIR", "ZEL_FEATURES_DIR", "LD_LIBRARY_PATH", "ZEL_DEBUG_OUTPUT",
+                 "ZEL_MODEL_TRACE"]:
         env.pop(name, None)
     env["PATH"] = "/usr/bin:/bin"
-    os.chdir(work)
+    return env
+
+
+def programs_of(work):
+    """The pids of the processes running with the work folder's runtime folder (the program and
+    the connection host it started)."""
+    runtime = ("XDG_RUNTIME_DIR=" + os.path.join(work, "run")).encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit() and int(entry) != os.getpid():
+            try:
+                with open("/proc/%s/environ" % entry, "rb") as environ:
+                    if runtime in environ.read().split(b"\0"):
+                        found.append(int(entry))
+            except OSError:
+                continue
+    return found
+
+
+def terminal_lines(output, work, what):
+    """The lines the program and its connection host wrote on the terminal (both streams go to
+    the file output), read once both have ended by themselves (the host some seconds after its
+    last client)."""
+    deadline = time.time() + 120
+    while programs_of(work) and time.time() < deadline:
+        time.sleep(0.5)
+    if programs_of(work):
+        raise RuntimeError("%s: the connection host did not end by itself" % what)
+    with open(output, encoding="utf-8", errors="replace") as written:
+        lines = written.read().splitlines()
+    print("terminal of %s: %d lines on standard output and standard error" % (what, len(lines)), flush=True)
+    if lines:
+        raise RuntimeError("%s printed %d lines on the terminal: %s" % (what, len(lines), lines[:10]))
+
+
+class InstalledOnlineRoad(OnlineRoad):
+    """The online road from the installed program: the simulated controller on the serial
+    cable found, a program typed, downloaded and RUN, then File > Exit; the program's and its
+    connection host's output goes to a file, whose lines are counted once both have ended."""
+
+    def __init__(self, program, peer, work, shots, output):
+        super().__init__(program, peer, work, shots, until="run")
+        self.output = output
+
+    def step_start(self):
+        self.start_peer()
+        env = installed_environment(self.work)
+        env["ZEL_SERIAL_PORT_1"] = self.device
+        with open(self.output, "wb") as out:
+            self.process = start(self.program, env, stdout=out, stderr=out)
+        self.shot("started")
+
+    def end_all(self):
+        if self.process and self.process.returncode == 0:
+            terminal_lines(self.output, self.work, "a start, an online session and an exit")
+        super().end_all()
+
+
+def main():
+    args = sys.argv[1:]
+    preferred = peer = None
+    while args[0].startswith("--"):
+        if args[0] == "--prefer":
+            preferred = args[1]
+        elif args[0] == "--plcsim":
+            peer = args[1]
+        args = args[2:]
+    tree, base, shots = args[:3]
+    if preferred and os.access(os.path.join(preferred, "bin", "Plindora"), os.X_OK):
+        tree = preferred
+        if os.access(os.path.join(preferred, "bin", "PlcSimPeer"), os.X_OK):
+            peer = os.path.join(preferred, "bin", "PlcSimPeer")
+    os.makedirs(base, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="run.", dir=base)
+    try:
+        road(tree, peer, work, shots)
+    finally:
+        xvfb_driver.end_programs_of(work)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def road(tree, peer, work, shots):
+    os.makedirs(shots, exist_ok=True)
+    prefix = os.path.join(work, "prefix")
+    manifest = os.path.join(work, "install_manifest.txt")
+    done = install_layout.install(tree, prefix, manifest)
+    if done.returncode != 0:
+        raise RuntimeError("make install failed (%d): %s %s" % (done.returncode, done.stdout, done.stderr))
+    install_layout.check_layout(prefix)
+    print("layout: programs in bin/, libraries in lib/zelkor/, the host in libexec/zelkor/", flush=True)
+
+    first = os.path.join(work, "first")
+    os.makedirs(first)
+    env = installed_environment(first)
+    os.chdir(first)
     program = os.path.join(prefix, "bin", "Plindora")
-    process = start(program, env)
+    output = os.path.join(work, "first-start.out")
+    with open(output, "wb") as out:
+        process = start(program, env, stdout=out, stderr=out)
     caption = text_of(prefix, 126)
     titles = wait_for("the main window's caption", lambda: [t for t in window_titles() if caption in t])
     print("window:", titles[0], flush=True)
@@ -324,11 +370,11 @@ def main():
         screenshot(os.path.join(shots, "install-started.png"))
 
     # Only the installed libraries are loaded, and the servers registered are the installed ones.
-    lib = os.path.realpath(os.path.join(prefix, "lib"))
+    lib = os.path.realpath(os.path.join(prefix, "lib/zelkor"))
     loaded = our_libraries(process.pid)
     if not loaded or any(os.path.dirname(os.path.realpath(path)) != lib for path in loaded):
         raise RuntimeError("libraries loaded from elsewhere: %s" % sorted(loaded))
-    registry = os.path.join(work, "registry")
+    registry = os.path.join(first, "registry")
     wanted = os.path.join(lib, "libLinkeight.so").encode()
     def registered():
         for folder, _, files in os.walk(registry):
@@ -339,8 +385,7 @@ def main():
         return False
     wait_for("the installed connection server in the class registry", registered)
     host = wait_for("the installed connection host", lambda: installed_host(prefix), seconds=60)
-    print("connection host:", host, flush=True)
-
+    print("connection host:", host, os.path.realpath("/proc/%d/exe" % host), flush=True)
     # F1 on the main window, where the new project's main program is open in LAD: the installed
     # book's page of the ladder editor in the help window.
     ladder = "Editing in ladder diagram (LAD)"
@@ -369,10 +414,18 @@ def main():
     point_at(main_window(caption))
     exit_program()
     finish(process, "exit of the installed program")
+    terminal_lines(output, first, "the first start and its exit")
+
+    # Online from the installed program, with the settings of a user who starts it anew.
+    if not peer or not os.access(peer, os.X_OK):
+        raise RuntimeError("no simulated controller to go online to (%s)" % peer)
+    online = InstalledOnlineRoad(program, peer, os.path.join(work, "online"), os.path.join(shots, "install-online"),
+                                 os.path.join(work, "online.out"))
+    online.run()
 
     check_command_lines(prefix, env)
     check_file_types(prefix, work, env)
-    check_uninstall(tree, prefix)
+    check_uninstall(manifest, prefix)
 
 if __name__ == "__main__":
     run(main)

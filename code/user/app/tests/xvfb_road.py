@@ -80,10 +80,12 @@ def refused_folder_road(program, work, shots):
     """As the ordinary user whose runtime folder another user (root) made first: the program
     starts without its connection host, the output window names the folder and why it was
     refused, and PLC > Information's message says that the host cannot start (never an
-    internal error). Its stderr keeps the host's trace line with the same reason."""
+    internal error). The debug output, asked for on stderr as a developer asks for it, keeps the
+    host's trace line with the same reason."""
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(shots, exist_ok=True)
     env = environment(work)
+    env["ZEL_DEBUG_OUTPUT"] = "-"
     folder = os.path.join(work, "run", "zelkor")
     os.makedirs(folder)
     os.chmod(folder, 0o700)  # the driver's own, as root left it

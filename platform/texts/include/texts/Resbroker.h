@@ -4,7 +4,7 @@
 // Texts live in UTF-8 files <data dir>/texts/<language>.tsv (format in data/texts/README.md)
 // and are handed out in the process code page (GetACP). The data dir is ZEL_DATA_DIR when
 // that is set, else the folder "data" beside this shared library (a build tree), else
-// "share/zelkor" beside the library's folder (an installation: lib/ and share/zelkor/).
+// share/zelkor/ of an installation (the library in lib/zelkor/).
 #pragma once
 
 #include <string>

@@ -6,9 +6,10 @@
 #include <functional>
 
 // Writes the text to the debug sink, as one write. The sink is chosen by the
-// environment variable ZEL_DEBUG_OUTPUT on every call: unset, empty or "-"
-// means stderr, "off" discards, any other value names a file that the text is
-// appended to. A null text writes nothing. Thread-safe.
+// environment variable ZEL_DEBUG_OUTPUT on every call: unset, empty or "off"
+// discards (a user's terminal stays quiet), "-" or "stderr" means stderr, any
+// other value names a file that the text is appended to. A null text writes
+// nothing. Thread-safe.
 void OutputDebugStringA(LPCSTR text);
 inline void OutputDebugString(LPCSTR text)
 {

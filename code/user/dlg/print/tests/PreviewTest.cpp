@@ -4,6 +4,7 @@
 
 #include <PrintView/PdPreviewView.h>
 #include <PrintView/PdPrintJob.h>
+#include <testing/RunFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -164,8 +165,8 @@ TEST_F(PreviewTest, ThePreviewShowsThePagesOfThePrintout)
     PdPrintSetInPreview(FALSE);
     PrintView printed;
     PdPrintOptions options = *PdGetAppPrintOptions();
-    QDir().mkpath(QStringLiteral(ZEL_PRINT_TEST_OUTPUT));
-    const QString pdf = QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/preview-compare.pdf");
+    // The PDF and its pages lie in this run's folder, where no other run writes them.
+    const QString pdf = QString::fromStdString((zeltest::RunFolder() / "preview-compare.pdf").string());
     QFile::remove(pdf);
     QPrinter printer(QPrinter::HighResolution);
     PdPreparePrinter(printer, setup);
@@ -177,7 +178,7 @@ TEST_F(PreviewTest, ThePreviewShowsThePagesOfThePrintout)
     PdPrintSetInPreview(TRUE);
     ASSERT_EQ(result.nTotalPages, view->GetMaxPage());
 
-    const QString prefix = QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/preview-compare");
+    const QString prefix = QString::fromStdString((zeltest::RunFolder() / "preview-compare").string());
     QProcess process;
     process.start(QStringLiteral("pdftoppm"),
                   {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), pdf, prefix});

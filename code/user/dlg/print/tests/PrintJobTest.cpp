@@ -12,6 +12,7 @@
 #include <ui/CDC.h>
 #include <ui/CGdiObject.h>
 #include <testing/GoldenImage.h>
+#include <testing/RunFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -105,12 +106,17 @@ private:
 };
 
 // A PDF printer of Letter paper with one-inch margins, in the build tree.
+// A file of this run's folder, where the PDFs and their rendered pages are written and read back.
+QString RunPath(const QString& name)
+{
+    return QString::fromStdString((zeltest::RunFolder() / name.toStdString()).string());
+}
+
 struct PdfPrinter
 {
     explicit PdfPrinter(const QString& name)
     {
-        QDir().mkpath(QStringLiteral(ZEL_PRINT_TEST_OUTPUT));
-        path = QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/") + name;
+        path = RunPath(name);
         QFile::remove(path);
         PdPreparePrinter(printer, setup);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -380,7 +386,7 @@ TEST_F(PrintJobTest, AWholeJobToPdfMatchesItsGoldenPages)
     job.SetComponent(PRT_WIZARD_CONFIGURATIONS, &configurations);
     const PdPrintJobResult result = job.Run(options);
     ASSERT_TRUE(result.bStarted);
-    const std::vector<QImage> pages = RenderPdf(pdf.path, QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/whole-project"));
+    const std::vector<QImage> pages = RenderPdf(pdf.path, RunPath(QStringLiteral("whole-project")));
     ASSERT_EQ(pages.size(), result.nTotalPages);
     EXPECT_EQ(xref.view.headers.front(), "Conveyor  /  Cross Reference");
     for (size_t i = 0; i < pages.size(); ++i)
@@ -452,7 +458,7 @@ TEST_F(PrintJobTest, EveryConfigurationKindPrintsToPdf)
     EXPECT_GT(QFileInfo(pdf.path).size(), 0);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
-    const std::vector<QImage> pages = RenderPdf(pdf.path, QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/configurations"));
+    const std::vector<QImage> pages = RenderPdf(pdf.path, RunPath(QStringLiteral("configurations")));
     EXPECT_EQ(pages.size(), result.nTotalPages);
 }
 

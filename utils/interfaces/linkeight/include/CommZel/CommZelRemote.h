@@ -15,6 +15,7 @@
 inline constexpr CLSID CLSID_CommZelHost = ZelGuidLiteral("{AB5B39E8-1091-493F-B70E-7CD4B198CBE1}");
 inline constexpr const char* COMMZELHOST_REMOTE_PROGID = "CommZelHost.CommZelHost.1";
 inline constexpr const char* COMMZELHOST_REMOTE_PROGID_INDEPENDENT = "CommZelHost.CommZelHost";
+inline constexpr const char* COMMZELHOST_REMOTE_DESCRIPTION = "Zelkor L8 Communications Host Class";
 
 // The host process's one interface: the connection server of an access point for a client
 // process. Names that differ only in case share one server; the process id is added to the
