@@ -159,10 +159,7 @@ protected:
         ASSERT_EQ(UnitLines(m_main), networks);
     }
 
-    PECodeTextCtrl* Stl(int network)
-    {
-        return dynamic_cast<PECodeTextCtrl*>(m_view->GetPart(network, PE_PART_STL));
-    }
+    PECodeTextCtrl* Stl(int network) { return dynamic_cast<PECodeTextCtrl*>(m_view->GetPart(network, PE_PART_STL)); }
 
     // The caret put into a network's text (the view brought to it first), then to the line's
     // start or end by its key.
@@ -234,7 +231,6 @@ TEST_F(StlTyping, NetworkTypedOnTheLastLineStartsTheNextNetworkWhereTheTypingGoe
     EXPECT_TRUE(m_boxes.empty()) << BoxTexts();
 }
 
-
 // Where the keyword is typed: the network, the line and the column of the caret in the unit of
 // kStart (-1: the line's end), the keys typed before it (Return on the last line opens a new one) and around it.
 struct Place
@@ -252,10 +248,8 @@ struct Place
 const std::vector<Lines> kStart = {{"LD I0.0", "= Q0.0"}, {"LD I0.5", "= Q0.5"}, {}};
 
 constexpr Place kPlaces[] = {
-    {"the start of a line", 0, 1, 0, false, "", ""},
-    {"the middle of a line", 0, 1, 2, false, "", " "},
-    {"the end of a line", 0, 0, -1, false, " ", ""},
-    {"an empty network", 2, 0, 0, false, "", ""},
+    {"the start of a line", 0, 1, 0, false, "", ""}, {"the middle of a line", 0, 1, 2, false, "", " "},
+    {"the end of a line", 0, 0, -1, false, " ", ""}, {"an empty network", 2, 0, 0, false, "", ""},
     {"the last line", 1, 1, -1, true, "", ""},
 };
 
