@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -48,7 +49,7 @@ std::function<void()>& Refusal()
     return refusal;
 }
 
-// The plain or rich text control a key event goes to (the control or its viewport); null for
+// The text field (plain or rich text control, line edit) a key event goes to (the control or its viewport); null for
 // any other widget and for a read-only control.
 QWidget* EditableTextControl(QObject* receiver)
 {
@@ -58,15 +59,18 @@ QWidget* EditableTextControl(QObject* receiver)
             return plain->isReadOnly() ? nullptr : plain;
         if (auto* rich = qobject_cast<QTextEdit*>(o))
             return rich->isReadOnly() ? nullptr : rich;
+        if (auto* line = qobject_cast<QLineEdit*>(o))
+            return line->isReadOnly() ? nullptr : line;
         if (o != receiver)
             break;
     }
     return nullptr;
 }
 
-// Watches the paste key of every text control: the toolkit's text control reads the first
-// format of the clipboard without asking whether there is one, so a clipboard with no format
-// (empty, or emptied by another program) must never reach it.
+// Watches the paste key of every text field: the toolkit's text control reads the first format
+// of the clipboard without asking whether there is one, so a clipboard with no format (empty,
+// or emptied by another program) must never reach it; a line edit would take the selection
+// away for nothing.
 class PasteGuard final : public QObject
 {
 public:
@@ -118,6 +122,8 @@ BOOL ZelPasteIntoTextControl(QWidget* pEdit)
         plain->paste();
     else if (auto* rich = qobject_cast<QTextEdit*>(edit))
         rich->paste();
+    else if (auto* line = qobject_cast<QLineEdit*>(edit))
+        line->paste();
     return TRUE;
 }
 

@@ -30,10 +30,10 @@ bool ZelClipboardHasText();
 // What a refused paste tells the user; the default beeps. The program shows its message.
 void ZelSetPasteRefusal(std::function<void()> refusal);
 void ZelRefusePaste();
-// Pastes the clipboard's text into a plain or rich text control (QPlainTextEdit, QTextEdit);
+// Pastes the clipboard's text into a text field (QPlainTextEdit, QTextEdit, QLineEdit);
 // FALSE, and the refusal, when the clipboard holds no text. The toolkit's text controls must not
 // be handed a clipboard without text: one without any format at all ends the process.
 BOOL ZelPasteIntoTextControl(QWidget* pEdit);
-// Installs the paste guard on the application (once): the paste key in any plain or rich text
-// control of the application is refused, with the refusal, when the clipboard holds no text.
+// Installs the paste guard on the application (once): the paste key in any text field of the
+// application is refused, with the refusal, when the clipboard holds no text.
 void ZelInstallPasteGuard();
