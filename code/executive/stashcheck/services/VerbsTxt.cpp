@@ -956,7 +956,12 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
         g_Parser.SetInputText(newText.Str());
         int errors = 0;
         const LONG parsed = g_Parser.ParseProgramText(errors);
-        if (parsed != 0)
+        // A line being typed keeps every character typed, also where what is typed so far is
+        // no text of the language at all (a block's end keyword alone on a line): it is stored
+        // as typed below, and read when the line is ended.
+        if (parsed > 0 && bTyping)
+            networks = -1;
+        else if (parsed != 0)
             status = parsed > 0 ? static_cast<LONG>(PD_E_STL_SYNTAX) : parsed;
         else
             networks = g_Parser.GetNetworkCount();

@@ -269,17 +269,17 @@ std::vector<std::string> TypedWords()
     return words;
 }
 
-// Cases still wrong, left out until they are mended: a block end's last letter is refused
-// while it is typed, Return after a block or type end alone on a line is refused as a syntax
-// error, a title typed into a line vanishes at Return, and a header typed into an empty network
-// is refused with "The element does not exist.".
-bool NotYetMended(const std::string& word, const Place& place)
+// Cases still wrong, left out until they are mended: Return after a block or type end alone
+// on a line is refused as a syntax error, and a title typed into a line vanishes at Return. (A
+// block end and a title are typed to their last letter at every place; only their Return is
+// left out.)
+bool NotYetMended(const std::string& word, const Place& place, bool bReturn)
 {
-    if (word.rfind("END_", 0) == 0 && word != "END_VAR" && word != "END_FUNCTION" && word != "END_FUNCTION_BLOCK")
-        return true;
     if (word.rfind("TITLE=", 0) == 0)
-        return true;
-    return word.rfind("NETWORK", 0) == 0 && place.network == 2;
+        return bReturn;
+    if (word.rfind("END_", 0) == 0 && word != "END_VAR" && word != "END_FUNCTION" && word != "END_FUNCTION_BLOCK")
+        return bReturn;
+    return false;
 }
 
 bool IsNetworkHeader(const std::string& line)
@@ -299,7 +299,7 @@ TEST_F(StlTyping, EveryKeywordTypedAtEveryPlaceGivesWhatTheKeysSay)
     for (const std::string& word : TypedWords())
         for (const Place& place : kPlaces)
         {
-            if (NotYetMended(word, place))
+            if (NotYetMended(word, place, false))
                 continue;
             SCOPED_TRACE(word + " at " + place.name);
             SetUnit(kStart);
@@ -345,8 +345,13 @@ TEST_F(StlTyping, EveryKeywordTypedAtEveryPlaceGivesWhatTheKeysSay)
                     typedRight = false;
                 }
             }
-            if (!typedRight)
+            if (!typedRight || NotYetMended(word, place, true))
+            {
+                // The caret leaves the typed line, as the user's next key would.
+                Key(Qt::Key_Up);
+                ++cases;
                 continue;
+            }
             Key(Qt::Key_Return);
             Type("LD I0.1");
             Key(Qt::Key_Return);

@@ -71,7 +71,8 @@ protected:
         GRID_CELL_LOCATION cell;
         cell.row = 0;
         cell.column = 0;
-        PEGraphicsCursor(wnd, kind, m_main, static_cast<WORD>(network)).SetCursorCellLine(cell, kind == PE_PART_LAD ? 1 : 0);
+        PEGraphicsCursor(wnd, kind, m_main, static_cast<WORD>(network))
+            .SetCursorCellLine(cell, kind == PE_PART_LAD ? 1 : 0);
         return wnd->GetWidget();
     }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -80,10 +81,12 @@ protected:
         if (!target)
             target = m_view->GetWidget();
         // A context menu runs its own loop: it is closed once it is up.
-        QTimer::singleShot(300, [] {
-            if (QWidget* popup = QApplication::activePopupWidget())
-                popup->close();
-        });
+        QTimer::singleShot(300,
+                           []
+                           {
+                               if (QWidget* popup = QApplication::activePopupWidget())
+                                   popup->close();
+                           });
         QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
         QApplication::processEvents();
     }
@@ -151,7 +154,6 @@ TEST_F(UndoFault, FiveFbdNetworksPasteUndoAndTheContextMenuKey)
     EXPECT_EQ(m_view->GetNetworkCount(), networks);
 }
 
-
 // The first road of the report in each language: an edit, MAIN renamed by typing in the tree,
 // typing in the tree, a click into the data block and Ctrl+Z there, then Ctrl+Z in the program
 // editor until nothing is left. The program goes on and shows the unit's networks.
@@ -214,7 +216,6 @@ TEST_F(UndoFault, RenameInTheTreeThenUndoInEachLanguage)
     }
 }
 
-
 // The executive as the program wires it, whose undo takes its step back and then reports a
 // fault of the network grid: the model's view of the unit and the editor's differ.
 class FaultingUndoModel final : public IPEModel
@@ -229,38 +230,84 @@ public:
     }
     LONG GetNetCnt(const Pd_ID& pou, WORD& count) override { return m_real.GetNetCnt(pou, count); }
     LONG GetLastNet(const Pd_ID& pou, WORD& network) override { return m_real.GetLastNet(pou, network); }
-    LONG IsValidNet(const Pd_ID& pou, WORD network, int& valid) override { return m_real.IsValidNet(pou, network, valid); }
+    LONG IsValidNet(const Pd_ID& pou, WORD network, int& valid) override
+    {
+        return m_real.IsValidNet(pou, network, valid);
+    }
     LONG InsNet(const Pd_ID& pou, WORD at, WORD count) override { return m_real.InsNet(pou, at, count); }
     LONG DelNet(const Pd_ID& pou, int start, WORD count) override { return m_real.DelNet(pou, start, count); }
     LONG CutNet(const Pd_ID& pou, int start, WORD count) override { return m_real.CutNet(pou, start, count); }
     LONG CopyNet(const Pd_ID& pou, int start, WORD count) override { return m_real.CopyNet(pou, start, count); }
-    LONG IsPasteAvailable(int& available, LONG& clipType) override { return m_real.IsPasteAvailable(available, clipType); }
+    LONG IsPasteAvailable(int& available, LONG& clipType) override
+    {
+        return m_real.IsPasteAvailable(available, clipType);
+    }
     LONG PasteNet(const Pd_ID& pou, WORD at, WORD replaced) override { return m_real.PasteNet(pou, at, replaced); }
-    LONG CreateChart(const Pd_ID& pou, WORD first, WORD last, Pd_ID& chart) override { return m_real.CreateChart(pou, first, last, chart); }
+    LONG CreateChart(const Pd_ID& pou, WORD first, WORD last, Pd_ID& chart) override
+    {
+        return m_real.CreateChart(pou, first, last, chart);
+    }
     LONG GetComment(const Pd_ID& pou, CString& text) override { return m_real.GetComment(pou, text); }
     LONG SetComment(const Pd_ID& pou, const CString& text) override { return m_real.SetComment(pou, text); }
-    LONG GetNetTitle(const Pd_ID& pou, WORD network, CString& text) override { return m_real.GetNetTitle(pou, network, text); }
-    LONG SetNetTitle(const Pd_ID& pou, WORD network, const CString& text) override { return m_real.SetNetTitle(pou, network, text); }
-    LONG GetNetComment(const Pd_ID& pou, WORD network, CString& text) override { return m_real.GetNetComment(pou, network, text); }
-    LONG SetNetComment(const Pd_ID& pou, WORD network, const CString& text) override { return m_real.SetNetComment(pou, network, text); }
-    LONG GetCodeLines(const Pd_ID& pou, WORD network, std::vector<CString>& lines) override { return m_real.GetCodeLines(pou, network, lines); }
+    LONG GetNetTitle(const Pd_ID& pou, WORD network, CString& text) override
+    {
+        return m_real.GetNetTitle(pou, network, text);
+    }
+    LONG SetNetTitle(const Pd_ID& pou, WORD network, const CString& text) override
+    {
+        return m_real.SetNetTitle(pou, network, text);
+    }
+    LONG GetNetComment(const Pd_ID& pou, WORD network, CString& text) override
+    {
+        return m_real.GetNetComment(pou, network, text);
+    }
+    LONG SetNetComment(const Pd_ID& pou, WORD network, const CString& text) override
+    {
+        return m_real.SetNetComment(pou, network, text);
+    }
+    LONG GetCodeLines(const Pd_ID& pou, WORD network, std::vector<CString>& lines) override
+    {
+        return m_real.GetCodeLines(pou, network, lines);
+    }
     LONG OpenPou(const Pd_ID& pou) override { return m_real.OpenPou(pou); }
     LONG CloseCurrentNetwork() override { return m_real.CloseCurrentNetwork(); }
     LONG IsUndoAvailable(const Pd_ID& pou, int& available) override { return m_real.IsUndoAvailable(pou, available); }
     LONG FlushUndo(const Pd_ID& pou) override { return m_real.FlushUndo(pou); }
-    LONG StatusOn(void* window, const Pd_ID& pou, STAT_RECTANGLE& region, int retry, int confirmed, SYSTEMTIME& plcCreated, SYSTEMTIME& plcModified) override { return m_real.StatusOn(window, pou, region, retry, confirmed, plcCreated, plcModified); }
+    LONG StatusOn(void* window, const Pd_ID& pou, STAT_RECTANGLE& region, int retry, int confirmed,
+                  SYSTEMTIME& plcCreated, SYSTEMTIME& plcModified) override
+    {
+        return m_real.StatusOn(window, pou, region, retry, confirmed, plcCreated, plcModified);
+    }
     LONG StatusOff() override { return m_real.StatusOff(); }
-    LONG SetStatusRegion(void* window, const Pd_ID& pou, STAT_RECTANGLE& region) override { return m_real.SetStatusRegion(window, pou, region); }
+    LONG SetStatusRegion(void* window, const Pd_ID& pou, STAT_RECTANGLE& region) override
+    {
+        return m_real.SetStatusRegion(window, pou, region);
+    }
     LONG ColorStatus() override { return m_real.ColorStatus(); }
     LONG SetViewReady(int ready) override { return m_real.SetViewReady(ready); }
     LONG GetOpMode(WORD& mode) override { return m_real.GetOpMode(mode); }
     LONG Authorize(const CString& password) override { return m_real.Authorize(password); }
-    LONG GetBookmark(const Pd_ID& pou, WORD network, WORD line, int& set) override { return m_real.GetBookmark(pou, network, line, set); }
-    LONG SetBookmark(const Pd_ID& pou, WORD network, WORD line, int set) override { return m_real.SetBookmark(pou, network, line, set); }
-    LONG FindNextBookmark(Pd_ID& pou, WORD& network, WORD& line, int& found) override { return m_real.FindNextBookmark(pou, network, line, found); }
-    LONG FindPrevBookmark(Pd_ID& pou, WORD& network, WORD& line, int& found) override { return m_real.FindPrevBookmark(pou, network, line, found); }
+    LONG GetBookmark(const Pd_ID& pou, WORD network, WORD line, int& set) override
+    {
+        return m_real.GetBookmark(pou, network, line, set);
+    }
+    LONG SetBookmark(const Pd_ID& pou, WORD network, WORD line, int set) override
+    {
+        return m_real.SetBookmark(pou, network, line, set);
+    }
+    LONG FindNextBookmark(Pd_ID& pou, WORD& network, WORD& line, int& found) override
+    {
+        return m_real.FindNextBookmark(pou, network, line, found);
+    }
+    LONG FindPrevBookmark(Pd_ID& pou, WORD& network, WORD& line, int& found) override
+    {
+        return m_real.FindPrevBookmark(pou, network, line, found);
+    }
     LONG DeleteAllBookmarks(const Pd_ID& pou) override { return m_real.DeleteAllBookmarks(pou); }
-    LONG SetFindOptions(Pd_IDType kind, const FIND_REPLACE_OPTIONS& options, const EDT_PATH& start) override { return m_real.SetFindOptions(kind, options, start); }
+    LONG SetFindOptions(Pd_IDType kind, const FIND_REPLACE_OPTIONS& options, const EDT_PATH& start) override
+    {
+        return m_real.SetFindOptions(kind, options, start);
+    }
     LONG Find(Pd_IDType kind, EDT_PATH& location) override { return m_real.Find(kind, location); }
     LONG Replace(Pd_IDType kind, EDT_PATH& location) override { return m_real.Replace(kind, location); }
     LONG ReplaceAll(Pd_IDType kind, WORD& count) override { return m_real.ReplaceAll(kind, count); }
