@@ -269,15 +269,12 @@ std::vector<std::string> TypedWords()
     return words;
 }
 
-// Cases still wrong, left out until they are mended: Return after a block or type end alone
-// on a line is refused as a syntax error, and a title typed into a line vanishes at Return. (A
-// block end and a title are typed to their last letter at every place; only their Return is
-// left out.)
+// Cases still wrong, left out until they are mended: a title typed into a line vanishes at
+// Return into the network's title. (A title is typed to its last letter at every place; only
+// its Return is left out.)
 bool NotYetMended(const std::string& word, const Place& place, bool bReturn)
 {
     if (word.rfind("TITLE=", 0) == 0)
-        return bReturn;
-    if (word.rfind("END_", 0) == 0 && word != "END_VAR" && word != "END_FUNCTION" && word != "END_FUNCTION_BLOCK")
         return bReturn;
     return false;
 }
@@ -375,6 +372,23 @@ TEST_F(StlTyping, EveryKeywordTypedAtEveryPlaceGivesWhatTheKeysSay)
             if (shown != Cleaned(expected))
                 failures += word + " at " + place.name + ", after Return and LD I0.1:\n" + Describe(shown) +
                             "expected:\n" + Describe(Cleaned(expected));
+            // The statements around the typed line read as statements still.
+            for (unsigned short n = 0; n < shown.size(); ++n)
+            {
+                int count = 0;
+                TXT_GetLineCount(m_main, n, count);
+                for (int l = 0; l < count; ++l)
+                {
+                    PdClrString read;
+                    if (TXT_GetLines(m_main, n, l, read) != 0)
+                        continue;
+                    const std::string text = Squeezed(read.m_strBlock.GetString());
+                    const bool statement = text == "LD I0.1" || text == "LD I0.0" || text == "= Q0.0" ||
+                                           text == "LD I0.5" || text == "= Q0.5";
+                    if (statement && !read.IsLineValid())
+                        failures += word + " at " + place.name + ": the statement '" + text + "' is not valid\n";
+                }
+            }
             if (!m_boxes.empty())
                 failures += word + " at " + place.name + ": a message box: " + BoxTexts() + "\n";
             m_boxes.clear();
