@@ -269,14 +269,12 @@ std::vector<std::string> TypedWords()
     return words;
 }
 
-// Cases still wrong, left out until they are mended: a title typed into a line vanishes at
-// Return into the network's title. (A title is typed to its last letter at every place; only
-// its Return is left out.)
-bool NotYetMended(const std::string& word, const Place& place, bool bReturn)
+// Left out until it is mended: a title typed into the lines of a network (TITLE=...) vanishes
+// at Return, taken away from the code. It is typed to its last letter at every place; only its
+// Return is left out.
+bool TitleReturnLeftOut(const std::string& word)
 {
-    if (word.rfind("TITLE=", 0) == 0)
-        return bReturn;
-    return false;
+    return word.rfind("TITLE=", 0) == 0;
 }
 
 bool IsNetworkHeader(const std::string& line)
@@ -296,8 +294,6 @@ TEST_F(StlTyping, EveryKeywordTypedAtEveryPlaceGivesWhatTheKeysSay)
     for (const std::string& word : TypedWords())
         for (const Place& place : kPlaces)
         {
-            if (NotYetMended(word, place, false))
-                continue;
             SCOPED_TRACE(word + " at " + place.name);
             SetUnit(kStart);
             std::vector<Lines> expected = kStart;
@@ -342,11 +338,11 @@ TEST_F(StlTyping, EveryKeywordTypedAtEveryPlaceGivesWhatTheKeysSay)
                     typedRight = false;
                 }
             }
-            if (!typedRight || NotYetMended(word, place, true))
+            if (!typedRight || TitleReturnLeftOut(word))
             {
                 // The caret leaves the typed line, as the user's next key would.
                 Key(Qt::Key_Up);
-                ++cases;
+                cases += typedRight ? 1 : 0;
                 continue;
             }
             Key(Qt::Key_Return);
@@ -395,7 +391,7 @@ TEST_F(StlTyping, EveryKeywordTypedAtEveryPlaceGivesWhatTheKeysSay)
             ++cases;
         }
     EXPECT_EQ(failures, "");
-    EXPECT_GE(cases, 190);
+    EXPECT_EQ(cases, static_cast<int>(TypedWords().size() * std::size(kPlaces)));
 }
 
 } // namespace stltyping
