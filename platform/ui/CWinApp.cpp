@@ -3,6 +3,7 @@
 
 #include <ui/CDC.h>
 #include <ui/CDocView.h>
+#include <ui/ZelClipboard.h>
 #include <win/DebugOutput.h>
 
 #include <QApplication>
@@ -50,6 +51,7 @@ CWinApp::CWinApp(int& argc, char** argv)
     if (!QApplication::instance())
         m_pOwnApp = std::make_unique<ZelQApplication>(argc, argv);
     s_pApp = this;
+    ZelInstallPasteGuard();
 }
 
 CWinApp::~CWinApp()

@@ -136,6 +136,11 @@ long POU_IsPLCInRunMode(int& running)
     return FilterStatus(ExecRetrieve().SRV_LAD_IsPLCInRunMode(running));
 }
 
+long POU_FlushUndo(const Pd_ID& unit)
+{
+    return FilterStatus(ExecStore().SRV_POU_FlushUndo(unit));
+}
+
 long POU_GetNetCnt(const Pd_ID& unit, unsigned short& count)
 {
     return FilterStatus(ExecRetrieve().SRV_POU_GetNetCnt(unit, count));

@@ -183,6 +183,14 @@ template <typename T> void Grow(std::vector<T>& list, size_t n)
 
 } // namespace
 
+std::vector<std::string> PdStlKeywords()
+{
+    std::vector<std::string> words;
+    for (const Keyword& keyword : Keywords)
+        words.emplace_back(keyword.word);
+    return words;
+}
+
 StlLineElement& PdBlkNetwork::GrowElements(size_t n)
 {
     Grow(elements, n);

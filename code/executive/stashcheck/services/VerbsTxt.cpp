@@ -878,6 +878,39 @@ LONG InsertTypedLines(const Pd_ID& id, WORD net, int line, const CString& text)
     return status;
 }
 
+// Stores the lines of the text one by one: a line that reads as one line of the language on
+// its own is stored as read and formatted, any other as typed.
+LONG InsertLinesEachRead(const Pd_ID& id, WORD net, int line, const CString& text)
+{
+    const std::string all = text.Str();
+    size_t start = 0;
+    LONG status = 0;
+    for (int j = 0; start < all.size() && status >= 0; ++j)
+    {
+        size_t end = all.find("\r\n", start);
+        end = end == std::string::npos ? all.size() : end + 2;
+        const CString piece(all.substr(start, end - start).c_str());
+        start = end;
+        g_Parser.SetInputText(piece.Str());
+        int errors = 0;
+        if (g_Parser.ParseProgramText(errors) != 0 || !ParseKeepsLines(piece, g_Parser.GetNetworkCount()) ||
+            g_Parser.GetNetworkLineCount(0) != 1)
+        {
+            status = InsertTypedLines(id, net, line + j, piece);
+            continue;
+        }
+        PdLineElement element;
+        PdStlRecords::ToElement(*g_Parser.GetNetworkLineElement(0, 0), element);
+        PdComment comment;
+        PdStlRecords::ToComment(*g_Parser.GetNetworkLineComment(0, 0), comment);
+        status =
+            TxtInsLine(id, net, line + j, element, PdStlRecords::ToText(*g_Parser.GetNetworkLineText(0, 0)), comment);
+        if (status >= 0)
+            status = g_Store.TxtFmtLine(id, net, line + j);
+    }
+    return status;
+}
+
 // Inserts text at (line, col) and stores the parse of the changed lines; out: the position
 // behind the text. Without an own recording the caller's recording holds the edit. While a
 // line is typed (bTyping) the edit changes that line only.
@@ -956,10 +989,25 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
         g_Parser.SetInputText(newText.Str());
         int errors = 0;
         const LONG parsed = g_Parser.ParseProgramText(errors);
-        if (parsed != 0)
+        // A line being typed keeps every character typed, also where what is typed so far is
+        // no text of the language at all (a block's end keyword alone on a line): it is stored
+        // as typed below, and read when the line is ended.
+        if (parsed > 0 && bTyping)
+            networks = -1;
+        else if (parsed > 0 && bNewLine)
+            networks = -2;
+        else if (parsed != 0)
             status = parsed > 0 ? static_cast<LONG>(PD_E_STL_SYNTAX) : parsed;
         else
             networks = g_Parser.GetNetworkCount();
+    }
+    if (status >= 0 && networks == -2)
+    {
+        // Return broke a line whose two halves are no text of the language together (a
+        // block's end keyword before the caret): each line is read on its own.
+        status = InsertLinesEachRead(id, net, line, newText);
+        bInserted = true;
+        networks = 0;
     }
     if (status >= 0 && bTyping && !CString(newText).Trim().IsEmpty() && !ParseKeepsLines(newText, networks))
     {

@@ -77,6 +77,7 @@ public:
     ZEL_RECORD(Delete)
     ZEL_RECORD(Undo)
     ZEL_RECORD(IsUndoAvailable)
+    ZEL_RECORD(FlushUndo)
     ZEL_RECORD(Move)
     ZEL_RECORD(SetProperties)
     ZEL_RECORD(CompilePou)

@@ -413,6 +413,8 @@ PdPlindoraApp::PdPlindoraApp(int& argc, char** argv, std::vector<CString> args)
     if (m_pMachine)
         m_pMachine->SetWriteCacheOnDelete(0);
     SetExceptionReporter([this](std::exception_ptr e) { OnFault(e); });
+    // A paste into a text field with no text on the clipboard says so.
+    ZelSetPasteRefusal([] { PdReportError(IDS_PD_GENERAL, static_cast<LONG>(0xA0000BC0)); });
 }
 
 PdPlindoraApp::~PdPlindoraApp()
@@ -422,6 +424,7 @@ PdPlindoraApp::~PdPlindoraApp()
     CloseAllEditorDocuments();
     m_pFrame.reset();
     SetExceptionReporter(nullptr);
+    ZelSetPasteRefusal(nullptr);
 }
 
 BOOL PdPlindoraApp::InitInstance()

@@ -52,6 +52,8 @@ long POU_GetDependencyAt(const Pd_ID& unit, int index, Pd_ID& dependency, CStrin
 long POU_IsExecutionStatusOn(int& on);
 long POU_IsPLCInRunMode(int& running);
 long POU_GetNetCnt(const Pd_ID& unit, unsigned short& count);
+// Empties the unit's undo list (after a step of it that could not be taken back).
+long POU_FlushUndo(const Pd_ID& unit);
 long POU_GetLastNet(const Pd_ID& unit, unsigned short& network);
 long POU_IsValidNet(const Pd_ID& unit, unsigned short network, int& valid);
 long POU_InsNet(const Pd_ID& unit, unsigned short first, unsigned short count);

@@ -223,3 +223,7 @@ private:
     int m_nStatus = 3;
     int m_nMode = 2;
 };
+
+// The words the statement-list scanner takes for keywords (block, declaration and data type
+// words, reserved words), in lower case: it reads them in either case.
+std::vector<std::string> PdStlKeywords();

@@ -109,6 +109,7 @@ public:
     LONG CloseCurrentNetwork() override { return GRID_CloseCurrentNetwork(); }
     LONG IsUndoAvailable(const Pd_ID& pou, int& available) override { return TAB_IsUndoAvailable(pou, available); }
     LONG Undo(EDT_PATH& path, EDT_UNDO_EVENT& event) override { return TAB_Undo(path, event); }
+    LONG FlushUndo(const Pd_ID& pou) override { return POU_FlushUndo(pou); }
 
     LONG StatusOn(void* window, const Pd_ID& pou, STAT_RECTANGLE& region, int retry, int confirmed,
                   SYSTEMTIME& plcCreated, SYSTEMTIME& plcModified) override

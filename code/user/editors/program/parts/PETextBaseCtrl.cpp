@@ -13,6 +13,8 @@
 #include <ui/CGdiObject.h>
 #include <ui/CMenu.h>
 #include <ui/UiTypes.h>
+#include <ui/CWinApp.h>
+#include <ui/ZelClipboard.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -489,8 +491,7 @@ BOOL PETextBaseCtrl::CanDelete()
 
 BOOL PETextBaseCtrl::CanPaste()
 {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    return data && data->hasText() && !IsReadOnly();
+    return ZelClipboardHasText() && !IsReadOnly();
 }
 
 void PETextBaseCtrl::Undo()
@@ -519,8 +520,26 @@ void PETextBaseCtrl::Copy()
 
 void PETextBaseCtrl::Paste()
 {
-    if (QPlainTextEdit* edit = GetTextEdit())
-        edit->paste();
+    QPlainTextEdit* edit = GetTextEdit();
+    if (!edit || edit->isReadOnly())
+        return;
+    // Text only, and as much of it as the part takes (the model keeps a title or comment up
+    // to its length); a clipboard without text is refused.
+    if (!ZelClipboardHasText())
+    {
+        ZelRefusePaste();
+        return;
+    }
+    QString text = QApplication::clipboard()->text();
+    const QTextCursor cursor = edit->textCursor();
+    const int kept = static_cast<int>(Text().size()) - (cursor.selectionEnd() - cursor.selectionStart());
+    text.truncate(std::max(m_nTextLimit - kept, 0));
+    if (text.isEmpty())
+    {
+        MessageBeep(0);
+        return;
+    }
+    edit->textCursor().insertText(text);
     Commit();
     SendToHost(WM_PE_LAYOUT);
     SendToHost(WM_PE_CURSOR_MOVED);
@@ -770,6 +789,11 @@ bool PETextBaseCtrl::HandleKeyDown(QKeyEvent* e)
     const QTextCursor cursor = edit ? edit->textCursor() : QTextCursor();
     POINT caret{0, 0};
 
+    if (e->matches(QKeySequence::Paste))
+    {
+        Paste();
+        return false;
+    }
     switch (e->key())
     {
     case Qt::Key_Return:

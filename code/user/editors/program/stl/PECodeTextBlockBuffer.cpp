@@ -148,7 +148,9 @@ void PECodeTextBlockBuffer::FormatLine(int nLine)
         return;
     }
     const long status = TXT_FormatLine(m_pouId, static_cast<unsigned short>(m_nNetwork), nLine);
-    if (status < 0)
+    // A network without lines reads as one empty line, which the model does not hold: there
+    // is nothing to format either (a typed header moved the network's lines away).
+    if (status < 0 && status != PE_NO_SUCH_LINE)
         Report(status);
     modified = FALSE;
     cacheStale = TRUE;

@@ -3,6 +3,7 @@
 
 #include <ProgramEditor/stl/PECodeTextBlockBuffer.h>
 #include <ProgramEditor/stl/PECodeTextCtrl.h>
+#include <ProgramEditor/model/IPEModel.h>
 #include <ProgramEditor/model/PEShell.h>
 #include <ProgramEditor/stl/PESymbolCommand.h>
 #include <ProgramEditor/view/PEShared.h>
@@ -42,14 +43,32 @@ int PEController::LineCount()
     return model ? model->GetLineCount() : 1;
 }
 
+int PEController::NetworkCount()
+{
+    if (!PEIsProgramUnit(m_pouId))
+        return 0;
+    WORD count = 0;
+    return PEGetModel().GetNetCnt(m_pouId, count) == 0 ? count : 0;
+}
+
 void PEController::NewLine()
 {
     // The control is one line taller at once, so the new line shows before the relayout.
     if (QWidget* widget = GetView()->GetWidget())
         widget->resize(widget->width(), widget->height() + GetView()->GetLineHeight());
+    const int networksBefore = NetworkCount();
     GetView()->RunCommand(ZTC_NEWLINE);
     End();
     ToHost(WM_PE_LAYOUT_NETWORK, static_cast<WPARAM>(m_nNetwork), static_cast<LPARAM>(m_nNetwork));
+    // A header line ended by Return (NETWORK) made a network of the lines behind the caret: the
+    // new line is the first of that network, and the typing goes on there. This control's
+    // network keeps only the lines above the header.
+    if (const int added = NetworkCount() - networksBefore; added > 0 && networksBefore > 0)
+    {
+        ToHost(WM_PE_LAYOUT);
+        ToHost(WM_PE_CARET_TO_NETWORK, static_cast<WPARAM>(m_nNetwork + added), 0);
+        return;
+    }
     if (Moved() == 0)
         ToHost(WM_PE_LAYOUT);
 }

@@ -9,6 +9,7 @@
 #include <ProgramEditor/view/PEShared.h>
 #include <ProgramEditor/model/PEShell.h>
 #include <ProgramEditor/parts/PETextBaseCtrl.h>
+#include <ProgramEditor/stl/PEController.h>
 
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
@@ -1516,6 +1517,29 @@ void PdEditorView::BindMessages()
               [this](WPARAM w, LPARAM l)
               {
                   EnsureNetworksLaidOut(static_cast<int>(w), static_cast<int>(l));
+                  return LRESULT(0);
+              });
+    OnMessage(WM_PE_CARET_TO_NETWORK,
+              [this](WPARAM w, LPARAM l)
+              {
+                  // Into any network of the unit, an empty last one too (the cursor moves of
+                  // the keys stop at the last network that holds something).
+                  const int kind = GetCodeKindOfEditor();
+                  const int network = std::clamp(static_cast<int>(w), 0, std::max(GetNetworkCount() - 1, 0));
+                  const int row = HIWORD(static_cast<DWORD>(l));
+                  const int column = LOWORD(static_cast<DWORD>(l));
+                  if (PEBaseCtrl* old = GetPart(m_cursor.network, m_cursor.kind))
+                      old->SetActive(FALSE);
+                  m_cursor = PECursorLocation{network, kind, row, column, 0};
+                  m_bFocusUpdate = FALSE;
+                  EnsureNetworksLaidOut(std::max(0, network - kMeasureSpan), network);
+                  RECT rect{0, 0, 0, 0};
+                  if (PEBaseCtrl* scratch = GetPartAt(kLastRow, kind))
+                      scratch->ShowLocation(&rect, network, row, column, 0);
+                  EnsureVisible(network, kind, rect);
+                  Relayout(1);
+                  if (PEBaseCtrl* part = GetPart(network, kind))
+                      part->SetCursorLocation(row, column, 0);
                   return LRESULT(0);
               });
     OnMessage(WM_PE_REPORT_STATUS,

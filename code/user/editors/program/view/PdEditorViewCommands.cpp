@@ -7,6 +7,7 @@
 
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdTabManager.h>
+#include <Ifaceset/object/StatusCode.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelWaitCursor.h>
 
@@ -14,6 +15,9 @@
 
 namespace
 {
+
+// The undo that could not take its step back: what the unit keeps and that its list is gone.
+constexpr UINT IDS_PE_UNDO_FAULT = 4750;
 
 constexpr LONG kClipNetworks = 2;
 constexpr LONG kClipPou = 3;
@@ -306,7 +310,29 @@ void PdEditorView::OnUndo()
     EDT_PATH path;
     path.id = m_pouId;
     EDT_UNDO_EVENT event = 0;
-    if (const LONG rc = PEGetModel().Undo(path, event); rc != 0)
+    LONG rc = 0;
+    try
+    {
+        rc = PEGetModel().Undo(path, event);
+    }
+    catch (const CStatusException& fault)
+    {
+        // The model found the step it was to take back not as it left it: the unit keeps what
+        // it holds now, its undo list goes, and the user hears why. Whatever the view cannot
+        // read after that is a fault of the program (not caught here).
+        PEGetModel().FlushUndo(m_pouId);
+        if (const LONG closed = PEGetModel().CloseCurrentNetwork(); closed != 0)
+            ReportError(closed);
+        ClearRange();
+        m_table.SetCount(0);
+        m_table.SetCount(GetNetworkCount());
+        OnDocumentHint(0);
+        AfxMessageBox(PEGetShell().LoadText(static_cast<UINT>(fault.GetStatusCode())) + "\n\n" +
+                          PEGetShell().LoadText(IDS_PE_UNDO_FAULT),
+                      MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (rc != 0)
     {
         ReportError(rc);
         return;

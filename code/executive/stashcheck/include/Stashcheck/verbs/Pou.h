@@ -11,6 +11,7 @@ SRV_FWD(Store, long, SRV_POU_Delete, (const Pd_ID& id, WORD network, WORD count)
         (id, network, count), g_PouDataMgr.Delete(id, network, count, true))
 SRV_FWD(Store, long, SRV_POU_Undo, (EDT_PATH& path, EDT_UNDO_EVENT& event), (path, event),
         g_PouDataMgr.Undo(path, event))
+SRV_FWD(Store, long, SRV_POU_FlushUndo, (const Pd_ID& id), (id), g_PouDataMgr.FlushUndo(id))
 SRV_FWD(Store, long, SRV_POU_IsUndoAvailable, (const Pd_ID& id, BOOL& available), (id, available),
         g_PouDataMgr.IsUndoAvailable(id, available))
 SRV_FWD(Store, long, SRV_POU_Move, (const Pd_ID& from, const Pd_ID& to), (from, to),

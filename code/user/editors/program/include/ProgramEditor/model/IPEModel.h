@@ -49,6 +49,8 @@ public:
     virtual LONG CloseCurrentNetwork() = 0;
     virtual LONG IsUndoAvailable(const Pd_ID& pou, int& available) = 0;
     virtual LONG Undo(EDT_PATH& path, EDT_UNDO_EVENT& event) = 0;
+    // Empties the POU's undo list; models without one have nothing to empty.
+    virtual LONG FlushUndo(const Pd_ID& pou) { return 0; }
 
     // Program status.
     // The controller's created and modified times of its program come back for the

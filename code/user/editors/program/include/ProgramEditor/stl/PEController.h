@@ -24,6 +24,9 @@ inline constexpr UINT ID_PE_SELECT_SYMBOL_CMD = 40161;
 inline constexpr UINT WM_PE_LAYOUT_NETWORK = 0x8039;
 inline constexpr UINT WM_PE_HOME_POSITION = 0x801C;
 inline constexpr UINT WM_PE_END_POSITION = 0x801D;
+// A typed header made networks of the lines behind it: the caret goes on in the network of
+// wParam, at the line and column of lParam (MAKELPARAM(column, line)).
+inline constexpr UINT WM_PE_CARET_TO_NETWORK = 0x803B;
 
 class PEController final : public CZelTextController, public PEBase
 {
@@ -58,6 +61,8 @@ private:
     void End() { ToHost(WM_PE_END_SELECTION); }
     LRESULT Moved() { return ToHost(WM_PE_CURSOR_MOVED); }
     int CaretX();
+    // The unit's networks (0 for a data block, which has none).
+    int NetworkCount();
     int LineCount();
     // Enter: the control grows by a line at once, the new line follows, the view lays out.
     void NewLine();

@@ -1,0 +1,341 @@
+// Ctrl+V and Edit > Paste into the paste targets of the started program with every kind of
+// clipboard content: empty, no format at all, text, a network copied from the margin, a ladder
+// element, what the program copied from an empty title, another program's data, several
+// megabytes of text and binary bytes with NULs. Each paste pastes or refuses with a message,
+// and the program goes on (a text field handed a clipboard without a format ended it).
+#include <shelltest/ShellFixture.h>
+
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
+
+#include <EditorFramework/PdTabManager.h>
+#include <Execgate/ExecPou.h>
+#include <ProgramEditor/parts/PEBase.h>
+#include <ProgramEditor/parts/PETextBaseCtrl.h>
+#include <ProgramEditor/view/PdEditorView.h>
+#include <TableEditors/PdStatusChartDoc.h>
+#include <TableEditors/PdStatusChartView.h>
+#include <TableEditors/PdSymbolEditorDoc.h>
+#include <TableEditors/PdSymbolEditorView.h>
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <functional>
+#include <vector>
+#include <string>
+
+namespace pastetargets
+{
+
+using shelltest::ShellFrame;
+
+struct ClipState;
+
+class PasteTargets : public ShellFrame
+{
+protected:
+    void OpenMain()
+    {
+        Start();
+        Window()->show();
+        Window()->activateWindow();
+        QApplication::setActiveWindow(Window());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(), 120000));
+        Frame().View().ActivateEditor(1, 0);
+        PdTabManager* tabs = PdGetEditorTabManager(0);
+        ASSERT_NE(tabs, nullptr);
+        tabs->ActivateTabAndFocus(0, 1);
+        QApplication::processEvents();
+        m_view = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+        ASSERT_NE(m_view, nullptr);
+        ASSERT_EQ(POU_InsNet(m_view->GetObjectId(), 0, 1), 0);
+        Frame().RefreshAll(7);
+        QApplication::processEvents();
+    }
+
+    PETextBaseCtrl* TextPart(int kind) { return dynamic_cast<PETextBaseCtrl*>(m_view->GetPart(0, kind)); }
+
+    // The part's keys, its text emptied.
+    void FocusEmptied(PETextBaseCtrl* part)
+    {
+        part->SetFocus();
+        part->GetWidget()->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(part->GetWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(part->GetWidget(), Qt::Key_Delete);
+        QApplication::processEvents();
+    }
+
+    PdEditorView* m_view = nullptr;
+    std::string m_copied;
+    unsigned short m_networks = 0;
+
+    std::vector<ClipState> States();
+};
+
+struct ClipState
+{
+    const char* name;
+    // The text a paste takes from it; empty: none, the paste is refused.
+    std::string text;
+    std::function<void()> put;
+};
+
+void PutData(const QString& mime, const QByteArray& bytes)
+{
+    auto* data = new QMimeData;
+    data->setData(mime, bytes);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+std::vector<ClipState> PasteTargets::States()
+{
+    static const std::string huge(4 * 1024 * 1024, 'x');
+    return {
+        {"empty", "", [] { QGuiApplication::clipboard()->clear(); }},
+        {"no format at all", "", [] { QGuiApplication::clipboard()->setMimeData(new QMimeData); }},
+        {"text", "Start pump", [] { QGuiApplication::clipboard()->setText("Start pump"); }},
+        {"another program's data", "", [] { PutData("application/x-other-program", QByteArray("\x01\x02\x03", 3)); }},
+        {"binary bytes with NULs", "", [] { PutData("application/octet-stream", QByteArray("ab\0cd\0", 6)); }},
+        {"a network copied from the margin", "",
+         [this]
+         {
+             m_view->SelectRange(0, 0);
+             QApplication::processEvents();
+             EXPECT_TRUE(Frame().RouteCommand(ID_PD_EDIT_COPY));
+             QApplication::processEvents();
+             // The copy's text form, if it has one, is what a text field takes: put it aside.
+             m_copied = QGuiApplication::clipboard()->text().toStdString();
+             // The network is no longer selected: the paste goes to the field with the keys.
+             m_view->ClearRange();
+         }},
+        {"what the program copied from an empty title", "",
+         [this]
+         {
+             QGuiApplication::clipboard()->setText("before");
+             PETextBaseCtrl* title = TextPart(PE_PART_TITLE);
+             FocusEmptied(title);
+             QTest::keyClick(title->GetWidget(), Qt::Key_C, Qt::ControlModifier);
+             EXPECT_TRUE(Frame().RouteCommand(ID_PD_EDIT_COPY));
+             QApplication::processEvents();
+             m_copied = QGuiApplication::clipboard()->text().toStdString();
+         }},
+        {"several megabytes of text", huge, [] { QGuiApplication::clipboard()->setText(huge.c_str()); }},
+    };
+}
+
+// Each clipboard state, with Ctrl+V and with Edit > Paste, into the unit's comment, a network's
+// title and its comment: text pastes (as much as the field takes), everything else is refused
+// with the message, and the program goes on.
+TEST_F(PasteTargets, EveryClipboardStatePastesIntoTheTextPartsOrIsRefusedWithAMessage)
+{
+    OpenMain();
+    const std::vector<ClipState> states = States();
+    int cases = 0;
+    ASSERT_EQ(POU_GetNetCnt(m_view->GetObjectId(), m_networks), 0);
+    for (const ClipState& state : states)
+        for (const int kind : {PE_PART_POU_COMMENT, PE_PART_TITLE, PE_PART_COMMENT})
+            for (const bool byMenu : {false, true})
+            {
+                SCOPED_TRACE(std::string(state.name) + ", part " + std::to_string(kind) +
+                             (byMenu ? ", Edit > Paste" : ", Ctrl+V"));
+                m_copied.clear();
+                m_boxes.clear();
+                m_answers.assign(8, IDOK);
+                state.put();
+                m_boxes.clear();
+                const std::string offered = state.text.empty() ? m_copied : state.text;
+                PETextBaseCtrl* part = TextPart(kind);
+                ASSERT_NE(part, nullptr);
+                FocusEmptied(part);
+                if (byMenu)
+                    EXPECT_TRUE(Frame().RouteCommand(ID_PD_EDIT_PASTE));
+                else
+                    QTest::keyClick(part->GetWidget(), Qt::Key_V, Qt::ControlModifier);
+                QApplication::processEvents();
+                part = TextPart(kind);
+                ASSERT_NE(part, nullptr);
+                const std::string shown = part->GetTextEdit()->toPlainText().toStdString();
+                unsigned short networks = 0;
+                ASSERT_EQ(POU_GetNetCnt(m_view->GetObjectId(), networks), 0);
+                if (byMenu && networks > m_networks)
+                {
+                    // Edit > Paste of a network goes to the unit: the network is pasted.
+                    m_networks = networks;
+                    EXPECT_TRUE(m_boxes.empty());
+                }
+                else if (offered.empty())
+                {
+                    EXPECT_EQ(shown, "");
+                    ASSERT_EQ(m_boxes.size(), 1u);
+                    EXPECT_NE(std::string(m_boxes[0].text.GetString()).find("nothing that can be pasted"),
+                              std::string::npos)
+                        << m_boxes[0].text.GetString();
+                }
+                else
+                {
+                    // A field takes text up to its length; what it took is the text's start.
+                    EXPECT_FALSE(shown.empty());
+                    EXPECT_EQ(offered.compare(0, shown.size(), shown), 0) << shown.substr(0, 40);
+                    EXPECT_LE(static_cast<int>(shown.size()), part->GetTextLimit());
+                }
+                ++cases;
+            }
+    EXPECT_EQ(cases, 48);
+}
+
+// The other paste targets, each shown and given the keys as the user does: the ladder network,
+// the symbol table, the status chart, the data block, the statement list and the project tree's
+// rename field, with Ctrl+V for every clipboard state. The program goes on after each, and
+// answers with at most one message; text pastes into the tree's rename field as far as it takes,
+// and a clipboard without text leaves the field as it was, with the message.
+TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAMessage)
+{
+    OpenMain();
+    const std::vector<ClipState> states = States();
+    PdTreeCtrl& tree = Frame().GetTreeBar()->GetTreeCtrl();
+    struct Target
+    {
+        const char* name;
+        std::function<QWidget*()> focus;
+    };
+    auto showProgram = [this](UINT language)
+    {
+        if (language != 0)
+            ChooseMenu(language);
+        Frame().View().ActivateEditor(1, 0);
+        PdTabManager* tabs = PdGetEditorTabManager(0);
+        tabs->ActivateTabAndFocus(0, 1);
+        QApplication::processEvents();
+        m_view = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+    };
+    auto codeOf = [this](int kind) -> QWidget*
+    {
+        PEBaseCtrl* part = m_view ? m_view->GetPart(0, kind) : nullptr;
+        CWnd* wnd = part ? PEGetPartWnd(part) : nullptr;
+        if (!wnd)
+            return nullptr;
+        wnd->SetFocus();
+        wnd->GetWidget()->setFocus();
+        QApplication::processEvents();
+        return wnd->GetWidget();
+    };
+    auto gridOf = [this](UINT command, int kind) -> QWidget*
+    {
+        ChooseMenu(command);
+        QApplication::processEvents();
+        CZelGrid* grid = nullptr;
+        if (kind == 4)
+        {
+            auto* frame = dynamic_cast<PdSymbolEditorFrame*>(PdChildFrame::FindByEditorKind(4));
+            if (PdSymbolEditorView* view = frame ? frame->m_TabManager.GetActiveSymView() : nullptr)
+                grid = &view->GetGrid();
+        }
+        else
+        {
+            auto* frame = dynamic_cast<PdStatusChartFrame*>(PdChildFrame::FindByEditorKind(3));
+            if (PdStatusChartView* view = frame ? frame->m_TabManager.GetActiveChartView() : nullptr)
+                grid = &view->GetGrid();
+        }
+        if (!grid)
+            return nullptr;
+        grid->GetView()->setFocus();
+        grid->SetCurrentCell(1, 1);
+        QApplication::processEvents();
+        return grid->GetView();
+    };
+    const Target targets[] = {
+        {"a ladder cell",
+         [&]
+         {
+             showProgram(0);
+             return codeOf(PE_PART_LAD);
+         }},
+        {"the symbol table", [&] { return gridOf(ID_PD_VIEW_SYMBOL_TABLE, 4); }},
+        {"the status chart", [&] { return gridOf(ID_PD_VIEW_STATUS_CHART, 3); }},
+        {"the data block",
+         [&]
+         {
+             ChooseMenu(ID_PD_VIEW_DATA_BLOCK);
+             QApplication::processEvents();
+             return QApplication::focusWidget();
+         }},
+        {"the project tree's rename field",
+         [&]() -> QWidget*
+         {
+             QTreeWidget* view = tree.GetTreeWidget();
+             for (QTreeWidgetItemIterator it(view); *it; ++it)
+                 if ((*it)->text(0).startsWith(QStringLiteral("MAIN")))
+                 {
+                     for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+                         p->setExpanded(true);
+                     view->setFocus();
+                     view->setCurrentItem(*it);
+                     QTest::keyClick(view, Qt::Key_F2);
+                     QApplication::processEvents();
+                     return view->findChild<QLineEdit*>(QStringLiteral("treeLabelEditor"));
+                 }
+             return nullptr;
+         }},
+        {"the statement list",
+         [&]
+         {
+             showProgram(ID_PD_VIEW_STL);
+             return codeOf(PE_PART_STL);
+         }},
+    };
+    int cases = 0;
+    for (const Target& target : targets)
+        for (const ClipState& state : states)
+        {
+            SCOPED_TRACE(std::string(state.name) + " into " + target.name);
+            showProgram(0);
+            m_answers.assign(8, IDOK);
+            m_copied.clear();
+            state.put();
+            m_boxes.clear();
+            QWidget* widget = target.focus();
+            ASSERT_NE(widget, nullptr);
+            QString before;
+            if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            {
+                edit->selectAll();
+                before = edit->text();
+            }
+            QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+            QApplication::processEvents();
+            EXPECT_LE(m_boxes.size(), 1u) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+            if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            {
+                const std::string offered = state.text.empty() ? m_copied : state.text;
+                const std::string shown = edit->text().toStdString();
+                if (offered.empty())
+                {
+                    EXPECT_EQ(edit->text(), before);
+                    EXPECT_EQ(m_boxes.size(), 1u);
+                }
+                else if (m_boxes.empty())
+                {
+                    EXPECT_FALSE(shown.empty());
+                    EXPECT_EQ(offered.compare(0, shown.size(), shown), 0) << shown;
+                }
+                QTest::keyClick(edit, Qt::Key_Escape);
+                QApplication::processEvents();
+            }
+            // The program goes on: its window still takes a command.
+            Frame().UpdateCommandUI();
+            ++cases;
+        }
+    EXPECT_EQ(cases, 48);
+}
+
+} // namespace pastetargets

@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Ctrl+V into a network's title and comment of the real program under Xvfb, with real keys, for
+each clipboard a user meets there: the empty clipboard of a new desktop, what the program itself
+leaves after Ctrl+C in an empty title, a network copied from the margin, and text. Each paste
+pastes or comes back with a message box; the program never ends (a paste with no text on the
+clipboard ended it with a segmentation fault). Every step saves the screen.
+
+Usage: xvfb_paste_road.py [--prefer PROGRAM] <Plindora> <work folder> <screenshot folder>
+"""
+import argparse
+import os
+import shutil
+import sys
+import time
+
+import xvfb_driver as x
+from xvfb_edit_road import Road, StepFailed
+
+
+class PasteRoad(Road):
+    def shot(self, what):
+        name = "paste-road-%02d-%s-%s.png" % (self.number, self.step, what)
+        return x.screenshot(os.path.join(self.shots, name))
+
+    def to_title(self):
+        """The caret into the first network's title: a click on its rung, then Up twice (the
+        comment, the title)."""
+        x.key("Home", "Control_L")
+        x.settle()
+        bars = self.expect_soon(lambda: len(self.comment_bars()) >= 2 and self.comment_bars(),
+                                "the first network is not shown")
+        x.click(bars[1][0] + 45, bars[1][2] + 34)
+        x.key("Up")
+        x.key("Up")
+        x.settle()
+
+    def paste_and_answer(self, what):
+        """Ctrl+V; a message box that comes up is looked at and closed with Return. Gives whether
+        one came up."""
+        before = x.settle()
+        x.key("v", "Control_L")
+        time.sleep(0.5)
+        self.alive("Ctrl+V " + what)
+        x.settle()
+        boxed = self.box_up()
+        self.shot("after-ctrl-v")
+        if boxed:
+            x.key("Return")
+            x.settle()
+        self.alive("closing the box after Ctrl+V " + what)
+        self.expect(boxed or x.Screen().differs(before, self.EDITOR),
+                    "Ctrl+V %s: neither a message nor a change on the screen" % what)
+        return boxed
+
+    def step_empty(self):
+        self.to_title()
+        self.expect(self.paste_and_answer("into the title with an empty clipboard"),
+                    "Ctrl+V with an empty clipboard gave no message")
+
+    def step_own_empty_copy(self):
+        self.to_title()
+        x.key("Home")
+        x.key("End", "Shift_L")
+        x.key("Delete")
+        x.key("a", "Control_L")
+        x.key("c", "Control_L")
+        self.alive("Ctrl+C of the empty title")
+        x.key("Down")
+        self.expect(self.paste_and_answer("into the comment after Ctrl+C of the empty title"),
+                    "Ctrl+V after copying the empty title gave no message")
+
+    def step_network(self):
+        x.key("Home", "Control_L")
+        x.settle()
+        bars = self.expect_soon(lambda: len(self.comment_bars()) >= 2 and self.comment_bars(),
+                                "the first network is not shown")
+        x.double_click(bars[1][0] + 20, bars[1][1] - 12)
+        x.key("c", "Control_L")
+        self.alive("Ctrl+C of the network")
+        self.dismiss_boxes("Ctrl+C of the selected network")
+        self.to_title()
+        self.paste_and_answer("into the title with a network on the clipboard")
+
+    def step_text(self):
+        self.to_title()
+        x.type_text("Pump")
+        x.key("Home")
+        x.key("End", "Shift_L")
+        x.key("c", "Control_L")
+        x.key("Down")
+        self.expect(not self.paste_and_answer("of text into the comment"), "Ctrl+V of text gave a message")
+
+    def step_exit(self):
+        self.alive("the end of the road")
+        self.give_keyboard()
+        x.exit_program()
+        x.settle()
+        if self.box_up():
+            self.shot("exit-question")
+            x.key("n")
+        x.finish(self.process, "File > Exit")
+
+
+STEP_NAMES = ["new", "empty", "own_empty_copy", "network", "text", "exit"]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--prefer", default="")
+    parser.add_argument("program")
+    parser.add_argument("work")
+    parser.add_argument("shots")
+    options = parser.parse_args()
+    program = options.program
+    if options.prefer and os.access(options.prefer, os.X_OK):
+        program = options.prefer
+    shutil.rmtree(options.work, ignore_errors=True)
+    os.makedirs(options.shots, exist_ok=True)
+    road = PasteRoad(program, options.work, options.shots)
+    for number, name in enumerate(STEP_NAMES, 1):
+        road.number, road.step = number, name
+        print("step %s" % name, flush=True)
+        try:
+            getattr(road, "step_" + name)()
+        except (StepFailed, RuntimeError) as error:
+            print("step %s: FAILED: %s" % (name, error), flush=True)
+            try:
+                road.shot("FAILED")
+            except RuntimeError:
+                pass
+            if road.process is not None and road.process.poll() is None:
+                road.process.kill()
+                road.process.wait()
+            return 1
+        print("step %s: done" % name, flush=True)
+    print("paste road done")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
