@@ -32,10 +32,22 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <win/OwnFile.h>
+
+#include <cerrno>
+
 using namespace Padwright;
 
 namespace
 {
+
+// A write refused because a link, a FIFO or another user's file is at the name.
+bool IsRefusal(int error)
+{
+    const ZelFileRefusal refusal = ZelOwnFileRefusal(error);
+    return refusal == ZelFileRefusal::Link || refusal == ZelFileRefusal::NotRegular ||
+           refusal == ZelFileRefusal::OtherOwner;
+}
 
 QFileDialog::Options DialogOptions()
 {
@@ -309,7 +321,7 @@ bool CPanelApp::SaveDocumentFile(const QString& path)
 {
     if (!m_Doc.OnSaveDocument(QFile::encodeName(path).toStdString()))
     {
-        Message(548, QMessageBox::Warning, QMessageBox::Ok, {path});
+        Message(IsRefusal(errno) ? 604 : 548, QMessageBox::Warning, QMessageBox::Ok, {path});
         return false;
     }
     m_strPathName = path;
@@ -487,7 +499,12 @@ void CPanelApp::OnExportPanelImage()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     if (!m_Doc.MakePanelExport().SaveBmp(PwToCodePage(dialog.selectedFiles().front())))
-        Message(476, QMessageBox::Critical);
+    {
+        if (IsRefusal(errno))
+            Message(604, QMessageBox::Critical, QMessageBox::Ok, {dialog.selectedFiles().front()});
+        else
+            Message(476, QMessageBox::Critical);
+    }
 }
 
 void CPanelApp::OnExportButtonTemplate()
@@ -500,7 +517,12 @@ void CPanelApp::OnExportButtonTemplate()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     if (!m_Doc.MakeButtonTemplate().SaveBmp(PwToCodePage(dialog.selectedFiles().front())))
-        Message(476, QMessageBox::Critical);
+    {
+        if (IsRefusal(errno))
+            Message(604, QMessageBox::Critical, QMessageBox::Ok, {dialog.selectedFiles().front()});
+        else
+            Message(476, QMessageBox::Critical);
+    }
 }
 
 void CPanelApp::OnLoadPicture()
