@@ -301,8 +301,13 @@ TEST(LinkEntriesTest, BlockTransferRunsBackwardsOnWriteAndForwardOnRead)
 // left as they are (another user's file may still be read).
 TEST_F(LinkFileTest, ALinkAFifoOrAnotherUsersFileIsNotWritten)
 {
-    const std::string victim = (m_dir / "victim").string();
-    zeltest::WriteFileBytes(victim, "victim");
+    // A link file of the user's elsewhere, which a planted link names.
+    const std::string victim = (m_dir / "victim.lnk").string();
+    {
+        CLinkFile other(victim, true, 1, 2);
+        ASSERT_EQ(other.EnsureOpen(), 0);
+    }
+    const std::string before = zeltest::ReadFileBytes(victim);
     // A planted link, a FIFO and (as root) another user's file at the name.
     const auto plant = [&](const std::string& at, int kind)
     {
@@ -325,7 +330,7 @@ TEST_F(LinkFileTest, ALinkAFifoOrAnotherUsersFileIsNotWritten)
         CLinkFile opened(path, false, 1, 2);
         EXPECT_EQ(opened.EnsureOpen(), -1) << kind;
     }
-    EXPECT_EQ(zeltest::ReadFileBytes(victim), "victim");
+    EXPECT_EQ(zeltest::ReadFileBytes(victim), before);
     if (kinds == 3)
     {
         EXPECT_EQ(zeltest::ReadFileBytes(m_dir / "planted2.lnk"), "theirs");
