@@ -60,9 +60,7 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes)
     if (ZelCheckOwnFileOrAbsent(path.c_str()) != 0)
         return false;
     std::string temp;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const int fd = ZelCreateOwnTempFile(path + ".new", 0666 & ~mask, temp);
+    const int fd = ZelCreateOwnTempFile(path + ".new", 0666, temp); // less the umask
     if (fd < 0)
         return false;
     bool written = true;

@@ -180,9 +180,7 @@ bool CPanelDoc::OnSaveDocument(const std::string& path)
     // Written beside the file first, under a new name (nothing planted there is opened), so
     // that a failed write leaves the old file whole; then renamed over it.
     std::string temporary;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const int fd = ZelCreateOwnTempFile(path + ".saving-", 0666 & ~mask, temporary);
+    const int fd = ZelCreateOwnTempFile(path + ".saving-", 0666, temporary); // less the umask
     if (fd < 0)
         return false;
     bool written = true;
