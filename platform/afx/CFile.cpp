@@ -2,6 +2,8 @@
 // cause codes mapped from errno.
 #include "afx/CFile.h"
 
+#include <win/OwnFile.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -160,7 +162,11 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
         return FALSE;
     }
 
-    int fd = ::open(lpszFileName, OpenFlagsFor(nOpenFlags), 0666);
+    // A file opened for writing is one the program writes beside the user's files: never through
+    // a link, and only a regular file of the user's (see ZelOpenOwnFile).
+    const int flags = OpenFlagsFor(nOpenFlags);
+    int fd = (flags & O_ACCMODE) == O_RDONLY ? ::open(lpszFileName, flags, 0666)
+                                             : ZelOpenOwnFile(lpszFileName, flags & ~O_CLOEXEC, 0666);
     int error = fd < 0 ? errno : 0;
     struct stat st = {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
@@ -175,7 +181,10 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     {
         if (pError != nullptr)
         {
-            pError->m_cause = CFileException::OsErrorToException(error);
+            // What is not a regular file (a folder, a FIFO) refuses writing as access denied.
+            pError->m_cause = (flags & O_ACCMODE) != O_RDONLY && error == EINVAL
+                                  ? static_cast<int>(CFileException::accessDenied)
+                                  : CFileException::OsErrorToException(error);
             pError->m_lOsError = error;
             pError->m_strFileName = lpszFileName;
         }

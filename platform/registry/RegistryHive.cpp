@@ -145,7 +145,7 @@ LONG RegistryHive::SaveBatch()
     m_cache.reset();
     if (int error = MakeFolders(m_file.parent_path(), m_fileMode))
         return ErrorFromErrno(error);
-    ZelLockFile fileLock(m_lockFile.string(), m_fileMode);
+    ZelLockFile fileLock(m_lockFile.string(), m_fileMode, true, ZelFileOwner::Anyone);
     if (fileLock.Error() != 0)
         return ErrorFromErrno(fileLock.Error());
     if (Exists(m_file) && !MayWrite(m_file))
@@ -389,7 +389,7 @@ LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool& changed)>
     }
     if (int error = MakeFolders(m_file.parent_path(), m_fileMode))
         return ErrorFromErrno(error);
-    ZelLockFile fileLock(m_lockFile.string(), m_fileMode);
+    ZelLockFile fileLock(m_lockFile.string(), m_fileMode, true, ZelFileOwner::Anyone);
     if (fileLock.Error() != 0)
         return ErrorFromErrno(fileLock.Error());
     if (Exists(m_file) && !MayWrite(m_file))

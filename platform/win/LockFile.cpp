@@ -1,6 +1,8 @@
 // The lock between processes over a lock file that its holder removes.
 #include <win/LockFile.h>
 
+#include <win/OwnFile.h>
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -20,17 +22,19 @@ bool IsAtPath(int fd, const std::string& path)
     struct stat named
     {
     };
-    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
 }
 
 } // namespace
 
-ZelLockFile::ZelLockFile(std::string path, mode_t mode, bool wait) : m_path(std::move(path))
+ZelLockFile::ZelLockFile(std::string path, mode_t mode, bool wait, ZelFileOwner owner) : m_path(std::move(path))
 {
     for (;;)
     {
-        const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+        // Never through a link, and only a regular file (of the user's, unless the folder is
+        // shared on purpose): a planted name must not make the holder write someone's file.
+        const int fd = ZelOpenOwnFile(m_path.c_str(), O_RDWR | O_CREAT, mode, owner);
         if (fd < 0)
         {
             m_error = errno;

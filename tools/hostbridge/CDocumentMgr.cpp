@@ -5,6 +5,11 @@
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/HbTrace.h"
 
+#include <win/OwnFile.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -25,7 +30,11 @@ bool TableFileTime(const std::string& path, fs::file_time_type& time, const char
     std::error_code error;
     if (!fs::exists(path, error))
     {
-        std::ofstream create(path, std::ios::binary | std::ios::app);
+        // Never through a link, and only as a regular file of the user's.
+        const int fd = ZelOpenOwnFile(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+        const bool create = fd >= 0;
+        if (create)
+            ::close(fd);
         if (!create && std::strcmp(operation, "GetDocument") == 0)
             TraceLineAt(kHbTraceTrouble, "%s: CDocumentMgr::GetDocument: hFile == NULL ???\n", kHbModuleName);
         else if (!create && std::strcmp(operation, "SaveMasterCopy") == 0)

@@ -13,6 +13,12 @@
 #include "Hostbridge/NamedTableElement.h"
 #include "Hostbridge/Stations.h"
 
+#include <win/OwnFile.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <unistd.h>
 
@@ -49,19 +55,30 @@ std::string ReadWholeFile(const std::string& path)
 // file whole.
 bool WriteWholeFile(const std::string& path, const std::string& bytes)
 {
-    const std::string temp = path + ".new" + std::to_string(::getpid());
+    // A link, a FIFO or another user's file at the name is left as it is; the temporary file
+    // is a new name (nothing planted there is opened).
+    if (ZelCheckOwnFileOrAbsent(path.c_str()) != 0)
+        return false;
+    std::string temp;
+    const int fd = ZelCreateOwnTempFile(path + ".new", 0666, temp); // less the umask
+    if (fd < 0)
+        return false;
+    bool written = true;
+    for (size_t done = 0; written && done < bytes.size();)
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out)
-        {
-            std::error_code error;
-            fs::remove(temp, error);
-            return false;
-        }
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        if (written)
+            done += static_cast<size_t>(n);
     }
     std::error_code error;
+    if (::close(fd) != 0 || !written)
+    {
+        fs::remove(temp, error);
+        return false;
+    }
     fs::rename(temp, path, error);
     if (error)
         fs::remove(temp, error);

@@ -2,6 +2,7 @@
 #include "Hostbridge/HbTrace.h"
 
 #include <registry/Registry.h>
+#include <win/OwnFile.h>
 
 #include <cstdarg>
 #include <ctime>
@@ -97,7 +98,7 @@ void HbTrace::Start()
     m_levelMin = static_cast<int>(low);
     m_levelMax = static_cast<int>(high);
     m_fileName = file;
-    m_pFile = std::fopen(m_fileName.c_str(), "w");
+    m_pFile = ZelFopenOwnFile(m_fileName.c_str(), "w");
     if (m_pFile == nullptr)
         return;
     // Written directly: Start runs while the trace is first built.

@@ -3,6 +3,12 @@
 
 #include "Hostbridge/Stations.h"
 
+#include <win/OwnFile.h>
+
+#include <ext/stdio_filebuf.h>
+#include <fcntl.h>
+#include <ostream>
+
 #include <cstdio>
 #include <fstream>
 
@@ -97,9 +103,12 @@ LONG LdbGenerator::Generate(HSTOBJ station, HSTOBJ node, const std::string& path
     if (m_connections.empty())
         return kLdbNoConnection;
 
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    // Never through a link, and only over a regular file of the user's.
+    const int fd = ZelOpenOwnFile(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0)
         return kLdbCreate;
+    __gnu_cxx::stdio_filebuf<char> file(fd, std::ios::out | std::ios::binary);
+    std::ostream out(&file);
     std::string stationName;
     std::string nodeName;
     std::string netType;

@@ -4,6 +4,8 @@
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/LockMGR.h"
 
+#include <win/OwnFile.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,7 +82,8 @@ LONG CLinkFile::Create()
         return -1;
     }
     CreateFolders(m_path);
-    m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Never through a link, and only a regular file of the user's.
+    m_fd = ZelOpenOwnFile(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
     if (m_fd < 0 && errno == EEXIST)
         return OpenExisting();
     if (m_fd < 0)
@@ -99,10 +102,11 @@ LONG CLinkFile::Create()
 
 LONG CLinkFile::OpenExisting()
 {
-    m_fd = ::open(m_path.c_str(), O_RDWR | O_CLOEXEC);
-    if (m_fd < 0 && (errno == EACCES || errno == EROFS))
+    m_fd = ZelOpenOwnFile(m_path.c_str(), O_RDWR, 0);
+    // A file this user may not write (or another user's) is still read, never through a link.
+    if (m_fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
     {
-        m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+        m_fd = ZelOpenOwnFile(m_path.c_str(), O_RDONLY, 0, ZelFileOwner::Anyone);
         m_readOnly = m_fd >= 0;
     }
     if (m_fd < 0)

@@ -3,6 +3,8 @@
 
 #include "Hostbridge/HbReporter.h"
 
+#include <win/OwnFile.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -41,7 +43,8 @@ LONG LockMGR::Open()
     if (m_fd >= 0)
         return 0;
     CreateFolders(m_path);
-    m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Never through a link, and only a regular file of the user's.
+    m_fd = ZelOpenOwnFile(m_path.c_str(), O_RDWR | O_CREAT, 0666);
     if (m_fd >= 0)
         return 0;
     HbReporter::Instance().ReportWithInserts(57, {"LockMGR", m_path});

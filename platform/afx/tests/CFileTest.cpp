@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +74,57 @@ TEST_F(CFileTest, OpenFailuresMapErrnoToCauses)
     CFile file;
     EXPECT_FALSE(file.Open(Path("missing").c_str(), CFile::modeRead)); // no record asked for
     EXPECT_EQ(ThrownCause([&] { CFile f(Path("missing").c_str(), CFile::modeRead); }), CFileException::fileNotFound);
+}
+
+// A file opened for writing is never reached through a link, and is only a regular file of the
+// user's: a planted link, a FIFO and another user's file are refused and keep what they are;
+// reading through a link still works.
+TEST_F(CFileTest, WritingRefusesALinkAFifoAndAnotherUsersFile)
+{
+    zeltest::WriteFileBytes(m_dir / "victim", "victim");
+    ASSERT_EQ(::symlink("victim", Path("link").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", Path("dangling").c_str()), 0);
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0666), 0);
+    struct Case
+    {
+        std::string path;
+        int cause;
+        LONG error;
+    };
+    std::vector<Case> cases = {
+        {Path("link"), CFileException::badPath, ELOOP},
+        {Path("dangling"), CFileException::badPath, ELOOP},
+        {Path("fifo"), CFileException::accessDenied, EINVAL},
+    };
+    if (::geteuid() == 0)
+    {
+        zeltest::WriteFileBytes(m_dir / "theirs", "theirs");
+        ASSERT_EQ(::chown(Path("theirs").c_str(), 65534, 65534), 0);
+        cases.push_back({Path("theirs"), CFileException::accessDenied, EPERM});
+    }
+    for (const UINT flags : {UINT(CFile::modeCreate | CFile::modeWrite), UINT(CFile::modeReadWrite),
+                             UINT(CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite)})
+        for (const Case& c : cases)
+        {
+            CFile file;
+            CFileException error;
+            EXPECT_FALSE(file.Open(c.path.c_str(), flags, &error)) << c.path;
+            EXPECT_EQ(error.m_cause, c.cause) << c.path;
+            EXPECT_EQ(error.m_lOsError, c.error) << c.path;
+        }
+    EXPECT_EQ(zeltest::ReadFileBytes(m_dir / "victim"), "victim");
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "nowhere"));
+    if (::geteuid() == 0)
+    {
+        EXPECT_EQ(zeltest::ReadFileBytes(m_dir / "theirs"), "theirs");
+    }
+    CFile reader;
+    ASSERT_TRUE(reader.Open(Path("link").c_str(), CFile::modeRead));
+    char text[6] = {};
+    EXPECT_EQ(reader.Read(text, 6), 6u);
+    EXPECT_EQ(std::string(text, 6), "victim");
+    CFile own;
+    ASSERT_TRUE(own.Open(Path("victim").c_str(), CFile::modeCreate | CFile::modeWrite));
 }
 
 TEST_F(CFileTest, ReadOnlyFileRefusesWriting)

@@ -11,6 +11,7 @@
 #include <registry/Registry.h>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -175,6 +176,21 @@ TEST(CDocumentMgrTest, EachWayThroughTheMasterCopyIsTraced)
         reports += logged.number == 57 ? 1 : 0;
     EXPECT_EQ(reports, 2u);
     HbTrace::Instance().Stop();
+    manager.Clear();
+}
+
+// The table file a document is made from is created when missing, never through a link: a
+// dangling link at its name makes no file where it points.
+TEST(CDocumentMgrTest, AMissingTableFileIsNotMadeThroughALink)
+{
+    zeltest::TempDir dir;
+    const std::string path = (dir / "ZelkorOMX.tab").string();
+    ASSERT_EQ(::symlink((dir / "elsewhere.tab").c_str(), path.c_str()), 0);
+    CDocumentMgr& manager = CDocumentMgr::Instance();
+    manager.Clear();
+    manager.GetDocument(0x145201, 5, path, 3);
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere.tab"));
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
     manager.Clear();
 }
 

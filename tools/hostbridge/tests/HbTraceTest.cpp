@@ -8,6 +8,8 @@
 #include <registry/Registry.h>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -110,6 +112,26 @@ TEST_F(HbTraceTest, RegistryTextFailuresNameTheirKeyOrValue)
         else
             EXPECT_EQ(traced.find("registry"), std::string::npos) << c.value << "\n" << traced;
     }
+}
+
+// The trace file named in the settings is never written through a link, nor into a FIFO or
+// another user's file: the trace stays off and what is there is left as it is.
+TEST_F(HbTraceTest, ATraceFileThatIsALinkOrAFifoIsNotWritten)
+{
+    const std::filesystem::path victim = m_dir / "victim.txt";
+    zeltest::WriteFileBytes(victim, "victim");
+    ASSERT_EQ(::symlink(victim.c_str(), m_file.c_str()), 0);
+    Configure(true);
+    TraceLine("through the link\n");
+    EXPECT_FALSE(HbTrace::Instance().IsOn());
+    HbTrace::Instance().Stop();
+    EXPECT_EQ(zeltest::ReadFileBytes(victim), "victim");
+    std::filesystem::remove(m_file);
+    ASSERT_EQ(::mkfifo(m_file.c_str(), 0666), 0);
+    Configure(true);
+    EXPECT_FALSE(HbTrace::Instance().IsOn());
+    HbTrace::Instance().Stop();
+    EXPECT_TRUE(std::filesystem::is_fifo(m_file));
 }
 
 } // namespace

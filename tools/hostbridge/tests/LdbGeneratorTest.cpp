@@ -6,6 +6,8 @@
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -150,6 +152,41 @@ TEST_F(LdbGeneratorTest, RefusalsAndNothingToWrite)
         EXPECT_EQ(generator.Generate(c.station, m_node, (m_dir / c.name).string(), false), c.result) << c.what;
     // A bare name is judged by the same limit.
     EXPECT_EQ(generator.Generate(m_station, m_node, "startup12.ldb", false), kLdbBadFileName);
+}
+
+// The local database file is written beside the user's files: a planted link, a FIFO and
+// another user's file at its name are refused as a file that cannot be made, and left as they
+// are; nothing is written through the link.
+TEST_F(LdbGeneratorTest, ALinkAFifoOrAnotherUsersFileIsNotWritten)
+{
+    AddConnection(10, m_profibus, kProfibusNode);
+    hostfake::FakeHost::Instance().SetByte(m_partner, 0x836, 5);
+    const std::string victim = (m_dir / "victim").string();
+    zeltest::WriteFileBytes(victim, "victim");
+    // A planted link, a FIFO and (as root) another user's file at the name.
+    const auto plant = [&](const std::string& at, int kind)
+    {
+        if (kind == 0)
+            return ::symlink(victim.c_str(), at.c_str()) == 0;
+        if (kind == 1)
+            return ::mkfifo(at.c_str(), 0666) == 0;
+        zeltest::WriteFileBytes(at, "theirs");
+        return ::chmod(at.c_str(), 0666) == 0 && ::chown(at.c_str(), 65534, 65534) == 0;
+    };
+    const int kinds = ::geteuid() == 0 ? 3 : 2;
+    LdbGenerator generator;
+    for (int kind = 0; kind < kinds; ++kind)
+    {
+        const std::string path = (m_dir / ("START" + std::to_string(kind) + ".LDB")).string();
+        ASSERT_TRUE(plant(path, kind));
+        EXPECT_EQ(generator.Generate(m_station, m_node, path, false), kLdbCreate) << kind;
+    }
+    EXPECT_EQ(zeltest::ReadFileBytes(victim), "victim");
+    if (kinds == 3)
+    {
+        EXPECT_EQ(zeltest::ReadFileBytes(m_dir / "START2.LDB"), "theirs");
+    }
+    EXPECT_EQ(generator.Generate(m_station, m_node, (m_dir / "OWN.LDB").string(), false), kLdbWritten);
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <string>
 
 #include <filesystem>
 
@@ -291,6 +294,47 @@ TEST(LinkEntriesTest, BlockTransferRunsBackwardsOnWriteAndForwardOnRead)
     EXPECT_EQ(read[19].objId, links[5].objId);
     EXPECT_EQ(read[20].objId, links[4].objId);
     EXPECT_EQ(read[24].objId, links[0].objId);
+}
+
+// The link file is never created or opened through a link, and is only written when it is a
+// regular file of the user's: a planted link, a FIFO and another user's file are refused and
+// left as they are (another user's file may still be read).
+TEST_F(LinkFileTest, ALinkAFifoOrAnotherUsersFileIsNotWritten)
+{
+    // A link file of the user's elsewhere, which a planted link names.
+    const std::string victim = (m_dir / "victim.lnk").string();
+    {
+        CLinkFile other(victim, true, 1, 2);
+        ASSERT_EQ(other.EnsureOpen(), 0);
+    }
+    const std::string before = zeltest::ReadFileBytes(victim);
+    // A planted link, a FIFO and (as root) another user's file at the name.
+    const auto plant = [&](const std::string& at, int kind)
+    {
+        if (kind == 0)
+            return ::symlink(victim.c_str(), at.c_str()) == 0;
+        if (kind == 1)
+            return ::mkfifo(at.c_str(), 0666) == 0;
+        zeltest::WriteFileBytes(at, "theirs");
+        return ::chmod(at.c_str(), 0666) == 0 && ::chown(at.c_str(), 65534, 65534) == 0;
+    };
+    const int kinds = ::geteuid() == 0 ? 3 : 2;
+    for (int kind = 0; kind < kinds; ++kind)
+    {
+        hostfake::FakeHost::Instance().Reset();
+        const std::string path = (m_dir / ("planted" + std::to_string(kind) + ".lnk")).string();
+        ASSERT_TRUE(plant(path, kind));
+        // Made when missing, and opened when there.
+        CLinkFile made(path, true, 1, 2);
+        EXPECT_EQ(made.EnsureOpen(), -1) << kind;
+        CLinkFile opened(path, false, 1, 2);
+        EXPECT_EQ(opened.EnsureOpen(), -1) << kind;
+    }
+    EXPECT_EQ(zeltest::ReadFileBytes(victim), before);
+    if (kinds == 3)
+    {
+        EXPECT_EQ(zeltest::ReadFileBytes(m_dir / "planted2.lnk"), "theirs");
+    }
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <string>
 
 #include <filesystem>
 
@@ -59,6 +62,39 @@ TEST(LockMGRTest, CreateFoldersHandlesLongPaths)
     CreateFolders((path / "file.lck").string());
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_FALSE(std::filesystem::exists(path / "file.lck"));
+}
+
+// The shelf's lock file is never opened through a link, and is only a regular file of the
+// user's: a planted link, a FIFO and another user's file are refused and left as they are.
+TEST(LockMGRTest, ALinkAFifoOrAnotherUsersFileIsRefused)
+{
+    zeltest::TempDir dir;
+    const std::string victim = (dir / "victim").string();
+    zeltest::WriteFileBytes(victim, "victim");
+    // A planted link, a FIFO and (as root) another user's file at the name.
+    const auto plant = [&](const std::string& at, int kind)
+    {
+        if (kind == 0)
+            return ::symlink(victim.c_str(), at.c_str()) == 0;
+        if (kind == 1)
+            return ::mkfifo(at.c_str(), 0666) == 0;
+        zeltest::WriteFileBytes(at, "theirs");
+        return ::chmod(at.c_str(), 0666) == 0 && ::chown(at.c_str(), 65534, 65534) == 0;
+    };
+    const int kinds = ::geteuid() == 0 ? 3 : 2;
+    for (int kind = 0; kind < kinds; ++kind)
+    {
+        const std::string path = (dir / ("set" + std::to_string(kind) + ".lck")).string();
+        ASSERT_TRUE(plant(path, kind));
+        LockMGR lock(path);
+        EXPECT_EQ(lock.Open(), -1) << kind;
+        EXPECT_EQ(lock.Lock(1), -1) << kind;
+    }
+    EXPECT_EQ(zeltest::ReadFileBytes(victim), "victim");
+    if (kinds == 3)
+    {
+        EXPECT_EQ(zeltest::ReadFileBytes(dir / "set2.lck"), "theirs");
+    }
 }
 
 } // namespace

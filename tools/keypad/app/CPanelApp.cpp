@@ -34,10 +34,22 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <win/OwnFile.h>
+
+#include <cerrno>
+
 using namespace Padwright;
 
 namespace
 {
+
+// A write refused because a link, a FIFO or another user's file is at the name.
+bool IsRefusal(int error)
+{
+    const ZelFileRefusal refusal = ZelOwnFileRefusal(error);
+    return refusal == ZelFileRefusal::Link || refusal == ZelFileRefusal::NotRegular ||
+           refusal == ZelFileRefusal::OtherOwner;
+}
 
 QFileDialog::Options DialogOptions()
 {
@@ -322,7 +334,7 @@ bool CPanelApp::SaveDocumentFile(const QString& path)
 {
     if (!m_Doc.OnSaveDocument(QFile::encodeName(path).toStdString()))
     {
-        Message(548, QMessageBox::Warning, QMessageBox::Ok, {path});
+        Message(IsRefusal(errno) ? 604 : 548, QMessageBox::Warning, QMessageBox::Ok, {path});
         return false;
     }
     m_strPathName = path;
@@ -500,7 +512,12 @@ void CPanelApp::OnExportPanelImage()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     if (!m_Doc.MakePanelExport().SaveBmp(PwToCodePage(dialog.selectedFiles().front())))
-        Message(476, QMessageBox::Critical);
+    {
+        if (IsRefusal(errno))
+            Message(604, QMessageBox::Critical, QMessageBox::Ok, {dialog.selectedFiles().front()});
+        else
+            Message(476, QMessageBox::Critical);
+    }
 }
 
 void CPanelApp::OnExportButtonTemplate()
@@ -513,7 +530,12 @@ void CPanelApp::OnExportButtonTemplate()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     if (!m_Doc.MakeButtonTemplate().SaveBmp(PwToCodePage(dialog.selectedFiles().front())))
-        Message(476, QMessageBox::Critical);
+    {
+        if (IsRefusal(errno))
+            Message(604, QMessageBox::Critical, QMessageBox::Ok, {dialog.selectedFiles().front()});
+        else
+            Message(476, QMessageBox::Critical);
+    }
 }
 
 void CPanelApp::OnLoadPicture()

@@ -1,6 +1,10 @@
 // KeypadImage: bitmap storage, packing, resizing, mirroring, colour reduction and BMP output.
 #include "Padwright/KeypadImage.h"
 
+#include <win/OwnFile.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -363,12 +367,13 @@ bool KeypadImage::SaveBmp(const std::string& path) const
     Put32(file, 0);
     Put32(file, static_cast<std::uint32_t>(14 + kHeaderSize + m_Palette.size() * 4));
     file.insert(file.end(), dib.begin(), dib.end());
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!pFile)
+    // Never through a link, and only over a regular file of the user's (errno says why not).
+    if (const int error = ZelWriteOwnFile(path.c_str(), file.data(), file.size()); error != 0)
+    {
+        errno = error;
         return false;
-    if (std::fwrite(file.data(), 1, file.size(), pFile.get()) != file.size())
-        return false;
-    return std::fflush(pFile.get()) == 0;
+    }
+    return true;
 }
 
 } // namespace Padwright

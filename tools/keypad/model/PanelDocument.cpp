@@ -4,12 +4,19 @@
 #include "Padwright/KeyPadGridCells.h"
 #include "Padwright/KeypadStream.h"
 
+#include <win/OwnFile.h>
+
+#include <cerrno>
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <cstring>
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Padwright
 {
@@ -164,22 +171,33 @@ bool CPanelDoc::OnSaveDocument(const std::string& path)
 {
     std::vector<std::uint8_t> data;
     Serialize(true, data);
-    // Written beside the file first, so that a failed write leaves the old file whole.
-    const std::string temporary = path + ".saving";
+    // A link, a FIFO or another user's file at the name is left as it is (errno says which).
+    if (const int refused = ZelCheckOwnFileOrAbsent(path.c_str()); refused != 0)
     {
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(std::fopen(temporary.c_str(), "wb"), &std::fclose);
-        if (!pFile)
-            return false;
-        if (std::fwrite(data.data(), 1, data.size(), pFile.get()) != data.size() || std::fflush(pFile.get()) != 0)
-        {
-            pFile.reset();
-            std::remove(temporary.c_str());
-            return false;
-        }
+        errno = refused;
+        return false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+    // Written beside the file first, under a new name (nothing planted there is opened), so
+    // that a failed write leaves the old file whole; then renamed over it.
+    std::string temporary;
+    const int fd = ZelCreateOwnTempFile(path + ".saving-", 0666, temporary); // less the umask
+    if (fd < 0)
+        return false;
+    bool written = true;
+    for (std::size_t done = 0; written && done < data.size();)
     {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        if (written)
+            done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        const int error = errno;
         std::remove(temporary.c_str());
+        errno = error;
         return false;
     }
     m_bModified = false;

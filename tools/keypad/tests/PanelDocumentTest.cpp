@@ -5,6 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Padwright;
 
 namespace
@@ -195,6 +206,83 @@ TEST_F(PanelDocumentTest, Exports)
     mirrored.Reverse();
     EXPECT_EQ(mirrored, plain);
     EXPECT_EQ(plain.XResolution(), kPixelsPerMetre96Dpi);
+}
+
+// The keypad file and the two picture exports are written beside the user's files: a planted
+// link, a FIFO and another user's file at the name are refused (errno says which, for the
+// message) and left as they are; nothing is written through the link; the temporary file of a
+// save is a new name that is gone afterwards. The user's own file is written.
+TEST_F(PanelDocumentTest, SaveAndExportsRefuseALinkAFifoAndAnotherUsersFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("padwright-planted-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto read = [](const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::ofstream(dir / "victim") << "victim";
+    CPanelDoc doc;
+    padsample::FillSample(doc, kFamilyQ3);
+    struct Plant
+    {
+        const char* what;
+        int error;
+        std::function<bool(const fs::path&)> make;
+    };
+    std::vector<Plant> plants = {
+        {"a link", ELOOP, [&](const fs::path& at) { return ::symlink((dir / "victim").c_str(), at.c_str()) == 0; }},
+        {"a FIFO", EINVAL, [](const fs::path& at) { return ::mkfifo(at.c_str(), 0666) == 0; }},
+    };
+    if (::geteuid() == 0)
+        plants.push_back({"another user's file", EPERM,
+                          [](const fs::path& at)
+                          {
+                              std::ofstream(at) << "theirs";
+                              return ::chown(at.c_str(), 65534, 65534) == 0;
+                          }});
+    struct Writer
+    {
+        const char* what;
+        std::function<bool(const std::string&)> write;
+    };
+    const std::vector<Writer> writers = {
+        {"keypad file", [&](const std::string& path) { return doc.OnSaveDocument(path); }},
+        {"panel picture", [&](const std::string& path) { return doc.MakePanelExport().SaveBmp(path); }},
+        {"button template", [&](const std::string& path) { return doc.MakeButtonTemplate().SaveBmp(path); }},
+    };
+    int n = 0;
+    for (const Plant& plant : plants)
+        for (const Writer& writer : writers)
+        {
+            SCOPED_TRACE(std::string(plant.what) + " / " + writer.what);
+            const fs::path at = dir / ("planted" + std::to_string(n++));
+            ASSERT_TRUE(plant.make(at));
+            const auto kind = fs::symlink_status(at).type();
+            errno = 0;
+            EXPECT_FALSE(writer.write(at.string()));
+            EXPECT_EQ(errno, plant.error);
+            EXPECT_EQ(fs::symlink_status(at).type(), kind);
+            if (kind == fs::file_type::regular)
+            {
+                EXPECT_EQ(read(at), "theirs");
+            }
+            EXPECT_EQ(read(dir / "victim"), "victim");
+        }
+    for (const Writer& writer : writers)
+    {
+        SCOPED_TRACE(writer.what);
+        const fs::path own = dir / (std::string("own-") + writer.what);
+        std::ofstream(own) << "old";
+        EXPECT_TRUE(writer.write(own.string()));
+        EXPECT_NE(read(own), "old");
+    }
+    // Only the files above are left: no temporary file of a save.
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".saving"), std::string::npos) << entry.path();
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
 #include <chrono>
 
 #include <arpa/inet.h>
@@ -199,6 +202,94 @@ TEST_F(UpDownStack, DownloadRunsToTheEndWithItsStepsAndReleasesTheController)
     ExpectSemaphoreFree();
     // The selection is kept for the next download.
     EXPECT_EQ(UDMGR_DATA::sSelectedCacheDownloading.bSystemBlock, 1);
+}
+
+// A download whose system block moves the controller to another baud rate: the controller (or
+// its cable) is lost once the last system block pass has arrived, as the PC side moves to the
+// new rate. That is reported as a lost controller with the blocks that arrived, not as a PC side
+// that could not change its baud rate; the blocks that arrived stay in the controller.
+TEST_F(UpDownStack, AControllerLostAfterTheLastSystemBlockIsReportedWithTheBlocksThatArrived)
+{
+    auto lost = std::make_shared<std::atomic<bool>>(false);
+    CCommZel::SetProtocolServerFactory(
+        [plc = m_plc, lost](ICommZelL7** pp)
+        {
+            const HRESULT hr = ZelCreateInstance<CCommZelL7>(ICommZelL7::iid, reinterpret_cast<void**>(pp));
+            if (FAILED(hr))
+                return hr;
+            static_cast<CCommZelL7*>(*pp)->SetTransportCreator(
+                [plc, lost](REFCLSID, ICommZelL4** transport)
+                { return lost->load() ? eCOMMZel_ERROR_LOST_CONNECTION : CSimTransport::Create(plc, transport); });
+            return S_OK;
+        });
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(&comm)), S_OK);
+    ASSERT_EQ(comm->SetAccessPointByName(u"SIM"), S_OK);
+    UDM_SetConnection(comm);
+
+    struct Case
+    {
+        const char* what;
+        LONG program;
+        LONG data;
+        HRESULT expected;
+        const char* arrived;
+    };
+    const Case cases[] = {
+        {"all three blocks", 1, 1, ZelResult(0xA000033B), "the system block, the program block and the data block"},
+        {"the system and the program block", 1, 0, ZelResult(0xA0000339), "the system block and the program block"},
+        {"the system and the data block", 0, 1, ZelResult(0xA000033A), "the system block and the data block"},
+        {"the system block alone", 0, 0, ZelResult(0xA0000338), "after the system block arrived"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        lost->store(false);
+        g_sState = UDMGR_DATA();
+        g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
+        UDMGR_DATA::sSelectedCacheDownloading = {0, 0, c.program, c.data, 1, 1};
+        Request(1, 0);
+        ASSERT_EQ(UDM_SetState(eUDM_STATE_INIT), S_OK);
+        ASSERT_TRUE(g_sState.m_bAllClear) << std::hex << g_sState.m_sConditions.hrError;
+        g_sState.m_bProgramBlock = c.program;
+        g_sState.m_bDataBlock = c.data;
+        // The project's system block sets another baud rate on the port the PC is on.
+        g_sState.m_bSdbBaudChanging = g_sState.m_bLocalBaudChanging = 1;
+        g_sState.m_nNewBaudRate = g_sState.m_sAccessPoint.m_eBaudRate == eCOMMZel_BAUDRATE_19_2K
+                                      ? eCOMMZel_BAUDRATE_9_6K
+                                      : eCOMMZel_BAUDRATE_19_2K;
+        // The controller holds another system block before the download.
+        m_plc->PutBlock('B', 0, 'A', TestBlockImage(0x0B, 120, 99));
+        int steps = 0;
+        UDM_SetUpdateHandler(
+            [&](HWND)
+            {
+                ++steps;
+                // The controller goes once the project's system block is in it: the writes
+                // still reach it over the open link; the link opened at the new rate does not.
+                if (g_sState.m_nTask == eUDM_STEP_DOWNLOAD_SDB && m_plc->Block('B', 0, 'A') == m_project.blocks[3])
+                    lost->store(true);
+            });
+        EXPECT_NE(UDM_SetState(eUDM_STATE_COMPILE), S_OK);
+        UDM_SetUpdateHandler(nullptr);
+        EXPECT_TRUE(lost->load()) << steps;
+        EXPECT_EQ(g_sState.m_sConditions.hrError, c.expected) << std::hex << g_sState.m_sConditions.hrError;
+        std::string message;
+        EXPECT_TRUE(Resbroker_GetStringA(static_cast<int>(g_sState.m_sConditions.hrError), message));
+        EXPECT_NE(message.find("controller was lost"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.arrived), std::string::npos) << message;
+        EXPECT_EQ(message.find("could not be changed"), std::string::npos) << message;
+        EXPECT_EQ(m_plc->Block('B', 0, 'A'), m_project.blocks[3]) << "the system block arrived";
+        if (c.program)
+        {
+            EXPECT_EQ(m_plc->Block('8', 1, 'A'), m_project.blocks[1]);
+        }
+        if (c.data)
+        {
+            EXPECT_EQ(m_plc->Block('A', 1, 'A'), m_project.blocks[2]);
+        }
+    }
+    UDM_SetConnection(m_comm);
 }
 
 // The note before a download that forced values stay forced comes from the controller's force
@@ -708,9 +799,13 @@ TEST_F(UpDownStack, ProgrammingTheCartridgeInvokesTheControllersCopyOfTheChosenB
             std::find_if(journal.begin(), journal.end(),
                          [](const std::string& entry) { return entry.rfind("28:", 0) == 0; }) != journal.end();
         if (c.invocation != nullptr)
+        {
             EXPECT_NE(std::find(journal.begin(), journal.end(), c.invocation), journal.end()) << c.invocation;
+        }
         else
+        {
             EXPECT_FALSE(invoked);
+        }
         EXPECT_EQ(g_sState.m_bSucceeded, c.result == S_OK);
         ExpectSemaphoreFree();
     }

@@ -319,6 +319,14 @@ HRESULT WriteKnownBlock(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest, LONG
         CKnownBlocks::Instance().Remember(pComm, dest, nType, nNumber, image, n);
     return hr;
 }
+// The failures that say the controller, or the cable or adapter to it, is gone.
+bool IsLostController(HRESULT hr)
+{
+    return hr == eCOMMZel_ERROR_LOST_CONNECTION || hr == eCOMMZel_ERROR_LOST_ALL_CONNECTIONS ||
+           hr == eCOMMZel_ERROR_TIMEOUT || hr == eCOMMZel_ERROR_TRANSMIT_ERROR ||
+           hr == eCOMMZel_ERROR_NO_USB_DEVICE_FOUND;
+}
+
 } // namespace
 
 void UDM_ForgetWrittenBlocks()
@@ -442,6 +450,12 @@ HRESULT CUpDownMgr::DoExecutionStateDownloading(int& nNext)
     {
         SetTask(eUDM_STEP_DOWNLOAD_SDB);
         hr = ExecuteSDB(FALSE);
+        if (hr == UDM_E_LOST_AFTER_SDB)
+        {
+            const bool dataWritten = s.m_bDataBlock != 0;
+            hr = bProgramWritten ? (dataWritten ? UDM_E_LOST_AFTER_SDB_OB_DB : UDM_E_LOST_AFTER_SDB_OB)
+                                 : (dataWritten ? UDM_E_LOST_AFTER_SDB_DB : UDM_E_LOST_AFTER_SDB);
+        }
         if (!Aborted())
             s.m_bAddressChanging = s.m_bSdbBaudChanging = s.m_bLocalBaudChanging = 0;
     }
@@ -734,10 +748,14 @@ HRESULT CUpDownMgr::DownloadSDB(BOOL bFirstPass)
     {
         const LONG oldRate = s.m_sAccessPoint.m_eBaudRate;
         s.m_sAccessPoint.m_eBaudRate = static_cast<eCOMMZel_BAUDRATES>(s.m_nNewBaudRate);
-        if (Comm()->SetAccessPoint(&s.m_sAccessPoint) != 0)
+        if (const HRESULT moved = Comm()->SetAccessPoint(&s.m_sAccessPoint); moved != 0)
         {
             s.m_sAccessPoint.m_eBaudRate = static_cast<eCOMMZel_BAUDRATES>(oldRate);
-            Comm()->SetAccessPoint(&s.m_sAccessPoint);
+            const HRESULT back = Comm()->SetAccessPoint(&s.m_sAccessPoint);
+            // A controller (or cable) lost as the block ended is no failure of the baud rate:
+            // the caller says which blocks arrived.
+            if (IsLostController(moved) || IsLostController(back))
+                return UDM_E_LOST_AFTER_SDB;
             return UDM_E_BAUD_RESTORE;
         }
     }

@@ -19,6 +19,7 @@
 #include <Sysbase/symbols/PdGlbTableMap.h>
 #include <afx/CFile.h>
 #include <win/CodePage.h>
+#include <win/OwnFile.h>
 
 #include <algorithm>
 #include <cctype>
@@ -348,8 +349,10 @@ long PdStore::PrjImport(const CString& path, WORD& errors)
         return SC_IMPORT_FAILED;
     const CString errorPath = path + ".ERR";
     CFile errorFile;
-    if (!errorFile.Open(errorPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-        return SC_IMPORT_FAILED;
+    CFileException openError;
+    // The error list beside the imported file: never through a link, only a file of the user's.
+    if (!errorFile.Open(errorPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &openError))
+        return PdWriteFailureStatus(static_cast<int>(openError.m_lOsError), SC_IMPORT_FAILED);
     const LONG status =
         dataBlock ? PrjImportDB(importFile, errorFile, errors) : PrjImport(importFile, errorFile, errors);
     errorFile.Abort();
@@ -723,12 +726,10 @@ long PdRetrieve::SRV_PRJ_ExportDB(const Pd_ID& id, const CString& path)
             // The file is opened only for a complete text: a failed export leaves no file.
             if (status >= 0)
             {
-                std::ofstream out(path.Str(), std::ios::binary | std::ios::trunc);
-                // A text that did not reach the disk whole is a failed export.
-                if (out)
-                    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-                if (!out || !out.flush())
-                    status = SC_PRJ_FILE_ERROR;
+                // A text that did not reach the disk whole is a failed export; a link or a
+                // file that is not the user's at the name is left as it is.
+                if (const int error = ZelWriteOwnFile(path.Str().c_str(), text.data(), text.size()); error != 0)
+                    status = PdWriteFailureStatus(error, SC_PRJ_FILE_ERROR);
             }
         }
         if (mode == 0)
@@ -770,12 +771,9 @@ long PdRetrieve::SRV_PRJ_Export(const Pd_ID& id, const CString& path)
         return status;
     // The file is opened only for a complete text: a failed export leaves no file behind and
     // an existing one as it was.
-    std::ofstream out(path.Str(), std::ios::binary | std::ios::trunc);
-    if (!out)
-        return SC_PRJ_FILE_ERROR;
-    // A text that did not reach the disk whole is a failed export.
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out.flush())
-        return SC_PRJ_FILE_ERROR;
+    // A text that did not reach the disk whole is a failed export; a link or a file that is not
+    // the user's at the name is left as it is.
+    if (const int error = ZelWriteOwnFile(path.Str().c_str(), text.data(), text.size()); error != 0)
+        return PdWriteFailureStatus(error, SC_PRJ_FILE_ERROR);
     return status;
 }

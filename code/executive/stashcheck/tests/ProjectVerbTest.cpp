@@ -34,6 +34,11 @@
 #include <chrono>
 #include <thread>
 #include <unistd.h>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace
 {
@@ -1131,8 +1136,85 @@ TEST_F(ImportExportTest, ExportWritesBlocksTitlesAndNetworksAndReportsWriteError
     EXPECT_NE(block.find("LD"), std::string::npos) << block;
     EXPECT_NE(exported.find("SUBROUTINE_BLOCK Mixer:SBR0\r\n"), std::string::npos) << exported;
 
-    // A device that takes nothing: the export fails instead of reporting success.
-    EXPECT_EQ(g_Retrieve.SRV_PRJ_Export(main, "/dev/full"), ZelResult(0xA00003E8));
+    // A disk that takes nothing more: the export fails instead of reporting success (in a
+    // child, whose file size limit stops the write).
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(g_Retrieve.SRV_PRJ_Export(main, Path("full.awl")) == ZelResult(0xA00003E8) ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // A device is no file of the user's: the export leaves it alone and says so.
+    EXPECT_EQ(g_Retrieve.SRV_PRJ_Export(main, "/dev/full"), ZelResult(0xA00003FC));
+}
+
+// What the program writes beside the user's files in an export and an import (the exported
+// text, the data block text and the import's error list ".ERR"): a planted link, a FIFO and
+// another user's file at the name are refused with their own status and left as they are;
+// nothing is written through the link.
+TEST_F(ImportExportTest, ExportsAndTheErrorListRefuseALinkAFifoAndAnotherUsersFile)
+{
+    ASSERT_EQ(g_Store.SRV_PRJ_SetLang(6), 0);
+    FillProgram();
+    const Pd_ID main = Unit(kMain);
+    WriteFile("victim.txt", "victim");
+    WriteFile("broken.awl", "SUBROUTINE_BLOCK Extra:SBR1\r\nBEGIN\r\nNetwork 1 \r\nLD I0.0\r\nLDX !!\r\n"
+                            "END_SUBROUTINE_BLOCK\r\n");
+    struct Plant
+    {
+        const char* what;
+        std::function<bool(const std::string&)> make;
+    };
+    std::vector<Plant> plants = {
+        {"a link",
+         [this](const std::string& at) { return ::symlink(Path("victim.txt").Str().c_str(), at.c_str()) == 0; }},
+        {"a FIFO", [](const std::string& at) { return ::mkfifo(at.c_str(), 0666) == 0; }},
+    };
+    if (::geteuid() == 0)
+        plants.push_back({"another user's file", [](const std::string& at)
+                          {
+                              std::ofstream(at) << "theirs";
+                              return ::chown(at.c_str(), 65534, 65534) == 0;
+                          }});
+    const auto kindOf = [](const std::string& at) { return std::filesystem::symlink_status(at).type(); };
+    for (const Plant& plant : plants)
+    {
+        SCOPED_TRACE(plant.what);
+        const std::string exported = Path("out.awl").Str();
+        const std::string errors = Path("broken.awl.ERR").Str();
+        std::filesystem::remove(exported);
+        std::filesystem::remove(errors);
+        ASSERT_TRUE(plant.make(exported));
+        ASSERT_TRUE(plant.make(errors));
+        EXPECT_EQ(g_Retrieve.SRV_PRJ_Export(main, Path("out.awl")), ZelResult(0xA00003FC));
+        WORD count = 0;
+        EXPECT_EQ(g_Store.PrjImport(Path("broken.awl"), count), ZelResult(0xA00003FC));
+        EXPECT_EQ(kindOf(exported), kindOf(errors));
+        if (kindOf(exported) == std::filesystem::file_type::regular)
+        {
+            std::ifstream in(exported);
+            std::string text;
+            std::getline(in, text);
+            EXPECT_EQ(text, "theirs");
+        }
+    }
+    std::ifstream in(Path("victim.txt").Str());
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "victim");
+    // The user's own files at those names are written.
+    std::filesystem::remove(Path("out.awl").Str());
+    std::filesystem::remove(Path("broken.awl.ERR").Str());
+    EXPECT_EQ(g_Retrieve.SRV_PRJ_Export(main, Path("out.awl")), 0);
+    WORD count = 0;
+    EXPECT_GE(g_Store.PrjImport(Path("broken.awl"), count), 0);
+    EXPECT_TRUE(Exists("broken.awl.ERR"));
 }
 
 // A program that does not compile is not exported, whichever unit is asked for: no file is
@@ -1249,6 +1331,13 @@ TEST_F(DataBlockImportTest, ExportThenImportIntoANewProjectGivesTheSamePages)
     const std::string typed = Pages();
     ASSERT_EQ(g_Retrieve.SRV_PRJ_ExportDB(page, Path("first.txt")), 0);
     EXPECT_EQ(Pages(), typed);
+    // A link at the export's name is left as it is, and nothing is written through it.
+    std::ofstream(Path("victim.txt").Str()) << "victim";
+    ASSERT_EQ(::symlink(Path("victim.txt").Str().c_str(), Path("linked.txt").Str().c_str()), 0);
+    EXPECT_EQ(g_Retrieve.SRV_PRJ_ExportDB(page, Path("linked.txt")), ZelResult(0xA00003FC));
+    EXPECT_EQ(Read("victim.txt"), "victim");
+    ASSERT_EQ(::mkfifo(Path("fifo.txt").Str().c_str(), 0666), 0);
+    EXPECT_EQ(g_Retrieve.SRV_PRJ_ExportDB(page, Path("fifo.txt")), ZelResult(0xA00003FC));
     // The import lays every line out: so do the lines compared with.
     int count = 0;
     ASSERT_EQ(g_DBDataMgr.GetLineCnt(page, count), 0);
@@ -1461,8 +1550,22 @@ TEST_F(ImportExportTest, DataBlockExportWritesTheBlocksTextAndReportsWriteErrors
     std::ifstream in(path.Str(), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), expected);
 
-    // A device that takes nothing: the export fails instead of reporting success.
-    EXPECT_EQ(g_Retrieve.SRV_PRJ_ExportDB(page, "/dev/full"), ZelResult(0xA00003E8));
+    // A disk that takes nothing more: the export fails instead of reporting success (in a
+    // child, whose file size limit stops the write).
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(g_Retrieve.SRV_PRJ_ExportDB(page, Path("full.txt")) == ZelResult(0xA00003E8) ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // A device is no file of the user's: the export leaves it alone and says so.
+    EXPECT_EQ(g_Retrieve.SRV_PRJ_ExportDB(page, "/dev/full"), ZelResult(0xA00003FC));
 
     // Lines that overlap do not compile: no file is made.
     ASSERT_EQ(g_Store.DBSetBlock(page, 0, 0, line, col, "VW1 7\r\n", 1), 0);

@@ -8,6 +8,7 @@
 #include <Ifaceset/object/CCompMemFile.h>
 #include <registry/Registry.h>
 #include <win/CodePage.h>
+#include <win/OwnFile.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -245,6 +246,19 @@ int RewriteInPlace(const std::string& path, const BYTE* pData, size_t nSize)
 
 } // namespace
 
+STATUSCODE PdWriteFailureStatus(int error, STATUSCODE otherwise)
+{
+    switch (ZelOwnFileRefusal(error))
+    {
+    case ZelFileRefusal::Link:
+    case ZelFileRefusal::NotRegular:
+    case ZelFileRefusal::OtherOwner:
+        return SC_PRJ_FILE_REFUSED;
+    default:
+        return otherwise;
+    }
+}
+
 void PdRemoveStaleSaveFiles(const CString& target)
 {
     std::string path;
@@ -311,8 +325,10 @@ void PdReplaceFileWith(const CString& target, const BYTE* pData, size_t nSize)
         THROW_STATUS(SC_PRJ_DISK_FULL);
     // Temporary files of earlier saves that never finished go first.
     PdRemoveStaleSaveFiles(finalPath);
-    std::string temp = path + TempMarker + std::string(TempRandomChars, 'X');
-    const int fd = ::mkstemp(temp.data());
+    // A new name in the target's folder (O_EXCL | O_NOFOLLOW: nothing planted there is opened),
+    // renamed over the file once it is whole.
+    std::string temp;
+    const int fd = ZelCreateOwnTempFile(path + TempMarker, 0600, temp);
     if (fd < 0)
         THROW_STATUS(SaveErrorFromErrno(errno));
     // Held until the temporary file is renamed or removed: a lock that nobody holds marks a

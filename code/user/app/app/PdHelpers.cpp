@@ -16,7 +16,11 @@
 #include <ui/CDC.h>
 #include <Ifaceset/object/EXString.h>
 #include <Ifaceset/object/StatusCode.h>
+#include <win/CodePage.h>
 #include <win/DebugOutput.h>
+
+#include <string>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -343,7 +347,27 @@ CString PdLoadText(UINT nId)
 
 CString PdShownPath(const CString& path)
 {
-    return ZelCString(ZelPathQString(path));
+    // Each part of the path shows as the title shows the project's name: UTF-8 as it reads
+    // (letters the code page lacks become '?'), and the bytes of a name made on a system of
+    // another encoding (Latin-1, say) taken in the code page as they stand, whatever the locale.
+    const std::string_view bytes(path.GetString(), static_cast<size_t>(path.GetLength()));
+    std::string shown;
+    for (size_t start = 0; start <= bytes.size();)
+    {
+        size_t end = bytes.find('/', start);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        const std::string_view part = bytes.substr(start, end - start);
+        if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, part.data(), static_cast<int>(part.size()), nullptr, 0) >
+            0)
+            shown += ZelFromUtf8(part);
+        else
+            shown += part;
+        if (end < bytes.size())
+            shown += '/';
+        start = end + 1;
+    }
+    return CString(shown.data(), static_cast<int>(shown.size()));
 }
 
 CString PdStatusText(LONG status)

@@ -3,9 +3,11 @@
 
 #include <Plindora/app/PdLockFileText.h>
 #include <win/LockFile.h>
+#include <win/OwnFile.h>
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
@@ -19,8 +21,9 @@
 namespace
 {
 
-// "user on host, process n": how another program names this one.
-std::string DescribeThisProgram()
+// "user on host, process ": how another program names a program of this user on this host
+// (the process number follows).
+std::string DescribeThisUser()
 {
     std::string user = std::to_string(::getuid());
     passwd entry{};
@@ -31,19 +34,38 @@ std::string DescribeThisProgram()
     char host[HOST_NAME_MAX + 1] = {};
     if (::gethostname(host, sizeof host - 1) != 0)
         host[0] = '\0';
-    return user + " on " + (host[0] ? host : "this computer") + ", process " + std::to_string(::getpid());
+    return user + " on " + (host[0] ? host : "this computer") + ", process ";
 }
 
-// The description a marker holds, cut to one short line (it is another program's text).
-CString ReadDescription(const CString& marker)
+// "user on host, process n": how another program names this one.
+std::string DescribeThisProgram()
 {
-    std::FILE* file = std::fopen(marker.GetString(), "rb");
-    if (file == nullptr)
-        return CString();
+    return DescribeThisUser() + std::to_string(::getpid());
+}
+
+// The description a marker holds (read from the open marker), cut to one short line (it is
+// another program's text).
+CString ReadDescription(int fd)
+{
     char text[256] = {};
-    const size_t n = std::fread(text, 1, sizeof text - 1, file);
-    std::fclose(file);
-    return CString(PdLockFileHolderText(std::string_view(text, n)).c_str());
+    const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+    return CString(PdLockFileHolderText(std::string_view(text, n > 0 ? static_cast<size_t>(n) : 0)).c_str());
+}
+
+// True when `description` names a program of this user on this host whose process has ended:
+// a marker left by this program after it ended without letting it go (a fault exit), that a
+// descriptor inherited by another process may still hold.
+bool IsOwnEndedProgram(const CString& description)
+{
+    const std::string prefix = DescribeThisUser();
+    const std::string text(description.GetString());
+    if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    char* end = nullptr;
+    const long pid = std::strtol(text.c_str() + prefix.size(), &end, 10);
+    if (pid <= 0 || *end != '\0' || pid == ::getpid())
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 } // namespace
@@ -85,12 +107,16 @@ void PdProjectFileGuard::Track(const CString& path)
         m_path = path;
     }
     m_stamp = StampOf(path);
+    m_markerError = 0;
     if (path.IsEmpty() || m_marker)
         return;
     // A folder the user may not write takes no marker; the project opens all the same. A marker
-    // another program holds stays its own: the user chose to open the project beside it.
+    // another program holds stays its own: the user chose to open the project beside it. A link,
+    // a file that is not regular or another user's file at the marker's name is left as it is
+    // (MarkerProblem tells the user before the open).
     auto marker = std::make_unique<ZelLockFile>(MarkerPath(path).GetString(), 0644, false);
-    if (marker->Error() != 0)
+    m_markerError = marker->Error();
+    if (m_markerError != 0)
         return;
     const std::string text = DescribeThisProgram() + "\n";
     if (::ftruncate(marker->Descriptor(), 0) == 0)
@@ -117,14 +143,26 @@ CString PdProjectFileGuard::HolderOf(const CString& path) const
     if (m_marker && marker == MarkerPath(m_path))
         return CString();
     // Read only, so that another user's marker can be asked too; a marker left by a program
-    // that ended is held by nobody.
-    const int fd = ::open(marker.GetString(), O_RDONLY | O_CLOEXEC);
+    // that ended is held by nobody. Never through a link, and only a regular file: what else is
+    // at the name is no program's marker (MarkerProblem names it).
+    const int fd = ::open(marker.GetString(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return CString();
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    struct stat info
+    {
+    };
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool held = regular && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const CString holder = held ? ReadDescription(fd) : CString();
     ::close(fd);
-    if (!held)
+    if (!held || IsOwnEndedProgram(holder))
         return CString();
-    const CString holder = ReadDescription(marker);
     return holder.IsEmpty() ? CString("another program") : holder;
+}
+
+int PdProjectFileGuard::MarkerProblem(const CString& path) const
+{
+    if (path.IsEmpty() || (m_marker && MarkerPath(path) == MarkerPath(m_path)))
+        return 0;
+    return ZelCheckOwnFileOrAbsent(MarkerPath(path).GetString());
 }

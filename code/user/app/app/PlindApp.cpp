@@ -38,6 +38,7 @@
 #include <ui/ZelSingleInstance.h>
 #include <ui/ZelWaitCursor.h>
 #include <win/DebugOutput.h>
+#include <win/OwnFile.h>
 #include <CommZel/CommZelRemote.h>
 #include <CommZelUi/CommZelUi.h>
 #include <com/ClassRegistry.h>
@@ -386,6 +387,22 @@ bool IsFolder(const CString& path)
     {
     };
     return !path.IsEmpty() && stat(path.GetString(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The text that says why a file beside the project was left as it is.
+UINT PdMarkerRefusalText(int error)
+{
+    switch (ZelOwnFileRefusal(error))
+    {
+    case ZelFileRefusal::Link:
+        return 19241;
+    case ZelFileRefusal::NotRegular:
+        return 19242;
+    case ZelFileRefusal::OtherOwner:
+        return 19243;
+    default:
+        return 19244;
+    }
 }
 
 } // namespace
@@ -864,7 +881,12 @@ CString PdPlindoraApp::GetBackupPath(const CString& projectName) const
     CString path;
     // The project's name is text in the code page; the file takes it in the file system's form.
     const CString fileName = ZelPathCString(ZelQString(projectName));
-    path.Format("%s/%s_back.%s", folder.GetString(), fileName.GetString(), PdLoadText(4718).GetString());
+    const CString extension = PdLoadText(4718);
+    path.Format("%s/%s_back.%s", folder.GetString(), fileName.GetString(), extension.GetString());
+    // A link, a FIFO or another user's file at that name is left as it is: the save would write
+    // through it. The backup takes the next name that is free or a file of the user's.
+    for (int n = 2; n < 100 && ZelCheckOwnFileOrAbsent(path.GetString()) != 0; ++n)
+        path.Format("%s/%s_back-%d.%s", folder.GetString(), fileName.GetString(), n, extension.GetString());
     return path;
 }
 
@@ -1148,6 +1170,16 @@ int PdPlindoraApp::OpenProject(const CString& path)
     {
         CString text;
         text.Format(PdLoadText(19212).GetString(), PdShownPath(path).GetString(), holder.GetString());
+        if (AfxMessageBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, PdLoadText(IDS_PD_OPEN_FAILED)) != IDYES)
+            return 0;
+    }
+    // A link, a FIFO or another user's file where the lock file belongs is left as it is: the
+    // project opens only when the user agrees to open it without one.
+    else if (const int problem = m_fileGuard.MarkerProblem(path); problem != 0)
+    {
+        CString text;
+        text.Format(PdLoadText(19240).GetString(), PdShownPath(PdProjectFileGuard::MarkerPath(path)).GetString(),
+                    PdLoadText(PdMarkerRefusalText(problem)).GetString());
         if (AfxMessageBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, PdLoadText(IDS_PD_OPEN_FAILED)) != IDYES)
             return 0;
     }

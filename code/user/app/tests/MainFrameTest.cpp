@@ -39,6 +39,9 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -376,6 +379,23 @@ TEST_F(MainFrame, AFaultWritesTheBackupAndEndsNonZero)
     EXPECT_EXIT(RunFaultingProgram(dir.string()), ::testing::ExitedWithCode(PD_FAULT_EXIT_CODE), "");
     EXPECT_TRUE(fs::exists(dir / "Line.pdp"));
     EXPECT_TRUE(fs::exists(dir / "Line_back.pdp"));
+
+    // The fault exit leaves the lock file beside the project. The next open sees it as this
+    // user's program that ended: it asks about no other program and takes the lock file over.
+    const fs::path marker = dir / ".~lock.Line.pdp#";
+    ASSERT_TRUE(fs::exists(marker)) << "the fault exit removes no lock file";
+    std::string left;
+    std::getline(std::ifstream(marker), left);
+    EXPECT_EQ(left.find(", process " + std::to_string(getpid())), std::string::npos) << left;
+    Start();
+    m_files.push_back(CString((dir / "Line.pdp").c_str()));
+    ChooseMenu(ID_PD_FILE_OPEN);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+    EXPECT_STREQ(m_app->GetProjectPath().GetString(), (dir / "Line.pdp").c_str());
+    std::string now;
+    std::getline(std::ifstream(marker), now);
+    EXPECT_NE(now.find(", process " + std::to_string(getpid())), std::string::npos) << now;
+    Stop();
     fs::remove_all(dir);
     unsetenv("ZEL_FAULT_TEST_DIR");
 }
@@ -391,6 +411,28 @@ TEST_F(MainFrame, TheBackupGoesToTheUsersDataFolderWhenTheProjectFolderTakesNoFi
     EXPECT_NE(backup.Find("/Line_back.pdp"), -1);
     m_app->SetProjectPath(Path("Line.pdp"));
     EXPECT_STREQ(m_app->GetBackupPath("Line").GetString(), Path("Line_back.pdp").GetString());
+
+    // A link, a FIFO or another user's file at the backup's name is left as it is: the backup
+    // takes the next free name, and the save never writes through the link.
+    std::ofstream(m_dir / "victim.txt") << "victim";
+    fs::create_symlink(m_dir / "victim.txt", m_dir / "Line_back.pdp");
+    EXPECT_STREQ(m_app->GetBackupPath("Line").GetString(), Path("Line_back-2.pdp").GetString());
+    ASSERT_EQ(::mkfifo((m_dir / "Line_back-2.pdp").c_str(), 0600), 0);
+    if (::geteuid() == 0)
+    {
+        std::ofstream(m_dir / "Line_back-3.pdp") << "theirs";
+        ASSERT_EQ(::chown((m_dir / "Line_back-3.pdp").c_str(), 65534, 65534), 0);
+        EXPECT_STREQ(m_app->GetBackupPath("Line").GetString(), Path("Line_back-4.pdp").GetString());
+    }
+    else
+    {
+        EXPECT_STREQ(m_app->GetBackupPath("Line").GetString(), Path("Line_back-3.pdp").GetString());
+    }
+    ASSERT_EQ(PRJ_SaveAs(m_app->GetBackupPath("Line").GetString()), 0);
+    std::string victim;
+    std::getline(std::ifstream(m_dir / "victim.txt"), victim);
+    EXPECT_EQ(victim, "victim");
+    EXPECT_TRUE(fs::is_symlink(m_dir / "Line_back.pdp"));
 }
 
 } // namespace

@@ -9,9 +9,12 @@
 #include <Plindora/commands/PdCommandIds.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
+#include <testing/OrdinaryUser.h>
+#include <testing/TestLocale.h>
 #include <ui/UiTypes.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -605,6 +608,274 @@ TEST_F(ProjectFileRoad, OpeningAProjectAnotherProgramHoldsSaysWhich)
     ChooseMenu(ID_PD_FILE_OPEN);
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
     EXPECT_STREQ(CurrentName().GetString(), "Held");
+}
+
+// A link, a FIFO or another user's file where the lock file belongs: opening the project says
+// so and what it means, No leaves the project that was open, Yes opens it without a lock file;
+// what was planted is left as it is and nothing is written through it.
+TEST_F(ProjectFileRoad, ALockFileThatIsNoRegularFileOfTheUsersIsLeftAndTheOpenAsks)
+{
+    StartWithSavedProject("Planted", "Planted.pdp");
+    ChooseMenu(ID_PD_FILE_NEW);
+    ASSERT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+    const std::string marker = PdProjectFileGuard::MarkerPath(Path("Planted.pdp")).GetString();
+    const std::filesystem::path victim = m_dir / "victim.txt";
+    struct Plant
+    {
+        const char* what;
+        const char* reason;
+        std::function<bool()> make;
+    };
+    std::vector<Plant> plants = {
+        {"a link (an unpacked archive's)", "symbolic link",
+         [&] { return ::symlink("victim.txt", marker.c_str()) == 0; }},
+        {"a dangling link", "symbolic link", [&] { return ::symlink("nowhere.txt", marker.c_str()) == 0; }},
+        {"a FIFO", "not a regular file", [&] { return ::mkfifo(marker.c_str(), 0666) == 0; }},
+    };
+    if (::geteuid() == 0)
+        plants.push_back({"another user's file", "another user",
+                          [&]
+                          {
+                              zeltest::WriteFileBytes(marker, "theirs");
+                              return ::chmod(marker.c_str(), 0666) == 0 && ::chown(marker.c_str(), 65534, 65534) == 0;
+                          }});
+    for (const Plant& plant : plants)
+    {
+        SCOPED_TRACE(plant.what);
+        zeltest::WriteFileBytes(victim, "victim");
+        std::filesystem::remove(marker);
+        ASSERT_TRUE(plant.make());
+        const auto kind = std::filesystem::symlink_status(marker).type();
+
+        m_boxes.clear();
+        m_answers.push_back(IDNO);
+        m_files.push_back(Path("Planted.pdp"));
+        ChooseMenu(ID_PD_FILE_OPEN);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        const std::string text = m_boxes[0].text.GetString();
+        EXPECT_NE(text.find("lock file"), std::string::npos) << text;
+        EXPECT_NE(text.find(marker), std::string::npos) << text;
+        EXPECT_NE(text.find(plant.reason), std::string::npos) << text;
+        EXPECT_EQ(m_boxes[0].type & 0x0F, UINT(MB_YESNO));
+        EXPECT_STRNE(CurrentName().GetString(), "Planted") << "No leaves the project that was open";
+
+        m_boxes.clear();
+        m_answers.push_back(IDYES);
+        m_files.push_back(Path("Planted.pdp"));
+        ChooseMenu(ID_PD_FILE_OPEN);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_STREQ(CurrentName().GetString(), "Planted") << "Yes opens the project";
+        ASSERT_EQ(PRJ_SetEditor(2), 0);
+        ChooseMenu(ID_PD_FILE_SAVE);
+        EXPECT_EQ(m_boxes.size(), 1u) << m_boxes.back().text.GetString();
+
+        EXPECT_EQ(ReadAll(victim), "victim") << "nothing written through the link";
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "nowhere.txt"));
+        EXPECT_EQ(std::filesystem::symlink_status(marker).type(), kind) << "what was planted stays";
+        if (kind == std::filesystem::file_type::regular)
+        {
+            EXPECT_EQ(ReadAll(marker), "theirs");
+        }
+        if (&plant == &plants.front())
+            std::cout << "Open beside a planted lock file: " << text << "\n";
+        m_boxes.clear();
+        ChooseMenu(ID_PD_FILE_NEW);
+        EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+        EXPECT_EQ(std::filesystem::symlink_status(marker).type(), kind) << "closing removes no planted name";
+    }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file needs root to make (the other cases ran)";
+}
+
+// The lock file of a program of this user on this host whose process ended (a fault exit left
+// it, and a descriptor another process inherited still holds it) is this user's own: the open
+// asks about no other program and opens the project. A live process named in it is asked about.
+TEST_F(ProjectFileRoad, ALockFileOfThisUsersEndedProgramAsksAboutNoOther)
+{
+    StartWithSavedProject("Left", "Left.pdp");
+    ChooseMenu(ID_PD_FILE_NEW);
+    const std::string marker = PdProjectFileGuard::MarkerPath(Path("Left.pdp")).GetString();
+    std::string user = std::to_string(::getuid());
+    if (const passwd* entry = ::getpwuid(::getuid()))
+        user = entry->pw_name;
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const std::string prefix = user + " on " + (host[0] ? host : "this computer") + ", process ";
+    // A process number that no process has any more.
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        std::_Exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+
+    for (const bool alive : {false, true})
+    {
+        SCOPED_TRACE(alive ? "the named process lives" : "the named process ended");
+        int ready[2];
+        int done[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(done), 0);
+        const pid_t holder = ::fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0)
+        {
+            ::close(ready[0]);
+            ::close(done[1]);
+            const std::string text = prefix + std::to_string(alive ? ::getpid() : ended) + "\n";
+            const int fd = ::open(marker.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+            const bool held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(fd, text.data(), text.size()) > 0;
+            const char answer = held ? 'y' : 'n';
+            if (::write(ready[1], &answer, 1) != 1)
+                std::_Exit(1);
+            char ignored = 0;
+            while (::read(done[0], &ignored, 1) > 0)
+            {
+            }
+            std::_Exit(0);
+        }
+        ::close(ready[1]);
+        ::close(done[0]);
+        char answer = 0;
+        ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+        ASSERT_EQ(answer, 'y');
+
+        m_boxes.clear();
+        if (alive)
+            m_answers.push_back(IDYES);
+        m_files.push_back(Path("Left.pdp"));
+        ChooseMenu(ID_PD_FILE_OPEN);
+        EXPECT_STREQ(CurrentName().GetString(), "Left");
+        if (alive)
+        {
+            ASSERT_EQ(m_boxes.size(), 1u);
+            EXPECT_NE(std::string(m_boxes[0].text.GetString()).find(prefix + std::to_string(holder)), std::string::npos)
+                << m_boxes[0].text.GetString();
+        }
+        else
+        {
+            EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+        }
+        ::close(done[1]);
+        ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+        ::close(ready[0]);
+        m_boxes.clear();
+        ChooseMenu(ID_PD_FILE_NEW);
+    }
+}
+
+// As a user who is not root, in a project folder the group shares: a lock file another user
+// left there (writable by all) is not taken and keeps its bytes; the user's own is.
+TEST_F(ProjectFileRoad, AsAnOrdinaryUserAnotherUsersLockFileIsNotTaken)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file of another user";
+    const zeltest::OrdinaryUserHome home;
+    const std::filesystem::path folder = home.Path() / "shared";
+    std::filesystem::create_directory(folder);
+    ::chmod(folder.c_str(), 02777);
+    const CString project((folder / "Cell.pdp").c_str());
+    zeltest::WriteFileBytes(folder / "Cell.pdp", "project");
+    home.Give(folder / "Cell.pdp");
+    const std::string marker = PdProjectFileGuard::MarkerPath(project).GetString();
+    zeltest::WriteFileBytes(marker, "theirs");
+    ::chmod(marker.c_str(), 0666);
+    const int result = zeltest::RunAsOrdinaryUser(
+        home,
+        [&]
+        {
+            if (::geteuid() == 0)
+                return 9;
+            PdProjectFileGuard guard;
+            if (guard.MarkerProblem(project) != EPERM)
+                return 10;
+            guard.Track(project);
+            if (guard.MarkerError() != EPERM || ReadAll(marker) != "theirs")
+                return 11;
+            guard.Track(CString());
+            if (::unlink(marker.c_str()) != 0)
+                return 12;
+            PdProjectFileGuard own;
+            own.Track(project);
+            if (own.MarkerError() != 0 || own.MarkerProblem(project) != 0 ||
+                ReadAll(marker).find(", process " + std::to_string(::getpid())) == std::string::npos)
+                return 13;
+            return 0;
+        });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "the user's own lock file goes with the guard";
+}
+
+// A file name made on a system of another encoding (Latin-1 bytes) under a Turkish locale: the
+// title bar, the box of a save over another program's save and the box of a project another
+// program holds show the name alike, as the code page has its letters.
+TEST_F(ProjectFileRoad, ALatin1FileNameShowsAlikeInTheTitleAndTheConflictBoxes)
+{
+    const testing_locale::ScopedLocale turkish("tr_TR.UTF-8");
+    const std::string folder = "Caf\xE9 dir";
+    const std::string file = folder + "/caf\xE9 proj.pdp";
+    std::filesystem::create_directory(m_dir / folder);
+    StartWithSavedProject("Cafe", file.c_str());
+    const std::string shownFile = Path(file.c_str()).GetString(); // the code page has these letters
+    ChooseMenu(ID_PD_FILE_NEW);
+    m_files.push_back(Path(file.c_str()));
+    ChooseMenu(ID_PD_FILE_OPEN);
+    ASSERT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+    EXPECT_NE(std::string(Title().GetString()).find("caf\xE9 proj"), std::string::npos) << Title().GetString();
+
+    // Another program's save over the file.
+    const Bytes theirs = ReadAll(m_dir / file) + "x";
+    zeltest::WriteFileBytes(m_dir / folder / "their.tmp", theirs);
+    std::filesystem::rename(m_dir / folder / "their.tmp", m_dir / file);
+    ASSERT_EQ(PRJ_SetEditor(2), 0);
+    m_boxes.clear();
+    m_answers.push_back(IDCANCEL);
+    ChooseMenu(ID_PD_FILE_SAVE);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(std::string(m_boxes[0].text.GetString()).find(shownFile), std::string::npos)
+        << m_boxes[0].text.GetString();
+    EXPECT_EQ(std::string(m_boxes[0].text.GetString()).find("caf?"), std::string::npos) << m_boxes[0].text.GetString();
+
+    // Another program holds the file.
+    const std::string marker = PdProjectFileGuard::MarkerPath(Path(file.c_str())).GetString();
+    m_answers.push_back(IDNO);
+    ChooseMenu(ID_PD_FILE_NEW);
+    m_boxes.clear();
+    int done[2];
+    ASSERT_EQ(::pipe(done), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        ::close(done[1]);
+        const int fd = ::open(marker.c_str(), O_RDWR | O_CREAT, 0644);
+        const bool held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(fd, "other on pc, process 7\n", 23) > 0;
+        const char answer = held ? 'y' : 'n';
+        if (::write(ready[1], &answer, 1) != 1)
+            std::_Exit(1);
+        char ignored = 0;
+        while (::read(done[0], &ignored, 1) > 0)
+        {
+        }
+        std::_Exit(0);
+    }
+    ::close(done[0]);
+    ::close(ready[1]);
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+    m_answers.push_back(IDNO);
+    m_files.push_back(Path(file.c_str()));
+    ChooseMenu(ID_PD_FILE_OPEN);
+    ::close(done[1]);
+    ::waitpid(pid, nullptr, 0);
+    ::close(ready[0]);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(std::string(m_boxes[0].text.GetString()).find(shownFile), std::string::npos)
+        << m_boxes[0].text.GetString();
+    EXPECT_EQ(std::string(m_boxes[0].text.GetString()).find("caf?"), std::string::npos) << m_boxes[0].text.GetString();
+    std::cout << "Title: " << Title().GetString() << "\nBox: " << m_boxes[0].text.GetString() << "\n";
 }
 
 } // namespace

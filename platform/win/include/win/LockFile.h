@@ -4,6 +4,8 @@
 // there instead, so two holders never meet.
 #pragma once
 
+#include <win/OwnFile.h>
+
 #include <string>
 
 #include <sys/types.h>
@@ -12,8 +14,10 @@ class ZelLockFile final
 {
 public:
     // Takes the lock at `path` (made with `mode` when missing), waiting for another holder;
-    // without `wait`, a lock another process holds fails at once with EWOULDBLOCK.
-    ZelLockFile(std::string path, mode_t mode, bool wait = true);
+    // without `wait`, a lock another process holds fails at once with EWOULDBLOCK. A link, a
+    // file that is not regular or (for ZelFileOwner::User) another user's file at `path` fails
+    // with the errno of ZelOpenOwnFile and is left as it is.
+    ZelLockFile(std::string path, mode_t mode, bool wait = true, ZelFileOwner owner = ZelFileOwner::User);
     ~ZelLockFile();
     ZelLockFile(const ZelLockFile&) = delete;
     ZelLockFile& operator=(const ZelLockFile&) = delete;

@@ -63,6 +63,13 @@ enum eUDM_STEP : LONG
 inline constexpr HRESULT UDM_E_COMPILE_ERRORS = ZelResult(0xA0000134);
 inline constexpr HRESULT UDM_E_FTP_TIMEOUT = ZelResult(0xA0000149);
 inline constexpr HRESULT UDM_E_BAUD_RESTORE = ZelResult(0xA000015E);
+// The controller (or the way to it) was lost once the last system block pass had arrived, as
+// the PC side moved to the new baud rate: the system block arrived, and with it the blocks each
+// code names. Not a failure of the PC side's baud rate.
+inline constexpr HRESULT UDM_E_LOST_AFTER_SDB = ZelResult(0xA0000338);
+inline constexpr HRESULT UDM_E_LOST_AFTER_SDB_OB = ZelResult(0xA0000339);
+inline constexpr HRESULT UDM_E_LOST_AFTER_SDB_DB = ZelResult(0xA000033A);
+inline constexpr HRESULT UDM_E_LOST_AFTER_SDB_OB_DB = ZelResult(0xA000033B);
 inline constexpr HRESULT UDM_E_DOWNLOAD_COMPILE = ZelResult(0xA0000323);
 inline constexpr HRESULT UDM_E_RME_POU_ORDER = ZelResult(0xA0000324);
 inline constexpr HRESULT UDM_E_FTP_CONNECT = ZelResult(0xA0000327);

@@ -25,6 +25,12 @@ inline constexpr STATUSCODE SC_PRJ_END_OF_FILE = ZelResult(0xA00003F5);
 inline constexpr STATUSCODE SC_PRJ_NEEDS_IEC_MODE = ZelResult(0xA00003F8);
 inline constexpr STATUSCODE SC_PRJ_NEEDS_NATIVE_MODE = ZelResult(0xA00003F9);
 inline constexpr STATUSCODE SC_PRJ_VERSION_UNSUPPORTED = ZelResult(0xA00003FB);
+// A file the program writes beside the user's files found a link, a file that is not regular
+// or another user's file at its name, and left it as it is.
+inline constexpr STATUSCODE SC_PRJ_FILE_REFUSED = ZelResult(0xA00003FC);
+// The status for a failed write of such a file: SC_PRJ_FILE_REFUSED for a refusal (the errno of
+// ZelOpenOwnFile), else `otherwise`.
+STATUSCODE PdWriteFailureStatus(int error, STATUSCODE otherwise);
 inline constexpr STATUSCODE SC_PRJ_WRONG_PASSWORD = ZelResult(0xA000013E);
 
 // The status of a failure while a file's contents are read. What a file holds never ends the

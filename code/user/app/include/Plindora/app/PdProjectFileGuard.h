@@ -29,6 +29,12 @@ public:
     // Who else has `path` open ("user on host, process n"); empty when no other program holds
     // its marker.
     CString HolderOf(const CString& path) const;
+    // 0 when the marker of `path` can be made or taken: nothing, or a regular file of this
+    // user's, is at its name. Else the errno (ELOOP, EINVAL or EPERM, see ZelOpenOwnFile): the
+    // marker is left as it is, and other programs are not told that this one has the project.
+    int MarkerProblem(const CString& path) const;
+    // The errno with which the last Track could not take the marker (0 when it did or tried none).
+    int MarkerError() const { return m_markerError; }
     // The marker's path for a project file: a hidden file beside it.
     static CString MarkerPath(const CString& path);
 
@@ -47,4 +53,5 @@ private:
     CString m_path;
     Stamp m_stamp;
     std::unique_ptr<ZelLockFile> m_marker;
+    int m_markerError = 0;
 };
