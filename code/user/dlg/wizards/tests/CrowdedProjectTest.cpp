@@ -16,6 +16,8 @@
 #include <Wizards/PdWizardStandardPages.h>
 #include <Wizards/RecipeWizard.h>
 
+#include <Execgate/ExecTab.h>
+#include <Execgate/ExecTxt.h>
 #include <Execgate/ExecWiz.h>
 
 #include <QComboBox>
@@ -27,6 +29,8 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -99,6 +103,12 @@ protected:
             Click(dialog, button);
     }
     void NextFrom(const Row& row, QWidget* dialog, bool keys) { Leave(row, dialog, true, keys); }
+
+public:
+    // Every wizard of the two walks, in one list.
+    static std::vector<Row> AllRows();
+
+protected:
     // The wizards of data, loops and communication, in the order they are walked.
     static std::vector<Row> Rows()
     {
@@ -452,6 +462,56 @@ protected:
             }
         }
     }
+    // Each row walked straight to its completion page with what its fill types, then Finish.
+    void FinishStraight(const Row& row)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Run(row.type,
+                      [&](QWidget* dialog)
+                      {
+                          for (int step = 0; step < 30; ++step)
+                          {
+                              const UINT page = ActiveTemplate(dialog);
+                              row.fill(dialog, page);
+                              if (page == row.finishPage)
+                              {
+                                  Finish(dialog);
+                                  return;
+                              }
+                              NextFrom(row, dialog, false);
+                              ASSERT_NE(ActiveTemplate(dialog), page) << "Next stayed on " << page;
+                          }
+                          ADD_FAILURE() << "no completion page";
+                      }),
+                  ID_WIZFINISH);
+        m_answers.clear();
+        m_dialogs.clear();
+    }
+    // Every data page's rows as the model holds them, by the page's name.
+    static std::map<std::string, std::vector<std::string>> DataPageRows()
+    {
+        std::map<std::string, std::vector<std::string>> pages;
+        unsigned short count = 0;
+        EXPECT_EQ(TAB_GetCount(5002, count), 0);
+        for (unsigned short i = 0; i < count; ++i)
+        {
+            Pd_ID page;
+            CString name;
+            EXPECT_EQ(TAB_GetId(5002, i, page), 0);
+            EXPECT_EQ(TAB_GetName(page, name), 0);
+            std::vector<std::string>& rows = pages[name.GetString()];
+            int lines = 0;
+            EXPECT_EQ(TXT_GetLineCount(page, 0, lines), 0);
+            for (int l = 0; l < lines; ++l)
+            {
+                PdClrString line;
+                EXPECT_EQ(TXT_GetLines(page, 0, l, line), 0);
+                const CString text = line;
+                rows.emplace_back(text.GetString());
+            }
+        }
+        return pages;
+    }
     // The fields of the active page as the user sees them: each edit's text (a number as its
     // value, whatever its format), each list's choice, each box's check, by control id.
     static std::vector<std::string> Fields(QWidget* dialog)
@@ -791,5 +851,104 @@ TEST_F(CrowdedProject, CancelOnEveryPageOfTheOtherSixWizardsKeepsTheProject)
     StartCrowded();
     CancelOnEveryPage(OtherRows());
 }
+
+// The wizards of the walks above, the Internet module on a command byte the modem module
+// (QB2) and the Ethernet module (QB3) leave free.
+std::vector<CrowdedProject::Row> CrowdedProject::AllRows()
+{
+    std::vector<Row> rows = Rows();
+    for (Row& row : OtherRows())
+        rows.push_back(std::move(row));
+    for (Row& row : rows)
+        if (row.type == 7004)
+            row.fill = [fill = row.fill](QWidget* dialog, UINT page)
+            {
+                fill(dialog, page);
+                if (page == 639u)
+                    Type(dialog, InternetWizNumConnections::IDC_BYTE, "4");
+            };
+    return rows;
+}
+
+// A cancelled wizard on a project that holds a stored configuration of another kind (the
+// parameter: its row): every other wizard opened, Next (its first compile runs before its first
+// page or on that Next), Cancel and Yes. On the project as Finish left it, every data page keeps
+// its rows: a data log's "VW130 +0 //Field Temp" does not become its symbol "Temp +0". On the
+// project compiled and saved as the user saves it, the project saved after the cancelled wizard
+// has the bytes it had.
+class CancelOverAStoredKind : public CrowdedProject, public ::testing::WithParamInterface<size_t>
+{
+protected:
+    // Each wizard but the stored one: Next, Cancel, Yes; the saved bytes compared with those
+    // before and every data page's rows checked. The row of the table: each kind's result.
+    std::string CancelEachOther(const std::vector<Row>& rows, const Row& stored, bool expectBytes)
+    {
+        const std::string before = SavedBytes();
+        EXPECT_TRUE(before == SavedBytes());
+        const std::map<std::string, std::vector<std::string>> pagesBefore = DataPageRows();
+        std::string table;
+        for (const Row& row : rows)
+        {
+            if (&row == &stored)
+                continue;
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(Run(row.type,
+                          [&](QWidget* dialog)
+                          {
+                              row.fill(dialog, ActiveTemplate(dialog));
+                              NextFrom(row, dialog, false);
+                              m_answers.clear();
+                              Cancel(dialog);
+                          }),
+                      IDCANCEL);
+            m_answers.clear();
+            m_dialogs.clear();
+            const bool same = SavedBytes() == before;
+            if (expectBytes)
+            {
+                EXPECT_TRUE(same);
+            }
+            bool rowsKept = true;
+            const std::map<std::string, std::vector<std::string>> pages = DataPageRows();
+            EXPECT_EQ(pages.size(), pagesBefore.size());
+            for (const auto& [name, lines] : pagesBefore)
+            {
+                const auto now = pages.find(name);
+                if (now == pages.end())
+                    continue;
+                rowsKept = rowsKept && now->second == lines;
+                EXPECT_EQ(now->second.size(), lines.size()) << name;
+                for (size_t l = 0; l < std::min(lines.size(), now->second.size()); ++l)
+                {
+                    EXPECT_EQ(now->second[l], lines[l]) << name << " row " << l;
+                }
+            }
+            table += std::string(" | ") + row.name + (same ? " bytes equal" : " bytes differ") +
+                     (rowsKept ? "" : ", ROWS CHANGED");
+        }
+        return table;
+    }
+};
+
+TEST_P(CancelOverAStoredKind, NextCancelYes)
+{
+    StartCrowded();
+    const std::vector<Row> rows = AllRows();
+    ASSERT_LT(GetParam(), rows.size());
+    const Row& stored = rows[GetParam()];
+    FinishStraight(stored);
+    std::printf("saved after Finish, stored %s:%s\n", stored.name, CancelEachOther(rows, stored, false).c_str());
+    ExpectCompilesClean();
+    std::printf("compiled and saved, stored %s:%s\n", stored.name, CancelEachOther(rows, stored, true).c_str());
+}
+
+// The rows of AllRows, in its order, as the names of the cases.
+const char* const kStoredKindNames[] = {"NetworkReadWrite",  "DataLog",     "PidLoop2",       "ModemModule",
+                                        "EthernetModule",    "TextDisplay", "Recipe",         "InternetModule",
+                                        "AsInterfaceMaster", "PulseOutput", "PositionModule", "HighSpeedCounter"};
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, CancelOverAStoredKind, ::testing::Range<size_t>(0, std::size(kStoredKindNames)),
+                         [](const ::testing::TestParamInfo<size_t>& info)
+                         { return std::string(kStoredKindNames[info.param]); });
 
 } // namespace
