@@ -20,7 +20,9 @@
 #include <Execgate/ExecTxt.h>
 #include <Execgate/ExecWiz.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QTableView>
 
 #include <cstdint>
@@ -940,6 +942,244 @@ TEST_P(CancelOverAStoredKind, NextCancelYes)
     std::printf("saved after Finish, stored %s:%s\n", stored.name, CancelEachOther(rows, stored, false).c_str());
     ExpectCompilesClean();
     std::printf("compiled and saved, stored %s:%s\n", stored.name, CancelEachOther(rows, stored, true).c_str());
+}
+
+// Escape is Cancel on every page of every wizard, pressed where the keyboard is (a field of the
+// page, or the sheet): question 12688 comes; No keeps the wizard on that page with what it
+// shows; Yes closes it, on its first page and on its last.
+TEST_F(CrowdedProject, EscapeOnEveryPageOfEveryWizardAsksBeforeItCloses)
+{
+    StartCrowded();
+    const auto escape = [this](QWidget* dialog, int answer)
+    {
+        m_boxes.clear();
+        m_answers.push_back(answer);
+        QWidget* target = QApplication::focusWidget();
+        if (target == nullptr || (target != dialog && !dialog->isAncestorOf(target)))
+            target = ActivePage(dialog);
+        QTest::keyClick(target, Qt::Key_Escape);
+        m_answers.clear();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_boxes.size(), 1u) << "the question";
+        if (!m_boxes.empty())
+        {
+            EXPECT_EQ(std::string(m_boxes[0].text.GetString()), TextOf(12688));
+        }
+    };
+    for (const Row& row : AllRows())
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<UINT> pages;
+        EXPECT_EQ(Run(row.type,
+                      [&](QWidget* dialog)
+                      {
+                          for (int step = 0; step < 30; ++step)
+                          {
+                              const UINT page = ActiveTemplate(dialog);
+                              SCOPED_TRACE(page);
+                              pages.push_back(page);
+                              row.fill(dialog, page);
+                              const std::vector<std::string> shown = Fields(dialog);
+                              escape(dialog, IDNO);
+                              ASSERT_TRUE(dialog->isVisible()) << "No keeps the wizard";
+                              ASSERT_EQ(ActiveTemplate(dialog), page) << "No keeps the page";
+                              EXPECT_TRUE(ActivePage(dialog)->isVisible()) << "the page is shown";
+                              EXPECT_EQ(Fields(dialog), shown);
+                              if (page == row.finishPage)
+                              {
+                                  escape(dialog, IDYES);
+                                  EXPECT_FALSE(dialog->isVisible()) << "Yes closes";
+                                  return;
+                              }
+                              NextFrom(row, dialog, false);
+                              ASSERT_NE(ActiveTemplate(dialog), page) << "Next stayed";
+                          }
+                          ADD_FAILURE() << "no completion page";
+                      }),
+                  IDCANCEL);
+        m_answers.clear();
+        m_dialogs.clear();
+        std::string walked;
+        for (UINT page : pages)
+            walked += " " + std::to_string(page);
+        std::printf("Escape, No, Yes on the %s wizard's pages:%s\n", row.name, walked.c_str());
+        // Yes on the first page closes it at once.
+        EXPECT_EQ(Run(row.type,
+                      [&](QWidget* dialog)
+                      {
+                          escape(dialog, IDYES);
+                          EXPECT_FALSE(dialog->isVisible());
+                      }),
+                  IDCANCEL);
+        m_answers.clear();
+        m_dialogs.clear();
+    }
+}
+
+// The texts and defaults of the wizards' pages, each against what the page does: a memory page
+// speaks of a block of one byte in the singular; the network read/write wizard's local area
+// over the user's data is asked about on Next; a new Internet module is proposed a command
+// byte no stored module uses, and its completion page speaks of the Internet module; Finish of
+// a configuration the user chose to delete asks about the deletion.
+TEST_F(CrowdedProject, PageTextsAndDefaultsSayWhatThePageDoes)
+{
+    StartCrowded();
+    const auto labels = [](QWidget* dialog)
+    {
+        std::string all;
+        for (QLabel* label : ActivePage(dialog)->findChildren<QLabel*>())
+            all += label->text().toStdString() + "\n";
+        return all;
+    };
+    // Every memory page's description.
+    for (const Row& row : AllRows())
+    {
+        if (row.memoryPage == 0)
+            continue;
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Run(row.type,
+                      [&](QWidget* dialog)
+                      {
+                          for (int step = 0; step < 30 && ActiveTemplate(dialog) != row.memoryPage; ++step)
+                          {
+                              row.fill(dialog, ActiveTemplate(dialog));
+                              NextFrom(row, dialog, false);
+                          }
+                          ASSERT_EQ(ActiveTemplate(dialog), row.memoryPage);
+                          const int size = dynamic_cast<Allocate&>(*SheetOf(dialog).GetActivePage()).m_nBlockSize;
+                          const std::string text = labels(dialog);
+                          EXPECT_EQ(text.find(" 1 bytes"), std::string::npos) << text;
+                          std::printf("memory page of the %s wizard: %d bytes\n", row.name, size);
+                          m_answers.clear();
+                          Cancel(dialog);
+                      }),
+                  IDCANCEL);
+        m_answers.clear();
+        m_dialogs.clear();
+    }
+    // A data log of one BYTE field needs one byte.
+    EXPECT_EQ(Run(kDataLogWizard,
+                  [&](QWidget* dialog)
+                  {
+                      ASSERT_EQ(ActiveTemplate(dialog), 857u);
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 697u);
+                      PdWizardGrid& grid = dynamic_cast<CDataLogWizardSheet&>(SheetOf(dialog)).m_Fields.m_Grid;
+                      TypeGridCell(grid, 1, 1, "Flag");
+                      TypeGridCell(grid, 1, 2, "BYTE");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), kMemoryPage);
+                      EXPECT_EQ(dynamic_cast<Allocate&>(*SheetOf(dialog).GetActivePage()).m_nBlockSize, 1);
+                      const std::string text = labels(dialog);
+                      EXPECT_NE(text.find("a block of 1 byte of V memory"), std::string::npos) << text;
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    m_answers.clear();
+    // The text of a block of one byte, and of two.
+    const auto formatted = [](UINT id, int n)
+    {
+        CString text;
+        text.Format(PdLoadText(id).GetString(), n);
+        return std::string(text.GetString());
+    };
+    EXPECT_EQ(formatted(18892, 1), "The block is 1 byte long. ");
+    EXPECT_EQ(formatted(12830, 2), "The block is 2 bytes long. ");
+    EXPECT_EQ(formatted(18890, 1), "The recipe's configuration needs a block of 1 byte of V memory.");
+    EXPECT_EQ(formatted(18891, 1), "The data log's configuration needs a block of 1 byte of V memory.");
+
+    // The network read/write operation reads into VB0-VB1 by default, the user's data page.
+    const Row netrw = AllRows()[0];
+    EXPECT_EQ(Run(netrw.type,
+                  [&](QWidget* dialog)
+                  {
+                      while (ActiveTemplate(dialog) != 342u)
+                          NextFrom(netrw, dialog, false);
+                      EXPECT_EQ(Text(dialog, CWizardNETDefineTransfers::IDC_LOCAL), "VB0");
+                      m_boxes.clear();
+                      m_answers.push_back(IDNO);
+                      Next(dialog);
+                      m_answers.clear();
+                      ASSERT_EQ(m_boxes.size(), 1u) << "the question";
+                      const std::string question = m_boxes[0].text.GetString();
+                      EXPECT_NE(question.find("VB0 to VB1"), std::string::npos) << question;
+                      EXPECT_NE(question.find("DataBlock1"), std::string::npos) << question;
+                      EXPECT_EQ(ActiveTemplate(dialog), 342u) << "No keeps the operation";
+                      m_answers.push_back(IDYES);
+                      Next(dialog);
+                      m_answers.clear();
+                      EXPECT_EQ(ActiveTemplate(dialog), 500u) << "Yes goes on";
+                      Back(dialog);
+                      // A free area is taken without a question.
+                      Type(dialog, CWizardNETDefineTransfers::IDC_LOCAL, "VB4000");
+                      m_boxes.clear();
+                      Next(dialog);
+                      EXPECT_TRUE(m_boxes.empty());
+                      EXPECT_EQ(ActiveTemplate(dialog), 500u);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    m_answers.clear();
+
+    // The network read/write configuration stored, then deleted: Finish asks about the deletion.
+    FinishStraight(netrw);
+    EXPECT_EQ(Run(netrw.type,
+                  [&](QWidget* dialog)
+                  {
+                      ASSERT_EQ(ActiveTemplate(dialog), 340u);
+                      Click(ActivePage(dialog), CWizardNETRWPropertyPage2::IDC_DELETE);
+                      m_boxes.clear();
+                      m_answers.push_back(IDNO);
+                      Click(dialog, ID_WIZFINISH);
+                      m_answers.clear();
+                      ASSERT_EQ(m_boxes.size(), 1u);
+                      EXPECT_EQ(std::string(m_boxes[0].text.GetString()), TextOf(18894));
+                      EXPECT_TRUE(dialog->isVisible()) << "No keeps the wizard";
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    m_answers.clear();
+
+    // An Ethernet module stored on QB2: the Internet module is proposed another byte, which
+    // Next takes; its completion page speaks of the Internet module.
+    Row ethernet = AllRows()[4];
+    ethernet.fill = [fill = ethernet.fill](QWidget* dialog, UINT page)
+    {
+        fill(dialog, page);
+        if (page == 614u)
+            Type(dialog, CEMQ4WizNumConnections::IDC_BYTE, "2");
+    };
+    FinishStraight(ethernet);
+    const Row internet = AllRows()[7];
+    EXPECT_EQ(Run(internet.type,
+                  [&](QWidget* dialog)
+                  {
+                      for (int step = 0; step < 30 && ActiveTemplate(dialog) != 639u; ++step)
+                      {
+                          internet.fill(dialog, ActiveTemplate(dialog));
+                          NextFrom(internet, dialog, false);
+                      }
+                      ASSERT_EQ(ActiveTemplate(dialog), 639u);
+                      const std::string proposed = Text(dialog, InternetWizNumConnections::IDC_BYTE);
+                      EXPECT_NE(proposed, "2") << "QB2 is the Ethernet module's";
+                      Type(dialog, InternetWizNumConnections::IDC_COUNT, "0");
+                      m_boxes.clear();
+                      Next(dialog);
+                      EXPECT_TRUE(m_boxes.empty()) << "the proposed byte is taken";
+                      EXPECT_NE(ActiveTemplate(dialog), 639u);
+                      for (int step = 0; step < 30 && ActiveTemplate(dialog) != kCompletionPage; ++step)
+                      {
+                          internet.fill(dialog, ActiveTemplate(dialog));
+                          NextFrom(internet, dialog, false);
+                      }
+                      ASSERT_EQ(ActiveTemplate(dialog), kCompletionPage);
+                      const std::string text = labels(dialog);
+                      EXPECT_EQ(text.find("Ethernet module"), std::string::npos) << text;
+                      EXPECT_NE(text.find("Internet module"), std::string::npos) << text;
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
 }
 
 // The rows of AllRows, in its order, as the names of the cases.

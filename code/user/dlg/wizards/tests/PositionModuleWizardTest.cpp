@@ -1016,6 +1016,12 @@ TEST_F(ModuleWizard, PagesAsCommitted)
                       {
                           Next(dialog);
                           Shoot(dialog, name, failures);
+                          // The pages the pulse outputs share show the module's picture here.
+                          if (std::string(name) == "module-page-406" || std::string(name) == "module-page-409")
+                          {
+                              EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 407)) << name;
+                              EXPECT_FALSE(headerpicture::PageShows(dialog, 3777, 851)) << name;
+                          }
                       }
                       // The same sequences for a seek and an approach in one direction.
                       Choose(ActivePage(dialog), Seek::IDC_APPROACH,
@@ -1033,6 +1039,8 @@ TEST_F(ModuleWizard, PagesAsCommitted)
                       QueueOneProfile();
                       Next(dialog);
                       Shoot(dialog, "module-page-500", failures);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 407)) << 500;
+                      EXPECT_FALSE(headerpicture::PageShows(dialog, 3777, 851)) << 500;
                       Cancel(dialog);
                   }),
               IDCANCEL);
