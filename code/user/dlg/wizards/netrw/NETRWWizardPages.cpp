@@ -374,12 +374,25 @@ LRESULT CWizardNETDefineTransfers::OnWizardNext()
         return -1;
     const EXNETWizardConfiguration& c = Config();
     const bool stored = c.IsExistingConfig() != 0;
+    // A stored configuration's own operations are used by its own subroutine: an area the
+    // stored operation already read into is not asked about again.
+    EXNETWizardConfiguration before;
+    if (stored && WIZ_GetNETWizardConfig(&before) != 0)
+        before.GetTransfers().clear();
     const std::vector<EXNetTransfer>& transfers = Config().GetTransfers();
     for (std::size_t i = 0; i < transfers.size(); ++i)
     {
         const EXNetTransfer& t = transfers[i];
         if (t.m_nOpType != 0 || t.m_LocalTableStart.m_eArea != AREA_V)
             continue;
+        if (stored && i < before.GetTransfers().size())
+        {
+            const EXNetTransfer& was = before.GetTransfers()[i];
+            if (was.m_nOpType == 0 && was.m_LocalTableStart.m_eArea == AREA_V &&
+                was.m_LocalTableStart.m_ulOffset == t.m_LocalTableStart.m_ulOffset &&
+                was.m_nDataLength >= t.m_nDataLength)
+                continue;
+        }
         const int start = static_cast<int>(t.m_LocalTableStart.m_ulOffset);
         const int count = std::max(1, static_cast<int>(t.m_nDataLength));
         CString owner;

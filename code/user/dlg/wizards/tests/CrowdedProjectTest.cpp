@@ -1182,6 +1182,41 @@ TEST_F(CrowdedProject, PageTextsAndDefaultsSayWhatThePageDoes)
               IDCANCEL);
 }
 
+// The window that opened a dialog has the keyboard back when the dialog closes: after the
+// recipe's data set editor closes with OK, the sheet is the active window again and a field of
+// it has the focus; after the wizard finishes, the main window is active again. (The roads under
+// Xvfb press the mnemonics themselves.)
+TEST_F(CrowdedProject, TheOpenerHasTheKeyboardBackWhenADialogCloses)
+{
+    StartCrowded();
+    const Row recipe = AllRows()[6];
+    ASSERT_EQ(recipe.type, 7007u);
+    QWidget* main = Frame().Window().GetWidget();
+    ASSERT_NE(main, nullptr);
+    ShowAndActivate(main);
+    EXPECT_EQ(Run(recipe.type,
+                  [&](QWidget* dialog)
+                  {
+                      for (int step = 0; step < 10 && ActiveTemplate(dialog) != kMemoryPage; ++step)
+                      {
+                          recipe.fill(dialog, ActiveTemplate(dialog));
+                          NextFrom(recipe, dialog, false);
+                      }
+                      ASSERT_EQ(ActiveTemplate(dialog), kMemoryPage);
+                      ASSERT_TRUE(m_dialogs.empty()) << "the data set editor opened";
+                      QCoreApplication::processEvents();
+                      EXPECT_EQ(QApplication::activeWindow(), dialog) << "the sheet is active again";
+                      QWidget* focus = QApplication::focusWidget();
+                      EXPECT_TRUE(focus != nullptr && dialog->isAncestorOf(focus)) << "the sheet has the keyboard";
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), kCompletionPage);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), main) << "the main window is active again";
+}
+
 // The rows of AllRows, in its order, as the names of the cases.
 const char* const kStoredKindNames[] = {"NetworkReadWrite",  "DataLog",     "PidLoop2",       "ModemModule",
                                         "EthernetModule",    "TextDisplay", "Recipe",         "InternetModule",
