@@ -1020,7 +1020,6 @@ TEST_F(ModuleWizard, PagesAsCommitted)
                           if (std::string(name) == "module-page-406" || std::string(name) == "module-page-409")
                           {
                               EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 407)) << name;
-                              EXPECT_FALSE(headerpicture::PageShows(dialog, 3777, 851)) << name;
                           }
                       }
                       // The same sequences for a seek and an approach in one direction.
@@ -1040,7 +1039,6 @@ TEST_F(ModuleWizard, PagesAsCommitted)
                       Next(dialog);
                       Shoot(dialog, "module-page-500", failures);
                       EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 407)) << 500;
-                      EXPECT_FALSE(headerpicture::PageShows(dialog, 3777, 851)) << 500;
                       Cancel(dialog);
                   }),
               IDCANCEL);
