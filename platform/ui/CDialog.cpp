@@ -4,12 +4,14 @@
 #include <ui/CWinApp.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -191,6 +193,33 @@ private:
     QWidget* m_pDialog;
 };
 
+// A dialog's Escape key and its close box are its Cancel: they go through the dialog's OnCancel,
+// as its Cancel button does, so a Cancel that asks first (a wizard's page) asks for them too.
+// A page of a sheet is a dialog inside the sheet: its Escape is the sheet's Cancel, never a
+// page of its own hidden and the sheet left open.
+class CancelRoutingDialog final : public QDialog
+{
+public:
+    using QDialog::QDialog;
+
+    void reject() override
+    {
+        CWnd* wnd = CWnd::FromWidget(this);
+        if (auto* page = dynamic_cast<CPropertyPage*>(wnd); page && !isWindow())
+        {
+            if (CPropertySheet* sheet = page->GetSheet())
+                ZelGuard([sheet] { sheet->OnCancel(); });
+            return;
+        }
+        if (auto* dialog = dynamic_cast<CDialog*>(wnd))
+        {
+            ZelGuard([dialog] { dialog->OnCancel(); });
+            return;
+        }
+        QDialog::reject();
+    }
+};
+
 } // namespace
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParent) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParent) {}
@@ -199,7 +228,7 @@ CDialog::~CDialog() = default;
 
 QWidget* CDialog::CreateWidget(QWidget* pParent)
 {
-    return new QDialog(pParent);
+    return new CancelRoutingDialog(pParent);
 }
 
 QDialog* CDialog::GetDialog() const
@@ -253,7 +282,18 @@ INT_PTR CDialog::DoModal()
         return m_nEndedInInit;
     if (!ok)
         return IDCANCEL;
+    // The window that opens the dialog gets the keyboard back when it closes: without a window
+    // manager nothing else gives it back, and its mnemonics and the focused field would be dead
+    // until the user clicked it (Alt+N typed "n" into a field instead of pressing Next).
+    const QPointer<QWidget> opener = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     int result = ZelRunModal(GetWidget());
+    if (opener && opener->isVisible() && opener != GetWidget())
+    {
+        opener->activateWindow();
+        if (focus && focus->window() == opener && focus->isVisible() && focus->isEnabled())
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
     return result == QDialog::Accepted ? IDOK : result == QDialog::Rejected ? IDCANCEL : result;
 }
 

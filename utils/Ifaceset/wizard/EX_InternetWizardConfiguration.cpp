@@ -26,7 +26,8 @@ constexpr WIZARD_CONFIG_TYPE InternetType = 129;
 constexpr BYTE InternetStreamFormat = 0;
 constexpr BYTE InternetParamVersion = 1;
 constexpr int InternetDefaultNameTextId = 15594;
-constexpr int InternetUsageTextId = 14620;
+// "Call the subroutine %s in every scan to control the Internet module."
+constexpr int InternetUsageTextId = 18895;
 constexpr int InternetUsageTailTextId = 14622;
 constexpr int InternetSubroutineTextId = 10016;
 constexpr int InternetSymbolTableTextId = 12925;

@@ -15,6 +15,7 @@
 #include "Sysbase/project/PdProjectList.h"
 #include "Sysbase/project/PdProjectTree.h"
 #include "Sysbase/data/PdStatusChartMap.h"
+#include "Ifaceset/wizard/PdWizardConfigList.h"
 
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
@@ -851,6 +852,43 @@ void PdProject::ExitRunModeEdit()
         pPous->ExitRunModeEdit();
 }
 
+// The data pages a wizard configuration's encoder wrote keep their rows as written, in either
+// addressing: the wizards read and regenerate them, and a compile (each wizard compiles the
+// project before its first page) must not rewrite another configuration's rows with the names
+// of its symbols. The user's own pages switch as the program's operands do.
+void PdProject::SwitchUserDataBlocks(bool bToSymbols)
+{
+    PdDataBlockMap* pBlocks = GetDBMap();
+    if (pBlocks == nullptr)
+        return;
+    const PdWizardConfigList* pWizards = GetWizardListPointer();
+    const auto isWizardPage = [pWizards](const CString& name)
+    {
+        if (pWizards == nullptr || name.IsEmpty())
+            return false;
+        for (int i = 0; i < pWizards->GetSize(); ++i)
+        {
+            const PdWizardConfiguration* pConfig = pWizards->GetAt(i);
+            if (pConfig != nullptr && pConfig->GetDataPageName().CompareNoCase(name) == 0)
+                return true;
+        }
+        return false;
+    };
+    auto pos = pBlocks->GetStartPosition();
+    while (pos != nullptr)
+    {
+        Pd_ID id;
+        PdDataBlock* pBlock = nullptr;
+        PdDataBlockMap::GetNextAssoc(pos, id, pBlock);
+        if (pBlock == nullptr || isWizardPage(pBlock->GetName()))
+            continue;
+        if (bToSymbols)
+            pBlock->SwitchToSymbol(1, 0);
+        else
+            pBlock->SwitchToValue(0, 0);
+    }
+}
+
 void PdProject::SwitchToSymbol(int mode, const GUID& library)
 {
     PdPouMap* pPous = GetPouMap();
@@ -860,8 +898,7 @@ void PdProject::SwitchToSymbol(int mode, const GUID& library)
             pPous->SwitchToSymbol(mode);
         if (PdStatusChartMap* pCharts = GetStatusChartMap())
             pCharts->SwitchToSymbol();
-        if (PdDataBlockMap* pBlocks = GetDBMap())
-            pBlocks->SwitchToSymbol(1);
+        SwitchUserDataBlocks(true);
         return;
     }
     if (library != m_Guid)
@@ -881,8 +918,7 @@ void PdProject::SwitchToValue(int mode, const GUID& library)
             pPous->SwitchToValue(mode);
         if (PdStatusChartMap* pCharts = GetStatusChartMap())
             pCharts->SwitchToValue();
-        if (PdDataBlockMap* pBlocks = GetDBMap())
-            pBlocks->SwitchToValue(1);
+        SwitchUserDataBlocks(false);
         return;
     }
     if (pPous != nullptr)

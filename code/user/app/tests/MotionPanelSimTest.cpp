@@ -426,7 +426,19 @@ TEST_F(MotionPanelSim, AControllerThatStopsAnsweringIsShownWithoutFreezing)
     m_station.Configure([](CSimController& plc) { plc.SetDelayMs(0); });
     EXPECT_TRUE(Eventually([&] { return !panel.IsCommFailed(); }));
     EXPECT_FALSE(state->isVisible());
-    QTest::keyClick(panel.GetDialog(), Qt::Key_Escape);
+    // Escape where the keyboard is, on a control of the page: the panel closes as Close does
+    // (the page is not hidden with the panel left open).
+    QWidget* page = panel.GetActivePage()->GetWidget();
+    QWidget* field = nullptr;
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
+        {
+            field = w;
+            break;
+        }
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_FALSE(panel.Worker().IsRunning());
     EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }));
     EXPECT_TRUE(m_boxes.empty()) << Texts();

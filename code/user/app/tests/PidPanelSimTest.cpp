@@ -323,8 +323,18 @@ TEST_F(PidPanelSim, AControllerThatStopsAnsweringIsShownAndTheWorkerEnds)
     EXPECT_FALSE(panel.Thread().IsRunning());
     EXPECT_EQ(panel.GetStatusText(), PdLoadText(328));
     EXPECT_FALSE(Button(4236)->isEnabled());
-    // Escape closes the panel as Close does.
-    QTest::keyClick(panel.GetDialog(), Qt::Key_Escape);
+    // Escape closes the panel as Close does, pressed where the keyboard is (a field of the
+    // panel).
+    QWidget* field = nullptr;
+    for (QLineEdit* edit : panel.GetDialog()->findChildren<QLineEdit*>())
+        if (edit->isVisible() && edit->isEnabled())
+        {
+            field = edit;
+            break;
+        }
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }));
 }
 

@@ -51,11 +51,9 @@ def finish_wizard(shots, name):
 
 
 def save_and_exit(process, project, subroutine, shots, name):
-    """A click in the output window gives the main window the keyboard back; File > Save asks a
-    new project for its name; the saved file must hold the wizard's subroutine; then File > Exit
-    and the program ends with 0."""
-    click(640, 620)
-    time.sleep(0.5)
+    """The main window has the keyboard back once the wizard is gone (no click first: its
+    mnemonics must work at once); File > Save asks a new project for its name; the saved file
+    must hold the wizard's subroutine; then File > Exit and the program ends with 0."""
     try:
         save_under(project, lambda: menu("f", "s", pause=0.6))
     except RuntimeError:

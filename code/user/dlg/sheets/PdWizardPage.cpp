@@ -28,6 +28,7 @@ constexpr UINT IDS_WIZ_CANCEL_QUESTION = 12688;
 constexpr UINT IDS_WIZ_CANCEL_CAPTION = 10042;
 constexpr UINT IDS_WIZ_FINISH_QUESTION = 12642;
 constexpr UINT IDS_WIZ_FINISH_CAPTION = 10043;
+constexpr UINT IDS_WIZ_FINISH_DELETE_QUESTION = 18894;
 constexpr UINT IDS_WIZ_SYMBOL_NAME = 12982;
 constexpr UINT IDS_WIZ_DEFINE_SYMBOL = 1808;
 constexpr LONG SC_SYMBOL_NOT_UNIQUE = static_cast<LONG>(0xA000096Bu);
@@ -76,6 +77,15 @@ BOOL PdWizardPage::OnWizardFinish()
 {
     const int answer = AfxMessageBox(PdSheetText(IDS_WIZ_FINISH_QUESTION), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
                                      PdSheetText(IDS_WIZ_FINISH_CAPTION));
+    if (answer != IDYES)
+        return FALSE;
+    return CPropertyPage::OnWizardFinish();
+}
+
+BOOL PdWizardPage::ConfirmDeleteFinish()
+{
+    const int answer = AfxMessageBox(PdSheetText(IDS_WIZ_FINISH_DELETE_QUESTION),
+                                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, PdSheetText(IDS_WIZ_FINISH_CAPTION));
     if (answer != IDYES)
         return FALSE;
     return CPropertyPage::OnWizardFinish();

@@ -638,7 +638,7 @@ void PdWizardGrid::OnDrawCellText(CDC* pDC, int /*nRow*/, int /*nCol*/, const CR
 PdCartridgeExistingConfigsPage::PdCartridgeExistingConfigsPage(const Kind& kind, CWizardSheetBase& sheet,
                                                                PdWizardConfiguration& config,
                                                                PdWizardAllocateConfigTablePage& allocate)
-    : PdWizardPage(694, 0), m_kind(kind), m_base(sheet), m_config(config), m_allocate(allocate)
+    : PdWizardPage(694, 1), m_kind(kind), m_base(sheet), m_config(config), m_allocate(allocate)
 {
 }
 
@@ -762,7 +762,7 @@ private:
 } // namespace
 
 PdCartridgeFieldsPage::PdCartridgeFieldsPage(UINT nIDTemplate, EX_MemCartridgeRecord& record)
-    : PdWizardPage(nIDTemplate, 0), m_record(record)
+    : PdWizardPage(nIDTemplate, 1), m_record(record)
 {
 }
 

@@ -124,7 +124,7 @@ void CDataLogWizardSheet::ResetToNewConfiguration()
 // --- introduction page
 
 DataLogWizIntroductionPage::DataLogWizIntroductionPage(CDataLogWizardSheet& sheet)
-    : PdWizardIntroductionPage(857, 0), m_sheet(sheet)
+    : PdWizardIntroductionPage(857, 1), m_sheet(sheet)
 {
 }
 
@@ -202,7 +202,7 @@ CPropertyPage* DataLogWizExistingConfigsPage::BackPage()
 
 // --- options page
 
-DataLogWizOptionsPage::DataLogWizOptionsPage(CDataLogWizardSheet& sheet) : PdWizardPage(696, 0), m_sheet(sheet) {}
+DataLogWizOptionsPage::DataLogWizOptionsPage(CDataLogWizardSheet& sheet) : PdWizardPage(696, 1), m_sheet(sheet) {}
 
 void DataLogWizOptionsPage::CreateControls(QDialog* pDialog)
 {
@@ -403,7 +403,7 @@ LRESULT DataLogWizDefinitionPage::OnWizardNext()
 // --- allocation page
 
 DataLogWizAllocateConfigPage::DataLogWizAllocateConfigPage(CDataLogWizardSheet& sheet)
-    : PdWizardAllocateConfigTablePage(0, 641, 0), m_sheet(sheet)
+    : PdWizardAllocateConfigTablePage(0, 641, 1), m_sheet(sheet)
 {
 }
 
@@ -418,7 +418,8 @@ BOOL DataLogWizAllocateConfigPage::OnSetActive()
     SetEditedConfiguration(&m_sheet.m_Config);
     m_nBlockSize = m_sheet.m_Config.CalculateConfigSize();
     SetHelpID(16664);
-    m_strDescription = logwiz::Formatted(18306, m_nBlockSize);
+    // A block of one byte is said so (18891), not "1 bytes".
+    m_strDescription = logwiz::Formatted(m_nBlockSize == 1 ? 18891 : 18306, m_nBlockSize);
     m_sheet.SetHeaderTextIds(18304, 18305);
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     return ActivatePageTitled(m_sheet.Title());

@@ -428,6 +428,24 @@ BOOL CEthModuleConnectionsPage::OnInitDialog()
     m_nQMemBytes = bytes;
     // Only the first display takes the configuration's byte: afterwards the field keeps what was typed.
     m_nCommandByte = m_config.GetCommandByte();
+    // A new module whose byte the controller did not give is proposed a byte that no other
+    // module's configuration uses (from its own proposal on, then from QB1), so Next does not
+    // refuse what the page proposed.
+    if (m_bCommandByteKnown == 0 && !m_config.IsExistingConfig() && m_nQMemBytes > 1 &&
+        (m_nCommandByte < 1 || m_nCommandByte > m_nQMemBytes - 1 ||
+         WIZ_CheckForIMWizardCommandByteOverlap(m_nCommandByte) != 0))
+    {
+        const int first = std::clamp(m_nCommandByte, 1, m_nQMemBytes - 1);
+        for (int i = 0; i < m_nQMemBytes - 1; ++i)
+        {
+            const int candidate = 1 + (first - 1 + i) % (m_nQMemBytes - 1);
+            if (WIZ_CheckForIMWizardCommandByteOverlap(candidate) == 0)
+            {
+                m_nCommandByte = candidate;
+                break;
+            }
+        }
+    }
     SetText(*this, IDC_BYTE, ModNumber(m_nCommandByte));
     return TRUE;
 }

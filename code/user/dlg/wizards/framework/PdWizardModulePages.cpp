@@ -344,8 +344,11 @@ bool PdWizardExistingConfigPage::AcceptMove(EX_IMWizardConfiguration& config, Pd
     return AcceptMoveTarget(there.IsExistingConfig() != 0, nTakenId) && suggestNames(&config) == 0;
 }
 
+// Finish is offered here when Delete is checked: the question is the deletion's.
 BOOL PdWizardExistingConfigPage::OnWizardFinish()
 {
+    if (IsChecked(*this, IDC_DELETE))
+        return ConfirmDeleteFinish();
     return PdWizardPage::OnWizardFinish();
 }
 

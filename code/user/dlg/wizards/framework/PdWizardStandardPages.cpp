@@ -300,7 +300,8 @@ void PdWizardAllocateConfigTablePage::ShowTableOf(const PdWizardConfiguration& c
     if (!m_bFirstActivation)
         SetAddress(c.GetStartingAddress());
     CString size;
-    size.Format(PdSheetText(12830).GetString(), m_nBlockSize);
+    // A block of one byte is said so (18892), not "1 bytes".
+    size.Format(PdSheetText(m_nBlockSize == 1 ? 18892 : 12830).GetString(), m_nBlockSize);
     m_strDescription = (nLeadId != 0 ? PdSheetText(nLeadId) : CString()) + size + PdSheetText(nTailId);
     UpdateData(FALSE);
 }
@@ -499,7 +500,7 @@ LRESULT PdWizardIntroductionPage::OnWizardNext()
 
 // --- CWizardCompletionPage
 
-CWizardCompletionPage::CWizardCompletionPage() : PdWizardPage(523, 0) {}
+CWizardCompletionPage::CWizardCompletionPage() : PdWizardPage(523, 1) {}
 
 void CWizardCompletionPage::CreateControls(QDialog* pDialog)
 {

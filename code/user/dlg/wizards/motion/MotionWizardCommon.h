@@ -3,10 +3,12 @@
 #pragma once
 
 #include <afx/CString.h>
+#include <ui/CGdiObject.h>
 #include <ui/CWnd.h>
 #include <ui/UiTypes.h>
 
 #include <QGroupBox>
+#include <QLabel>
 
 namespace motionwiz
 {
@@ -25,6 +27,18 @@ inline void SetGroupTitle(CWnd& wnd, int nID, const CString& text)
 {
     if (auto* group = qobject_cast<QGroupBox*>(wnd.GetDlgItemWidget(nID)))
         group->setTitle(ZelQString(text));
+}
+
+// The picture of the kind the page serves (the module's or the pulse outputs') in the page's
+// picture label (control 3777): the pages that serve both kinds are made before the kind is known.
+inline void ShowKindPicture(CWnd& page, bool bModule)
+{
+    auto* label = qobject_cast<QLabel*>(page.GetDlgItemWidget(3777));
+    CBitmap bitmap;
+    if (label == nullptr || !bitmap.LoadBitmap(bModule ? kModuleBitmap : kPulseBitmap))
+        return;
+    label->setPixmap(bitmap.GetPixmap());
+    label->show();
 }
 
 } // namespace motionwiz

@@ -248,6 +248,7 @@ void CMotionMotorSpeedConfig::Step(int nID, int nDelta)
 
 BOOL CMotionMotorSpeedConfig::OnSetActive()
 {
+    motionwiz::ShowKindPicture(*this, m_sheet.IsModuleConfiguration());
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     CString units;
     units.Format("%s/s", m_sheet.m_strUnits.GetString());
@@ -386,6 +387,7 @@ void CMotionAccelConfig::Clamp(int nID, int& value)
 
 BOOL CMotionAccelConfig::OnSetActive()
 {
+    motionwiz::ShowKindPicture(*this, m_sheet.IsModuleConfiguration());
     SetText(*this, IDC_ACCEL, CString(std::to_string(m_nAccel).c_str()));
     SetText(*this, IDC_DECEL, CString(std::to_string(m_nDecel).c_str()));
     SetHelpID(m_sheet.IsModuleConfiguration() ? 0x20187 : kMwAccelHelp);

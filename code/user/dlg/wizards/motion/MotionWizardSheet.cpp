@@ -602,8 +602,18 @@ BOOL CMotionModuleExistingConfig::OnInitDialog()
     return TRUE;
 }
 
+// Finish with Delete checked deletes the configuration: the question is the deletion's. Finish
+// after the profiles were edited generates, as elsewhere.
+BOOL CMotionModuleExistingConfig::OnWizardFinish()
+{
+    if (IsChecked(*this, IDC_DELETE))
+        return ConfirmDeleteFinish();
+    return CMotionWizPage::OnWizardFinish();
+}
+
 BOOL CMotionModuleExistingConfig::OnSetActive()
 {
+    motionwiz::ShowKindPicture(*this, m_sheet.IsModuleConfiguration());
     SetText(*this, IDC_INTRO, PdSheetText(12616));
     SetText(*this, IDC_MOVE_TEXT, PdSheetText(12679));
     SetText(*this, IDC_MOVE, PdSheetText(12680));
@@ -690,6 +700,7 @@ BOOL CMotionModuleAllocateConfigTable::OnInitDialog()
 
 BOOL CMotionModuleAllocateConfigTable::OnSetActive()
 {
+    motionwiz::ShowKindPicture(*this, m_sheet.IsModuleConfiguration());
     SetEditedConfiguration(&m_sheet.GetCurrentConfiguration());
     const PdWizardConfiguration& c = m_sheet.GetCurrentConfiguration();
     const bool module = m_sheet.IsModuleConfiguration();

@@ -38,6 +38,8 @@ constexpr DWORD kAllocateHelpId = 0x20216;
 constexpr DWORD kCompletionHelpId = 0x20157;
 constexpr int kMaxStation = 126;
 constexpr int kMaxLength = 16;
+// "The block %s to %s lies on memory in use: %s. ... Use this address anyway?"
+constexpr UINT kInUseQuestion = 18690;
 constexpr int kMaxAddress = 8;
 
 CString Number(int value)
@@ -362,15 +364,71 @@ LRESULT CWizardNETDefineTransfers::OnWizardBack()
     return SaveOperation() ? 0 : -1;
 }
 
+// A read writes the remote station's data over the local area: a local area on memory that
+// something else of the project uses (the user's data, a symbol, the program, another
+// configuration) is asked about on Next, as the memory pages ask about a block typed there.
+// The first operation the user does not confirm is shown, its local field selected.
 LRESULT CWizardNETDefineTransfers::OnWizardNext()
 {
+    if (!SaveOperation())
+        return -1;
+    const EXNETWizardConfiguration& c = Config();
+    const bool stored = c.IsExistingConfig() != 0;
+    // A stored configuration's own operations are used by its own subroutine: an area the
+    // stored operation already read into is not asked about again.
+    EXNETWizardConfiguration before;
+    if (stored && WIZ_GetNETWizardConfig(&before) != 0)
+        before.GetTransfers().clear();
+    const std::vector<EXNetTransfer>& transfers = Config().GetTransfers();
+    for (std::size_t i = 0; i < transfers.size(); ++i)
+    {
+        const EXNetTransfer& t = transfers[i];
+        if (t.m_nOpType != 0 || t.m_LocalTableStart.m_eArea != AREA_V)
+            continue;
+        if (stored && i < before.GetTransfers().size())
+        {
+            const EXNetTransfer& was = before.GetTransfers()[i];
+            if (was.m_nOpType == 0 && was.m_LocalTableStart.m_eArea == AREA_V &&
+                was.m_LocalTableStart.m_ulOffset == t.m_LocalTableStart.m_ulOffset &&
+                was.m_nDataLength >= t.m_nDataLength)
+                continue;
+        }
+        const int start = static_cast<int>(t.m_LocalTableStart.m_ulOffset);
+        const int count = std::max(1, static_cast<int>(t.m_nDataLength));
+        CString owner;
+        if (const long status = WIZ_GetVMemoryOwner(start, count, stored ? c.GetConfigType() : 0,
+                                                    stored ? static_cast<int>(c.GetUniqueIdentifier()) : -1, owner);
+            status != 0)
+        {
+            ShowStatus(static_cast<LONG>(status));
+            return -1;
+        }
+        if (owner.IsEmpty())
+            continue;
+        ADDRESS_STRUCT last = t.m_LocalTableStart;
+        last.m_ulOffset = t.m_LocalTableStart.m_ulOffset + static_cast<DWORD>(count) - 1;
+        CString first;
+        CString final;
+        LONG formatted = FormatAddress(t.m_LocalTableStart, first);
+        if (formatted == 0)
+            formatted = FormatAddress(last, final);
+        CString question;
+        question.Format(PdSheetText(netpages::kInUseQuestion).GetString(), first.GetString(), final.GetString(),
+                        owner.GetString());
+        if (formatted == 0 && QuestionBoxText(question) == IDYES)
+            continue;
+        m_nCurrent = static_cast<int>(i);
+        ShowOperation();
+        FocusAndSelect(IDC_LOCAL);
+        return -1;
+    }
     return 0;
 }
 
 // --- table page
 
 CWizardNETRWAllocateTablePage::CWizardNETRWAllocateTablePage(CWizardNETRWPropertySheet& sheet)
-    : PdWizardAllocateConfigTablePage(210, 500, 0), m_sheet(sheet)
+    : PdWizardAllocateConfigTablePage(210, 500, 1), m_sheet(sheet)
 {
 }
 

@@ -45,7 +45,7 @@ constexpr int kMaxName = 23;
 // --- CWizardNETRWPage
 
 CWizardNETRWPage::CWizardNETRWPage(CWizardNETRWPropertySheet& sheet, UINT nIDTemplate)
-    : PdWizardPage(nIDTemplate, 0), m_sheet(sheet)
+    : PdWizardPage(nIDTemplate, 1), m_sheet(sheet)
 {
 }
 
@@ -225,7 +225,7 @@ bool CWizardNETRWPropertyPage2::ReadCount(int& nCount) const
 
 BOOL CWizardNETRWPropertyPage2::OnWizardFinish()
 {
-    if (!PdWizardPage::OnWizardFinish())
+    if (!ConfirmDeleteFinish())
         return FALSE;
     Config().SetUpdateType(1);
     return TRUE;

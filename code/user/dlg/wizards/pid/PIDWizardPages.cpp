@@ -513,7 +513,7 @@ LRESULT CWizardPIDLoopAlarmOptions::OnWizardBack()
 // --- loop table page
 
 CWizardPIDAllocateTable::CWizardPIDAllocateTable(CWizardPIDPropertySheet& sheet)
-    : PdWizardAllocateConfigTablePage(210, 500, 0), m_sheet(sheet)
+    : PdWizardAllocateConfigTablePage(210, 500, 1), m_sheet(sheet)
 {
 }
 

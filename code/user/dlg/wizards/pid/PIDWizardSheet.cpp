@@ -253,7 +253,7 @@ LRESULT CWizardPIDSelectLoopNumber::OnWizardNext()
 // --- list page
 
 CWizardPIDExistingConfigList::CWizardPIDExistingConfigList(CWizardPIDPropertySheet& sheet)
-    : PdWizardExistingConfigListPage(210, 0), m_sheet(sheet)
+    : PdWizardExistingConfigListPage(210, 1), m_sheet(sheet)
 {
 }
 
@@ -352,7 +352,7 @@ LRESULT CWizardPIDExistingConfig::OnWizardNext()
 
 BOOL CWizardPIDExistingConfig::OnWizardFinish()
 {
-    if (!PdWizardPage::OnWizardFinish())
+    if (!ConfirmDeleteFinish())
         return FALSE;
     if (CWnd* main = AfxGetMainWnd())
         main->PostMessage(WM_PD_SHOW_EDITOR, 1000);

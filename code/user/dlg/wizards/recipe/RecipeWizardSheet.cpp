@@ -150,7 +150,7 @@ int CRecipeWizardSheet::RunDataSetEditor()
 // --- introduction page
 
 RecipeWizIntroductionPage::RecipeWizIntroductionPage(CRecipeWizardSheet& sheet)
-    : PdWizardIntroductionPage(854, 0), m_sheet(sheet)
+    : PdWizardIntroductionPage(854, 1), m_sheet(sheet)
 {
 }
 
@@ -364,7 +364,7 @@ LRESULT RecipeWizDefinitionPage::OnWizardBack()
 // --- allocation page
 
 RecipeWizAllocateConfigPage::RecipeWizAllocateConfigPage(CRecipeWizardSheet& sheet)
-    : PdWizardAllocateConfigTablePage(0, 641, 0), m_sheet(sheet)
+    : PdWizardAllocateConfigTablePage(0, 641, 1), m_sheet(sheet)
 {
 }
 
@@ -381,7 +381,8 @@ BOOL RecipeWizAllocateConfigPage::OnSetActive()
     SetEditedConfiguration(&m_sheet.m_Config);
     m_nBlockSize = m_sheet.m_Config.CalculateConfigSize();
     CString description;
-    description.Format(PdSheetText(18158).GetString(), m_nBlockSize);
+    // A block of one byte is said so (18890), not "1 bytes".
+    description.Format(PdSheetText(m_nBlockSize == 1 ? 18890 : 18158).GetString(), m_nBlockSize);
     m_strDescription = description;
     m_sheet.SetHeaderTextIds(18156, 18157);
     SetHelpID(16650);

@@ -16,9 +16,13 @@
 #include <Wizards/PdWizardStandardPages.h>
 #include <Wizards/RecipeWizard.h>
 
+#include <Execgate/ExecTab.h>
+#include <Execgate/ExecTxt.h>
 #include <Execgate/ExecWiz.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QTableView>
 
 #include <cstdint>
@@ -27,6 +31,8 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -99,6 +105,12 @@ protected:
             Click(dialog, button);
     }
     void NextFrom(const Row& row, QWidget* dialog, bool keys) { Leave(row, dialog, true, keys); }
+
+public:
+    // Every wizard of the two walks, in one list.
+    static std::vector<Row> AllRows();
+
+protected:
     // The wizards of data, loops and communication, in the order they are walked.
     static std::vector<Row> Rows()
     {
@@ -452,6 +464,56 @@ protected:
             }
         }
     }
+    // Each row walked straight to its completion page with what its fill types, then Finish.
+    void FinishStraight(const Row& row)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Run(row.type,
+                      [&](QWidget* dialog)
+                      {
+                          for (int step = 0; step < 30; ++step)
+                          {
+                              const UINT page = ActiveTemplate(dialog);
+                              row.fill(dialog, page);
+                              if (page == row.finishPage)
+                              {
+                                  Finish(dialog);
+                                  return;
+                              }
+                              NextFrom(row, dialog, false);
+                              ASSERT_NE(ActiveTemplate(dialog), page) << "Next stayed on " << page;
+                          }
+                          ADD_FAILURE() << "no completion page";
+                      }),
+                  ID_WIZFINISH);
+        m_answers.clear();
+        m_dialogs.clear();
+    }
+    // Every data page's rows as the model holds them, by the page's name.
+    static std::map<std::string, std::vector<std::string>> DataPageRows()
+    {
+        std::map<std::string, std::vector<std::string>> pages;
+        unsigned short count = 0;
+        EXPECT_EQ(TAB_GetCount(5002, count), 0);
+        for (unsigned short i = 0; i < count; ++i)
+        {
+            Pd_ID page;
+            CString name;
+            EXPECT_EQ(TAB_GetId(5002, i, page), 0);
+            EXPECT_EQ(TAB_GetName(page, name), 0);
+            std::vector<std::string>& rows = pages[name.GetString()];
+            int lines = 0;
+            EXPECT_EQ(TXT_GetLineCount(page, 0, lines), 0);
+            for (int l = 0; l < lines; ++l)
+            {
+                PdClrString line;
+                EXPECT_EQ(TXT_GetLines(page, 0, l, line), 0);
+                const CString text = line;
+                rows.emplace_back(text.GetString());
+            }
+        }
+        return pages;
+    }
     // The fields of the active page as the user sees them: each edit's text (a number as its
     // value, whatever its format), each list's choice, each box's check, by control id.
     static std::vector<std::string> Fields(QWidget* dialog)
@@ -791,5 +853,377 @@ TEST_F(CrowdedProject, CancelOnEveryPageOfTheOtherSixWizardsKeepsTheProject)
     StartCrowded();
     CancelOnEveryPage(OtherRows());
 }
+
+// The wizards of the walks above, the Internet module on a command byte the modem module
+// (QB2) and the Ethernet module (QB3) leave free.
+std::vector<CrowdedProject::Row> CrowdedProject::AllRows()
+{
+    std::vector<Row> rows = Rows();
+    for (Row& row : OtherRows())
+        rows.push_back(std::move(row));
+    for (Row& row : rows)
+        if (row.type == 7004)
+            row.fill = [fill = row.fill](QWidget* dialog, UINT page)
+            {
+                fill(dialog, page);
+                if (page == 639u)
+                    Type(dialog, InternetWizNumConnections::IDC_BYTE, "4");
+            };
+    return rows;
+}
+
+// A cancelled wizard on a project that holds a stored configuration of another kind (the
+// parameter: its row): every other wizard opened, Next (its first compile runs before its first
+// page or on that Next), Cancel and Yes. On the project as Finish left it, every data page keeps
+// its rows: a data log's "VW130 +0 //Field Temp" does not become its symbol "Temp +0". On the
+// project compiled and saved as the user saves it, the project saved after the cancelled wizard
+// has the bytes it had.
+class CancelOverAStoredKind : public CrowdedProject, public ::testing::WithParamInterface<size_t>
+{
+protected:
+    // Each wizard but the stored one: Next, Cancel, Yes; the saved bytes compared with those
+    // before and every data page's rows checked. The row of the table: each kind's result.
+    std::string CancelEachOther(const std::vector<Row>& rows, const Row& stored, bool expectBytes)
+    {
+        const std::string before = SavedBytes();
+        EXPECT_TRUE(before == SavedBytes());
+        const std::map<std::string, std::vector<std::string>> pagesBefore = DataPageRows();
+        std::string table;
+        for (const Row& row : rows)
+        {
+            if (&row == &stored)
+                continue;
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(Run(row.type,
+                          [&](QWidget* dialog)
+                          {
+                              row.fill(dialog, ActiveTemplate(dialog));
+                              NextFrom(row, dialog, false);
+                              m_answers.clear();
+                              Cancel(dialog);
+                          }),
+                      IDCANCEL);
+            m_answers.clear();
+            m_dialogs.clear();
+            const bool same = SavedBytes() == before;
+            if (expectBytes)
+            {
+                EXPECT_TRUE(same);
+            }
+            bool rowsKept = true;
+            const std::map<std::string, std::vector<std::string>> pages = DataPageRows();
+            EXPECT_EQ(pages.size(), pagesBefore.size());
+            for (const auto& [name, lines] : pagesBefore)
+            {
+                const auto now = pages.find(name);
+                if (now == pages.end())
+                    continue;
+                rowsKept = rowsKept && now->second == lines;
+                EXPECT_EQ(now->second.size(), lines.size()) << name;
+                for (size_t l = 0; l < std::min(lines.size(), now->second.size()); ++l)
+                {
+                    EXPECT_EQ(now->second[l], lines[l]) << name << " row " << l;
+                }
+            }
+            table += std::string(" | ") + row.name + (same ? " bytes equal" : " bytes differ") +
+                     (rowsKept ? "" : ", ROWS CHANGED");
+        }
+        return table;
+    }
+};
+
+TEST_P(CancelOverAStoredKind, NextCancelYes)
+{
+    StartCrowded();
+    const std::vector<Row> rows = AllRows();
+    ASSERT_LT(GetParam(), rows.size());
+    const Row& stored = rows[GetParam()];
+    FinishStraight(stored);
+    std::printf("saved after Finish, stored %s:%s\n", stored.name, CancelEachOther(rows, stored, false).c_str());
+    ExpectCompilesClean();
+    std::printf("compiled and saved, stored %s:%s\n", stored.name, CancelEachOther(rows, stored, true).c_str());
+}
+
+// Escape is Cancel on every page of every wizard, pressed where the keyboard is (a field of the
+// page, or the sheet): question 12688 comes; No keeps the wizard on that page with what it
+// shows; Yes closes it, on its first page and on its last.
+TEST_F(CrowdedProject, EscapeOnEveryPageOfEveryWizardAsksBeforeItCloses)
+{
+    StartCrowded();
+    const auto escape = [this](QWidget* dialog, int answer)
+    {
+        m_boxes.clear();
+        m_answers.push_back(answer);
+        QWidget* target = QApplication::focusWidget();
+        if (target == nullptr || (target != dialog && !dialog->isAncestorOf(target)))
+            target = ActivePage(dialog);
+        QTest::keyClick(target, Qt::Key_Escape);
+        m_answers.clear();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_boxes.size(), 1u) << "the question";
+        if (!m_boxes.empty())
+        {
+            EXPECT_EQ(std::string(m_boxes[0].text.GetString()), TextOf(12688));
+        }
+    };
+    for (const Row& row : AllRows())
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<UINT> pages;
+        EXPECT_EQ(Run(row.type,
+                      [&](QWidget* dialog)
+                      {
+                          for (int step = 0; step < 30; ++step)
+                          {
+                              const UINT page = ActiveTemplate(dialog);
+                              SCOPED_TRACE(page);
+                              pages.push_back(page);
+                              row.fill(dialog, page);
+                              const std::vector<std::string> shown = Fields(dialog);
+                              escape(dialog, IDNO);
+                              ASSERT_TRUE(dialog->isVisible()) << "No keeps the wizard";
+                              ASSERT_EQ(ActiveTemplate(dialog), page) << "No keeps the page";
+                              EXPECT_TRUE(ActivePage(dialog)->isVisible()) << "the page is shown";
+                              EXPECT_EQ(Fields(dialog), shown);
+                              if (page == row.finishPage)
+                              {
+                                  escape(dialog, IDYES);
+                                  EXPECT_FALSE(dialog->isVisible()) << "Yes closes";
+                                  return;
+                              }
+                              NextFrom(row, dialog, false);
+                              ASSERT_NE(ActiveTemplate(dialog), page) << "Next stayed";
+                          }
+                          ADD_FAILURE() << "no completion page";
+                      }),
+                  IDCANCEL);
+        m_answers.clear();
+        m_dialogs.clear();
+        std::string walked;
+        for (UINT page : pages)
+            walked += " " + std::to_string(page);
+        std::printf("Escape, No, Yes on the %s wizard's pages:%s\n", row.name, walked.c_str());
+        // Yes on the first page closes it at once.
+        EXPECT_EQ(Run(row.type,
+                      [&](QWidget* dialog)
+                      {
+                          escape(dialog, IDYES);
+                          EXPECT_FALSE(dialog->isVisible());
+                      }),
+                  IDCANCEL);
+        m_answers.clear();
+        m_dialogs.clear();
+    }
+}
+
+// The texts and defaults of the wizards' pages, each against what the page does: a memory page
+// speaks of a block of one byte in the singular; the network read/write wizard's local area
+// over the user's data is asked about on Next; a new Internet module is proposed a command
+// byte no stored module uses, and its completion page speaks of the Internet module; Finish of
+// a configuration the user chose to delete asks about the deletion.
+TEST_F(CrowdedProject, PageTextsAndDefaultsSayWhatThePageDoes)
+{
+    StartCrowded();
+    const auto labels = [](QWidget* dialog)
+    {
+        std::string all;
+        for (QLabel* label : ActivePage(dialog)->findChildren<QLabel*>())
+            all += label->text().toStdString() + "\n";
+        return all;
+    };
+    // Every memory page's description.
+    for (const Row& row : AllRows())
+    {
+        if (row.memoryPage == 0)
+            continue;
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Run(row.type,
+                      [&](QWidget* dialog)
+                      {
+                          for (int step = 0; step < 30 && ActiveTemplate(dialog) != row.memoryPage; ++step)
+                          {
+                              row.fill(dialog, ActiveTemplate(dialog));
+                              NextFrom(row, dialog, false);
+                          }
+                          ASSERT_EQ(ActiveTemplate(dialog), row.memoryPage);
+                          const int size = dynamic_cast<Allocate&>(*SheetOf(dialog).GetActivePage()).m_nBlockSize;
+                          const std::string text = labels(dialog);
+                          EXPECT_EQ(text.find(" 1 bytes"), std::string::npos) << text;
+                          std::printf("memory page of the %s wizard: %d bytes\n", row.name, size);
+                          m_answers.clear();
+                          Cancel(dialog);
+                      }),
+                  IDCANCEL);
+        m_answers.clear();
+        m_dialogs.clear();
+    }
+    // A data log of one BYTE field needs one byte.
+    EXPECT_EQ(Run(kDataLogWizard,
+                  [&](QWidget* dialog)
+                  {
+                      ASSERT_EQ(ActiveTemplate(dialog), 857u);
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 697u);
+                      PdWizardGrid& grid = dynamic_cast<CDataLogWizardSheet&>(SheetOf(dialog)).m_Fields.m_Grid;
+                      TypeGridCell(grid, 1, 1, "Flag");
+                      TypeGridCell(grid, 1, 2, "BYTE");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), kMemoryPage);
+                      EXPECT_EQ(dynamic_cast<Allocate&>(*SheetOf(dialog).GetActivePage()).m_nBlockSize, 1);
+                      const std::string text = labels(dialog);
+                      EXPECT_NE(text.find("a block of 1 byte of V memory"), std::string::npos) << text;
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    m_answers.clear();
+    // The text of a block of one byte, and of two.
+    const auto formatted = [](UINT id, int n)
+    {
+        CString text;
+        text.Format(PdLoadText(id).GetString(), n);
+        return std::string(text.GetString());
+    };
+    EXPECT_EQ(formatted(18892, 1), "The block is 1 byte long. ");
+    EXPECT_EQ(formatted(12830, 2), "The block is 2 bytes long. ");
+    EXPECT_EQ(formatted(18890, 1), "The recipe's configuration needs a block of 1 byte of V memory.");
+    EXPECT_EQ(formatted(18891, 1), "The data log's configuration needs a block of 1 byte of V memory.");
+
+    // The network read/write operation reads into VB0-VB1 by default, the user's data page.
+    const Row netrw = AllRows()[0];
+    EXPECT_EQ(Run(netrw.type,
+                  [&](QWidget* dialog)
+                  {
+                      while (ActiveTemplate(dialog) != 342u)
+                          NextFrom(netrw, dialog, false);
+                      EXPECT_EQ(Text(dialog, CWizardNETDefineTransfers::IDC_LOCAL), "VB0");
+                      m_boxes.clear();
+                      m_answers.push_back(IDNO);
+                      Next(dialog);
+                      m_answers.clear();
+                      ASSERT_EQ(m_boxes.size(), 1u) << "the question";
+                      const std::string question = m_boxes[0].text.GetString();
+                      EXPECT_NE(question.find("VB0 to VB1"), std::string::npos) << question;
+                      EXPECT_NE(question.find("DataBlock1"), std::string::npos) << question;
+                      EXPECT_EQ(ActiveTemplate(dialog), 342u) << "No keeps the operation";
+                      m_answers.push_back(IDYES);
+                      Next(dialog);
+                      m_answers.clear();
+                      EXPECT_EQ(ActiveTemplate(dialog), 500u) << "Yes goes on";
+                      Back(dialog);
+                      // A free area is taken without a question.
+                      Type(dialog, CWizardNETDefineTransfers::IDC_LOCAL, "VB4000");
+                      m_boxes.clear();
+                      Next(dialog);
+                      EXPECT_TRUE(m_boxes.empty());
+                      EXPECT_EQ(ActiveTemplate(dialog), 500u);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    m_answers.clear();
+
+    // The network read/write configuration stored, then deleted: Finish asks about the deletion.
+    FinishStraight(netrw);
+    EXPECT_EQ(Run(netrw.type,
+                  [&](QWidget* dialog)
+                  {
+                      ASSERT_EQ(ActiveTemplate(dialog), 340u);
+                      Click(ActivePage(dialog), CWizardNETRWPropertyPage2::IDC_DELETE);
+                      m_boxes.clear();
+                      m_answers.push_back(IDNO);
+                      Click(dialog, ID_WIZFINISH);
+                      m_answers.clear();
+                      ASSERT_EQ(m_boxes.size(), 1u);
+                      EXPECT_EQ(std::string(m_boxes[0].text.GetString()), TextOf(18894));
+                      EXPECT_TRUE(dialog->isVisible()) << "No keeps the wizard";
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    m_answers.clear();
+
+    // An Ethernet module stored on QB2: the Internet module is proposed another byte, which
+    // Next takes; its completion page speaks of the Internet module.
+    Row ethernet = AllRows()[4];
+    ethernet.fill = [fill = ethernet.fill](QWidget* dialog, UINT page)
+    {
+        fill(dialog, page);
+        if (page == 614u)
+            Type(dialog, CEMQ4WizNumConnections::IDC_BYTE, "2");
+    };
+    FinishStraight(ethernet);
+    const Row internet = AllRows()[7];
+    EXPECT_EQ(Run(internet.type,
+                  [&](QWidget* dialog)
+                  {
+                      for (int step = 0; step < 30 && ActiveTemplate(dialog) != 639u; ++step)
+                      {
+                          internet.fill(dialog, ActiveTemplate(dialog));
+                          NextFrom(internet, dialog, false);
+                      }
+                      ASSERT_EQ(ActiveTemplate(dialog), 639u);
+                      const std::string proposed = Text(dialog, InternetWizNumConnections::IDC_BYTE);
+                      EXPECT_NE(proposed, "2") << "QB2 is the Ethernet module's";
+                      Type(dialog, InternetWizNumConnections::IDC_COUNT, "0");
+                      m_boxes.clear();
+                      Next(dialog);
+                      EXPECT_TRUE(m_boxes.empty()) << "the proposed byte is taken";
+                      EXPECT_NE(ActiveTemplate(dialog), 639u);
+                      for (int step = 0; step < 30 && ActiveTemplate(dialog) != kCompletionPage; ++step)
+                      {
+                          internet.fill(dialog, ActiveTemplate(dialog));
+                          NextFrom(internet, dialog, false);
+                      }
+                      ASSERT_EQ(ActiveTemplate(dialog), kCompletionPage);
+                      const std::string text = labels(dialog);
+                      EXPECT_EQ(text.find("Ethernet module"), std::string::npos) << text;
+                      EXPECT_NE(text.find("Internet module"), std::string::npos) << text;
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+}
+
+// The window that opened a dialog has the keyboard back when the dialog closes: after the
+// recipe's data set editor closes with OK, the sheet is the active window again and a field of
+// it has the focus; after the wizard finishes, the main window is active again. (The roads under
+// Xvfb press the mnemonics themselves.)
+TEST_F(CrowdedProject, TheOpenerHasTheKeyboardBackWhenADialogCloses)
+{
+    StartCrowded();
+    const Row recipe = AllRows()[6];
+    ASSERT_EQ(recipe.type, 7007u);
+    QWidget* main = Frame().Window().GetWidget();
+    ASSERT_NE(main, nullptr);
+    ShowAndActivate(main);
+    EXPECT_EQ(Run(recipe.type,
+                  [&](QWidget* dialog)
+                  {
+                      for (int step = 0; step < 10 && ActiveTemplate(dialog) != kMemoryPage; ++step)
+                      {
+                          recipe.fill(dialog, ActiveTemplate(dialog));
+                          NextFrom(recipe, dialog, false);
+                      }
+                      ASSERT_EQ(ActiveTemplate(dialog), kMemoryPage);
+                      ASSERT_TRUE(m_dialogs.empty()) << "the data set editor opened";
+                      QCoreApplication::processEvents();
+                      EXPECT_EQ(QApplication::activeWindow(), dialog) << "the sheet is active again";
+                      QWidget* focus = QApplication::focusWidget();
+                      EXPECT_TRUE(focus != nullptr && dialog->isAncestorOf(focus)) << "the sheet has the keyboard";
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), kCompletionPage);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), main) << "the main window is active again";
+}
+
+// The rows of AllRows, in its order, as the names of the cases.
+const char* const kStoredKindNames[] = {"NetworkReadWrite",  "DataLog",     "PidLoop2",       "ModemModule",
+                                        "EthernetModule",    "TextDisplay", "Recipe",         "InternetModule",
+                                        "AsInterfaceMaster", "PulseOutput", "PositionModule", "HighSpeedCounter"};
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, CancelOverAStoredKind, ::testing::Range<size_t>(0, std::size(kStoredKindNames)),
+                         [](const ::testing::TestParamInfo<size_t>& info)
+                         { return std::string(kStoredKindNames[info.param]); });
 
 } // namespace

@@ -597,16 +597,12 @@ TEST_F(PIDWizard, CancelOnAnyPageLeavesTheProjectByteForByte)
                                   Type(dialog, CWizardPIDSetpoint::IDC_GAIN, "7.5");
                               Next(dialog);
                           }
-                          // The pages where the user typed ask before leaving: No keeps the
-                          // wizard, Yes leaves it. The block and completion pages do not ask.
-                          const UINT at = ActiveTemplate(dialog);
-                          if (at != 500u && at != 523u)
-                          {
-                              m_answers.push_back(IDNO);
-                              Click(dialog, IDCANCEL);
-                              EXPECT_TRUE(dialog->isVisible());
-                              m_answers.push_back(IDYES);
-                          }
+                          // Every page asks before leaving, the block and completion pages
+                          // too: No keeps the wizard, Yes leaves it.
+                          m_answers.push_back(IDNO);
+                          Click(dialog, IDCANCEL);
+                          EXPECT_TRUE(dialog->isVisible());
+                          m_answers.push_back(IDYES);
                           Click(dialog, IDCANCEL);
                       }),
                   IDCANCEL);

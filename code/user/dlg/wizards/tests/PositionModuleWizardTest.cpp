@@ -1016,6 +1016,11 @@ TEST_F(ModuleWizard, PagesAsCommitted)
                       {
                           Next(dialog);
                           Shoot(dialog, name, failures);
+                          // The pages the pulse outputs share show the module's picture here.
+                          if (std::string(name) == "module-page-406" || std::string(name) == "module-page-409")
+                          {
+                              EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 407)) << name;
+                          }
                       }
                       // The same sequences for a seek and an approach in one direction.
                       Choose(ActivePage(dialog), Seek::IDC_APPROACH,
@@ -1033,6 +1038,7 @@ TEST_F(ModuleWizard, PagesAsCommitted)
                       QueueOneProfile();
                       Next(dialog);
                       Shoot(dialog, "module-page-500", failures);
+                      EXPECT_TRUE(headerpicture::PageShows(dialog, 3777, 407)) << 500;
                       Cancel(dialog);
                   }),
               IDCANCEL);

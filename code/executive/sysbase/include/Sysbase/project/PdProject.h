@@ -307,6 +307,9 @@ public:
     // own, for SwitchToSymbol) only that library's units, and its symbol table is prepared.
     void SwitchToSymbol(int mode, const GUID& library);
     void SwitchToValue(int mode, const GUID& library);
+    // The data blocks' part of the two switches: every page but those of the wizard
+    // configurations.
+    void SwitchUserDataBlocks(bool bToSymbols);
     void FixLitPouOps();
     void RefreshSymUses(int flag);
     // ---- end of program code model ----

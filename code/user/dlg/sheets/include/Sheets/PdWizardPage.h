@@ -27,6 +27,9 @@ public:
 
     BOOL OnQueryCancel() override;
     BOOL OnWizardFinish() override;
+    // Finish of a configuration the user chose to delete: the question names the deletion (not
+    // the generation Finish otherwise asks about); No is the default. TRUE to finish.
+    BOOL ConfirmDeleteFinish();
 
     int ShowMessage(UINT nTextId);
     int ShowStatus(LONG status);

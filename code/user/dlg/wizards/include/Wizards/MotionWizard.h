@@ -349,6 +349,7 @@ public:
     BOOL OnSetActive() override;
     LRESULT OnWizardBack() override;
     LRESULT OnWizardNext() override;
+    BOOL OnWizardFinish() override;
     void OnMoveClicked();
     void OnDeleteClicked();
     void OnMotionProfiles();
