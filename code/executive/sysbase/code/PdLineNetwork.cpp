@@ -118,6 +118,13 @@ void PdLineNetwork::FixLitPouOps()
     m_Lines.FixLitPouOps();
 }
 
+int PdLineNetwork::RenameSymbol(const CString& oldName, const CString& newName, const PdLocTable* pLocals, bool bApply)
+{
+    int renamed = PdNetwork::RenameSymbol(oldName, newName, pLocals, bApply);
+    m_Lines.ForEachLine([&](auto& line) { renamed += line.GetOperands().RenameSymbol(oldName, newName, pLocals, bApply); });
+    return renamed;
+}
+
 void PdLineNetwork::RenameCall(const CString& oldName, const CString& newName)
 {
     PdNetwork::RenameCall(oldName, newName);
