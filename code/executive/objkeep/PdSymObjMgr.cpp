@@ -347,8 +347,7 @@ LONG PdSymObjMgr::RenameRow(const Pd_ID& id, WORD row, const PdGlobal& symbol)
             const CString newName = symbol.GetName().m_Text;
             int bDup = 0;
             const bool bRename = !oldName.IsEmpty() && !newName.IsEmpty() && oldName.Str() != newName.Str() &&
-                                 pOld->IsValid() && symbol.IsValid() &&
-                                 IsRowDupName(id, row, bDup) >= 0 && bDup == 0 &&
+                                 pOld->IsValid() && symbol.IsValid() && IsRowDupName(id, row, bDup) >= 0 && bDup == 0 &&
                                  Map().Find(PdString(newName), GUID_NULL) == nullptr;
             if (!bRename)
             {
@@ -431,6 +430,11 @@ LONG PdSymObjMgr::RenameRow(const Pd_ID& id, WORD row, const PdGlobal& symbol)
                             Touch(PD_UNDO_AREA_DB, page);
                         bTouched = true;
                         pOperands->RenameSymbol(oldName, newName, nullptr, true);
+                        // The line's typed characters name the old symbol: it shows as its
+                        // operands now.
+                        const PdString* pTyped = pBlock->GetCodeLine(n);
+                        if (pTyped != nullptr && !pTyped->m_Text.IsEmpty())
+                            pBlock->ReplaceCodeLine(n, PdString());
                     }
                     if (bTouched)
                         pBlock->SetTimeModified(nullptr);

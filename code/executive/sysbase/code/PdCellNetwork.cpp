@@ -118,7 +118,8 @@ void PdCellNetwork::FixLitPouOps()
 int PdCellNetwork::RenameSymbol(const CString& oldName, const CString& newName, const PdLocTable* pLocals, bool bApply)
 {
     int renamed = PdNetwork::RenameSymbol(oldName, newName, pLocals, bApply);
-    m_Cells.ForEachCell([&](auto& cell) { renamed += cell.GetOperands().RenameSymbol(oldName, newName, pLocals, bApply); });
+    m_Cells.ForEachCell([&](auto& cell)
+                        { renamed += cell.GetOperands().RenameSymbol(oldName, newName, pLocals, bApply); });
     return renamed;
 }
 

@@ -121,7 +121,21 @@ void PdLineNetwork::FixLitPouOps()
 int PdLineNetwork::RenameSymbol(const CString& oldName, const CString& newName, const PdLocTable* pLocals, bool bApply)
 {
     int renamed = PdNetwork::RenameSymbol(oldName, newName, pLocals, bApply);
-    m_Lines.ForEachLine([&](auto& line) { renamed += line.GetOperands().RenameSymbol(oldName, newName, pLocals, bApply); });
+    for (int i = 0; i < m_Lines.GetSize(); ++i)
+    {
+        PdLineElement* pLine = nullptr;
+        if (!m_Lines.GetAt(static_cast<WORD>(i), pLine) || pLine == nullptr)
+            continue;
+        const int inLine = pLine->GetOperands().RenameSymbol(oldName, newName, pLocals, bApply);
+        renamed += inLine;
+        // The line's typed characters name the old symbol: it shows as its operands now.
+        const PdString* pTyped = GetCodeLine(i);
+        if (bApply && inLine > 0 && pTyped != nullptr && !pTyped->m_Text.IsEmpty())
+        {
+            const PdString none;
+            ReplaceCodeLine(i, &none);
+        }
+    }
     return renamed;
 }
 

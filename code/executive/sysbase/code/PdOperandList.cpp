@@ -560,8 +560,7 @@ int PdOperandList::RenameCall(const PdString& oldName, const PdString& newName)
     return renamed;
 }
 
-int PdOperandList::RenameSymbol(const CString& oldName, const CString& newName, const PdLocTable* pLocals,
-                                bool bApply)
+int PdOperandList::RenameSymbol(const CString& oldName, const CString& newName, const PdLocTable* pLocals, bool bApply)
 {
     int renamed = 0;
     for (int i = 0; i < GetSize(); ++i)
