@@ -250,7 +250,8 @@ LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element, CComPtr<IS
                 {
                     const COperand named = static_cast<COperand>(*pOperand);
                     PdGlobal symbol;
-                    if (named.m_Variable.m_wFlags == 1 && m_SymMgr.GetSymbol(named.m_Variable.m_strName, symbol) != 0)
+                    if ((flags.m_dwFlags & OPF_SYMBOL_UNDEFINED) != 0 ||
+                        (named.m_Variable.m_wFlags == 1 && m_SymMgr.GetSymbol(named.m_Variable.m_strName, symbol) != 0))
                     {
                         PdString unit;
                         m_PouMgr.GetName(m_Pou, unit);
