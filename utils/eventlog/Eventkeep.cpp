@@ -188,14 +188,14 @@ ULONG LOG_SendSTLEvent(LONG code, Pd_ID pou, WORD network, DWORD line, int item)
     return SendStl(code, pou, network, line, item, nullptr, nullptr);
 }
 
-ULONG LOG_SendLADSymbolEvent(LONG code, Pd_ID pou, WORD network, BYTE row, BYTE column, int item,
-                             const CString& unit, const CString& symbol)
+ULONG LOG_SendLADSymbolEvent(LONG code, Pd_ID pou, WORD network, BYTE row, BYTE column, int item, const CString& unit,
+                             const CString& symbol)
 {
     return SendLadFbd(EVENT_PATH_LAD, code, pou, network, row, column, item, &unit, &symbol);
 }
 
-ULONG LOG_SendFBDSymbolEvent(LONG code, Pd_ID pou, WORD network, BYTE row, BYTE column, int item,
-                             const CString& unit, const CString& symbol)
+ULONG LOG_SendFBDSymbolEvent(LONG code, Pd_ID pou, WORD network, BYTE row, BYTE column, int item, const CString& unit,
+                             const CString& symbol)
 {
     return SendLadFbd(EVENT_PATH_FBD, code, pou, network, row, column, item, &unit, &symbol);
 }
