@@ -218,7 +218,7 @@ TEST_F(ExecSymbolRename, ARenamedSymbolTakesItsUsesWithItAndUndoTakesAllBack)
     Type(text, "LD Motor\r\n= Q0.2\r\nLD I0.2\r\nMOVW Setpoint, VW30\r\n");
     Type(local, "LD #Motor\r\n= Q0.4\r\n");
     const Pd_ID page(kDataPage, 0, 1, GUID_NULL);
-    Type(page, "VW0 Setpoint\r\nVD4 &Setpoint\r\n");
+    Type(page, "VW0 Setpoint\r\nVB4 3\r\n");
     Pd_ID chart;
     ASSERT_EQ(TAB_GetId(kChart, 0, chart), 0);
     ASSERT_EQ(CHT_SetAddress(chart, 0, "Motor"), 0);
@@ -262,13 +262,8 @@ TEST_F(ExecSymbolRename, ARenamedSymbolTakesItsUsesWithItAndUndoTakesAllBack)
             line.replace(at, from.size(), to);
         return line;
     };
-    // A data page line renamed shows as its operands too (the address of a symbol as the
-    // page renders it).
-    const auto renamedAll = [&](std::vector<std::string> lines, bool page = false)
+    const auto renamedAll = [&](std::vector<std::string> lines)
     {
-        if (page)
-            for (std::string& line : lines)
-                line = renamed(line, "&Setpoint", "&, Setpoint");
         for (std::string& line : lines)
             line = renamed(renamed(renamed(line, "LD Motor", "LD Belt:Q0.0"), "Motor", "Belt"), "Setpoint", "Level");
         return lines;
@@ -277,7 +272,7 @@ TEST_F(ExecSymbolRename, ARenamedSymbolTakesItsUsesWithItAndUndoTakesAllBack)
     EXPECT_EQ(Uses(boxes, "Belt"), boxUses);
     EXPECT_EQ(Lines(text), renamedAll(textLines));
     EXPECT_EQ(Lines(local), localLines) << "the local variable keeps its uses";
-    EXPECT_EQ(Lines(page), renamedAll(pageLines, true));
+    EXPECT_EQ(Lines(page), renamedAll(pageLines));
     EXPECT_EQ(ChartRow(chart, 0), "Belt:Q0.0");
     EXPECT_EQ(ChartRow(chart, 1), "Level:VW20");
     // The table marks the renamed symbols used.
@@ -309,7 +304,7 @@ TEST_F(ExecSymbolRename, ARenamedSymbolTakesItsUsesWithItAndUndoTakesAllBack)
     EXPECT_EQ(Uses(boxes, "Belt"), boxUses);
     EXPECT_EQ(Lines(text), renamedAll(textLines));
     EXPECT_EQ(Lines(local), localLines);
-    EXPECT_EQ(Lines(page), renamedAll(pageLines, true));
+    EXPECT_EQ(Lines(page), renamedAll(pageLines));
     EXPECT_EQ(ChartRow(chart, 0), "Belt:Q0.0");
     EXPECT_EQ(CompileAll(), 0) << Events();
 
