@@ -430,10 +430,12 @@ LONG PdSymObjMgr::RenameRow(const Pd_ID& id, WORD row, const PdGlobal& symbol)
                             Touch(PD_UNDO_AREA_DB, page);
                         bTouched = true;
                         pOperands->RenameSymbol(oldName, newName, nullptr, true);
-                        // The line's typed characters name the old symbol: it shows as its
-                        // operands now.
+                        // The typed characters of a line that parsed name the old symbol: it
+                        // shows as its operands now. A line that did not parse keeps them.
+                        PdDBLine* pLine = nullptr;
                         const PdString* pTyped = pBlock->GetCodeLine(n);
-                        if (pTyped != nullptr && !pTyped->m_Text.IsEmpty())
+                        if (pBlock->GetAt(n, pLine) && pLine != nullptr && pLine->GetStatus() >= 0 &&
+                            pTyped != nullptr && !pTyped->m_Text.IsEmpty())
                             pBlock->ReplaceCodeLine(n, PdString());
                     }
                     if (bTouched)

@@ -128,9 +128,10 @@ int PdLineNetwork::RenameSymbol(const CString& oldName, const CString& newName, 
             continue;
         const int inLine = pLine->GetOperands().RenameSymbol(oldName, newName, pLocals, bApply);
         renamed += inLine;
-        // The line's typed characters name the old symbol: it shows as its operands now.
+        // The typed characters of a line that parsed name the old symbol: it shows as its
+        // operands now. A line that did not parse keeps what the user typed.
         const PdString* pTyped = GetCodeLine(i);
-        if (bApply && inLine > 0 && pTyped != nullptr && !pTyped->m_Text.IsEmpty())
+        if (bApply && inLine > 0 && pLine->GetStatus() >= 0 && pTyped != nullptr && !pTyped->m_Text.IsEmpty())
         {
             const PdString none;
             ReplaceCodeLine(i, &none);

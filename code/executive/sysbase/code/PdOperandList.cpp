@@ -566,7 +566,7 @@ int PdOperandList::RenameSymbol(const CString& oldName, const CString& newName, 
     for (int i = 0; i < GetSize(); ++i)
     {
         auto* pVariable = dynamic_cast<PdVariableOperand*>(GetAt(static_cast<WORD>(i)));
-        if (pVariable == nullptr || pVariable->IsInitial() || !pVariable->IsGlobal() ||
+        if (pVariable == nullptr || pVariable->IsInitial() || pVariable->IsIllegalSyntax() || !pVariable->IsGlobal() ||
             pVariable->GetVariable().m_strName.Str() != oldName.Str())
             continue;
         // A name of unknown scope names the unit's local variable first.
