@@ -21,6 +21,7 @@ constexpr int kTextDownloadStl = 10610;    // name, network, line
 constexpr int kTextCell = 11079;           // network, row, column, code low
 constexpr int kTextNetwork = 11080;        // network, code low
 constexpr int kTextItem = 11085;           // item
+constexpr int kTextUnknownSymbol = 11084;  // unit, symbol
 constexpr int kTextSdbWarning = 11087;     // code low, code text
 constexpr int kTextSdbError = 11088;       // code low, code text
 constexpr int kTextStl = 11090;            // network, line, code low
@@ -74,7 +75,16 @@ template <class F> ULONG Send(F&& compose)
     return 0;
 }
 
-ULONG SendLadFbd(DWORD pathType, LONG code, const Pd_ID& pou, WORD network, BYTE row, BYTE column, int item)
+// The unit and the symbol that no table holds, behind the code's text; nothing without a symbol.
+CString UnknownSymbolText(const CString* pUnit, const CString* pSymbol)
+{
+    if (pUnit == nullptr || pSymbol == nullptr)
+        return CString();
+    return " " + CEventFrame::Fill(Text(kTextUnknownSymbol), {*pUnit, *pSymbol});
+}
+
+ULONG SendLadFbd(DWORD pathType, LONG code, const Pd_ID& pou, WORD network, BYTE row, BYTE column, int item,
+                 const CString* pUnit = nullptr, const CString* pSymbol = nullptr)
 {
     return Send(
         [&]
@@ -97,7 +107,7 @@ ULONG SendLadFbd(DWORD pathType, LONG code, const Pd_ID& pou, WORD network, BYTE
                 location = CEventFrame::Fill(Text(kTextCell), {network + 1, row + 1, column + 1, CodeLow(code)}) +
                            ItemText(item);
             }
-            event->m_strText = location + CodeText(code);
+            event->m_strText = location + CodeText(code) + UnknownSymbolText(pUnit, pSymbol);
             return event;
         });
 }
@@ -154,7 +164,10 @@ ULONG LOG_SendFBDEvent(LONG code, Pd_ID pou, WORD network, BYTE row, BYTE column
     return SendLadFbd(EVENT_PATH_FBD, code, pou, network, row, column, item);
 }
 
-ULONG LOG_SendSTLEvent(LONG code, Pd_ID pou, WORD network, DWORD line, int item)
+namespace
+{
+ULONG SendStl(LONG code, const Pd_ID& pou, WORD network, DWORD line, int item, const CString* pUnit,
+              const CString* pSymbol)
 {
     return Send(
         [&]
@@ -164,9 +177,33 @@ ULONG LOG_SendSTLEvent(LONG code, Pd_ID pou, WORD network, DWORD line, int item)
             event->m_path.stl.network = network;
             event->m_path.stl.line = line;
             event->m_strText = CEventFrame::Fill(Text(kTextStl), {network + 1, line + 1, CodeLow(code)}) +
-                               ItemText(item) + CodeText(code);
+                               ItemText(item) + CodeText(code) + UnknownSymbolText(pUnit, pSymbol);
             return event;
         });
+}
+} // namespace
+
+ULONG LOG_SendSTLEvent(LONG code, Pd_ID pou, WORD network, DWORD line, int item)
+{
+    return SendStl(code, pou, network, line, item, nullptr, nullptr);
+}
+
+ULONG LOG_SendLADSymbolEvent(LONG code, Pd_ID pou, WORD network, BYTE row, BYTE column, int item, const CString& unit,
+                             const CString& symbol)
+{
+    return SendLadFbd(EVENT_PATH_LAD, code, pou, network, row, column, item, &unit, &symbol);
+}
+
+ULONG LOG_SendFBDSymbolEvent(LONG code, Pd_ID pou, WORD network, BYTE row, BYTE column, int item, const CString& unit,
+                             const CString& symbol)
+{
+    return SendLadFbd(EVENT_PATH_FBD, code, pou, network, row, column, item, &unit, &symbol);
+}
+
+ULONG LOG_SendSTLSymbolEvent(LONG code, Pd_ID pou, WORD network, DWORD line, int item, const CString& unit,
+                             const CString& symbol)
+{
+    return SendStl(code, pou, network, line, item, &unit, &symbol);
 }
 
 ULONG LOG_SendDBEvent(LONG code, Pd_ID dataBlock, const CString& name, DWORD line, int item)

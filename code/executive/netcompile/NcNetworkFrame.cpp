@@ -46,6 +46,23 @@ LONG NcNetworkFrame::LogError(LONG code, int row, int column, int extra)
     return code;
 }
 
+LONG NcNetworkFrame::LogUnknownSymbol(int row, int column, int extra, const CString& symbol)
+{
+    if (!m_bInternalStore)
+    {
+        PdString unit;
+        m_PouMgr.GetName(m_Pou, unit);
+        if (m_eLanguage == PD_LANG_LAD)
+            LOG_SendLADSymbolEvent(SC_NC_SYMBOL_NOT_ADDRESS, m_Pou, m_nNetwork, static_cast<BYTE>(row),
+                                   static_cast<BYTE>(column), extra, unit.m_Text, symbol);
+        else
+            LOG_SendFBDSymbolEvent(SC_NC_SYMBOL_NOT_ADDRESS, m_Pou, m_nNetwork, static_cast<BYTE>(row),
+                                   static_cast<BYTE>(column), extra, unit.m_Text, symbol);
+    }
+    ++m_nErrorCount;
+    return SC_NC_SYMBOL_NOT_ADDRESS;
+}
+
 CComPtr<ISigZelSignature> NcNetworkFrame::SignatureOf(const PdElement& element)
 {
     const PdObject* pContainer = element.GetContainer();

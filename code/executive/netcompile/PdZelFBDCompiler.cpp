@@ -619,6 +619,12 @@ LONG PdZelFBDCompiler::VerifyCellOperands(PdCellElement& element, WORD id, WORD 
             logged = LogError(status, m_nRow, m_nCol, n);
         else if ((flags.m_dwFlags & OPF_SYNTAX) != 0)
             logged = LogError(SC_NC_OPERAND_INVALID, m_nRow, m_nCol, n);
+        // A name that no symbol table holds (a symbol deleted since) has no address: the block
+        // could not be built from it. The unit a call names is checked as the call's own.
+        else if ((flags.m_dwFlags & OPF_SYMBOL_UNDEFINED) != 0 && !(id == NC_ID_CALL && i == 0))
+            logged =
+                LogUnknownSymbol(m_nRow, m_nCol, n,
+                                 static_cast<COperand>(*element.GetOperand(static_cast<WORD>(i))).m_Variable.m_strName);
         else if (const LONG device =
                      PdZelCompileUtils::CheckOperandForDevice(element.GetOperands(), id, static_cast<WORD>(i)))
             logged = LogError(device, m_nRow, m_nCol, n);

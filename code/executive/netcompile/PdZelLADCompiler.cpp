@@ -1966,6 +1966,9 @@ PdZelLADCompiler::OPERAND_CHECK PdZelLADCompiler::CheckOperand(PdElement& elemen
     OPERAND_FLAGS flags;
     check.m_nStatus = element.GetOperands().Validate(signature, index, flags, 1);
     check.m_dwFlags = flags.m_dwFlags;
+    if ((check.m_dwFlags & OPF_SYMBOL_UNDEFINED) != 0)
+        if (const CBaseOperand* pOperand = element.GetOperands().GetAt(index))
+            check.m_strSymbol = static_cast<COperand>(*pOperand).m_Variable.m_strName;
     // The device is asked only about an operand the signature takes as it is.
     if (check.m_nStatus == 0 && (check.m_dwFlags & (OPF_PLACEHOLDER | OPF_SYNTAX)) == 0)
         check.m_nDevice = PdZelCompileUtils::CheckOperandForDevice(element.GetOperands(), id, index);
@@ -2063,6 +2066,10 @@ LONG PdZelLADCompiler::LogOperandCheck(const OPERAND_CHECK& check, WORD id, int 
         logged = LogError(check.m_nStatus, m_nRow, m_nCol, index);
     else if ((check.m_dwFlags & (OPF_PLACEHOLDER | OPF_SYNTAX)) != 0)
         logged = LogError(SC_NC_OPERAND_INVALID, m_nRow, m_nCol, index);
+    // A name that no symbol table holds (a symbol deleted since) has no address: the block
+    // could not be built from it. The unit a call names is checked as the call's own.
+    else if ((check.m_dwFlags & OPF_SYMBOL_UNDEFINED) != 0 && !(id == NC_ID_CALL && index == 0))
+        logged = LogUnknownSymbol(m_nRow, m_nCol, index, check.m_strSymbol);
     else if (check.m_nDevice != 0)
         logged = LogError(check.m_nDevice, m_nRow, m_nCol, index);
     return logged;

@@ -250,8 +250,16 @@ LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element, CComPtr<IS
                 {
                     const COperand named = static_cast<COperand>(*pOperand);
                     PdGlobal symbol;
-                    if (named.m_Variable.m_wFlags == 1 && m_SymMgr.GetSymbol(named.m_Variable.m_strName, symbol) != 0)
-                        status = SC_NC_SYMBOL_NOT_ADDRESS;
+                    if ((flags.m_dwFlags & OPF_SYMBOL_UNDEFINED) != 0 ||
+                        (named.m_Variable.m_wFlags == 1 && m_SymMgr.GetSymbol(named.m_Variable.m_strName, symbol) != 0))
+                    {
+                        PdString unit;
+                        m_PouMgr.GetName(m_Pou, unit);
+                        LOG_SendSTLSymbolEvent(SC_NC_SYMBOL_NOT_ADDRESS, m_Pou, m_nNetwork, line, i, unit.m_Text,
+                                               named.m_Variable.m_strName);
+                        ++m_nErrorCount;
+                        continue;
+                    }
                 }
             }
             LogError(status, line, i);

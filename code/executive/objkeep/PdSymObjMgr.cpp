@@ -6,6 +6,8 @@
 #include <Sysbase/symbols/PdGlbTableMap.h>
 #include <Sysbase/code/PdNetwork.h>
 #include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/data/PdDataBlockMap.h>
+#include <Sysbase/data/PdStatusChartMap.h>
 #include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/symbols/PdSymTableFile.h>
 
@@ -309,6 +311,141 @@ LONG PdSymObjMgr::SetRow(const Pd_ID& id, WORD row, const PdGlobal& symbol, int)
             Touch(PD_UNDO_AREA_SYM_TABLE, id);
             if (!table.ReplaceAt(row, symbol))
                 THROW_STATUS(SC_OBJ_SYM_ROW_NOT_REPLACED);
+            Modified();
+        });
+}
+
+namespace
+{
+
+// Whether an object of the scope (a unit or data block by its GUID) looks its symbols up in
+// the table: the null GUID looks in every table.
+bool LooksIn(const GUID& scope, const GUID& table)
+{
+    return scope == GUID_NULL || scope == table;
+}
+
+// A chart row that names the global symbol of the old name.
+bool NamesSymbol(const COperand& operand, const CString& oldName)
+{
+    return operand.m_nKind == OPERAND_VARIABLE && (operand.m_Variable.m_wFlags & VARIABLE_STRUCT::FLAG_LOCAL) == 0 &&
+           operand.m_Variable.m_strName.Str() == oldName.Str();
+}
+
+} // namespace
+
+LONG PdSymObjMgr::RenameRow(const Pd_ID& id, WORD row, const PdGlobal& symbol)
+{
+    return Edit(
+        [&]()
+        {
+            PdGlbTable& table = Table(id);
+            const PdGlobal* pOld = static_cast<const PdGlbTable&>(table).GetAt(row);
+            if (pOld == nullptr)
+                THROW_STATUS(SC_OBJ_SYM_ROW_NOT_REPLACED);
+            const CString oldName = pOld->GetName().m_Text;
+            const CString newName = symbol.GetName().m_Text;
+            int bDup = 0;
+            const bool bRename = !oldName.IsEmpty() && !newName.IsEmpty() && oldName.Str() != newName.Str() &&
+                                 pOld->IsValid() && symbol.IsValid() && IsRowDupName(id, row, bDup) >= 0 && bDup == 0 &&
+                                 Map().Find(PdString(newName), GUID_NULL) == nullptr;
+            if (!bRename)
+            {
+                const LONG status = SetRow(id, row, symbol, 1);
+                if (status < 0)
+                    THROW_STATUS(status);
+                return;
+            }
+            const GUID scope = table.GetGUID();
+            Touch(PD_UNDO_AREA_SYM_TABLE, id);
+            // The networks that use the old name give up their uses while it still names the
+            // symbol, and take them up again under the new name once the row holds it.
+            std::vector<PdNetwork*> networks;
+            if (PdPouMap* pPous = g_pProject->GetPouMap())
+            {
+                for (PdPouMap::POSITION pos = pPous->GetStartPosition(); pos != nullptr;)
+                {
+                    Pd_ID unit;
+                    PdPou* pPou = nullptr;
+                    PdPouMap::GetNextAssoc(pos, unit, pPou);
+                    if (pPou == nullptr || !LooksIn(pPou->GetGUID(), scope))
+                        continue;
+                    const PdLocTable* pLocals = &pPou->GetLocTable();
+                    bool bTouched = false;
+                    for (WORD n = 0; n < pPou->GetNumNetworks(); ++n)
+                    {
+                        PdNetwork* pNetwork = pPou->GetNetwork(n);
+                        if (pNetwork == nullptr || pNetwork->RenameSymbol(oldName, newName, pLocals, false) == 0)
+                            continue;
+                        if (!bTouched)
+                            TouchPou(pPou->GetID());
+                        bTouched = true;
+                        pNetwork->UpdateSymUses(1);
+                        pNetwork->RenameSymbol(oldName, newName, pLocals, true);
+                        networks.push_back(pNetwork);
+                    }
+                    if (bTouched)
+                        pPou->SetTimeModified(nullptr);
+                }
+            }
+            if (PdStatusChartMap* pCharts = g_pProject->GetStatusChartMap())
+            {
+                for (PdStatusChartMap::POSITION pos = pCharts->GetStartPosition(); pos != nullptr;)
+                {
+                    Pd_ID chart;
+                    PdStatusChart* pChart = nullptr;
+                    pCharts->GetNextAssoc(pos, chart, pChart);
+                    bool bTouched = false;
+                    for (int i = 0; pChart != nullptr && i < pChart->GetSize(); ++i)
+                    {
+                        PdStatus* pRow = nullptr;
+                        if (!pChart->GetAt(static_cast<WORD>(i), pRow) || pRow == nullptr ||
+                            !NamesSymbol(pRow->GetOperand(), oldName))
+                            continue;
+                        if (!bTouched)
+                            Touch(PD_UNDO_AREA_CHART, chart);
+                        bTouched = true;
+                        COperand operand = pRow->GetOperand();
+                        operand.m_Variable.m_strName = newName;
+                        pRow->SetOperand(operand);
+                    }
+                }
+            }
+            if (PdDataBlockMap* pBlocks = g_pProject->GetDBMap())
+            {
+                for (PdDataBlockMap::POSITION pos = pBlocks->GetStartPosition(); pos != nullptr;)
+                {
+                    Pd_ID page;
+                    PdDataBlock* pBlock = nullptr;
+                    PdDataBlockMap::GetNextAssoc(pos, page, pBlock);
+                    if (pBlock == nullptr || !LooksIn(pBlock->GetGUID(), scope))
+                        continue;
+                    bool bTouched = false;
+                    for (WORD n = 0; n < pBlock->GetSize(); ++n)
+                    {
+                        PdOperandList* pOperands = pBlock->GetOperandList(n);
+                        if (pOperands == nullptr || pOperands->RenameSymbol(oldName, newName, nullptr, false) == 0)
+                            continue;
+                        if (!bTouched)
+                            Touch(PD_UNDO_AREA_DB, page);
+                        bTouched = true;
+                        pOperands->RenameSymbol(oldName, newName, nullptr, true);
+                        // The typed characters of a line that parsed name the old symbol: it
+                        // shows as its operands now. A line that did not parse keeps them.
+                        PdDBLine* pLine = nullptr;
+                        const PdString* pTyped = pBlock->GetCodeLine(n);
+                        if (pBlock->GetAt(n, pLine) && pLine != nullptr && pLine->GetStatus() >= 0 &&
+                            pTyped != nullptr && !pTyped->m_Text.IsEmpty())
+                            pBlock->ReplaceCodeLine(n, PdString());
+                    }
+                    if (bTouched)
+                        pBlock->SetTimeModified(nullptr);
+                }
+            }
+            if (!table.ReplaceAt(row, symbol))
+                THROW_STATUS(SC_OBJ_SYM_ROW_NOT_REPLACED);
+            for (PdNetwork* pNetwork : networks)
+                pNetwork->UpdateSymUses(0);
             Modified();
         });
 }

@@ -26,6 +26,9 @@ constexpr WORD kIllegalUseValue = 0x10;
 constexpr WORD kIllegalSyntaxValue = 0x20;
 constexpr WORD kIllegalRange = 0x40;
 
+// The column of the symbol's name.
+constexpr LONG kNameColumn = 3;
+
 // The areas I to S.
 constexpr DWORD kInToS = 0x7FF;
 
@@ -87,8 +90,9 @@ LONG PdSymDataMgr::ChangeRow(const Pd_ID& id, WORD row, int bUndo, LONG column, 
             return status;
     }
     status = change(symbol);
+    // A new name in the name column is taken by the symbol's uses too.
     if (status >= 0)
-        status = m_Sym.SetRow(id, row, symbol, bStamp);
+        status = column == kNameColumn ? m_Sym.RenameRow(id, row, symbol) : m_Sym.SetRow(id, row, symbol, bStamp);
     if (bUndo)
     {
         const LONG off = m_Sym.RecordOff();
@@ -176,7 +180,7 @@ LONG PdSymDataMgr::DeleteRow(const Pd_ID& id, WORD first, WORD count)
 LONG PdSymDataMgr::SetName(const Pd_ID& id, WORD row, const VARIABLE_STRUCT& name, int bUndo)
 {
     const bool iec = IecMode();
-    return ChangeRow(id, row, bUndo, 3, 0, 1,
+    return ChangeRow(id, row, bUndo, kNameColumn, 0, 1,
                      [&](PdGlobal& symbol) -> LONG
                      {
                          PdString text = symbol.GetName();
@@ -192,7 +196,7 @@ LONG PdSymDataMgr::SetName(const Pd_ID& id, WORD row, const VARIABLE_STRUCT& nam
 LONG PdSymDataMgr::SetName(const Pd_ID& id, WORD row, const CString& name, int bUndo)
 {
     const bool iec = IecMode();
-    return ChangeRow(id, row, bUndo, 3, 0, 1,
+    return ChangeRow(id, row, bUndo, kNameColumn, 0, 1,
                      [&](PdGlobal& symbol) -> LONG
                      {
                          PdString text = symbol.GetName();

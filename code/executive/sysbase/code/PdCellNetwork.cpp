@@ -115,6 +115,14 @@ void PdCellNetwork::FixLitPouOps()
     m_Cells.FixLitPouOps();
 }
 
+int PdCellNetwork::RenameSymbol(const CString& oldName, const CString& newName, const PdLocTable* pLocals, bool bApply)
+{
+    int renamed = PdNetwork::RenameSymbol(oldName, newName, pLocals, bApply);
+    m_Cells.ForEachCell([&](auto& cell)
+                        { renamed += cell.GetOperands().RenameSymbol(oldName, newName, pLocals, bApply); });
+    return renamed;
+}
+
 void PdCellNetwork::RenameCall(const CString& oldName, const CString& newName)
 {
     PdNetwork::RenameCall(oldName, newName);

@@ -584,6 +584,20 @@ void PdInstructionList::RenameCall(const CString& oldName, const CString& newNam
     }
 }
 
+int PdInstructionList::RenameSymbol(const CString& oldName, const CString& newName, const PdLocTable* pLocals,
+                                    bool bApply)
+{
+    int renamed = 0;
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        PdInstruction* pEntry = InstructionAt(i);
+        PdOperandList* pOperands = pEntry != nullptr ? pEntry->GetModelOperands() : nullptr;
+        if (pOperands != nullptr)
+            renamed += pOperands->RenameSymbol(oldName, newName, pLocals, bApply);
+    }
+    return renamed;
+}
+
 void PdInstructionList::RenumberCall(const Pd_ID& oldId, const Pd_ID& newId)
 {
     for (int i = 0; i < GetSize(); ++i)

@@ -118,6 +118,28 @@ void PdLineNetwork::FixLitPouOps()
     m_Lines.FixLitPouOps();
 }
 
+int PdLineNetwork::RenameSymbol(const CString& oldName, const CString& newName, const PdLocTable* pLocals, bool bApply)
+{
+    int renamed = PdNetwork::RenameSymbol(oldName, newName, pLocals, bApply);
+    for (int i = 0; i < m_Lines.GetSize(); ++i)
+    {
+        PdLineElement* pLine = nullptr;
+        if (!m_Lines.GetAt(static_cast<WORD>(i), pLine) || pLine == nullptr)
+            continue;
+        const int inLine = pLine->GetOperands().RenameSymbol(oldName, newName, pLocals, bApply);
+        renamed += inLine;
+        // The typed characters of a line that parsed name the old symbol: it shows as its
+        // operands now. A line that did not parse keeps what the user typed.
+        const PdString* pTyped = GetCodeLine(i);
+        if (bApply && inLine > 0 && pLine->GetStatus() >= 0 && pTyped != nullptr && !pTyped->m_Text.IsEmpty())
+        {
+            const PdString none;
+            ReplaceCodeLine(i, &none);
+        }
+    }
+    return renamed;
+}
+
 void PdLineNetwork::RenameCall(const CString& oldName, const CString& newName)
 {
     PdNetwork::RenameCall(oldName, newName);

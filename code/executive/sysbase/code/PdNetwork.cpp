@@ -182,6 +182,11 @@ int PdNetwork::GetBinarySize()
     return m_CompInsts.GetBinarySize(Pd_ID()) & 0xFFFF;
 }
 
+int PdNetwork::RenameSymbol(const CString& oldName, const CString& newName, const PdLocTable* pLocals, bool bApply)
+{
+    return m_CompInsts.RenameSymbol(oldName, newName, pLocals, bApply);
+}
+
 void PdNetwork::RenameCall(const CString& oldName, const CString& newName)
 {
     m_CompInsts.RenameCall(oldName, newName);

@@ -560,6 +560,26 @@ int PdOperandList::RenameCall(const PdString& oldName, const PdString& newName)
     return renamed;
 }
 
+int PdOperandList::RenameSymbol(const CString& oldName, const CString& newName, const PdLocTable* pLocals, bool bApply)
+{
+    int renamed = 0;
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        auto* pVariable = dynamic_cast<PdVariableOperand*>(GetAt(static_cast<WORD>(i)));
+        if (pVariable == nullptr || pVariable->IsInitial() || pVariable->IsIllegalSyntax() || !pVariable->IsGlobal() ||
+            pVariable->GetVariable().m_strName.Str() != oldName.Str())
+            continue;
+        // A name of unknown scope names the unit's local variable first.
+        if (pVariable->GetScope() != PD_SCOPE_GLOBAL && pLocals != nullptr &&
+            pLocals->Find(PdString(oldName)) != nullptr)
+            continue;
+        if (bApply)
+            pVariable->SetName(newName);
+        ++renamed;
+    }
+    return renamed;
+}
+
 int PdOperandList::RenumberCall(const Pd_ID& oldId, const Pd_ID& newId)
 {
     const ADDRESS_STRUCT oldAddress = PdUnitAddress(oldId);

@@ -699,10 +699,14 @@ HRESULT PdProjectDataZel::GetDBLineItemInfo(LONG nDB, LONG nTabID, LONG nLine, L
     }
     if (out.nBytes > 0 && out.pValue == nullptr)
         return E_OUTOFMEMORY;
-    if (out.eSize == OPSIZE_BIT || out.eSize == OPSIZE_BYTE || text)
+    // A string goes as a string (its length byte and characters), whatever the line's size;
+    // characters in quotes go as bytes.
+    if (literal.m_eType == LITERAL_STRING)
+        out.eSize = OPSIZE_STRING;
+    else if (out.eSize == OPSIZE_BIT || out.eSize == OPSIZE_BYTE || text)
         out.eSize = OPSIZE_BYTE;
     const LONG lineSize = pAddress != nullptr ? pAddress->GetAddress().m_eSize : 0;
-    if (lineSize == OPSIZE_WORD || lineSize == OPSIZE_DWORD)
+    if (literal.m_eType != LITERAL_STRING && (lineSize == OPSIZE_WORD || lineSize == OPSIZE_DWORD))
         out.eSize = lineSize;
     if (m_pProject->GetAddressMode() == 0 && nItem + 2 == pLine->GetOperandCnt())
         pLine->SwitchToSymbol(pTab->GetGUID(), 0);

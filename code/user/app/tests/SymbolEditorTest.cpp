@@ -119,6 +119,47 @@ TEST_F(SymbolEditor, OpensFromTheMenuAndATypedSymbolReachesTheProject)
     EXPECT_EQ(style.userFlags.value_or(0), 0x1u | (80u << 16));
 }
 
+// A name typed over a symbol's name in the grid renames the symbol's uses too: the main
+// program's statement-list line shows the new name, and Undo in the editor takes both back.
+TEST_F(SymbolEditor, ATypedNewNameReachesTheProgram)
+{
+    Start();
+    OpenFromMenu();
+    ASSERT_NE(View(), nullptr);
+    const Pd_ID table = View()->GetTableId();
+    ASSERT_EQ(SYM_SetName(table, 0, "Motor"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 0, "Q0.0"), 0);
+    const Pd_ID main(1000, 0, 1, GUID_NULL);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(main, 0, 0, 0, endLine, endColumn, "LD I0.0\r\n= Motor"), 0);
+    const auto mainText = [&]()
+    {
+        PdClrString line;
+        EXPECT_EQ(TXT_GetLines(main, 0, 1, line), 0);
+        return std::string(static_cast<CString>(line).Str());
+    };
+    ASSERT_NE(mainText().find("Motor"), std::string::npos) << mainText();
+    View()->OnDocumentHint(0);
+    QTableView* grid = View()->GetGrid().GetView();
+    View()->GetGrid().SetCurrentCell(1, 3);
+    grid->setFocus();
+    Type("Belt");
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    QApplication::processEvents();
+    SYM_ELEMENT row;
+    ASSERT_EQ(SYM_GetRow(table, 0, row), 0);
+    ASSERT_STREQ(row.strName.GetString(), "Belt");
+    EXPECT_NE(mainText().find("Belt"), std::string::npos) << mainText();
+    EXPECT_EQ(mainText().find("Motor"), std::string::npos) << mainText();
+    EXPECT_EQ(row.flags & 0x0400, 0u) << "Belt is marked unused";
+    EXPECT_TRUE(m_boxes.empty());
+    SYM_RECTANGLE changed{};
+    SYM_UNDO_OPTION option = 0;
+    ASSERT_EQ(SYM_Undo(table, changed, option), 0);
+    EXPECT_NE(mainText().find("Motor"), std::string::npos) << mainText();
+}
+
 TEST_F(SymbolEditor, ClosingHidesTheWindowAndTheMenuBringsItBack)
 {
     Start();

@@ -87,6 +87,14 @@ ULONG LOG_SendLADEvent(LONG code, Pd_ID pou, WORD network, BYTE row, BYTE column
 ULONG LOG_SendFBDEvent(LONG code, Pd_ID pou, WORD network, BYTE row, BYTE column, int item);
 ULONG LOG_SendSTLEvent(LONG code, Pd_ID pou, WORD network, DWORD line, int item);
 ULONG LOG_SendDBEvent(LONG code, Pd_ID dataBlock, const CString& name, DWORD line, int item);
+// The same compile events for an operand that names a symbol no table holds: the text goes on
+// to name the unit and the symbol.
+ULONG LOG_SendLADSymbolEvent(LONG code, Pd_ID pou, WORD network, BYTE row, BYTE column, int item, const CString& unit,
+                             const CString& symbol);
+ULONG LOG_SendFBDSymbolEvent(LONG code, Pd_ID pou, WORD network, BYTE row, BYTE column, int item, const CString& unit,
+                             const CString& symbol);
+ULONG LOG_SendSTLSymbolEvent(LONG code, Pd_ID pou, WORD network, DWORD line, int item, const CString& unit,
+                             const CString& symbol);
 // A data-block row that sets bytes an earlier row already set: the code's text is filled with
 // the earlier row's line and page name, so that the message names both rows.
 ULONG LOG_SendDBOverlapEvent(LONG code, Pd_ID dataBlock, const CString& name, DWORD line, const CString& otherName,

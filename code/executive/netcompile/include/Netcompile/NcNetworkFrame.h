@@ -45,6 +45,9 @@ protected:
     // Counts an error of the drawing and, unless the compile is the reverse compiler's own,
     // sends it as the language's event.
     LONG LogError(LONG code, int row, int column, int extra);
+    // LogError of an operand that names a symbol no table holds: the message names the unit
+    // and the symbol too.
+    LONG LogUnknownSymbol(int row, int column, int extra, const CString& symbol);
     LONG AbortReverseCompile(LONG status);
     // A conversion that cannot draw the network, or whose picture does not compile back,
     // refuses with 0xA000002F: the network stays in its language. A check of a given list

@@ -221,6 +221,8 @@ private:
         LONG m_nStatus = 0;
         DWORD m_dwFlags = 0;
         LONG m_nDevice = 0;
+        // The name of a symbol no table holds (OPF_SYMBOL_UNDEFINED).
+        CString m_strSymbol;
     };
     OPERAND_CHECK CheckOperand(PdElement& element, ISigZelSignature* signature, WORD id, WORD index);
     // The check's error, logged at the current cell as VerifyElementOperands logs it.

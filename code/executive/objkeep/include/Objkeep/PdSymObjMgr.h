@@ -61,6 +61,13 @@ public:
     LONG GetRow(const Pd_ID& id, WORD row, PdGlobal& symbol) const;
     // Replaces the row by a copy; SC_OBJ_SYM_ROW_NOT_REPLACED when it cannot be.
     LONG SetRow(const Pd_ID& id, WORD row, const PdGlobal& symbol, int bStamp);
+    // SetRow of a symbol that keeps its value and gets a new name: when the row held a valid
+    // symbol of the old name that no other row holds, and no table holds the new name, every
+    // use of the old name (the networks and compiled code of the units, the chart rows, the
+    // data block lines that look the name up in this table) takes the new name with it, as
+    // one change: an open recording takes all of it, a failure changes nothing. A unit's
+    // local variable of the old name keeps its uses.
+    LONG RenameRow(const Pd_ID& id, WORD row, const PdGlobal& symbol);
     // Inserts an empty row (or a copy of the symbol) at the row; SC_OBJ_ROW_FAILED outside.
     LONG InsertRow(const Pd_ID& id, WORD row);
     LONG InsertRow(const Pd_ID& id, WORD row, const PdGlobal& symbol);

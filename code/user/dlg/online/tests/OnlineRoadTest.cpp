@@ -17,7 +17,9 @@
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSym.h>
 #include <Execgate/ExecSys.h>
+#include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <IsoTcpServer/CIsoTcpServer.h>
 #include <PlcSim/CSimRack.h>
@@ -667,6 +669,50 @@ TEST_F(CableRoad, DownloadFailingHalfWayIsReportedAndChangesNothing)
     EXPECT_NE(report, PdOnlineText(15722));
     EXPECT_EQ(Block('8', 1), before) << "the controller keeps its program";
     EXPECT_EQ(MainLines(), projectBefore);
+}
+
+// A ladder network that uses a symbol no table holds any more (deleted after the network was
+// drawn): the download compiles the program first and stops there, with the compile error in
+// the output naming the unit, the network and the symbol; no block reaches the controller and
+// the block builder's "The block's storage is not valid." is never met.
+TEST_F(CableRoad, AUseOfASymbolNoTableHoldsStopsTheDownloadAtTheCompile)
+{
+    ASSERT_EQ(m_started, 0);
+    NewProject(2);
+    Pd_ID table;
+    ASSERT_EQ(TAB_GetId(3000, 0, table), 0);
+    ASSERT_EQ(SYM_SetName(table, 0, "Motor"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 0, "Q1.0"), 0);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(kMainUnit, 0, 0, 0, endLine, endColumn, "LD I0.0\r\n= Motor\r\n"), 0);
+    unsigned short errors = 0xFFFF;
+    unsigned short size = 0;
+    ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
+    ASSERT_EQ(errors, 0);
+    ASSERT_EQ(PRJ_SetLanguage(2), 0);
+    ASSERT_EQ(POU_ReverseCompilePou(kMainUnit), 0);
+    ASSERT_EQ(SYM_DeleteRow(table, 0, 1), 0);
+    LOG_ClearEvents();
+    CString report;
+    RunUpDown([](CUpDownDlg& d) { return d.DoDownload(0); }, "download-unknown-symbol", &report);
+    // The dialog's report sends the user to the output window, which names the symbol.
+    EXPECT_EQ(report.Find(PdOnlineText(15747)), 0) << report.GetString();
+    EXPECT_TRUE(Block('8', 1).empty()) << "a program went to the controller";
+    std::string logged;
+    int count = 0;
+    LOG_GetNumEvents(&count);
+    for (int i = 0; i < count; ++i)
+    {
+        char text[EVENT_TEXT_BUFFER_SIZE] = {};
+        EVENT_PATH_UNION path;
+        LOG_GetEventAt(i, text, &path);
+        logged += std::string(text) + "\n";
+    }
+    EXPECT_NE(logged.find("Network 1"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("MAIN uses the symbol \"Motor\""), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("storage is not valid"), std::string::npos) << logged;
+    EXPECT_EQ(report.Find("storage is not valid"), -1) << report.GetString();
 }
 
 class EthernetRoad : public OnlineRoad

@@ -99,6 +99,8 @@ public:
 
     void RenameCall(const CString& oldName, const CString& newName);
     void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId);
+    // PdOperandList::RenameSymbol of every instruction; the number (to be) renamed.
+    int RenameSymbol(const CString& oldName, const CString& newName, const PdLocTable* pLocals, bool bApply);
     void ExitRunModeEdit();
     void ExitStatus(int first, int last);
 

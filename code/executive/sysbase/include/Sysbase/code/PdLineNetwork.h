@@ -82,6 +82,7 @@ public:
     void SwitchToValue(const PdPou& pou, int mode) override;
     void FixLitPouOps() override;
     void RenameCall(const CString& oldName, const CString& newName) override;
+    int RenameSymbol(const CString& oldName, const CString& newName, const PdLocTable* pLocals, bool bApply) override;
     void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId) override;
     void ShallowCopy(const PdNetwork& source) override;
     void ExitRunModeEdit() override;

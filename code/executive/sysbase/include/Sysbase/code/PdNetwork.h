@@ -127,6 +127,10 @@ public:
     virtual void RemoveElements() = 0;
     virtual void RenameCall(const CString& oldName, const CString& newName);
     virtual void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId);
+    // A global symbol got a new name: its uses by the old name in the elements and the
+    // compiled instructions take the new one (PdOperandList::RenameSymbol). The symbol-use
+    // list is the caller's to bring up to date. The number (to be) renamed.
+    virtual int RenameSymbol(const CString& oldName, const CString& newName, const PdLocTable* pLocals, bool bApply);
     virtual void ShallowCopy(const PdNetwork& source) = 0;
     virtual void ExitRunModeEdit();
     virtual void ExitStatus(int first, int last);

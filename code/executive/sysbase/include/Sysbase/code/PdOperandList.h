@@ -191,6 +191,10 @@ public:
     int RenameCall(const PdString& oldName, const PdString& newName);
     // Every address operand at the old unit's address gets the new unit's. The number changed.
     int RenumberCall(const Pd_ID& oldId, const Pd_ID& newId);
+    // A global symbol got a new name: every variable operand that names it by the old name
+    // gets the new one. An operand that names a local variable of the unit (the locals, when
+    // given) keeps its name. With bApply false nothing changes. The number (to be) renamed.
+    int RenameSymbol(const CString& oldName, const CString& newName, const PdLocTable* pLocals, bool bApply);
 
     // Removes the edge-bit operand of program edit in RUN (an operand 0 made from a signature
     // parameter); 1 when one was removed.
