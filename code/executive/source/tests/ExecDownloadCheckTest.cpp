@@ -89,7 +89,6 @@ class ExecDownloadCheck : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LOG_ClearEvents();
         ASSERT_FALSE(m_Station.DevicePath().empty());
         ::setenv("ZEL_SERIAL_PORT_1", m_Station.DevicePath().c_str(), 1);
         m_Station.Configure(
@@ -98,19 +97,12 @@ protected:
                 std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
                 plc.SetPDUSize(240);
             });
-        InstallAccessPoint();
-        InstallServers();
-        m_Started = PdCreateCOMServers(CString(kAccessPoint), CString(), &m_Servers);
+        m_Started = StartServers(m_Servers);
     }
     void TearDown() override
     {
-        unsigned short project = 0;
-        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
-        {
-        }
-        SYS_ReleaseCOMServers();
+        StopServers();
         ::unsetenv("ZEL_SERIAL_PORT_1");
-        LOG_ClearEvents();
     }
 
     static void Type(const Pd_ID& document, const char* text)

@@ -3,6 +3,12 @@
 // libraries beside the test program registered in the class registry.
 #pragma once
 
+#include <Eventkeep/Eventkeep.h>
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSys.h>
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectList.h>
 #include <com/ClassRegistry.h>
 #include <registry/Registry.h>
 
@@ -46,6 +52,27 @@ inline void InstallServers()
     for (const char* library :
          {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so", "libBlockwright.so"})
         ASSERT_EQ(ZelRegisterServerLibrary((folder / library).c_str()), S_OK) << library;
+}
+
+// Starts the program's own servers over the installed access point, with an empty event log;
+// the status of the start.
+inline long StartServers(PdComServerStatus& servers)
+{
+    LOG_ClearEvents();
+    InstallAccessPoint();
+    InstallServers();
+    return PdCreateCOMServers(CString(kAccessPoint), CString(), &servers);
+}
+
+// Closes every project a test left open, lets the servers go and empties the event log.
+inline void StopServers()
+{
+    unsigned short project = 0;
+    while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
+    {
+    }
+    SYS_ReleaseCOMServers();
+    LOG_ClearEvents();
 }
 
 } // namespace exectest

@@ -147,22 +147,8 @@ std::string LadderOperands(const Pd_ID& unit)
 class ExecOperandRoad : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        LOG_ClearEvents();
-        InstallAccessPoint();
-        InstallServers();
-        m_Started = PdCreateCOMServers(CString(kAccessPoint), CString(), &m_Servers);
-    }
-    void TearDown() override
-    {
-        unsigned short project = 0;
-        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
-        {
-        }
-        SYS_ReleaseCOMServers();
-        LOG_ClearEvents();
-    }
+    void SetUp() override { m_Started = StartServers(m_Servers); }
+    void TearDown() override { StopServers(); }
 
     // Types the text into a new subroutine of the current project and compiles it.
     static unsigned short Compile(const std::string& text, Pd_ID& unit)

@@ -134,22 +134,8 @@ std::vector<std::string> Referenced()
 class ExecSymbolRename : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        LOG_ClearEvents();
-        InstallAccessPoint();
-        InstallServers();
-        m_Started = PdCreateCOMServers(CString(kAccessPoint), CString(), &m_Servers);
-    }
-    void TearDown() override
-    {
-        unsigned short project = 0;
-        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
-        {
-        }
-        SYS_ReleaseCOMServers();
-        LOG_ClearEvents();
-    }
+    void SetUp() override { m_Started = StartServers(m_Servers); }
+    void TearDown() override { StopServers(); }
 
     static void Type(const Pd_ID& document, const char* text)
     {
