@@ -665,6 +665,14 @@ LONG ZelRegistryEndWriteBatch()
     return first;
 }
 
+std::vector<ZelDamagedHive> ZelRegistryTakeDamagedHives()
+{
+    std::vector<ZelDamagedHive> hives;
+    for (zelreg::DamagedHive& hive : zelreg::TakeDamagedHives())
+        hives.push_back({std::move(hive.file), std::move(hive.keptAs), std::move(hive.reason)});
+    return hives;
+}
+
 std::function<void()> ZelRegistrySetBeforeRenameHookForTests(std::function<void()> hook)
 {
     return zelreg::SetBeforeRenameHook(std::move(hook));
