@@ -71,6 +71,17 @@ bool ParentFolder(const std::string& folder, std::string* problem)
     return false;
 }
 
+// Why a folder is too long to hold the sockets, and what to set.
+std::string TooLong(const std::string& folder)
+{
+    return "The folder " + folder + " is " + std::to_string(folder.size()) + " bytes long, " +
+           std::to_string(folder.size() - kZelRuntimeFolderMax) +
+           " more than the folder of the program's sockets may be (" + std::to_string(kZelRuntimeFolderMax) +
+           " bytes, so that a socket's path fits the system's " + std::to_string(kZelSocketPathMax) +
+           "). Set XDG_RUNTIME_DIR to a shorter folder of your own (such as /run/user/" + std::to_string(::getuid()) +
+           ").";
+}
+
 } // namespace
 
 std::string ZelUserHomeFolder()
@@ -92,15 +103,26 @@ std::string ZelUserRuntimeFolder(std::string* problem)
     std::string ignored;
     std::string& why = problem != nullptr ? *problem : ignored;
     why.clear();
+    // A session folder too deep for the sockets is passed over for the cache's.
+    std::string passedOver;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
     {
         const std::string folder = std::string(runtime) + "/zelkor";
-        return PrivateFolder(folder, &why) ? folder : std::string();
+        if (folder.size() <= kZelRuntimeFolderMax)
+            return PrivateFolder(folder, &why) ? folder : std::string();
+        passedOver = folder;
     }
     const char* cache = std::getenv("XDG_CACHE_HOME");
     const std::string base = cache && cache[0] == '/' ? std::string(cache) : ZelUserHomeFolder() + "/.cache";
+    const std::string folder = base + "/zelkor/run";
+    if (folder.size() > kZelRuntimeFolderMax)
+    {
+        why = passedOver.empty()
+                  ? TooLong(folder)
+                  : TooLong(passedOver) + " The folder in the cache, " + folder + ", is too long as well.";
+        return std::string();
+    }
     if (!ParentFolder(base, &why) || !PrivateFolder(base + "/zelkor", &why))
         return std::string();
-    const std::string folder = base + "/zelkor/run";
     return PrivateFolder(folder, &why) ? folder : std::string();
 }
