@@ -246,7 +246,10 @@ FtpResult PdFtpSession::Perform(LONGLONG total, LONGLONG deadlineBytes)
     Curl().easySetopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlineMs) + 1000L);
     if (Curl().multiAddHandle(multi, curl) != CURLM_OK)
         return FtpResult::TransferFailed;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    const auto begun = std::chrono::steady_clock::now();
+    const auto deadline = begun + std::chrono::milliseconds(deadlineMs);
+    // A call that is over in a moment (most commands) does not ask.
+    const auto quiet = begun + std::chrono::milliseconds(kQuietMs);
     FtpResult result = FtpResult::TransferFailed;
     for (;;)
     {
@@ -265,7 +268,7 @@ FtpResult PdFtpSession::Perform(LONGLONG total, LONGLONG deadlineBytes)
         }
         if (finished)
             break;
-        if (m_progress)
+        if (m_progress && std::chrono::steady_clock::now() >= quiet)
         {
             curl_off_t down = 0;
             curl_off_t up = 0;

@@ -51,10 +51,12 @@ public:
     // Tests shorten the floor.
     void SetDeadlineFloor(DWORD ms) { m_nDeadlineFloorMs = ms; }
 
-    // Called about every 50 ms while a call runs, with the bytes moved so far and the size
-    // (0 when not known), on the caller's thread: it may let the user's window take its
-    // events. Answering false ends the call at once with Cancelled (and the connection).
+    // Called about every 50 ms while a call runs, once it has run for kQuietMs, with the bytes
+    // moved so far and the size (0 when not known), on the caller's thread: it may let the
+    // user's window take its events. Answering false ends the call at once with Cancelled (and
+    // the connection).
     using Progress = std::function<bool(LONGLONG done, LONGLONG total)>;
+    static constexpr DWORD kQuietMs = 200;
     void SetProgress(Progress progress) { m_progress = std::move(progress); }
 
     // Logs in and changes to the directory; the connection stays open for the next calls.
