@@ -44,6 +44,15 @@ std::optional<std::filesystem::path> GivenRegistryFolder()
 
 TempDir::TempDir(const std::filesystem::path& parent) : m_path(MakeFolderIn(parent)) {}
 
+std::filesystem::path SocketFolderBase()
+{
+    std::error_code ec;
+    const std::filesystem::path system = std::filesystem::temp_directory_path(ec);
+    if (!ec && system.string().size() <= kSocketBaseMax)
+        return system;
+    return "/tmp";
+}
+
 std::filesystem::path ProgramRegistryFolder()
 {
     return GivenRegistryFolder().value_or(std::filesystem::temp_directory_path());

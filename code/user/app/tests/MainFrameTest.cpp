@@ -61,7 +61,7 @@ protected:
         // A death test's child ends without TearDown: its folder carries the parent's number
         // and goes with the parent's.
         const bool child = ::testing::internal::InDeathTestChild();
-        m_dir = fs::temp_directory_path() /
+        m_dir = zeltest::SocketFolderBase() /
                 ("zel-frame-" + std::to_string(child ? getppid() : getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + (child ? "-child" : ""));
         fs::create_directories(m_dir);
