@@ -70,7 +70,7 @@ void ReportDamagedHives()
         RegQueryInfoKeyA(root, nullptr, nullptr, nullptr, &keys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr);
     }
-    for (const ZelDamagedHive& hive : ZelRegistryTakeDamagedHives())
+    for (const ZelDamagedHive& hive : ZelRegistryTakeDamagedHives(false))
     {
         if (hive.keptAs.empty())
             std::fprintf(stderr, "Linkeighthost: the settings file %s is damaged (%s) and is not used.\n",

@@ -321,11 +321,17 @@ void ReportDamagedSettings(CMainFrame& frame)
     for (const ZelDamagedHive& hive : hives)
     {
         const bool classes = std::filesystem::path(hive.file).filename() == "classes.reg";
+        // Two lines, each within what a line of the output window holds.
         CString line;
         if (hive.keptAs.empty())
+        {
             line.Format(PdLoadText(4795).GetString(), hive.file.c_str(), hive.reason.c_str());
-        else
-            line.Format(PdLoadText(classes ? 4794 : 4793).GetString(), hive.file.c_str(), hive.keptAs.c_str());
+            LOG_SendInfo(line.GetString());
+            continue;
+        }
+        line.Format(PdLoadText(classes ? 4794 : 4793).GetString(), hive.file.c_str());
+        LOG_SendInfo(line.GetString());
+        line.Format(PdLoadText(4796).GetString(), hive.keptAs.c_str());
         LOG_SendInfo(line.GetString());
     }
     if (!hives.empty())

@@ -271,9 +271,11 @@ struct ZelDamagedHive
     std::string keptAs;
     std::string reason;
 };
-// The damaged hive files met since the last call, in the order they were met; the list is
-// emptied, so that each is told once.
-std::vector<ZelDamagedHive> ZelRegistryTakeDamagedHives();
+// The damaged hive files met since the last call, in the order they were met, and those that
+// another process of the user's kept aside since this one began using the hives (found beside
+// the hive files by their names); each is told once.
+// Without `othersToo`, only those this process met.
+std::vector<ZelDamagedHive> ZelRegistryTakeDamagedHives(bool othersToo = true);
 
 // Test hooks. ZelRegistryResetForTests forgets every cached hive, so that the
 // next call reads the files again as a fresh process would (open handles stay
