@@ -1,6 +1,8 @@
 // Temporary folders and environment overrides for tests.
 #include "testing/TempDir.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -51,6 +53,18 @@ std::filesystem::path SocketFolderBase()
     if (!ec && system.string().size() <= kSocketBaseMax)
         return system;
     return "/tmp";
+}
+
+std::string ShortName(const std::string& name)
+{
+    // FNV-1a: the same name gives the same digits in every process (a death test's child finds
+    // its parent's folder by it).
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(hash));
+    return digits;
 }
 
 std::filesystem::path ProgramRegistryFolder()

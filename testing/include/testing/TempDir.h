@@ -34,6 +34,9 @@ private:
 // else in /tmp. A folder made there is per run all the same (TempDir(SocketFolderBase())).
 inline constexpr std::size_t kSocketBaseMax = 24;
 std::filesystem::path SocketFolderBase();
+// A short stand-in for a long name (a test's), for a folder name that must stay short: eight
+// hexadecimal digits of the name's hash.
+std::string ShortName(const std::string& name);
 
 // Sets an environment variable for the life of the object and restores the
 // earlier value (or its absence) afterwards.
