@@ -71,15 +71,14 @@ bool ParentFolder(const std::string& folder, std::string* problem)
     return false;
 }
 
-// Why a folder is too long to hold the sockets, and what to set.
+// What to set, then why: a folder too long to hold the sockets (the advice first, so that a
+// line cut to its first 255 characters keeps it).
 std::string TooLong(const std::string& folder)
 {
-    return "The folder " + folder + " is " + std::to_string(folder.size()) + " bytes long, " +
-           std::to_string(folder.size() - kZelRuntimeFolderMax) +
-           " more than the folder of the program's sockets may be (" + std::to_string(kZelRuntimeFolderMax) +
-           " bytes, so that a socket's path fits the system's " + std::to_string(kZelSocketPathMax) +
-           "). Set XDG_RUNTIME_DIR to a shorter folder of your own (such as /run/user/" + std::to_string(::getuid()) +
-           ").";
+    return "Set XDG_RUNTIME_DIR to a shorter folder of your own (such as /run/user/" + std::to_string(::getuid()) +
+           "): the folder " + folder + " is " + std::to_string(folder.size()) + " bytes long, " +
+           std::to_string(folder.size() - kZelRuntimeFolderMax) + " more than the " +
+           std::to_string(kZelRuntimeFolderMax) + " a folder of sockets may have.";
 }
 
 } // namespace
@@ -117,9 +116,8 @@ std::string ZelUserRuntimeFolder(std::string* problem)
     const std::string folder = base + "/zelkor/run";
     if (folder.size() > kZelRuntimeFolderMax)
     {
-        why = passedOver.empty()
-                  ? TooLong(folder)
-                  : TooLong(passedOver) + " The folder in the cache, " + folder + ", is too long as well.";
+        why = passedOver.empty() ? TooLong(folder)
+                                 : TooLong(passedOver) + " So is the folder in the cache, " + folder + ".";
         return std::string();
     }
     if (!ParentFolder(base, &why) || !PrivateFolder(base + "/zelkor", &why))

@@ -124,11 +124,11 @@ TEST(UserFolders, ARuntimeFolderTooDeepForItsSocketsGivesWayOrSaysWhatToSet)
             runtime.emplace("XDG_RUNTIME_DIR", std::nullopt);
         std::string problem;
         EXPECT_EQ(ZelUserRuntimeFolder(&problem), "");
-        EXPECT_NE(problem.find("The folder " + c.named + " is " + std::to_string(c.named.size()) + " bytes long, " +
-                               std::to_string(c.over) + " more than"),
+        EXPECT_NE(problem.find("the folder " + c.named + " is " + std::to_string(c.named.size()) + " bytes long, " +
+                               std::to_string(c.over) + " more than the 75"),
                   std::string::npos)
             << problem;
-        EXPECT_NE(problem.find("Set XDG_RUNTIME_DIR to a shorter folder"), std::string::npos) << problem;
+        EXPECT_EQ(problem.rfind("Set XDG_RUNTIME_DIR to a shorter folder of your own", 0), 0u) << problem;
         EXPECT_FALSE(fs::exists(deepHome));
     }
 }

@@ -303,6 +303,33 @@ TEST_F(MainFrame, AStartWithADamagedMachineFileKeepsItAsideAndStarts)
         }
 }
 
+// A runtime folder too deep for the sockets gives way to the one in the user's cache: the
+// connection host starts there and the program compiles. With a home as deep, the start's line
+// on the connection host begins with what to set.
+TEST_F(MainFrame, ARuntimeFolderTooDeepForTheSocketsGivesWayOrIsTold)
+{
+    const fs::path deep = m_dir / std::string(60, 'r') / std::string(60, 's');
+    fs::create_directories(deep);
+    fs::create_directories(m_dir / "h");
+    zeltest::ScopedEnv runtime("XDG_RUNTIME_DIR", deep.string());
+    zeltest::ScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
+    {
+        zeltest::ScopedEnv home("HOME", (m_dir / "h").string());
+        Start();
+        EXPECT_FALSE(Contains(OutputLines(), "connection host"));
+        ClickToolBar(ID_PD_PLC_COMPILE_ALL);
+        EXPECT_TRUE(Contains(OutputLines(), "Total errors: 0"));
+        EXPECT_TRUE(fs::is_directory(m_dir / "h" / ".cache/zelkor/run"));
+        Stop();
+    }
+    zeltest::ScopedEnv home("HOME", deep.string());
+    Start();
+    CString said;
+    said.Format(PdLoadText(4767).GetString(), "Set XDG_RUNTIME_DIR to a shorter folder of your own");
+    EXPECT_TRUE(Contains(OutputLines(), said)) << said.GetString();
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 // A data block that holds values compiles without errors, and its size and error count land in
 // their own places of the output line.
 TEST_F(MainFrame, CompileAllOfADataBlockWithValuesReportsItsSizeAndNoErrors)
