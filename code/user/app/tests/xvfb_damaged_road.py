@@ -13,7 +13,8 @@ import os
 import random
 import sys
 
-from xvfb_driver import environment, exit_program, finish, menu, run, screenshot, settle, start, top_windows
+from xvfb_driver import (WAIT, click, environment, exit_program, finish, key, menu, run, screenshot, settle, start,
+                         top_windows, wait_until, window_ids)
 from xvfb_wizard_steps import start_road
 
 HIVES = ("classes.reg", "user.reg", "machine.reg")
@@ -56,7 +57,21 @@ def main():
     menu("p", "a", pause=0.6)
     settle()
     screenshot(os.path.join(shots, "damaged-settings-compiled.png"))
+    # A click in the output window gives the main window the keyboard back; the compiled new
+    # project is not saved (No to the question when it asks).
+    click(640, 620)
+    settle()
+    before = window_ids()
     exit_program()
+    try:
+        wait_until(lambda: process.poll() is not None or window_ids() - before, WAIT, "File > Exit did nothing")
+    except RuntimeError:
+        screenshot(os.path.join(shots, "damaged-settings-exit.png"))
+        raise
+    if process.poll() is None:
+        settle()
+        screenshot(os.path.join(shots, "damaged-settings-exit-question.png"))
+        key("n", "Alt_L")
     finish(process, "the start with damaged settings")
     for hive in HIVES:
         with open(os.path.join(registry, hive), "rb") as file:
