@@ -276,7 +276,17 @@ TEST_F(MainFrame, AStartWithADamagedMachineFileKeepsItAsideAndStarts)
         zeltest::WriteFileBytes(file, random);
     const auto start = [&]
     {
-        Start();
+        // The start by hand: a child's failed assertion would say nothing the parent sees.
+        static int argc = 1;
+        static char name[] = "Plindora";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<PdPlindoraApp>(argc, argv, std::vector<CString>());
+        if (!m_app->InitInstance())
+        {
+            std::fprintf(stderr, "the start did not happen (exit code %d)\n", m_app->GetExitCode());
+            std::fflush(nullptr);
+            ::_exit(2);
+        }
         fs::path kept;
         for (const auto& entry : fs::directory_iterator(folder))
             if (entry.path().filename().string().rfind("machine.reg.damaged-", 0) == 0 &&
