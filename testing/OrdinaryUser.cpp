@@ -10,7 +10,8 @@
 namespace zeltest
 {
 
-OrdinaryUserHome::OrdinaryUserHome()
+// In a short folder: the home holds the user's runtime folder, and so sockets.
+OrdinaryUserHome::OrdinaryUserHome() : m_dir(SocketFolderBase())
 {
     for (const char* folder : {"config", "cache", "data", "run"})
         std::filesystem::create_directories(Path() / folder);

@@ -1,6 +1,8 @@
 // Temporary folders and environment overrides for tests.
 #include "testing/TempDir.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -43,6 +45,27 @@ std::optional<std::filesystem::path> GivenRegistryFolder()
 } // namespace
 
 TempDir::TempDir(const std::filesystem::path& parent) : m_path(MakeFolderIn(parent)) {}
+
+std::filesystem::path SocketFolderBase()
+{
+    std::error_code ec;
+    const std::filesystem::path system = std::filesystem::temp_directory_path(ec);
+    if (!ec && system.string().size() <= kSocketBaseMax)
+        return system;
+    return "/tmp";
+}
+
+std::string ShortName(const std::string& name)
+{
+    // FNV-1a: the same name gives the same digits in every process (a death test's child finds
+    // its parent's folder by it).
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(hash));
+    return digits;
+}
 
 std::filesystem::path ProgramRegistryFolder()
 {

@@ -17,6 +17,7 @@
 
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>
+#include <com/LocalServer.h>
 #include <registry/Registry.h>
 #include <win/Sync.h>
 
@@ -57,6 +58,28 @@ constexpr char kUsage[] =
 bool IsHelpSwitch(const std::string& arg)
 {
     return arg == "--help" || arg == "-h" || arg == "-?" || arg == "/?";
+}
+
+// The settings the host reads, looked at before it serves: a damaged one is kept aside by the
+// registry (and the hive starts empty); the host says so on its standard error, where its
+// client points the user.
+void ReportDamagedHives()
+{
+    for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+    {
+        DWORD keys = 0;
+        RegQueryInfoKeyA(root, nullptr, nullptr, nullptr, &keys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr);
+    }
+    for (const ZelDamagedHive& hive : ZelRegistryTakeDamagedHives(false))
+    {
+        if (hive.keptAs.empty())
+            std::fprintf(stderr, "Linkeighthost: the settings file %s is damaged (%s) and is not used.\n",
+                         hive.file.c_str(), hive.reason.c_str());
+        else
+            std::fprintf(stderr, "Linkeighthost: the settings file %s was damaged (%s); it is kept as %s.\n",
+                         hive.file.c_str(), hive.reason.c_str(), hive.keptAs.c_str());
+    }
 }
 
 } // namespace
@@ -116,6 +139,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Linkeighthost: no private runtime folder for the socket\n");
         return 1;
     }
+    ReportDamagedHives();
     // Asked to end, the host lets its clients go and ends every apartment.
     HANDLE quit = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     CCommZelHostSignals signals(quit);
@@ -125,14 +149,29 @@ int main(int argc, char** argv)
     // The connection servers whose dialogs, browser and tray icon this host shows.
     options.creator = CommZelHostServerCreator();
 #endif
+    // Why the host could not serve, for its standard error (the client that started it points
+    // the user there).
+    std::string problem;
     {
         CCommZelHostThrd server(options);
         server.SetEvents(quit, nullptr);
+        const auto run = [&server, &problem]
+        {
+            const HRESULT result = server.Run();
+            if (FAILED(result))
+                problem = ZelLocalServerProblem();
+            return result;
+        };
 #ifdef ZEL_HOST_UI
-        hr = CommZelHostRun([&server] { return server.Run(); }, quit, argc, argv);
+        hr = CommZelHostRun(run, quit, argc, argv);
 #else
-        hr = server.Run();
+        hr = run();
 #endif
+    }
+    if (FAILED(hr))
+    {
+        std::fprintf(stderr, "Linkeighthost: cannot serve at %s: %s\n", options.socketPath.c_str(),
+                     problem.empty() ? "the server did not start." : problem.c_str());
     }
     CoUninitialize();
     CloseHandle(quit);

@@ -38,6 +38,13 @@ bool FillAddress(const std::string& path, sockaddr_un* address)
 
 thread_local std::string t_problem;
 
+std::string TooLongSocket(const std::string& path)
+{
+    return "The socket path " + path + " is " + std::to_string(path.size()) + " bytes long, " +
+           std::to_string(path.size() - kZelSocketPathMax) + " more than the system allows (" +
+           std::to_string(kZelSocketPathMax) + "). Set XDG_RUNTIME_DIR to a shorter folder of your own.";
+}
+
 HRESULT Fail(HRESULT hr, std::string problem)
 {
     t_problem = std::move(problem);
@@ -92,6 +99,9 @@ HRESULT ZelConnectLocalServer(REFCLSID clsid, const std::string& socketPath, int
     HRESULT hr = ZelGetLocalServerPath(clsid, &program);
     if (FAILED(hr))
         return Fail(hr, "No program is registered for the server " + ZelGuidToString(clsid) + ".");
+    // A server could not listen there: said here, not left to a server that ends at once.
+    if (socketPath.size() > kZelSocketPathMax)
+        return Fail(ZEL_E_NO_RUNTIME_FOLDER, TooLongSocket(socketPath));
     // The program is started detached from us: a child that we reap at once, and the
     // server it starts lives on by itself.
     const char* argv[] = {program.c_str(), "--socket", socketPath.c_str(), nullptr};
@@ -146,13 +156,15 @@ HRESULT ZelListenLocalServer(const std::string& socketPath, int* pListenFd, int*
         return E_POINTER;
     *pListenFd = -1;
     *pLockFd = -1;
+    t_problem.clear();
     sockaddr_un address{};
     if (!FillAddress(socketPath, &address))
-        return E_INVALIDARG;
+        return Fail(E_INVALIDARG,
+                    socketPath.empty() ? std::string("No socket path was given.") : TooLongSocket(socketPath));
     const std::string lockPath = socketPath + ".lock";
     const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd < 0)
-        return E_ACCESSDENIED;
+        return Fail(E_ACCESSDENIED, "The lock file " + lockPath + " cannot be opened: " + std::strerror(errno) + ".");
     // A server that is ending (its last client gone) stops answering a moment before it lets
     // the lock go: one started in that moment would end quietly too, and its client would find
     // no server. So the lock is waited for while nobody answers at the socket; a server that
@@ -178,10 +190,11 @@ HRESULT ZelListenLocalServer(const std::string& socketPath, int* pListenFd, int*
     ::umask(old);
     if (!bound || ::listen(fd, 16) != 0)
     {
+        const int error = errno;
         if (fd >= 0)
             ::close(fd);
         ::close(lockFd);
-        return E_FAIL;
+        return Fail(E_FAIL, "The socket " + socketPath + " cannot be made: " + std::strerror(error) + ".");
     }
     *pListenFd = fd;
     *pLockFd = lockFd;

@@ -5,7 +5,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
+#include <set>
+#include <sys/stat.h>
 #include <memory>
 #include <pwd.h>
 #include <string>
@@ -88,6 +91,10 @@ struct Registry
     std::unordered_map<std::uintptr_t, OpenKey> handles;
     // Handle values are never reused, so a closed handle cannot reach another key.
     std::uintptr_t next = 0x100000;
+    // When this process began using the hives, and the kept files told since (under `told`).
+    std::time_t began = std::time(nullptr);
+    std::mutex told;
+    std::set<std::string> keptTold;
 };
 
 Registry& TheRegistry()
@@ -663,6 +670,45 @@ LONG ZelRegistryEndWriteBatch()
             first = error;
     }
     return first;
+}
+
+std::vector<ZelDamagedHive> ZelRegistryTakeDamagedHives(bool othersToo)
+{
+    std::vector<ZelDamagedHive> hives;
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.told);
+    for (zelreg::DamagedHive& hive : zelreg::TakeDamagedHives())
+    {
+        registry.keptTold.insert(hive.keptAs);
+        hives.push_back({std::move(hive.file), std::move(hive.keptAs), std::move(hive.reason)});
+    }
+    // Another process of the user's (a connection host still running) may have met a damaged
+    // file first and kept it: one kept since this process began is told here too.
+    std::vector<std::filesystem::path> files;
+    if (othersToo)
+    {
+        std::lock_guard<std::mutex> hold(registry.mutex);
+        for (const auto& entry : registry.hives)
+            files.push_back(entry.second->File());
+    }
+    for (const std::filesystem::path& file : files)
+    {
+        const std::string prefix = file.filename().string() + ".damaged-";
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec))
+        {
+            const std::string kept = entry.path().string();
+            struct stat info
+            {
+            };
+            if (entry.path().filename().string().rfind(prefix, 0) != 0 || registry.keptTold.count(kept) != 0 ||
+                ::lstat(kept.c_str(), &info) != 0 || info.st_ctime < registry.began)
+                continue;
+            registry.keptTold.insert(kept);
+            hives.push_back({file.string(), kept, "kept by another program of the user's"});
+        }
+    }
+    return hives;
 }
 
 std::function<void()> ZelRegistrySetBeforeRenameHookForTests(std::function<void()> hook)

@@ -6,7 +6,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +25,47 @@ std::mutex g_hookMutex;
 std::function<void()> g_beforeRename;
 
 std::atomic<unsigned> g_tempCounter{0};
+
+std::mutex g_damagedMutex;
+std::vector<DamagedHive> g_damaged;
+
+void TellDamaged(DamagedHive hive, const std::string& line)
+{
+    OutputDebugStringA(line.c_str());
+    std::lock_guard<std::mutex> lock(g_damagedMutex);
+    g_damaged.push_back(std::move(hive));
+}
+
+// "<file>.damaged-<UTC time>", with "-2", "-3", ... when that name is taken.
+std::string DamagedName(const std::filesystem::path& file, int attempt)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    std::string name = file.string() + ".damaged-" + stamp;
+    if (attempt > 1)
+        name += "-" + std::to_string(attempt);
+    return name;
+}
+
+// Renames `from` to `to` unless `to` exists; errno as rename's.
+int RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without the flag: the hive's lock keeps the system's own writers out
+    // between the look and the rename.
+    struct stat info
+    {
+    };
+    if (::lstat(to.c_str(), &info) == 0)
+        return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
 
 LONG ErrorFromErrno(int error)
 {
@@ -156,7 +201,7 @@ LONG RegistryHive::SaveBatch()
     FileStamp stamp;
     std::shared_ptr<const RegistryKey> system;
     FileStamp systemStamp;
-    if (LONG error = LoadMerged(tree, stamp, system, systemStamp))
+    if (LONG error = LoadMerged(tree, stamp, system, systemStamp, true))
         return error;
     RemoveStaleTemporaries();
     if (CarryChanges(m_batchBase.get(), *m_batch, *tree))
@@ -169,12 +214,12 @@ LONG RegistryHive::SaveBatch()
 }
 
 LONG RegistryHive::LoadMerged(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp,
-                              std::shared_ptr<const RegistryKey>& system, FileStamp& systemStamp)
+                              std::shared_ptr<const RegistryKey>& system, FileStamp& systemStamp, bool locked)
 {
     if (LONG error = LoadSystem(system, systemStamp))
         return error;
     std::unique_ptr<RegistryKey> own;
-    if (LONG error = Load(m_file, own, stamp))
+    if (LONG error = LoadOwn(own, stamp, locked))
         return error;
     tree = Merge(system, std::move(own));
     return ERROR_SUCCESS;
@@ -188,7 +233,7 @@ LONG RegistryHive::RefreshBatch()
     FileStamp stamp;
     std::shared_ptr<const RegistryKey> system;
     FileStamp systemStamp;
-    if (LONG error = LoadMerged(tree, stamp, system, systemStamp))
+    if (LONG error = LoadMerged(tree, stamp, system, systemStamp, false))
         return error;
     std::unique_ptr<RegistryKey> base = CopyTree(*tree);
     if (m_batch)
@@ -199,6 +244,14 @@ LONG RegistryHive::RefreshBatch()
     m_batchSystem = std::move(system);
     m_batchSystemStamp = systemStamp;
     return ERROR_SUCCESS;
+}
+
+std::vector<DamagedHive> TakeDamagedHives()
+{
+    std::lock_guard<std::mutex> lock(g_damagedMutex);
+    std::vector<DamagedHive> taken = std::move(g_damaged);
+    g_damaged.clear();
+    return taken;
 }
 
 std::function<void()> SetBeforeRenameHook(std::function<void()> hook)
@@ -237,7 +290,8 @@ RegistryHive::FileStamp RegistryHive::StampOf(const std::filesystem::path& path)
     return stamp;
 }
 
-LONG RegistryHive::Load(const std::filesystem::path& path, std::unique_ptr<RegistryKey>& tree, FileStamp& stamp)
+LONG RegistryHive::Load(const std::filesystem::path& path, std::unique_ptr<RegistryKey>& tree, FileStamp& stamp,
+                        std::string* reason)
 {
     tree = std::make_unique<RegistryKey>();
     stamp = FileStamp{};
@@ -267,12 +321,11 @@ LONG RegistryHive::Load(const std::filesystem::path& path, std::unique_ptr<Regis
     ::close(fd);
     if (!ok)
         return ERROR_CANTREAD;
-    std::string reason;
-    if (!ParseHive(text, *tree, reason))
+    std::string why;
+    if (!ParseHive(text, *tree, why))
     {
-        const std::string line =
-            "Registry: the hive file " + path.string() + " is damaged and is left as it is (" + reason + ")\n";
-        OutputDebugStringA(line.c_str());
+        if (reason != nullptr)
+            *reason = why;
         tree.reset();
         return ERROR_BADDB;
     }
@@ -282,6 +335,66 @@ LONG RegistryHive::Load(const std::filesystem::path& path, std::unique_ptr<Regis
     stamp.size = info.st_size;
     stamp.modified = info.st_mtim;
     return ERROR_SUCCESS;
+}
+
+LONG RegistryHive::LoadOwn(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp, bool locked)
+{
+    std::string reason;
+    const LONG error = Load(m_file, tree, stamp, &reason);
+    if (error != ERROR_BADDB)
+        return error;
+    return SetAside(tree, stamp, locked, std::move(reason));
+}
+
+LONG RegistryHive::SetAside(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp, bool locked, std::string reason)
+{
+    std::optional<ZelLockFile> fileLock;
+    int error = 0;
+    if (!locked)
+    {
+        fileLock.emplace(m_lockFile.string(), m_fileMode);
+        error = fileLock->Error();
+    }
+    if (error == 0)
+    {
+        // Another process may have set it aside (or written a sound one) while this one
+        // waited for the lock: what is there now counts.
+        std::string again;
+        const LONG reread = Load(m_file, tree, stamp, &again);
+        if (reread != ERROR_BADDB)
+            return reread;
+        reason = again;
+        const FileStamp damaged = StampOf(m_file);
+        std::string kept;
+        for (int attempt = 1; attempt <= 100; ++attempt)
+        {
+            kept = DamagedName(m_file, attempt);
+            error = RenameNoReplace(m_file.string(), kept);
+            if (error != EEXIST)
+                break;
+        }
+        if (error == 0)
+        {
+            m_damagedTold = damaged;
+            tree = std::make_unique<RegistryKey>();
+            stamp = FileStamp{};
+            TellDamaged({m_file.string(), kept, reason}, "Registry: the hive file " + m_file.string() +
+                                                             " is damaged (" + reason + "); it is kept as " + kept +
+                                                             " and the hive starts empty\n");
+            return ERROR_SUCCESS;
+        }
+    }
+    tree.reset();
+    stamp = FileStamp{};
+    const FileStamp current = StampOf(m_file);
+    if (!(current == m_damagedTold))
+    {
+        m_damagedTold = current;
+        const std::string why = reason + "; it cannot be set aside: " + std::strerror(error);
+        TellDamaged({m_file.string(), std::string(), why},
+                    "Registry: the hive file " + m_file.string() + " is damaged (" + why + ") and is left as it is\n");
+    }
+    return ERROR_BADDB;
 }
 
 LONG RegistryHive::LoadSystem(std::shared_ptr<const RegistryKey>& system, FileStamp& stamp)
@@ -295,7 +408,23 @@ LONG RegistryHive::LoadSystem(std::shared_ptr<const RegistryKey>& system, FileSt
     {
         std::unique_ptr<RegistryKey> tree;
         FileStamp loaded;
-        LONG error = Load(m_systemFile, tree, loaded);
+        std::string reason;
+        LONG error = Load(m_systemFile, tree, loaded, &reason);
+        if (error == ERROR_BADDB)
+        {
+            // Not the user's to rename or mend: the machine's values are left out until it is
+            // sound again; the user's own layer still works.
+            if (!(current == m_systemDamagedTold))
+            {
+                m_systemDamagedTold = current;
+                TellDamaged({m_systemFile.string(), std::string(), reason},
+                            "Registry: the system file " + m_systemFile.string() + " is damaged (" + reason +
+                                ") and is left out\n");
+            }
+            tree.reset();
+            loaded = current;
+            error = ERROR_SUCCESS;
+        }
         if (error == ERROR_ACCESS_DENIED)
         {
             // A system file closed to this user holds nothing for them; their own layer
@@ -356,7 +485,7 @@ LONG RegistryHive::Read(const std::function<LONG(const RegistryKey&)>& fn)
         FileStamp stamp;
         LONG error = LoadSystem(system, systemStamp);
         if (error == ERROR_SUCCESS)
-            error = Load(m_file, tree, stamp);
+            error = LoadOwn(tree, stamp, false);
         if (error != ERROR_SUCCESS)
         {
             m_cache.reset();
@@ -400,7 +529,7 @@ LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool& changed)>
     FileStamp stamp;
     std::shared_ptr<const RegistryKey> system;
     FileStamp systemStamp;
-    if (LONG error = LoadMerged(tree, stamp, system, systemStamp))
+    if (LONG error = LoadMerged(tree, stamp, system, systemStamp, true))
         return error;
     RemoveStaleTemporaries();
     bool changed = false;
@@ -525,6 +654,8 @@ void RegistryHive::Forget()
     m_systemStamp = FileStamp{};
     m_systemLoaded = false;
     m_systemUnreadableTold = false;
+    m_damagedTold = FileStamp{};
+    m_systemDamagedTold = FileStamp{};
 }
 
 } // namespace zelreg

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace zelreg
@@ -68,7 +70,16 @@ private:
     };
 
     static FileStamp StampOf(const std::filesystem::path& path);
-    static LONG Load(const std::filesystem::path& path, std::unique_ptr<RegistryKey>& tree, FileStamp& stamp);
+    // Reads a hive file; a damaged one is ERROR_BADDB with `reason` (when given) saying why.
+    static LONG Load(const std::filesystem::path& path, std::unique_ptr<RegistryKey>& tree, FileStamp& stamp,
+                     std::string* reason = nullptr);
+    // The user's own file; a damaged one is set aside (SetAside) and the hive read as empty.
+    // `locked`: the caller holds the hive's file lock.
+    LONG LoadOwn(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp, bool locked);
+    // Renames the damaged file to a name of its own under the hive's lock (unless another
+    // process has mended or set it aside meanwhile, whose file is then read); ERROR_BADDB when
+    // it cannot be renamed.
+    LONG SetAside(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp, bool locked, std::string reason);
     // The system layer as it is on disk now (null when there is none).
     LONG LoadSystem(std::shared_ptr<const RegistryKey>& system, FileStamp& stamp);
     // The user's tree over the system layer.
@@ -79,7 +90,7 @@ private:
     void RemoveStaleTemporaries() const;
     // The hive as it is on disk now: the user's file over the system layer, with the stamps.
     LONG LoadMerged(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp, std::shared_ptr<const RegistryKey>& system,
-                    FileStamp& systemStamp);
+                    FileStamp& systemStamp, bool locked);
     // The batch's tree, read at its first change and brought over to the file when another
     // writer changed it since.
     LONG RefreshBatch();
@@ -100,6 +111,9 @@ private:
     FileStamp m_systemStamp;
     bool m_systemLoaded = false;
     bool m_systemUnreadableTold = false;
+    // The damaged file last told (own or system), so that a file that stays is told once.
+    FileStamp m_damagedTold;
+    FileStamp m_systemDamagedTold;
     // The system layer of the change that runs now (under m_mutex).
     const RegistryKey* m_currentSystem = nullptr;
     // The batch's tree and the tree as the file held it (both over the system layer), with the
@@ -111,6 +125,15 @@ private:
     FileStamp m_batchSystemStamp;
     bool m_batchChanged = false;
 };
+
+// The damaged hive files met since the last call (ZelRegistryTakeDamagedHives).
+struct DamagedHive
+{
+    std::string file;
+    std::string keptAs;
+    std::string reason;
+};
+std::vector<DamagedHive> TakeDamagedHives();
 
 // Called between writing a temporary file and renaming it (tests only).
 std::function<void()> SetBeforeRenameHook(std::function<void()> hook);

@@ -71,6 +71,16 @@ bool ParentFolder(const std::string& folder, std::string* problem)
     return false;
 }
 
+// What to set, then why: a folder too long to hold the sockets (the advice first, so that a
+// line cut to its first 255 characters keeps it).
+std::string TooLong(const std::string& folder)
+{
+    return "Set XDG_RUNTIME_DIR to a shorter folder of your own (such as /run/user/" + std::to_string(::getuid()) +
+           "): the folder " + folder + " is " + std::to_string(folder.size()) + " bytes long, " +
+           std::to_string(folder.size() - kZelRuntimeFolderMax) + " more than the " +
+           std::to_string(kZelRuntimeFolderMax) + " a folder of sockets may have.";
+}
+
 } // namespace
 
 std::string ZelUserHomeFolder()
@@ -92,15 +102,25 @@ std::string ZelUserRuntimeFolder(std::string* problem)
     std::string ignored;
     std::string& why = problem != nullptr ? *problem : ignored;
     why.clear();
+    // A session folder too deep for the sockets is passed over for the cache's.
+    std::string passedOver;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
     {
         const std::string folder = std::string(runtime) + "/zelkor";
-        return PrivateFolder(folder, &why) ? folder : std::string();
+        if (folder.size() <= kZelRuntimeFolderMax)
+            return PrivateFolder(folder, &why) ? folder : std::string();
+        passedOver = folder;
     }
     const char* cache = std::getenv("XDG_CACHE_HOME");
     const std::string base = cache && cache[0] == '/' ? std::string(cache) : ZelUserHomeFolder() + "/.cache";
+    const std::string folder = base + "/zelkor/run";
+    if (folder.size() > kZelRuntimeFolderMax)
+    {
+        why = passedOver.empty() ? TooLong(folder)
+                                 : TooLong(passedOver) + " So is the folder in the cache, " + folder + ".";
+        return std::string();
+    }
     if (!ParentFolder(base, &why) || !PrivateFolder(base + "/zelkor", &why))
         return std::string();
-    const std::string folder = base + "/zelkor/run";
     return PrivateFolder(folder, &why) ? folder : std::string();
 }

@@ -8,7 +8,7 @@ namespace
 
 struct PrivateRuntimeFolder
 {
-    zeltest::TempDir folder;
+    zeltest::TempDir folder{zeltest::SocketFolderBase()};
     zeltest::ScopedEnv runtime{"XDG_RUNTIME_DIR", folder.Path().string()};
 };
 

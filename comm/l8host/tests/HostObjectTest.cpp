@@ -226,7 +226,7 @@ TEST(HostObject, OneServerPerAccessPointAndItsClientsPosted)
 // they came while it ran.
 TEST(HostObject, SemaphoreCallsWaitForTheCallThatRuns)
 {
-    zeltest::TempDir dir;
+    zeltest::TempDir dir{zeltest::SocketFolderBase()};
     Journal journal;
     CCommZelHostThrd::Options options;
     options.socketPath = (dir / "host.sock").string();
@@ -285,7 +285,7 @@ TEST(HostObject, SemaphoreCallsWaitForTheCallThatRuns)
 // what the client left advised, once per registration.
 TEST(HostObject, AClientsAdvisedValuesGoWithIt)
 {
-    zeltest::TempDir dir;
+    zeltest::TempDir dir{zeltest::SocketFolderBase()};
     Journal journal;
     CCommZelHostThrd::Options options;
     options.socketPath = (dir / "host.sock").string();
@@ -318,7 +318,7 @@ TEST(HostObject, AClientsAdvisedValuesGoWithIt)
 // new host's socket alone; a client that comes then still finds the new host.
 TEST(HostObject, AnEndingHostLeavesTheSocketOfTheNextHostInAFolderMadeAgain)
 {
-    zeltest::TempDir dir;
+    zeltest::TempDir dir{zeltest::SocketFolderBase()};
     const std::filesystem::path folder = dir / "runtime";
     std::filesystem::create_directories(folder);
     CCommZelHostThrd::Options options;
@@ -367,7 +367,7 @@ TEST(HostObject, AnEndingHostLeavesTheSocketOfTheNextHostInAFolderMadeAgain)
 // the last client of one leaves, and an apartment whose thread ends by itself is removed.
 TEST(HostObject, TheWaitSetFollowsTheAccessPoints)
 {
-    zeltest::TempDir dir;
+    zeltest::TempDir dir{zeltest::SocketFolderBase()};
     Journal journal;
     CCommZelHostThrd::Options options;
     options.socketPath = (dir / "host.sock").string();

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -254,6 +255,28 @@ TEST(HostProgram, RegistersAndUnregistersItself)
     EXPECT_EQ(ZelGetLocalServerPath(CLSID_CommZelHost, &path), REGDB_E_CLASSNOTREG);
 }
 
+// A socket path the host cannot listen at (one past the address's 107 bytes) ends it with the
+// reason on its standard error, where the client that started it points the user.
+TEST(HostProgram, ASocketItCannotServeAtIsSaidOnItsStandardError)
+{
+    const std::string socket = "/tmp/" + std::string(103, 's');
+    ASSERT_EQ(socket.size(), 108u);
+    const std::string command = std::string(ZEL_HOST) + " --socket " + socket + " 2>&1";
+    FILE* out = ::popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string said;
+    char chunk[256];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, out)) > 0;)
+        said.append(chunk, n);
+    const int status = ::pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(said.find("Linkeighthost: cannot serve at " + socket + ": The socket path " + socket +
+                        " is 108 bytes long, 1 more than the system allows (107)."),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(socket + ".lock"));
+}
+
 class Host : public ::testing::Test
 {
 protected:
@@ -305,7 +328,7 @@ protected:
         return results;
     }
 
-    zeltest::TempDir m_dir;
+    zeltest::TempDir m_dir{zeltest::SocketFolderBase()};
     zeltest::ScopedEnv m_idle{"ZEL_HOST_IDLE_MS", "200"};
     std::string m_socket;
     const LONG m_pid = static_cast<LONG>(::getpid());

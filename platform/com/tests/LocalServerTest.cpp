@@ -32,7 +32,7 @@ void WriteScript(const std::filesystem::path& path, const std::string& body)
 TEST(LocalServer, AServerThatDoesNotComeUpSaysWhy)
 {
     zeltest::ScopedRegistry registry;
-    zeltest::TempDir dir;
+    zeltest::TempDir dir{zeltest::SocketFolderBase()};
     const auto socket = (dir / "server.sock").string();
     WriteScript(dir / "ends", "exit 3");
     WriteScript(dir / "silent", "exec sleep 2");
@@ -75,7 +75,7 @@ TEST(LocalServer, AServerThatDoesNotComeUpSaysWhy)
 TEST(LocalServer, TheServerGetsNoDescriptorOfTheStarter)
 {
     zeltest::ScopedRegistry registry;
-    zeltest::TempDir dir;
+    zeltest::TempDir dir{zeltest::SocketFolderBase()};
     const auto socket = (dir / "server.sock").string();
     const auto held = dir / "held-by-the-starter";
     zeltest::WriteFileBytes(held, "x");
@@ -101,7 +101,7 @@ TEST(LocalServer, TheServerGetsNoDescriptorOfTheStarter)
 
 TEST(LocalServer, ARefusedRuntimeFolderIsNamedWithItsReason)
 {
-    zeltest::TempDir runtime;
+    zeltest::TempDir runtime{zeltest::SocketFolderBase()};
     zeltest::ScopedEnv env("XDG_RUNTIME_DIR", runtime.Path().string());
     std::filesystem::create_directory(runtime / "zelkor");
     std::filesystem::permissions(runtime / "zelkor", std::filesystem::perms(0777));
@@ -117,6 +117,42 @@ TEST(LocalServer, ARefusedRuntimeFolderIsNamedWithItsReason)
     EXPECT_EQ(ZelLocalServerProblem(), "");
 }
 
+// A socket path longer than its address holds: the client says so and starts no server (one
+// would end at once without a word), and a server refuses it with the same words.
+TEST(LocalServer, ASocketPathPastTheSystemsLimitIsRefusedWithItsLength)
+{
+    zeltest::TempDir dir{zeltest::SocketFolderBase()};
+    const std::filesystem::path started = dir / "started";
+    const std::filesystem::path program = dir / "server";
+    zeltest::WriteFileBytes(program, "#!/bin/sh\ntouch '" + started.string() + "'\n");
+    std::filesystem::permissions(program, std::filesystem::perms(0755));
+    const ZelClassRegistration entry{kServer, "Zelkor.LongPathServer.1", nullptr, "Long", nullptr};
+    zeltest::ScopedRegistry registry;
+    ASSERT_EQ(ZelRegisterLocalServer(entry, program.c_str()), S_OK);
+    const std::string socket = dir.Path().string() + "/" + std::string(111 - dir.Path().string().size() - 1, 's');
+    ASSERT_EQ(socket.size(), 111u);
+    int fd = -1;
+    EXPECT_EQ(ZelConnectLocalServer(kServer, socket, 2000, &fd), ZEL_E_NO_RUNTIME_FOLDER);
+    EXPECT_EQ(fd, -1);
+    const std::string said = "is 111 bytes long, 4 more than the system allows (107)";
+    EXPECT_NE(ZelLocalServerProblem().find(said), std::string::npos) << ZelLocalServerProblem();
+    EXPECT_FALSE(std::filesystem::exists(started));
+    int listenFd = -1;
+    int lockFd = -1;
+    EXPECT_EQ(ZelListenLocalServer(socket, &listenFd, &lockFd), E_INVALIDARG);
+    EXPECT_NE(ZelLocalServerProblem().find(said), std::string::npos) << ZelLocalServerProblem();
+    // One of the longest length is served.
+    const std::string longest = socket.substr(0, 107);
+    EXPECT_EQ(ZelListenLocalServer(longest, &listenFd, &lockFd), S_OK);
+    const int client = ZelConnectUnixSocket(longest);
+    EXPECT_GE(client, 0);
+    ::close(client);
+    ZelRemoveLocalServerSocket(longest, lockFd);
+    ::close(listenFd);
+    ::close(lockFd);
+    ZelUnregisterClass(entry);
+}
+
 } // namespace
 
 namespace
@@ -127,7 +163,7 @@ namespace
 // server. A server that answers keeps the name.
 TEST(LocalServer, TheNextServerTakesOverFromOneThatIsEnding)
 {
-    zeltest::TempDir folder;
+    zeltest::TempDir folder{zeltest::SocketFolderBase()};
     const std::string socket = (folder / "host.sock").string();
     const int ending = ::open((socket + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(ending, 0);

@@ -7,11 +7,15 @@
 #include "testing/TempDir.h"
 #include "win/DebugOutput.h"
 
+#include "registry/RegistryWriteBatch.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -715,40 +719,153 @@ TEST_F(RegistryTest, ThreadsWritingAndReadingTogetherLoseNothing)
     EXPECT_EQ(values, static_cast<DWORD>(Threads * Rounds));
 }
 
-TEST_F(RegistryTest, ADamagedHiveFileIsReportedAndNeverOverwritten)
+// The files kept beside a hive under its damaged name, with their bytes.
+std::map<std::string, std::string> KeptFiles(const std::filesystem::path& folder, const std::string& hive)
 {
-    const auto hive = m_registry.Path() / "user.reg";
+    std::map<std::string, std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(hive + ".damaged-", 0) == 0)
+            kept[entry.path().string()] = zeltest::ReadFileBytes(entry.path());
+    }
+    return kept;
+}
+
+// A damaged hive file is never overwritten and never stops its hive: the first read renames
+// it to a name of its own (an earlier kept file stays), says so, and the hive goes on empty.
+TEST_F(RegistryTest, ADamagedHiveFileIsKeptAsideAndTheHiveStartsEmpty)
+{
     const std::vector<std::string> damaged = {
         "ZELKOR-REGISTRY 1\nkey \"Software\"\nvalue \"v\" sz \"text\"\n", // cut short: no end line
         "ZELKOR-REGISTRY 1\nkey \"Software\nend\n",                       // unclosed quote
         "ZELKOR-REGISTRY 1\nkey \"\"\nvalue \"v\" dword hex:2a0\nend\n",  // odd hex digits
         "ZELKOR-REGISTRY 1\nkey \"\"\nvalue \"v\" sz \"%4\"\nend\n",      // cut escape
         "not a hive\n",
+        std::string("\x9f\x02\xe1\x00\x7f random bytes \xff\xfe", 21),
     };
-    for (const std::string& text : damaged)
+    const struct
     {
-        zeltest::WriteFileBytes(hive, text);
-        ZelRegistryResetForTests();
-        std::vector<std::string> lines;
-        auto previous = ZelSetDebugOutputHook([&lines](const char* line) { lines.emplace_back(line); });
-        HKEY key = nullptr;
-        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_BADDB) << text;
-        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_BADDB)
-            << text;
-        ZelSetDebugOutputHook(std::move(previous));
-        ASSERT_FALSE(lines.empty());
-        EXPECT_NE(lines[0].find("user.reg"), std::string::npos);
-        EXPECT_EQ(zeltest::ReadFileBytes(hive), text);
+        HKEY root;
+        const char* file;
+    } hives[] = {
+        {HKEY_CURRENT_USER, "user.reg"}, {HKEY_CLASSES_ROOT, "classes.reg"}, {HKEY_LOCAL_MACHINE, "machine.reg"}};
+    ZelRegistryTakeDamagedHives();
+    for (const auto& hive : hives)
+    {
+        SCOPED_TRACE(hive.file);
+        const auto path = m_registry.Path() / hive.file;
+        std::set<std::string> told;
+        for (const std::string& text : damaged)
+        {
+            SCOPED_TRACE(text);
+            zeltest::WriteFileBytes(path, text);
+            ZelRegistryResetForTests();
+            std::vector<std::string> lines;
+            auto previous = ZelSetDebugOutputHook([&lines](const char* line) { lines.emplace_back(line); });
+            HKEY key = nullptr;
+            EXPECT_EQ(RegOpenKeyExA(hive.root, "Software", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+            Create(hive.root, "New");
+            ZelSetDebugOutputHook(std::move(previous));
+            const std::vector<ZelDamagedHive> found = ZelRegistryTakeDamagedHives();
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].file, path.string());
+            EXPECT_FALSE(found[0].reason.empty());
+            // Kept as it was, under a name no earlier one had.
+            EXPECT_EQ(zeltest::ReadFileBytes(found[0].keptAs), text);
+            EXPECT_TRUE(told.insert(found[0].keptAs).second) << found[0].keptAs;
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find(found[0].keptAs), std::string::npos) << lines[0];
+            // The hive is sound again: the new key is in a file that reads.
+            ZelRegistryResetForTests();
+            Open(hive.root, "New", KEY_READ);
+            EXPECT_TRUE(ZelRegistryTakeDamagedHives().empty());
+        }
+        const auto kept = KeptFiles(m_registry.Path(), hive.file);
+        EXPECT_EQ(kept.size(), damaged.size());
+        for (const std::string& name : told)
+            EXPECT_EQ(kept.count(name), 1u) << name;
     }
+    // The same in a batch (as the program's start reads its hives) and in a second process
+    // that meets the file first: one keeps it, the other reads the empty hive.
+    const auto user = m_registry.Path() / "user.reg";
+    zeltest::WriteFileBytes(user, "not a hive either\n");
+    ZelRegistryResetForTests();
+    {
+        ZelRegistryWriteBatch batch;
+        Create(HKEY_CURRENT_USER, "InBatch");
+    }
+    ASSERT_EQ(ZelRegistryTakeDamagedHives().size(), 1u);
+    ZelRegistryResetForTests();
+    Open(HKEY_CURRENT_USER, "InBatch", KEY_READ);
+    zeltest::WriteFileBytes(user, "damaged for two\n");
+    ZelRegistryResetForTests();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        HKEY key = nullptr;
+        const LONG opened =
+            RegCreateKeyExA(HKEY_CURRENT_USER, "Child", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        _exit(opened == ERROR_SUCCESS ? 0 : 1);
+    }
+    HKEY key = nullptr;
+    const LONG opened =
+        RegCreateKeyExA(HKEY_CURRENT_USER, "Parent", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    int status = -1;
+    waitpid(child, &status, 0);
+    RegCloseKey(key);
+    EXPECT_EQ(opened, ERROR_SUCCESS);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    size_t keptForTwo = 0;
+    for (const auto& [name, bytes] : KeptFiles(m_registry.Path(), "user.reg"))
+        keptForTwo += bytes == "damaged for two\n" ? 1 : 0;
+    EXPECT_EQ(keptForTwo, 1u);
+    ZelRegistryResetForTests();
+    Open(HKEY_CURRENT_USER, "Parent", KEY_READ);
+    Open(HKEY_CURRENT_USER, "Child", KEY_READ);
+    ZelRegistryTakeDamagedHives();
     // An empty file is an empty hive, and a hand-written one with comments reads.
-    zeltest::WriteFileBytes(hive, "");
+    zeltest::WriteFileBytes(user, "");
     ZelRegistryResetForTests();
     Create(HKEY_CURRENT_USER, "Fresh");
-    zeltest::WriteFileBytes(hive, "# settings\r\nZELKOR-REGISTRY 1\r\nkey \"A\\B\"\r\n"
+    zeltest::WriteFileBytes(user, "# settings\r\nZELKOR-REGISTRY 1\r\nkey \"A\\B\"\r\n"
                                   "value \"n\" 4 hex:2A000000\r\n\r\nend\r\n");
-    HKEY key = Open(HKEY_CURRENT_USER, "a\\b", KEY_READ);
-    EXPECT_EQ(Query(key, "n"), std::string("\x2A\0\0\0", 4));
+    HKEY written = Open(HKEY_CURRENT_USER, "a\\b", KEY_READ);
+    EXPECT_EQ(Query(written, "n"), std::string("\x2A\0\0\0", 4));
+    EXPECT_TRUE(ZelRegistryTakeDamagedHives().empty());
+}
+
+// A damaged file in a folder the user cannot write cannot be kept aside: it stays as it is,
+// the hive fails with ERROR_BADDB, and the list says why; it is told once while it stays.
+TEST_F(RegistryTest, ADamagedHiveThatCannotBeRenamedIsLeftAsItIs)
+{
+    zeltest::OrdinaryUserHome home;
+    const auto folder = home.Config() / "zelkor";
+    std::filesystem::create_directories(folder);
+    const std::string text = "ZELKOR-REGISTRY 1\nkey \"Software\"\n";
+    zeltest::WriteFileBytes(folder / "user.reg", text);
+    home.Give(home.Config());
+    ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+    const int result = zeltest::RunAsOrdinaryUser(
+        home,
+        []
+        {
+            ZelRegistryResetForTests();
+            ZelRegistryTakeDamagedHives();
+            HKEY key = nullptr;
+            if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key) != ERROR_BADDB ||
+                RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key) != ERROR_BADDB)
+                return 1;
+            const std::vector<ZelDamagedHive> found = ZelRegistryTakeDamagedHives();
+            if (found.size() != 1 || !found[0].keptAs.empty() ||
+                found[0].reason.find("cannot be set aside") == std::string::npos)
+                return 2;
+            return 0;
+        });
+    chmod(folder.c_str(), 0700);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(zeltest::ReadFileBytes(folder / "user.reg"), text);
+    EXPECT_TRUE(KeptFiles(folder, "user.reg").empty());
 }
 
 // The machine's file as an administrator leaves it: read-only, in a folder the user cannot
@@ -918,6 +1035,37 @@ TEST_F(RegistryTest, AnOrdinaryUserReadsTheMachinesFileAndWritesOnlyTheirOwnLaye
             return 0;
         });
     EXPECT_EQ(closed, 0);
+
+    // A damaged machine file is not the user's to rename: it is left out as it is, told
+    // once, and the user's own layer still reads and takes changes.
+    const std::string broken = "ZELKOR-REGISTRY 1\nkey \"Software\\Zelkor\"\n";
+    zeltest::WriteFileBytes(machine.File(), broken);
+    chmod(machine.File().c_str(), 0444);
+    chmod(machine.Folder().c_str(), 0555);
+    const int damaged = zeltest::RunAsOrdinaryUser(
+        home,
+        [&]
+        {
+            ZelRegistryResetForTests();
+            ZelRegistryTakeDamagedHives();
+            HKEY key = nullptr;
+            if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+                return 1;
+            if (text(key, "Installed") != "<missing>" || number(key, "Port") != 3)
+                return 2;
+            const DWORD four = 4;
+            if (RegSetValueExA(key, "Port", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&four), 4) != ERROR_SUCCESS ||
+                number(key, "Port") != 4)
+                return 3;
+            RegCloseKey(key);
+            const std::vector<ZelDamagedHive> found = ZelRegistryTakeDamagedHives();
+            if (found.size() != 1 || found[0].file != machine.File().string() || !found[0].keptAs.empty())
+                return 4;
+            return 0;
+        });
+    EXPECT_EQ(damaged, 0);
+    EXPECT_EQ(zeltest::ReadFileBytes(machine.File()), broken);
+    EXPECT_TRUE(KeptFiles(machine.Folder(), "machine.reg").empty());
 }
 
 TEST_F(RegistryTest, TheFileFormatIsReadableText)

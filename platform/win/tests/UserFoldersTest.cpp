@@ -33,7 +33,7 @@ mode_t ModeOf(const fs::path& path)
 
 TEST(UserFolders, WithoutARuntimeFolderThePrivateFolderIsInTheUsersCacheNotInTmp)
 {
-    zeltest::TempDir home;
+    zeltest::TempDir home{zeltest::SocketFolderBase()};
     ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
     ScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
     ScopedEnv homeVar("HOME", home.Path().string());
@@ -47,16 +47,90 @@ TEST(UserFolders, WithoutARuntimeFolderThePrivateFolderIsInTheUsersCacheNotInTmp
 
 TEST(UserFolders, TheRuntimeFolderOfTheSessionIsUsedWhenSet)
 {
-    zeltest::TempDir runtimeDir;
+    zeltest::TempDir runtimeDir{zeltest::SocketFolderBase()};
     ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeDir.Path().string());
     EXPECT_EQ(ZelUserRuntimeFolder(), (runtimeDir.Path() / "zelkor").string());
     EXPECT_EQ(ModeOf(runtimeDir.Path() / "zelkor"), 0700u);
     // A relative value is no runtime folder: the cache is used instead.
-    zeltest::TempDir home;
+    zeltest::TempDir home{zeltest::SocketFolderBase()};
     ScopedEnv relative("XDG_RUNTIME_DIR", "run");
     ScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
     ScopedEnv homeVar("HOME", home.Path().string());
     EXPECT_EQ(ZelUserRuntimeFolder(), (home.Path() / ".cache/zelkor/run").string());
+}
+
+// A path of `length` bytes below `base`: folders of 20 bytes, then one that fills the rest.
+fs::path PathOfLength(const fs::path& base, size_t length)
+{
+    std::string path = base.string();
+    while (path.size() + 21 < length)
+        path += "/" + std::string(20, 'd');
+    path += "/" + std::string(length - path.size() - 1, 'e');
+    return path;
+}
+
+// The sockets of the runtime folder must fit their address: a session folder too deep for them
+// gives way to the one in the user's cache (made as that one always is); when that is too deep
+// as well, the problem names the folder, by how much it is too long, and what to set. A folder
+// of the longest length is taken.
+TEST(UserFolders, ARuntimeFolderTooDeepForItsSocketsGivesWayOrSaysWhatToSet)
+{
+    zeltest::TempDir top{zeltest::SocketFolderBase()};
+    const fs::path home = top.Path() / "h";
+    fs::create_directories(home);
+    ScopedEnv homeVar("HOME", home.string());
+    ScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
+    // "<runtime>/zelkor" of exactly the longest length, and one byte more.
+    const fs::path longest = PathOfLength(top.Path() / "r", kZelRuntimeFolderMax - 7);
+    const fs::path deeper = PathOfLength(top.Path() / "s", kZelRuntimeFolderMax - 6);
+    fs::create_directories(longest);
+    fs::create_directories(deeper);
+    {
+        ScopedEnv runtime("XDG_RUNTIME_DIR", longest.string());
+        std::string problem;
+        EXPECT_EQ(ZelUserRuntimeFolder(&problem), (longest / "zelkor").string());
+        EXPECT_EQ((longest / "zelkor").string().size(), kZelRuntimeFolderMax);
+        EXPECT_EQ(problem, "");
+    }
+    {
+        ScopedEnv runtime("XDG_RUNTIME_DIR", deeper.string());
+        std::string problem;
+        const std::string folder = ZelUserRuntimeFolder(&problem);
+        EXPECT_EQ(folder, (home / ".cache/zelkor/run").string());
+        EXPECT_EQ(problem, "");
+        EXPECT_EQ(ModeOf(folder), 0700u);
+        EXPECT_FALSE(fs::exists(deeper / "zelkor"));
+    }
+    // A home as deep: nothing is made, and the problem says what to do.
+    const fs::path deepHome = PathOfLength(top.Path() / "t", kZelRuntimeFolderMax);
+    ScopedEnv deepHomeVar("HOME", deepHome.string());
+    const struct
+    {
+        const char* what;
+        std::optional<std::string> runtime;
+        std::string named;
+        size_t over;
+    } cases[] = {
+        {"the session's folder and the cache", deeper.string(), (deeper / "zelkor").string(), 1},
+        {"the cache alone", std::nullopt, (deepHome / ".cache/zelkor/run").string(), 18},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::optional<ScopedEnv> runtime;
+        if (c.runtime)
+            runtime.emplace("XDG_RUNTIME_DIR", *c.runtime);
+        else
+            runtime.emplace("XDG_RUNTIME_DIR", std::nullopt);
+        std::string problem;
+        EXPECT_EQ(ZelUserRuntimeFolder(&problem), "");
+        EXPECT_NE(problem.find("the folder " + c.named + " is " + std::to_string(c.named.size()) + " bytes long, " +
+                               std::to_string(c.over) + " more than the 75"),
+                  std::string::npos)
+            << problem;
+        EXPECT_EQ(problem.rfind("Set XDG_RUNTIME_DIR to a shorter folder of your own", 0), 0u) << problem;
+        EXPECT_FALSE(fs::exists(deepHome));
+    }
 }
 
 // A folder that someone else could have made or can enter is refused, whoever asks: the
@@ -112,7 +186,7 @@ TEST(UserFolders, AFolderOthersCanReachIsRefused)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        zeltest::TempDir runtimeDir;
+        zeltest::TempDir runtimeDir{zeltest::SocketFolderBase()};
         ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeDir.Path().string());
         const fs::path zelkor = runtimeDir.Path() / "zelkor";
         c.prepare(zelkor);

@@ -1,6 +1,7 @@
 // Temporary folders and environment overrides for tests.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,16 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// Where the folders of a test that hold sockets go (a runtime folder, XDG_RUNTIME_DIR, or a
+// home whose runtime folder is in it): a socket's whole path must fit 107 bytes, so they go in
+// the system's temporary folder only while its path is short (at most kSocketBaseMax bytes),
+// else in /tmp. A folder made there is per run all the same (TempDir(SocketFolderBase())).
+inline constexpr std::size_t kSocketBaseMax = 24;
+std::filesystem::path SocketFolderBase();
+// A short stand-in for a long name (a test's), for a folder name that must stay short: eight
+// hexadecimal digits of the name's hash.
+std::string ShortName(const std::string& name);
 
 // Sets an environment variable for the life of the object and restores the
 // earlier value (or its absence) afterwards.

@@ -45,7 +45,9 @@ constexpr const char* kPassword = "Zq7!bright-Lantern";
 class FtpServer
 {
 public:
-    explicit FtpServer(const fs::path& root) : m_log(root.parent_path() / "commands.log")
+    // `options` go to the server after its four arguments ("--drip", "0.8", "--long-name", ...).
+    explicit FtpServer(const fs::path& root, std::vector<std::string> options = {})
+        : m_log(root.parent_path() / "commands.log")
     {
         int toChild[2];
         int fromChild[2];
@@ -59,8 +61,11 @@ public:
             close(toChild[1]);
             close(fromChild[0]);
             const std::string script = ZEL_FTP_SERVER_SCRIPT;
-            execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), kUser, kPassword, m_log.c_str(),
-                  static_cast<char*>(nullptr));
+            std::vector<const char*> argv = {"python3", script.c_str(), root.c_str(), kUser, kPassword, m_log.c_str()};
+            for (const std::string& option : options)
+                argv.push_back(option.c_str());
+            argv.push_back(nullptr);
+            execv("/usr/bin/python3", const_cast<char* const*>(argv.data()));
             _exit(127);
         }
         close(toChild[0]);
@@ -621,6 +626,220 @@ TEST(ModuleFileSizes, AnUploadWithAnAbsurdSizeLeavesTheProjectAsItWas)
     EXPECT_EQ(Text(project.fdb), "kept");
     for (const std::string& command : server.Commands())
         EXPECT_NE(command.rfind("RETR", 0), 0u) << command;
+}
+
+// A folder of its own for a server of the test peer, with the module's directory.
+class PeerFolder
+{
+public:
+    PeerFolder()
+        : m_dir(fs::temp_directory_path() / ("udm-ftp-" + std::to_string(getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    {
+        fs::remove_all(m_dir);
+        fs::create_directories(Root() / "config");
+    }
+    ~PeerFolder() { fs::remove_all(m_dir); }
+    fs::path Root() const { return m_dir / "root"; }
+    fs::path Config() const { return Root() / "config"; }
+
+private:
+    fs::path m_dir;
+};
+
+// The figures of the deadlines: a floor of ten seconds, and a second for every 4 KiB moved.
+TEST(ModuleFileDeadlines, EveryTransferHasADeadlineOfItsSizeWithAFloor)
+{
+    const struct
+    {
+        LONGLONG bytes;
+        DWORD ms;
+    } cases[] = {
+        {0, 10000},                                   // a size, a removal, a login's commands
+        {1000, 10244},                                // a file of 1000 bytes
+        {PdFtpSession::kMaxListingBytes, 26000},      // the longest listing
+        {PdFtpSession::kMaxFileBytes, 266000},        // the module's largest file, or one of no size
+        {PdFtpSession::kMaxFileBytes * 1000, 266000}, // never past that
+        {-5, 10000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PdFtpSession::DeadlineMs(c.bytes), c.ms) << c.bytes;
+    EXPECT_EQ(PdFtpSession::DeadlineMs(1000, 500), 744u);
+}
+
+// A server that sends a byte every 0.8 s keeps the transfer alive without end: the read of its
+// file of 1000 bytes ends by its deadline (10.2 s), not when the server stops, and takes
+// nothing of what came.
+TEST(ModuleFileDeadlines, ADrippingServerEndsTheReadByItsDeadline)
+{
+    PeerFolder folder;
+    WriteFile(folder.Config() / "a.fdb", std::string(1000, 'f'));
+    FtpServer server(folder.Root(), {"--drip", "0.8"});
+    ASSERT_GT(server.Port(), 0);
+    PdFtpSession session;
+    session.SetTimeout(1000);
+    ASSERT_EQ(session.Connect(CString("127.0.0.1"), static_cast<WORD>(server.Port()), CString(kUser),
+                              CString(kPassword), "config"),
+              FtpResult::Ok);
+    LONGLONG size = 0;
+    ASSERT_EQ(session.Size("a.fdb", &size), FtpResult::Ok);
+    ASSERT_EQ(size, 1000);
+    CByteArray data;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(session.Read("a.fdb", data, size), FtpResult::TimedOut);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(data.GetSize(), 0);
+    EXPECT_FALSE(session.IsConnected());
+    // Not before its deadline; and long before the server would stop by itself (a minute).
+    EXPECT_GE(took, std::chrono::milliseconds(PdFtpSession::DeadlineMs(1000)));
+    EXPECT_LT(took, std::chrono::seconds(55));
+}
+
+// While a transfer waits for the server, the progress function is asked again and again (the
+// window it serves takes its events in between), and a no from it ends the transfer at once.
+TEST(ModuleFileDeadlines, TheProgressFunctionIsAskedWhileNothingComesAndCancels)
+{
+    PeerFolder folder;
+    WriteFile(folder.Config() / "a.fdb", std::string(1000, 'f'));
+    FtpServer server(folder.Root(), {"--drip", "20"});
+    ASSERT_GT(server.Port(), 0);
+    PdFtpSession session;
+    session.SetTimeout(1000);
+    ASSERT_EQ(session.Connect(CString("127.0.0.1"), static_cast<WORD>(server.Port()), CString(kUser),
+                              CString(kPassword), "config"),
+              FtpResult::Ok);
+    // Twenty asks in a row without a new byte: far fewer than the pause of 20 s between two
+    // bytes holds when the function is asked every few tens of milliseconds, never reached
+    // when it is asked only as bytes come.
+    LONGLONG last = -1;
+    int idle = 0;
+    LONGLONG total = -1;
+    session.SetProgress(
+        [&](LONGLONG done, LONGLONG size)
+        {
+            total = size;
+            idle = done == last ? idle + 1 : 0;
+            last = done;
+            return idle < 20;
+        });
+    CByteArray data;
+    EXPECT_EQ(session.Read("a.fdb", data, 1000), FtpResult::Cancelled);
+    EXPECT_EQ(idle, 20);
+    EXPECT_EQ(total, 1000);
+    EXPECT_LE(last, 2);
+    EXPECT_EQ(data.GetSize(), 0);
+    EXPECT_FALSE(session.IsConnected());
+}
+
+// The up/down run wires the dialog in: every progress step is an update of the dialog (where
+// its Cancel is pressed), and a cancel ends the module's files at once, without a second
+// attempt, and leaves the project as it was.
+TEST(ModuleFileDeadlines, TheDialogsCancelEndsTheModulesFiles)
+{
+    PeerFolder folder;
+    WriteFile(folder.Config() / "press.fdb", std::string(1000, 'f'));
+    WriteFile(folder.Config() / "press.edb", "edb bytes");
+    WriteFile(folder.Config() / "press.udb", "udb bytes");
+    FtpServer server(folder.Root(), {"--drip", "20"});
+    ASSERT_GT(server.Port(), 0);
+    FakeUpDownProject project;
+    project.wizards.bHasInternetModule = TRUE;
+    project.wizards.strAdminLogin = kUser;
+    project.wizards.strAdminPassword = kPassword;
+    UDM_SetProject(&project);
+    UDM_SetFtpPort(static_cast<WORD>(server.Port()));
+    g_sState = UDMGR_DATA();
+    g_sState.m_strFtpHost = "127.0.0.1";
+    g_sState.m_bUpload = 1;
+    g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
+    // The dialog's update: the user presses Cancel once the first file is on its way.
+    int updatesWhileReading = 0;
+    UDM_SetUpdateHandler(
+        [&](HWND)
+        {
+            const std::vector<std::string> commands = server.Commands();
+            if (std::find(commands.begin(), commands.end(), "RETR press.fdb") == commands.end())
+                return;
+            if (++updatesWhileReading == 3)
+                g_sState.m_sNotes.bAbort = 1;
+        });
+    CUpDownMgr mgr;
+    EXPECT_EQ(mgr.ExecuteConfigFiles(), E_ABORT);
+    UDM_SetUpdateHandler(nullptr);
+    UDM_SetProject(nullptr);
+    UDM_SetFtpPort(21);
+    g_sState = UDMGR_DATA();
+    EXPECT_EQ(updatesWhileReading, 3);
+    EXPECT_EQ(project.stores, 0);
+    const std::vector<std::string> commands = server.Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "RETR press.fdb"), 1);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "RETR press.edb"), 0);
+}
+
+// A listing that names a file longer than the module holds is refused as a whole: the login
+// says so, an upload reads nothing and a download removes and writes nothing. A name of the
+// longest length is taken.
+TEST(ModuleFileDeadlines, AListingWithANameTooLongIsRefused)
+{
+    for (const size_t length : {PdFtpSession::kMaxNameBytes, PdFtpSession::kMaxNameBytes + 1, size_t{4000}})
+    {
+        SCOPED_TRACE(length);
+        const bool refused = length > PdFtpSession::kMaxNameBytes;
+        PeerFolder folder;
+        WriteFile(folder.Config() / "a.fdb", "1");
+        WriteFile(folder.Config() / "a.edb", "2");
+        WriteFile(folder.Config() / "a.udb", "3");
+        FtpServer server(folder.Root(), {"--long-name", std::to_string(length)});
+        ASSERT_GT(server.Port(), 0);
+        PdFtpSession session;
+        session.SetTimeout(5000);
+        const FtpResult login = session.Connect(CString("127.0.0.1"), static_cast<WORD>(server.Port()), CString(kUser),
+                                                CString(kPassword), "config");
+        EXPECT_EQ(login, refused ? FtpResult::BadListing : FtpResult::Ok);
+        if (!refused)
+        {
+            std::vector<std::string> names;
+            ASSERT_EQ(session.List(names), FtpResult::Ok);
+            EXPECT_EQ(names.size(), 4u);
+            EXPECT_TRUE(
+                std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.size() == length; }));
+            continue;
+        }
+        FakeUpDownProject project;
+        project.wizards.bHasInternetModule = TRUE;
+        project.wizards.strAdminLogin = kUser;
+        project.wizards.strAdminPassword = kPassword;
+        UDM_SetProject(&project);
+        UDM_SetFtpPort(static_cast<WORD>(server.Port()));
+        UDM_SetFilePause(5);
+        for (const bool upload : {true, false})
+        {
+            g_sState = UDMGR_DATA();
+            g_sState.m_strFtpHost = "127.0.0.1";
+            g_sState.m_nModulePos = 2;
+            if (upload)
+                g_sState.m_bUpload = 1;
+            else
+                g_sState.m_bDownload = 1;
+            g_sState.m_strConfigBaseName = "Mixer";
+            CUpDownMgr mgr;
+            EXPECT_EQ(mgr.ExecuteConfigFiles(), UDM_E_FTP_LISTING) << upload;
+            // Not taken for a module to reconfigure.
+            EXPECT_FALSE(g_sState.m_sConditions.bModuleResetFailed);
+        }
+        UDM_SetProject(nullptr);
+        UDM_SetFtpPort(21);
+        UDM_SetFilePause(1000);
+        g_sState = UDMGR_DATA();
+        EXPECT_EQ(project.stores, 0);
+        for (const std::string& command : server.Commands())
+        {
+            EXPECT_NE(command.rfind("RETR", 0), 0u) << command;
+            EXPECT_NE(command.rfind("STOR", 0), 0u) << command;
+            EXPECT_NE(command.rfind("DELE", 0), 0u) << command;
+        }
+        EXPECT_EQ(ReadFile(folder.Config() / "a.fdb"), "1");
+    }
 }
 
 } // namespace

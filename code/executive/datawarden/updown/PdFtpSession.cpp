@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <type_traits>
 
@@ -30,6 +31,13 @@ struct CurlCalls
     void (*free)(void*) = nullptr;
     curl_slist* (*slistAppend)(curl_slist*, const char*) = nullptr;
     void (*slistFreeAll)(curl_slist*) = nullptr;
+    CURLM* (*multiInit)() = nullptr;
+    CURLMcode (*multiCleanup)(CURLM*) = nullptr;
+    CURLMcode (*multiAddHandle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multiRemoveHandle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multiPerform)(CURLM*, int*) = nullptr;
+    CURLMcode (*multiPoll)(CURLM*, curl_waitfd*, unsigned int, int, int*) = nullptr;
+    CURLMsg* (*multiInfoRead)(CURLM*, int*) = nullptr;
     // Every call was found and the library set up: a session may be made.
     bool ready = false;
 };
@@ -52,7 +60,12 @@ const CurlCalls& Curl()
                          bind(found.easySetopt, "curl_easy_setopt") && bind(found.easyPerform, "curl_easy_perform") &&
                          bind(found.easyGetinfo, "curl_easy_getinfo") && bind(found.easyEscape, "curl_easy_escape") &&
                          bind(found.free, "curl_free") && bind(found.slistAppend, "curl_slist_append") &&
-                         bind(found.slistFreeAll, "curl_slist_free_all");
+                         bind(found.slistFreeAll, "curl_slist_free_all") && bind(found.multiInit, "curl_multi_init") &&
+                         bind(found.multiCleanup, "curl_multi_cleanup") &&
+                         bind(found.multiAddHandle, "curl_multi_add_handle") &&
+                         bind(found.multiRemoveHandle, "curl_multi_remove_handle") &&
+                         bind(found.multiPerform, "curl_multi_perform") && bind(found.multiPoll, "curl_multi_poll") &&
+                         bind(found.multiInfoRead, "curl_multi_info_read");
         // Once for the process, before the first handle (the library asks for it so).
         found.ready = all && found.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
         return found;
@@ -64,6 +77,26 @@ size_t AppendToString(char* data, size_t size, size_t count, void* target)
 {
     static_cast<std::string*>(target)->append(data, size * count);
     return size * count;
+}
+
+// A listing taken up to the longest the module has; past it the transfer is ended.
+struct BoundedText
+{
+    std::string text;
+    bool over = false;
+};
+
+size_t AppendToListing(char* data, size_t size, size_t count, void* target)
+{
+    auto* sink = static_cast<BoundedText*>(target);
+    const size_t n = size * count;
+    if (sink->text.size() + n > static_cast<size_t>(PdFtpSession::kMaxListingBytes))
+    {
+        sink->over = true;
+        return 0;
+    }
+    sink->text.append(data, n);
+    return n;
 }
 
 // A stream read into memory up to a limit; past it the transfer is ended (the callback
@@ -130,6 +163,8 @@ FtpResult FromCode(CURLcode code)
         return FtpResult::NotFound;
     case CURLE_FILESIZE_EXCEEDED:
         return FtpResult::BadSize;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return FtpResult::Cancelled;
     default:
         return FtpResult::TransferFailed;
     }
@@ -195,9 +230,69 @@ void PdFtpSession::Reset()
     Curl().easySetopt(curl, CURLOPT_TRANSFERTEXT, 0L);
 }
 
-FtpResult PdFtpSession::Perform()
+DWORD PdFtpSession::DeadlineMs(LONGLONG bytes, DWORD floorMs)
 {
-    return FromCode(Curl().easyPerform(static_cast<CURL*>(m_pCurl)));
+    const LONGLONG counted = std::clamp<LONGLONG>(bytes, 0, kMaxFileBytes);
+    return floorMs + static_cast<DWORD>(counted * 1000 / kSlowestBytesPerSecond);
+}
+
+FtpResult PdFtpSession::Perform(LONGLONG total, LONGLONG deadlineBytes)
+{
+    CURL* curl = static_cast<CURL*>(m_pCurl);
+    auto* multi = static_cast<CURLM*>(m_pMulti);
+    const DWORD deadlineMs = DeadlineMs(deadlineBytes, m_nDeadlineFloorMs);
+    // The library's own limit too, a little later than ours: whichever sees it first ends the
+    // transfer as timed out.
+    Curl().easySetopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlineMs) + 1000L);
+    if (Curl().multiAddHandle(multi, curl) != CURLM_OK)
+        return FtpResult::TransferFailed;
+    const auto begun = std::chrono::steady_clock::now();
+    const auto deadline = begun + std::chrono::milliseconds(deadlineMs);
+    // A call that is over in a moment (most commands) does not ask.
+    const auto quiet = begun + std::chrono::milliseconds(kQuietMs);
+    FtpResult result = FtpResult::TransferFailed;
+    for (;;)
+    {
+        int running = 0;
+        if (Curl().multiPerform(multi, &running) != CURLM_OK)
+            break;
+        int left = 0;
+        bool finished = false;
+        while (CURLMsg* message = Curl().multiInfoRead(multi, &left))
+        {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+            {
+                result = FromCode(message->data.result);
+                finished = true;
+            }
+        }
+        if (finished)
+            break;
+        if (m_progress && std::chrono::steady_clock::now() >= quiet)
+        {
+            curl_off_t down = 0;
+            curl_off_t up = 0;
+            Curl().easyGetinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &down);
+            Curl().easyGetinfo(curl, CURLINFO_SIZE_UPLOAD_T, &up);
+            if (!m_progress(static_cast<LONGLONG>(std::max(down, up)), std::max<LONGLONG>(total, 0)))
+            {
+                result = FtpResult::Cancelled;
+                break;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+        {
+            result = FtpResult::TimedOut;
+            break;
+        }
+        Curl().multiPoll(multi, nullptr, 0, 50, nullptr);
+    }
+    Curl().multiRemoveHandle(multi, curl);
+    // A transfer ended halfway leaves the control connection in the middle of a reply: the next
+    // call logs in again.
+    if (result == FtpResult::Cancelled || result == FtpResult::TimedOut)
+        Close();
+    return result;
 }
 
 FtpResult PdFtpSession::Connect(const CString& host, WORD nPort, const CString& user, const CString& password,
@@ -214,15 +309,21 @@ FtpResult PdFtpSession::Connect(const CString& host, WORD nPort, const CString& 
     if (!Curl().ready)
         return FtpResult::ConnectFailed;
     m_pCurl = Curl().easyInit();
-    if (m_pCurl == nullptr)
+    m_pMulti = Curl().multiInit();
+    if (m_pCurl == nullptr || m_pMulti == nullptr)
+    {
+        Close();
         return FtpResult::ConnectFailed;
+    }
     // Log in and enter the directory: the listing fails when either fails.
     std::vector<std::string> names;
     FtpResult result = List(names);
     if (result != FtpResult::Ok)
     {
         Close();
-        return result == FtpResult::TimedOut ? result : FtpResult::ConnectFailed;
+        const bool told =
+            result == FtpResult::TimedOut || result == FtpResult::Cancelled || result == FtpResult::BadListing;
+        return told ? result : FtpResult::ConnectFailed;
     }
     return result;
 }
@@ -234,6 +335,12 @@ void PdFtpSession::Close()
         Curl().easyCleanup(static_cast<CURL*>(m_pCurl));
         m_pCurl = nullptr;
     }
+    // The control connection lives in the multi handle's cache: it goes with it.
+    if (m_pMulti != nullptr)
+    {
+        Curl().multiCleanup(static_cast<CURLM*>(m_pMulti));
+        m_pMulti = nullptr;
+    }
 }
 
 FtpResult PdFtpSession::List(std::vector<std::string>& names)
@@ -242,18 +349,42 @@ FtpResult PdFtpSession::List(std::vector<std::string>& names)
         return FtpResult::ConnectFailed;
     Reset();
     CURL* curl = static_cast<CURL*>(m_pCurl);
-    std::string listing;
+    BoundedText listing;
     const std::string url = BaseUrl();
     Curl().easySetopt(curl, CURLOPT_URL, url.c_str());
     Curl().easySetopt(curl, CURLOPT_DIRLISTONLY, 1L);
-    Curl().easySetopt(curl, CURLOPT_WRITEFUNCTION, AppendToString);
+    Curl().easySetopt(curl, CURLOPT_WRITEFUNCTION, AppendToListing);
     Curl().easySetopt(curl, CURLOPT_WRITEDATA, &listing);
-    const FtpResult result = Perform();
+    const FtpResult result = Perform(0, kMaxListingBytes);
     names.clear();
+    if (listing.over)
+        return FtpResult::BadListing;
     if (result != FtpResult::Ok)
         return result;
-    names = NamesOfListing(listing);
+    // A name the module cannot hold is no name of its files: the whole listing is refused, so
+    // that no shortened or other name is read, written or removed in its place.
+    if (HasOverlongName(listing.text))
+        return FtpResult::BadListing;
+    names = NamesOfListing(listing.text);
     return result;
+}
+
+bool PdFtpSession::HasOverlongName(const std::string& listing)
+{
+    size_t start = 0;
+    while (start < listing.size())
+    {
+        size_t end = listing.find('\n', start);
+        if (end == std::string::npos)
+            end = listing.size();
+        size_t length = end - start;
+        if (length > 0 && listing[end - 1] == '\r')
+            --length;
+        if (length > kMaxNameBytes)
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 std::vector<std::string> PdFtpSession::NamesOfListing(const std::string& listing)
@@ -304,7 +435,7 @@ FtpResult PdFtpSession::Size(const std::string& name, LONGLONG* pnSize)
     std::string replies;
     Curl().easySetopt(curl, CURLOPT_HEADERFUNCTION, AppendToString);
     Curl().easySetopt(curl, CURLOPT_HEADERDATA, &replies);
-    const FtpResult result = Perform();
+    const FtpResult result = Perform(0, 0);
     if (result != FtpResult::Ok)
         return result;
     LONGLONG length = -1;
@@ -369,7 +500,8 @@ FtpResult PdFtpSession::Read(const std::string& name, CByteArray& data, LONGLONG
     Curl().easySetopt(curl, CURLOPT_WRITEDATA, &sink);
     // A size that the server announces beyond the limit ends the transfer before it starts.
     Curl().easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
-    const FtpResult result = Perform();
+    const LONGLONG size = expectedSize < 0 ? kMaxFileBytes : expectedSize;
+    const FtpResult result = Perform(expectedSize < 0 ? 0 : expectedSize, size);
     if (sink.over)
         return FtpResult::BadSize;
     if (result != FtpResult::Ok)
@@ -393,7 +525,7 @@ FtpResult PdFtpSession::Write(const std::string& name, const CByteArray& data)
     Curl().easySetopt(curl, CURLOPT_READFUNCTION, ReadFromSource);
     Curl().easySetopt(curl, CURLOPT_READDATA, &source);
     Curl().easySetopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.GetSize()));
-    return Perform();
+    return Perform(data.GetSize(), data.GetSize());
 }
 
 FtpResult PdFtpSession::Remove(const std::string& name)
@@ -410,8 +542,9 @@ FtpResult PdFtpSession::Remove(const std::string& name)
     Curl().easySetopt(curl, CURLOPT_URL, url.c_str());
     Curl().easySetopt(curl, CURLOPT_NOBODY, 1L);
     Curl().easySetopt(curl, CURLOPT_QUOTE, commands);
-    const FtpResult result = Perform();
-    Curl().easySetopt(curl, CURLOPT_QUOTE, nullptr);
+    const FtpResult result = Perform(0, 0);
+    if (m_pCurl != nullptr)
+        Curl().easySetopt(curl, CURLOPT_QUOTE, nullptr);
     Curl().slistFreeAll(commands);
     return result;
 }

@@ -56,9 +56,25 @@ HRESULT ToStatus(FtpResult result, HRESULT hrOther)
         return UDM_E_FTP_TIMEOUT;
     case FtpResult::BadSize:
         return UDM_E_FTP_FILE_SIZE;
+    case FtpResult::BadListing:
+        return UDM_E_FTP_LISTING;
+    case FtpResult::Cancelled:
+        return E_ABORT;
     default:
         return hrOther;
     }
+}
+
+// Results that no further attempt (nor a reconfiguration of the module) can mend: the server
+// is too slow, says what the module cannot hold, or the user cancelled.
+bool IsFinal(HRESULT hr)
+{
+    return hr == UDM_E_FTP_TIMEOUT || hr == UDM_E_FTP_FILE_SIZE || hr == UDM_E_FTP_LISTING || hr == E_ABORT;
+}
+
+BOOL CancelPressed()
+{
+    return g_sState.m_sNotes.bAbort != 0;
 }
 
 std::string FileName(const char* pszExt)
@@ -81,6 +97,28 @@ bool EndsWith(const std::string& name, const char* pszSuffix)
 void UDM_SetFilePause(DWORD ms)
 {
     s_nFilePause = ms;
+}
+
+void CUpDownBase::Pause(DWORD ms)
+{
+    // In short steps, each letting the dialog take its events; a cancel ends the wait.
+    const ULONGLONG start = GetTickCount64();
+    for (;;)
+    {
+        OnUpdate();
+        const ULONGLONG passed = GetTickCount64() - start;
+        if (CancelPressed() || passed >= ms)
+            return;
+        Sleep(static_cast<DWORD>(std::min<ULONGLONG>(ms - passed, UDM_MODULE_POLL_PAUSE)));
+    }
+}
+
+bool CUpDownBase::KeepTransferring()
+{
+    // The dialog's Cancel is pressed on this thread, inside the update: the transfer looks
+    // at it after every update.
+    OnUpdate();
+    return !CancelPressed();
 }
 
 CUpDownBase::~CUpDownBase()
@@ -182,7 +220,7 @@ HRESULT CUpDownBase::Reconfigure()
     hr = WriteByte(kAreaSM, s.m_nModuleSmOffset + 33, 0x6F, -1);
     if (hr == 0)
         hr = WriteByte(kAreaQ, s.m_nModuleCmdByte, static_cast<BYTE>(cmd | 0x80), -1);
-    Sleep(2 * s_nFilePause);
+    Pause(2 * s_nFilePause);
     if (hr == 0)
         hr = WaitOnModule(33, &IsReady);
     if (hr == 0)
@@ -226,11 +264,15 @@ HRESULT CUpDownBase::FtpLogin()
     {
         s_pFtp = std::make_unique<PdFtpSession>();
         s_pFtp->SetTimeout(GetConnectionTimeout());
+        // The dialog stays live while a transfer runs, and its Cancel ends the transfer.
+        s_pFtp->SetProgress([this](LONGLONG, LONGLONG) { return KeepTransferring(); });
     }
     for (int attempt = 0; attempt < 3; ++attempt)
     {
+        if (CancelPressed())
+            return E_ABORT;
         hr = OpenFTPConnection();
-        if (hr != 0 && hr != UDM_E_FTP_TIMEOUT && !s.IsUploading())
+        if (hr != 0 && !IsFinal(hr) && !s.IsUploading())
         {
             SetTask(eUDM_STEP_MODULE_RECONFIGURE);
             if (Reconfigure() != 0)
@@ -242,7 +284,7 @@ HRESULT CUpDownBase::FtpLogin()
             SetTask(eUDM_STEP_MODULE_CONNECT);
             hr = OpenFTPConnection();
         }
-        if (hr == 0 || hr == UDM_E_FTP_TIMEOUT)
+        if (hr == 0 || IsFinal(hr))
             break;
     }
     return hr;
@@ -253,12 +295,17 @@ HRESULT CUpDownBase::ReadFTPFile(const char* pszExt, CByteArray& data, LONGLONG 
     HRESULT hr = UDM_E_FTP_READ;
     for (int attempt = 0; attempt < 3; ++attempt)
     {
+        if (CancelPressed())
+        {
+            hr = E_ABORT;
+            break;
+        }
         if (!s_pFtp->IsConnected())
         {
             hr = OpenFTPConnection();
             if (hr != 0)
             {
-                if (hr == UDM_E_FTP_TIMEOUT)
+                if (IsFinal(hr))
                     break;
                 continue;
             }
@@ -267,7 +314,7 @@ HRESULT CUpDownBase::ReadFTPFile(const char* pszExt, CByteArray& data, LONGLONG 
         hr = ToStatus(s_pFtp->Read(FileName(pszExt), data, nSize), UDM_E_FTP_READ);
         if (hr == 0 && nSize >= 0 && data.GetSize() > nSize)
             data.SetSize(static_cast<INT_PTR>(nSize));
-        if (hr == 0 || hr == UDM_E_FTP_TIMEOUT || hr == UDM_E_FTP_FILE_SIZE)
+        if (hr == 0 || IsFinal(hr))
             break;
     }
     CloseFTPConnection();
@@ -281,35 +328,49 @@ HRESULT CUpDownBase::WriteFTPFile(const char* pszExt, const CByteArray& data)
     {
         if (attempt > 0)
             CloseFTPConnection();
+        if (CancelPressed())
+        {
+            hr = E_ABORT;
+            break;
+        }
         if (!s_pFtp->IsConnected())
         {
             hr = OpenFTPConnection();
             if (hr != 0)
             {
-                if (hr != UDM_E_FTP_TIMEOUT)
-                    hr = UDM_E_FTP_WRITE;
-                if (hr == UDM_E_FTP_TIMEOUT)
+                if (IsFinal(hr))
                     break;
+                hr = UDM_E_FTP_WRITE;
                 continue;
             }
         }
         hr = ToStatus(s_pFtp->Write(FileName(pszExt), data), UDM_E_FTP_WRITE);
-        if (hr == 0 || hr == UDM_E_FTP_TIMEOUT)
+        if (hr == 0 || IsFinal(hr))
             break;
     }
     return hr;
 }
 
-void CUpDownBase::DeleteFTPFiles()
+HRESULT CUpDownBase::DeleteFTPFiles()
 {
     if (!s_pFtp || !s_pFtp->IsConnected())
-        return;
+        return 0;
     std::vector<std::string> names;
-    if (s_pFtp->List(names) != FtpResult::Ok)
-        return;
+    // A listing the module cannot hold ends the download (nothing is removed in place of a
+    // name that was cut); another failure leaves the old files to be written over.
+    const FtpResult listed = s_pFtp->List(names);
+    if (listed == FtpResult::BadListing || listed == FtpResult::Cancelled)
+        return ToStatus(listed, 0);
+    if (listed != FtpResult::Ok)
+        return 0;
     for (const std::string& name : names)
-        if (!name.empty() && name[0] != '.')
-            s_pFtp->Remove(name);
+    {
+        if (CancelPressed())
+            return E_ABORT;
+        if (!name.empty() && name[0] != '.' && s_pFtp->Remove(name) == FtpResult::Cancelled)
+            return E_ABORT;
+    }
+    return 0;
 }
 
 HRESULT CUpDownBase::ExecuteConfigFiles()
@@ -330,7 +391,7 @@ HRESULT CUpDownBase::ExecuteConfigFiles()
         const char* kSuffixes[3] = {".fdb", ".edb", ".udb"};
         std::string found[3];
         if (listed != FtpResult::Ok)
-            hr = listed == FtpResult::TimedOut ? UDM_E_FTP_TIMEOUT : UDM_E_FTP_READ;
+            hr = ToStatus(listed, UDM_E_FTP_READ);
         else
         {
             for (int k = 0; k < 3; ++k)
@@ -346,6 +407,8 @@ HRESULT CUpDownBase::ExecuteConfigFiles()
                 const FtpResult sized = s_pFtp->Size(found[k], &sizes[k]);
                 if (sized != FtpResult::Ok)
                     hr = ToStatus(sized, UDM_E_FTP_READ);
+                if (sized == FtpResult::Cancelled || sized == FtpResult::TimedOut)
+                    break;
             }
         }
         if (hr == 0)
@@ -366,14 +429,15 @@ HRESULT CUpDownBase::ExecuteConfigFiles()
     else
     {
         SetTask(eUDM_STEP_WRITE_MODULE_FILES);
-        DeleteFTPFiles();
-        Sleep(s_nFilePause);
+        hr = DeleteFTPFiles();
+        Pause(s_nFilePause);
         GetFTPImageBuffers(fdb, udb, edb);
-        hr = WriteFTPFile("fdb", fdb);
-        Sleep(s_nFilePause);
+        if (hr == 0)
+            hr = WriteFTPFile("fdb", fdb);
+        Pause(s_nFilePause);
         if (hr == 0)
             hr = WriteFTPFile("edb", edb);
-        Sleep(s_nFilePause);
+        Pause(s_nFilePause);
         if (hr == 0)
             hr = WriteFTPFile("udb", udb);
     }

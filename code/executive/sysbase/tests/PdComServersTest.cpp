@@ -201,7 +201,7 @@ TEST_F(PdComServersTest, ReleaseWithoutCreateOnlyEmptiesTheProjectList)
 // through it reaches the controller; the device feature server is this process's own.
 TEST_F(PdComServersTest, StartUpReachesTheSimulatedControllerThroughTheHost)
 {
-    zeltest::TempDir runtime;
+    zeltest::TempDir runtime{zeltest::SocketFolderBase()};
     zeltest::ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.Path().string());
     const ZelClassRegistration host{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID, COMMZELHOST_REMOTE_PROGID_INDEPENDENT,
                                     "Connection host", nullptr};
@@ -254,7 +254,7 @@ TEST_F(PdComServersTest, StartUpReachesTheSimulatedControllerThroughTheHost)
 // answers that reason rather than an internal code.
 TEST_F(PdComServersTest, AHostThatCannotStartSaysWhyAndRequestsAnswerIt)
 {
-    zeltest::TempDir runtime;
+    zeltest::TempDir runtime{zeltest::SocketFolderBase()};
     zeltest::ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.Path().string());
     const fs::path ends = runtime / "host-that-ends";
     zeltest::WriteFileBytes(ends, "#!/bin/sh\nexit 1\n");

@@ -309,6 +309,34 @@ void ReportConnectionHost(CMainFrame& frame)
     frame.GetOutputWindow().ShowLog();
 }
 
+// A settings file that the start found damaged was kept aside under a name of its own by the
+// registry, and its hive began again as at a first start (the class registry with the servers
+// registered again): each is told in the output window with the file and the name it is kept
+// under, so that the user knows why settings are back to their first values and where the old
+// ones are. One that could not be set aside is told with the reason.
+void ReportDamagedSettings(CMainFrame& frame)
+{
+    const std::vector<ZelDamagedHive> hives = ZelRegistryTakeDamagedHives();
+    for (const ZelDamagedHive& hive : hives)
+    {
+        const bool classes = std::filesystem::path(hive.file).filename() == "classes.reg";
+        // Two lines, each within what a line of the output window holds.
+        CString line;
+        if (hive.keptAs.empty())
+        {
+            line.Format(PdLoadText(4795).GetString(), hive.file.c_str(), hive.reason.c_str());
+            LOG_SendInfo(line.GetString());
+            continue;
+        }
+        line.Format(PdLoadText(classes ? 4794 : 4793).GetString(), hive.file.c_str());
+        LOG_SendInfo(line.GetString());
+        line.Format(PdLoadText(4796).GetString(), hive.keptAs.c_str());
+        LOG_SendInfo(line.GetString());
+    }
+    if (!hives.empty())
+        frame.GetOutputWindow().ShowLog();
+}
+
 // An access point without a logical device cannot carry the connection server, and without
 // it the device features (program memory, controller group) are unknown. On a machine where
 // the access point of the start is not configured yet, it is set up as an installation does:
@@ -699,6 +727,7 @@ BOOL PdPlindoraApp::RunStartup()
         if (CRDCLg_oRegCmnLMach* common = GetCmnLMach())
             common->WriteCache(1);
     }
+    ReportDamagedSettings(*m_pFrame);
     ReportConnectionHost(*m_pFrame);
     return TRUE;
 }

@@ -6,6 +6,8 @@
 #include <ui/CWinApp.h>
 #include <ui/ZelSingleInstance.h>
 
+#include <testing/TempDir.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -28,7 +30,7 @@ class CommandLine : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("zel-cmdline-" + std::to_string(getpid()));
+        m_dir = zeltest::SocketFolderBase() / ("zel-cmdline-" + std::to_string(getpid()));
         fs::create_directories(m_dir / "odd+dir*" / "with /p");
         for (const char* name : {"Line.pdp", "Mixed.PDP"})
             std::ofstream(m_dir / name) << "x";

@@ -81,8 +81,9 @@ protected:
     zeltest::ScopedRegistry m_registry;
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("zel-hostapp-" + std::to_string(getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = zeltest::SocketFolderBase() /
+                ("zel-hostapp-" + std::to_string(getpid()) + "-" +
+                 zeltest::ShortName(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(m_dir);
         setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
         setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);

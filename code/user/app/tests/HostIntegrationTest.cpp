@@ -118,7 +118,7 @@ TEST(HostFile, ClearingEmptiesTheProjectKeysOnly)
 // A running instance is found by the lock it holds.
 TEST(HostFile, ARunningInstanceIsFound)
 {
-    zeltest::TempDir runtime;
+    zeltest::TempDir runtime{zeltest::SocketFolderBase()};
     zeltest::ScopedEnv env("XDG_RUNTIME_DIR", runtime.Path().string());
     EXPECT_EQ(PdFindPlindoraWindow(), 0);
     {

@@ -18,6 +18,9 @@
 #include <Eventkeep/Eventkeep.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelFileDialog.h>
+#include <CommZel/CommZelRemote.h>
+#include <com/ClassRegistry.h>
+#include <registry/Registry.h>
 
 #include <DataBlockEditor/PdDBDocument.h>
 
@@ -64,9 +67,10 @@ protected:
         // A death test's child ends without TearDown: its folder carries the parent's number
         // and goes with the parent's.
         const bool child = ::testing::internal::InDeathTestChild();
-        m_dir = fs::temp_directory_path() /
+        m_dir = zeltest::SocketFolderBase() /
                 ("zel-frame-" + std::to_string(child ? getppid() : getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + (child ? "-child" : ""));
+                 zeltest::ShortName(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 (child ? "-child" : ""));
         fs::create_directories(m_dir);
         setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
         setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
@@ -200,6 +204,142 @@ TEST_F(MainFrame, NewCompileAllSaveCloseAndReopenFromTheRecentList)
     ASSERT_EQ(PRJ_GetCurrentProject(&project), 0);
     EXPECT_NE(Title().Find("Line3"), -1);
     EXPECT_STREQ(m_app->GetProjectPath().GetString(), Path("Line3.pdp").GetString());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// A settings file replaced with random bytes (the class registry, the user's and the
+// machine's settings) does not end the start: the file is kept aside under a name of its own,
+// the output window names it, the hive starts as at a first start (the servers registered
+// again), and the program compiles.
+TEST_F(MainFrame, AStartWithADamagedSettingsFileKeepsItAsideAndStarts)
+{
+    const char* given = std::getenv("ZEL_REGISTRY_DIR");
+    ASSERT_TRUE(given != nullptr && *given != '\0');
+    const fs::path folder = given;
+    std::string random(4096, '\0');
+    unsigned state = 12345;
+    for (char& c : random)
+    {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 16);
+    }
+    const struct
+    {
+        const char* file;
+        UINT text;
+    } hives[] = {{"classes.reg", 4794}, {"user.reg", 4793}};
+    for (const auto& hive : hives)
+    {
+        SCOPED_TRACE(hive.file);
+        Start();
+        Stop();
+        const fs::path file = folder / hive.file;
+        ASSERT_TRUE(fs::exists(file));
+        zeltest::WriteFileBytes(file, random);
+        // What a new process of the program reads.
+        ZelRegistryResetForTests();
+        Start();
+        fs::path kept;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().rfind(std::string(hive.file) + ".damaged-", 0) == 0)
+                kept = entry.path();
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(zeltest::ReadFileBytes(kept), random);
+        CString said;
+        said.Format(PdLoadText(hive.text).GetString(), file.c_str());
+        CString keptAs;
+        keptAs.Format(PdLoadText(4796).GetString(), kept.c_str());
+        EXPECT_TRUE(Contains(OutputLines(), said)) << said.GetString();
+        EXPECT_TRUE(Contains(OutputLines(), keptAs)) << keptAs.GetString();
+        EXPECT_FALSE(Frame().GetOutputWindow().GetDock()->isHidden());
+        // The servers are there again, and the hive is sound.
+        CLSID host{};
+        std::string program;
+        EXPECT_EQ(ZelClsidFromProgId(COMMZELHOST_REMOTE_PROGID_INDEPENDENT, &host), S_OK);
+        EXPECT_EQ(ZelGetLocalServerPath(host, &program), S_OK);
+        ClickToolBar(ID_PD_PLC_COMPILE_ALL);
+        EXPECT_TRUE(Contains(OutputLines(), "Total errors: 0"));
+        Stop();
+        EXPECT_TRUE(ZelRegistryTakeDamagedHives().empty());
+        fs::remove(kept);
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// The machine's settings are read once a process: a start of a process of its own meets the
+// damaged file, keeps it aside, says so and starts with the machine's first settings.
+TEST_F(MainFrame, AStartWithADamagedMachineFileKeepsItAsideAndStarts)
+{
+    const char* given = std::getenv("ZEL_REGISTRY_DIR");
+    ASSERT_TRUE(given != nullptr && *given != '\0');
+    const fs::path folder = given;
+    const fs::path file = folder / "machine.reg";
+    const std::string random = "\x9c\x01 machine settings of random bytes \xfe\xff\x00\x13";
+    if (!::testing::internal::InDeathTestChild())
+        zeltest::WriteFileBytes(file, random);
+    const auto start = [&]
+    {
+        // The start by hand: a child's failed assertion would say nothing the parent sees.
+        static int argc = 1;
+        static char name[] = "Plindora";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<PdPlindoraApp>(argc, argv, std::vector<CString>());
+        if (!m_app->InitInstance())
+        {
+            std::fprintf(stderr, "the start did not happen (exit code %d)\n", m_app->GetExitCode());
+            std::fflush(nullptr);
+            ::_exit(2);
+        }
+        fs::path kept;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("machine.reg.damaged-", 0) == 0 &&
+                zeltest::ReadFileBytes(entry.path()) == random)
+                kept = entry.path();
+        CString said;
+        said.Format(PdLoadText(4793).GetString(), file.c_str());
+        CString keptAs;
+        keptAs.Format(PdLoadText(4796).GetString(), kept.c_str());
+        const bool told = !kept.empty() && Contains(OutputLines(), said) && Contains(OutputLines(), keptAs);
+        const bool started = Frame().GetWidget()->isVisible();
+        CLSID host{};
+        const bool registered = ZelClsidFromProgId(COMMZELHOST_REMOTE_PROGID_INDEPENDENT, &host) == S_OK;
+        std::fprintf(stderr, "kept %s, told %d, started %d, registered %d\n", kept.c_str(), told, started, registered);
+        std::fflush(nullptr);
+        ::_exit(told && started && registered ? 0 : 1);
+    };
+    EXPECT_EXIT(start(), ::testing::ExitedWithCode(0), "");
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("machine.reg.damaged-", 0) == 0)
+        {
+            EXPECT_EQ(zeltest::ReadFileBytes(entry.path()), random);
+            fs::remove(entry.path());
+        }
+}
+
+// A runtime folder too deep for the sockets gives way to the one in the user's cache: the
+// connection host starts there and the program compiles. With a home as deep, the start's line
+// on the connection host begins with what to set.
+TEST_F(MainFrame, ARuntimeFolderTooDeepForTheSocketsGivesWayOrIsTold)
+{
+    const fs::path deep = m_dir / std::string(60, 'r') / std::string(60, 's');
+    fs::create_directories(deep);
+    fs::create_directories(m_dir / "h");
+    zeltest::ScopedEnv runtime("XDG_RUNTIME_DIR", deep.string());
+    zeltest::ScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
+    {
+        zeltest::ScopedEnv home("HOME", (m_dir / "h").string());
+        Start();
+        EXPECT_FALSE(Contains(OutputLines(), "connection host"));
+        ClickToolBar(ID_PD_PLC_COMPILE_ALL);
+        EXPECT_TRUE(Contains(OutputLines(), "Total errors: 0"));
+        EXPECT_TRUE(fs::is_directory(m_dir / "h" / ".cache/zelkor/run"));
+        Stop();
+    }
+    zeltest::ScopedEnv home("HOME", deep.string());
+    Start();
+    CString said;
+    said.Format(PdLoadText(4767).GetString(), "Set XDG_RUNTIME_DIR to a shorter folder of your own");
+    EXPECT_TRUE(Contains(OutputLines(), said)) << said.GetString();
     EXPECT_TRUE(m_boxes.empty());
 }
 

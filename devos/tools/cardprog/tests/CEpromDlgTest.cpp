@@ -219,7 +219,7 @@ protected:
         DvSP_RegSetValue(key, "L2DRIVER", "mcard");
     }
     zeltest::ScopedRegistry m_registry;
-    zeltest::TempDir m_root;
+    zeltest::TempDir m_root{zeltest::SocketFolderBase()};
     zeltest::ScopedEnv m_sysfs{"ZEL_SYSFS_ROOT", (m_root / "sys").string()};
     zeltest::ScopedEnv m_system{"ZEL_SYSTEM_DIR", (m_root / "system").string()};
     zeltest::ScopedEnv m_tables{"ZEL_DMI_TABLES", (m_root / "no-tables").string()};

@@ -49,7 +49,7 @@ protected:
         };
     }
     zeltest::ScopedRegistry m_registry;
-    zeltest::TempDir m_runtime;
+    zeltest::TempDir m_runtime{zeltest::SocketFolderBase()};
     zeltest::ScopedEnv m_runtimeEnv{"XDG_RUNTIME_DIR", m_runtime.Path().string()};
     zeltest::ScopedEnv m_system{"ZEL_SYSTEM_DIR", "/opt/test-system"};
     std::vector<std::string> started;

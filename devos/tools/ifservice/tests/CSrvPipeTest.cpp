@@ -82,7 +82,7 @@ protected:
     }
 
     zeltest::ScopedRegistry m_registry;
-    zeltest::TempDir m_folder;
+    zeltest::TempDir m_folder{zeltest::SocketFolderBase()};
     zeltest::ScopedEnv m_system{"ZEL_SYSTEM_DIR", ZEL_TEST_SYSTEM_DIR};
     IfsettoolApi m_api;
     std::vector<std::string> m_installed;

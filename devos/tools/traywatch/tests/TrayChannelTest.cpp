@@ -105,7 +105,7 @@ protected:
     }
 
     zeltest::ScopedRegistry m_registry;
-    zeltest::TempDir m_dir;
+    zeltest::TempDir m_dir{zeltest::SocketFolderBase()};
     zeltest::ScopedEnv m_runtime{"XDG_RUNTIME_DIR", m_dir.Path().string()};
 };
 

@@ -28,8 +28,9 @@ HRESULT ZelLocalServerFolder(std::string* folder);
 // A connected socket to the server of `clsid` listening at `socketPath`. When nothing
 // listens and `clsid` has a local server program, that program is started with
 // "--socket <socketPath>" and the connection is retried for up to `waitMs`.
-// REGDB_E_CLASSNOTREG when no program is registered, ZEL_E_SERVER_NOT_STARTED when it
-// cannot be started, ends before it answers or does not answer in time.
+// REGDB_E_CLASSNOTREG when no program is registered, ZEL_E_NO_RUNTIME_FOLDER when the path
+// is too long for a socket (nothing is started), ZEL_E_SERVER_NOT_STARTED when it cannot be
+// started, ends before it answers or does not answer in time.
 HRESULT ZelConnectLocalServer(REFCLSID clsid, const std::string& socketPath, int waitMs, int* pFd);
 
 // Plain connect to a Unix socket; -1 when nobody listens.
@@ -39,6 +40,8 @@ int ZelConnectUnixSocket(const std::string& socketPath);
 // a lock file beside it decides. *pLockFd keeps the lock (close it at exit). S_FALSE
 // when another server holds the lock and answers at the socket (the caller ends quietly); a
 // server that holds the lock and no longer answers is ending, and its lock is waited for.
+// A failure (a path too long for a socket's address, a lock file or socket that cannot be
+// made) leaves its details for ZelLocalServerProblem.
 HRESULT ZelListenLocalServer(const std::string& socketPath, int* pListenFd, int* pLockFd);
 
 // Removes the socket file of a server that stops listening, while the name is still its own:

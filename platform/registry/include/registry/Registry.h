@@ -39,8 +39,14 @@
 // a plain '\'. <type> is none, sz, expand_sz, binary, dword, multi_sz, qword or
 // the type's decimal number. Value data is stored exactly as set (a string's
 // terminating zero is part of it). Blank lines and lines starting with '#' are
-// ignored. A damaged file is never overwritten: reads and writes of that hive
-// fail with ERROR_BADDB and a line goes to the debug output.
+// ignored. A damaged file is never overwritten. The first read that meets it (in
+// any process) takes the hive's lock and renames it to `<hive>.damaged-<UTC time>`
+// (`classes.reg.damaged-20270102-023512`; "-2", "-3", ... after it when that name is
+// taken, so an earlier kept file stays), and the hive goes on empty, as before its
+// first start; ZelRegistryTakeDamagedHives tells which files were kept so. Where the
+// file cannot be renamed (a folder the user cannot write), reads and writes of that
+// hive fail with ERROR_BADDB. A damaged machine's file is left out, as one the user
+// cannot read. Each case is a line in the debug output too.
 //
 // Names. Key and value names compare without regard to ASCII letter case and
 // keep the spelling they were created with. A key name is 1 to 255 bytes and
@@ -58,6 +64,8 @@
 #include "win/WinTypes.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using REGSAM = DWORD;
 using PHKEY = HKEY*;
@@ -253,6 +261,21 @@ inline LONG RegQueryValue(HKEY hKey, LPCSTR subKey, LPSTR data, PLONG cbData)
 // of the saves.
 void ZelRegistryBeginWriteBatch();
 LONG ZelRegistryEndWriteBatch();
+
+// A hive file that a read of this process found damaged: the file, the name it is kept under
+// now (empty: the machine's file, left out and not renamed, or a file that could not be
+// renamed) and what is wrong with it, in plain words.
+struct ZelDamagedHive
+{
+    std::string file;
+    std::string keptAs;
+    std::string reason;
+};
+// The damaged hive files met since the last call, in the order they were met, and those that
+// another process of the user's kept aside since this one began using the hives (found beside
+// the hive files by their names); each is told once.
+// Without `othersToo`, only those this process met.
+std::vector<ZelDamagedHive> ZelRegistryTakeDamagedHives(bool othersToo = true);
 
 // Test hooks. ZelRegistryResetForTests forgets every cached hive, so that the
 // next call reads the files again as a fresh process would (open handles stay

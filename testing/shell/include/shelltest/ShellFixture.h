@@ -82,7 +82,8 @@ protected:
         // folder, and only the inner one would go at the end.
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '_');
-        m_dir = std::filesystem::temp_directory_path() / ("zel-shell-" + std::to_string(getpid()) + "-" + name);
+        m_dir =
+            zeltest::SocketFolderBase() / ("zel-shell-" + std::to_string(getpid()) + "-" + zeltest::ShortName(name));
         std::filesystem::create_directories(m_dir);
         TestScreenshotFolder() = QString::fromStdString((m_dir / "screenshots").string());
         SetEnv("XDG_RUNTIME_DIR", m_dir.string());

@@ -63,7 +63,14 @@ public:
     void CloseFTPConnection();
     HRESULT ReadFTPFile(const char* pszExt, CByteArray& data, LONGLONG nSize);
     HRESULT WriteFTPFile(const char* pszExt, const CByteArray& data);
-    void DeleteFTPFiles();
+    // Removes the old files of the directory; a listing the module cannot hold, or a cancel,
+    // is its status (the download ends), any other failure leaves them.
+    HRESULT DeleteFTPFiles();
+    // Waits, letting the dialog take its events; a cancel ends the wait.
+    void Pause(DWORD ms);
+    // Whether the transfer under way goes on: the dialog takes its events, and its Cancel
+    // says no.
+    bool KeepTransferring();
     HRESULT Reconfigure();
     HRESULT WaitOnModule(LONG nSmOffset, BOOL (*pPredicate)(BYTE));
     static BOOL IsReady(BYTE by);

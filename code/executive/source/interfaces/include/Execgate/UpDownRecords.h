@@ -79,6 +79,9 @@ inline constexpr HRESULT UDM_E_MODULE_RESET = ZelResult(0xA000032A);
 // The module's file server gave a size of a configuration file that the module cannot hold,
 // or sent more than it said.
 inline constexpr HRESULT UDM_E_FTP_FILE_SIZE = ZelResult(0xA000032B);
+// The module's file server listed a file name longer than the module holds, or a listing
+// longer than any of the module's.
+inline constexpr HRESULT UDM_E_FTP_LISTING = ZelResult(0xA000032C);
 inline constexpr HRESULT UDM_E_NOT_SUPPORTED = ZelResult(0xA00003FA);
 // The controller's answer to a request of a run-mode edit that it refused.
 inline constexpr HRESULT UDM_E_RME_REFUSED = ZelResult(0xA0080002);
