@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -167,6 +168,10 @@ using StlBlockKey = std::pair<WORD, WORD>;
 using PdBlks = std::map<StlBlockKey, PdBlk>;
 
 class PdStlScanner;
+
+// The words the statement-list scanner reads as keywords (lower case; letters match in either
+// case).
+std::vector<std::string_view> PdStlKeywords();
 
 class PdStlParser final : public PdParseDriver
 {
