@@ -34,14 +34,34 @@ inline std::string OperandFor(DWORD areas, int size)
     switch (size)
     {
     case 1:
-        return has(M) ? "M0.0" : has(I) ? "I0.0" : has(Q) ? "Q0.0" : has(V) ? "V0.0" : has(SM) ? "SM0.0"
-               : has(S) ? "S0.0" : has(L) ? "L0.0" : has(T) ? "T37" : has(C) ? "C0" : "1";
+        return has(M)    ? "M0.0"
+               : has(I)  ? "I0.0"
+               : has(Q)  ? "Q0.0"
+               : has(V)  ? "V0.0"
+               : has(SM) ? "SM0.0"
+               : has(S)  ? "S0.0"
+               : has(L)  ? "L0.0"
+               : has(T)  ? "T37"
+               : has(C)  ? "C0"
+                         : "1";
     case 2:
-        return has(V) ? "VB10" : has(M) ? "MB1" : has(AC) ? "AC0" : has(CONST) ? "1" : has(I) ? "IB0" : has(Q) ? "QB0"
-               : has(SM) ? "SMB30" : "VB10";
+        return has(V)       ? "VB10"
+               : has(M)     ? "MB1"
+               : has(AC)    ? "AC0"
+               : has(CONST) ? "1"
+               : has(I)     ? "IB0"
+               : has(Q)     ? "QB0"
+               : has(SM)    ? "SMB30"
+                            : "VB10";
     case 4:
-        return has(T) ? "T37" : has(C) ? "C0" : has(V) ? "VW20" : has(AC) ? "AC0" : has(AI) ? "AIW0"
-               : has(AQ) ? "AQW0" : has(CONST) ? "10" : "VW20";
+        return has(T)       ? "T37"
+               : has(C)     ? "C0"
+               : has(V)     ? "VW20"
+               : has(AC)    ? "AC0"
+               : has(AI)    ? "AIW0"
+               : has(AQ)    ? "AQW0"
+               : has(CONST) ? "10"
+                            : "VW20";
     case 8:
         return has(HC) ? "HC0" : has(V) ? "VD40" : has(AC) ? "AC1" : has(CONST) ? "100" : "VD40";
     case 16:
