@@ -22,7 +22,7 @@ struct StlInstructionLine
 
 // An operand for a parameter of these areas (the signature file's bits) and this size (1 bit,
 // 2 byte, 4 word, 8 double word, 16 string, 32 none).
-inline std::string OperandFor(DWORD areas, int size)
+inline std::string OperandFor(DWORD areas, int size, int index)
 {
     const auto has = [&](DWORD bit) { return (areas & bit) != 0; };
     constexpr DWORD I = 0x1, Q = 0x2, AI = 0x4, AQ = 0x8, V = 0x10, M = 0x20, T = 0x40, C = 0x80, HC = 0x100,
@@ -65,7 +65,8 @@ inline std::string OperandFor(DWORD areas, int size)
     case 8:
         return has(HC) ? "HC0" : has(V) ? "VD40" : has(AC) ? "AC1" : has(CONST) ? "100" : "VD40";
     case 16:
-        return has(V) ? "VB100" : "\"ab\"";
+        // A string compare takes a string and a constant.
+        return index > 0 && has(CONST) ? "\"ab\"" : has(V) ? "VB100" : "\"ab\"";
     default:
         return has(CONST) ? "1" : "VB10";
     }
@@ -107,7 +108,7 @@ inline std::vector<StlInstructionLine> StlInstructionLines()
             int size = 0;
             signature->GetParameterMemoryAreas(p, &areas);
             signature->GetParameterSize(p, &size);
-            entry.line += (p == 0 ? " " : ", ") + OperandFor(areas, size);
+            entry.line += (p == 0 ? " " : ", ") + OperandFor(areas, size, p);
         }
         lines.push_back(entry);
     }
