@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 CWinApp* CWinApp::s_pApp = nullptr;
 
@@ -277,13 +278,24 @@ int AfxMessageBox(const CString& text, UINT nType, const CString& shownCaption)
                 : icon == MB_ICONEXCLAMATION ? QMessageBox::Warning
                 : icon == MB_ICONINFORMATION ? QMessageBox::Information
                                              : QMessageBox::NoIcon);
-    UINT buttons = nType & 0x0F;
+    // The buttons in their order on the box; the default (the one Enter presses) is the one
+    // the call names, the first when it names none or one the set does not have.
+    const UINT buttons = nType & 0x0F;
+    std::vector<QMessageBox::StandardButton> order;
     if (buttons == MB_OKCANCEL)
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        order = {QMessageBox::Ok, QMessageBox::Cancel};
     else if (buttons == MB_YESNO)
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        order = {QMessageBox::Yes, QMessageBox::No};
     else if (buttons == MB_YESNOCANCEL)
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    else
+        order = {QMessageBox::Ok};
+    QMessageBox::StandardButtons set;
+    for (const QMessageBox::StandardButton button : order)
+        set |= button;
+    box.setStandardButtons(set);
+    const size_t defaultIndex = (nType & MB_DEFMASK) >> 8;
+    box.setDefaultButton(order[defaultIndex < order.size() ? defaultIndex : 0]);
     QPointer<QWidget> owner = QApplication::activeWindow();
     int result = box.exec();
     if (owner)

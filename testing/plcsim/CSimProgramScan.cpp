@@ -1567,27 +1567,38 @@ bool CSimProgramScan::Run::Execute(size_t& at, size_t depth, bool& leave)
         DWORD a = 0;
         DWORD b = 0;
         ok = Load(i.first, i.width, a) && Load(i.second, i.width, b);
-        int order = 0;
+        bool result = false;
         if (i.real)
         {
+            // IEEE 754 single: a NaN is unordered, so only <> holds against it; each
+            // relation is asked of the floats themselves, never through an order.
             const float x = Real(a);
             const float y = Real(b);
-            order = x < y ? -1 : x > y ? 1 : 0;
+            result = i.relation == Relation::Equal          ? x == y
+                     : i.relation == Relation::NotEqual     ? x != y
+                     : i.relation == Relation::GreaterEqual ? x >= y
+                     : i.relation == Relation::LessEqual    ? x <= y
+                     : i.relation == Relation::Greater      ? x > y
+                                                            : x < y;
         }
-        else if (i.width == 1)
-            order = a < b ? -1 : a > b ? 1 : 0;
         else
         {
-            const long long x = Signed(a, i.width);
-            const long long y = Signed(b, i.width);
-            order = x < y ? -1 : x > y ? 1 : 0;
+            int order = 0;
+            if (i.width == 1)
+                order = a < b ? -1 : a > b ? 1 : 0;
+            else
+            {
+                const long long x = Signed(a, i.width);
+                const long long y = Signed(b, i.width);
+                order = x < y ? -1 : x > y ? 1 : 0;
+            }
+            result = i.relation == Relation::Equal          ? order == 0
+                     : i.relation == Relation::NotEqual     ? order != 0
+                     : i.relation == Relation::GreaterEqual ? order >= 0
+                     : i.relation == Relation::LessEqual    ? order <= 0
+                     : i.relation == Relation::Greater      ? order > 0
+                                                            : order < 0;
         }
-        const bool result = i.relation == Relation::Equal          ? order == 0
-                            : i.relation == Relation::NotEqual     ? order != 0
-                            : i.relation == Relation::GreaterEqual ? order >= 0
-                            : i.relation == Relation::LessEqual    ? order <= 0
-                            : i.relation == Relation::Greater      ? order > 0
-                                                                   : order < 0;
         if (i.join == Join::Load)
             stack.push_back(result);
         else if (i.join == Join::And)

@@ -19,10 +19,13 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPainter>
+#include <QTest>
+#include <QTimer>
 
 namespace
 {
@@ -497,6 +500,56 @@ TEST(PaintPass, AMessageBoxAskedWhilePaintingIsShownAfterThePaint)
     EXPECT_FALSE(ZelPaintPass::IsOn());
     QCoreApplication::processEvents();
     EXPECT_EQ(shown, std::vector<std::string>{"broken"});
+    ZelSetModalRunner(old);
+}
+
+// Enter answers with the button the call names as the default, on every button set: a real
+// box, a real Return key.
+TEST(MessageBoxDefault, EnterPressesTheButtonTheCallNames)
+{
+    const struct
+    {
+        UINT buttons;
+        std::vector<int> answers; // in the buttons' order
+    } sets[] = {
+        {MB_OK, {IDOK}},
+        {MB_OKCANCEL, {IDOK, IDCANCEL}},
+        {MB_YESNO, {IDYES, IDNO}},
+        {MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}},
+    };
+    const UINT defaults[] = {MB_DEFBUTTON1, MB_DEFBUTTON2, MB_DEFBUTTON3};
+    const ZelModalRunner old = ZelSetModalRunner({nullptr, nullptr});
+    for (const auto& set : sets)
+        for (size_t d = 0; d < std::size(defaults); ++d)
+        {
+            // A default the set does not have is its first button.
+            const int expected = set.answers[d < set.answers.size() ? d : 0];
+            bool pressed = false;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout,
+                             [&]
+                             {
+                                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                                 if (box == nullptr || !box->isVisible() || pressed)
+                                     return;
+                                 pressed = true;
+                                 QTest::keyClick(box, Qt::Key_Return);
+                             });
+            poll.start(20);
+            QTimer deadline;
+            deadline.setSingleShot(true);
+            QObject::connect(&deadline, &QTimer::timeout,
+                             []
+                             {
+                                 if (QWidget* box = QApplication::activeModalWidget())
+                                     box->close();
+                             });
+            deadline.start(60000);
+            const int answer =
+                AfxMessageBox(CString("Go on?"), set.buttons | MB_ICONQUESTION | defaults[d], CString("Question"));
+            EXPECT_TRUE(pressed) << "buttons " << set.buttons << " default " << d + 1;
+            EXPECT_EQ(answer, expected) << "buttons " << set.buttons << " default " << d + 1;
+        }
     ZelSetModalRunner(old);
 }
 

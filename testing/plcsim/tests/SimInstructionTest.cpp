@@ -496,6 +496,55 @@ TEST_F(SimInstructions, Compares)
     });
 }
 
+// Every real compare in its LD, A and O forms against IEEE 754 single values: a NaN is
+// unordered (only <> holds against it, even against itself), the infinities order at the
+// ends, the denormals order by value, and -0 equals 0. The A form runs on a 1, the O form on
+// a 0, so each passes the compare's own result.
+TEST_F(SimInstructions, RealComparesFollowIeee754)
+{
+    const struct
+    {
+        const char* name;
+        DWORD a;
+        DWORD b;
+        // ==, <>, <, <=, >, >=
+        bool expected[6];
+    } cases[] = {
+        {"NaN, 1.5", 0x7FC00000, 0x3FC00000, {false, true, false, false, false, false}},
+        {"1.5, NaN", 0x3FC00000, 0x7FC00000, {false, true, false, false, false, false}},
+        {"NaN, NaN (the same bits)", 0x7FC00000, 0x7FC00000, {false, true, false, false, false, false}},
+        {"-NaN, 0", 0xFFC00000, 0x00000000, {false, true, false, false, false, false}},
+        {"a signalling NaN, +inf", 0x7F800001, 0x7F800000, {false, true, false, false, false, false}},
+        {"+inf, NaN", 0x7F800000, 0x7FC00000, {false, true, false, false, false, false}},
+        {"+inf, +inf", 0x7F800000, 0x7F800000, {true, false, false, true, false, true}},
+        {"-inf, +inf", 0xFF800000, 0x7F800000, {false, true, true, true, false, false}},
+        {"+inf, the largest finite", 0x7F800000, 0x7F7FFFFF, {false, true, false, false, true, true}},
+        {"-inf, the lowest finite", 0xFF800000, 0xFF7FFFFF, {false, true, true, true, false, false}},
+        {"the smallest denormal, 0", 0x00000001, 0x00000000, {false, true, false, false, true, true}},
+        {"the smallest denormal, the next", 0x00000001, 0x00000002, {false, true, true, true, false, false}},
+        {"a negative denormal, 0", 0x80000001, 0x00000000, {false, true, true, true, false, false}},
+        {"the largest denormal, the smallest normal", 0x007FFFFF, 0x00800000, {false, true, true, true, false, false}},
+        {"-0, 0", 0x80000000, 0x00000000, {true, false, false, true, false, true}},
+        {"1.5, 1.25", 0x3FC00000, 0x3FA00000, {false, true, false, false, true, true}},
+    };
+    const char* const relations[] = {"==", "<>", "<", "<=", ">", ">="};
+    for (const auto& c : cases)
+        for (int r = 0; r < 6; ++r)
+        {
+            const std::string relation = relations[r];
+            const std::string name = std::string(c.name) + ": " + relation;
+            for (auto& [area, bytes] : m_areas)
+                std::fill(bytes.begin(), bytes.end(), 0);
+            m_scan = Scan();
+            Load({"LDR" + relation + " VD0, VD4", "= Q0.0", "LD I0.0", "AR" + relation + " VD0, VD4", "= Q0.1",
+                  "LD I0.1", "OR" + relation + " VD0, VD4", "= Q0.2"});
+            Set({"I0.0=1", "VD0=" + std::to_string(c.a), "VD4=" + std::to_string(c.b)});
+            ASSERT_TRUE(m_scan.Scan(m_areas, 10)) << name << ": fault " << m_scan.LastFault().code;
+            const std::string expected = c.expected[r] ? "1" : "0";
+            Expect({"Q0.0=" + expected, "Q0.1=" + expected, "Q0.2=" + expected}, name);
+        }
+}
+
 TEST_F(SimInstructions, Moves)
 {
     Run({

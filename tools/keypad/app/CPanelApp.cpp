@@ -310,6 +310,12 @@ bool CPanelApp::OpenDocumentFile(const QString& path)
     case KeypadLoadResult::Damaged:
         Message(547, QMessageBox::Warning, QMessageBox::Ok, {path});
         return false;
+    case KeypadLoadResult::KeyHeldTwice:
+        Message(605, QMessageBox::Warning, QMessageBox::Ok, {path});
+        return false;
+    case KeypadLoadResult::NumberHeldTwice:
+        Message(606, QMessageBox::Warning, QMessageBox::Ok, {path});
+        return false;
     case KeypadLoadResult::Loaded:
         break;
     }

@@ -367,10 +367,10 @@ void CButtonList::Read(KeypadReader& in)
         auto pItem = std::make_unique<Item>();
         pItem->Read(in);
         if (Exists(pItem->data.id))
-            throw KeypadDataError("two buttons have the same number");
+            throw KeypadDataError("two buttons have the same number", KeypadDataError::Why::NumberHeldTwice);
         for (const auto& p : m_Items)
             if (p->data.SharesKeyWith(pItem->data))
-                throw KeypadDataError("two buttons hold the same key");
+                throw KeypadDataError("two buttons hold the same key", KeypadDataError::Why::KeyHeldTwice);
         m_Items.push_back(std::move(pItem));
     }
 }

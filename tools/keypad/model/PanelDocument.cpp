@@ -122,10 +122,12 @@ KeypadLoadResult CPanelDoc::ReadKeypad(const std::vector<std::uint8_t>& data)
         readBackground = static_cast<ColourRef>(in.ReadInt32()) & 0xFFFFFFu;
         in.ReadInt32();
     }
-    catch (const KeypadDataError&)
+    catch (const KeypadDataError& error)
     {
         SetGridFamily(nOldGrid);
-        return KeypadLoadResult::Damaged;
+        return error.GetWhy() == KeypadDataError::Why::KeyHeldTwice      ? KeypadLoadResult::KeyHeldTwice
+               : error.GetWhy() == KeypadDataError::Why::NumberHeldTwice ? KeypadLoadResult::NumberHeldTwice
+                                                                         : KeypadLoadResult::Damaged;
     }
 
     ClearAll();

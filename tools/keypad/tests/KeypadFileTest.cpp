@@ -190,6 +190,36 @@ TEST_F(KeypadFileTest, VersionIsTestedBeforeTheTag)
     }
 }
 
+// A keypad whose buttons contradict each other is refused with the reason the reader found:
+// two buttons on one key, two buttons with one number; the open document stays as it was.
+TEST_F(KeypadFileTest, ContradictingButtonsAreRefusedWithTheirReason)
+{
+    CPanelDoc open;
+    padsample::FillSample(open, kFamilyQ3);
+    const std::vector<std::uint8_t> before = open.WriteKeypad();
+    const struct
+    {
+        const char* name;
+        std::function<void(CPanelDoc&)> spoil;
+        KeypadLoadResult result;
+    } cases[] = {
+        {"button 3 also on button 1's keys",
+         [](CPanelDoc& doc) { doc.buttons.Find(3)->data.AddCells(doc.buttons.Find(1)->data.cells); },
+         KeypadLoadResult::KeyHeldTwice},
+        {"button 3 numbered 1", [](CPanelDoc& doc) { doc.buttons.Find(3)->data.id = 1; },
+         KeypadLoadResult::NumberHeldTwice},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CPanelDoc spoilt;
+        padsample::FillSample(spoilt, kFamilyQ3);
+        c.spoil(spoilt);
+        EXPECT_EQ(open.ReadKeypad(spoilt.WriteKeypad()), c.result);
+        EXPECT_EQ(open.WriteKeypad(), before);
+    }
+}
+
 TEST_F(KeypadFileTest, DamagedFilesAreRefusedAndChangeNothing)
 {
     const std::vector<padsample::Damage> damaged = padsample::DamagedFiles();

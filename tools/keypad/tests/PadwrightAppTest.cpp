@@ -767,6 +767,25 @@ TEST_F(PadwrightAppTest, DamagedOrNewerFilesShowWhyAndChangeNothing)
         Key(Qt::Key_O, Qt::ControlModifier);
     }
 
+    // Two buttons on one key, two buttons with one number: the message says which.
+    CPanelDoc twice;
+    padsample::FillSample(twice, kFamilyQ1);
+    twice.buttons.Find(3)->data.AddCells(twice.buttons.Find(1)->data.cells);
+    const QString sharedFile = Path(QStringLiteral("shared.tq1"));
+    WriteBytes(sharedFile, twice.WriteKeypad());
+    CPanelDoc numbered;
+    padsample::FillSample(numbered, kFamilyQ1);
+    numbered.buttons.Find(3)->data.id = 1;
+    const QString numberFile = Path(QStringLiteral("number.tq1"));
+    WriteBytes(numberFile, numbered.WriteKeypad());
+    SetGridFamily(kFamilyQ3);
+    m_Script.Expect(TypeFileName(sharedFile));
+    m_Script.Expect(AnswerMessage(605, QMessageBox::Ok));
+    Key(Qt::Key_O, Qt::ControlModifier);
+    m_Script.Expect(TypeFileName(numberFile));
+    m_Script.Expect(AnswerMessage(606, QMessageBox::Ok));
+    Key(Qt::Key_O, Qt::ControlModifier);
+
     EXPECT_EQ(m_pApp->GetFamily(), kFamilyQ3);
     EXPECT_EQ(GridColumns(), 16);
     EXPECT_EQ(Frame()->windowTitle(), title);

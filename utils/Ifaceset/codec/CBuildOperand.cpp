@@ -282,6 +282,13 @@ void WriteAddress(const ADDRESS_STRUCT& address, AddressText& text)
     case OPSIZE_DWORD:
         text.Add('D');
         break;
+    case OPSIZE_STRING:
+        // A string is named by its first byte, as it is typed: the statement list reads the
+        // byte address back as the string the instruction takes there.
+        if (bThrough)
+            return;
+        text.Add('B');
+        break;
     case OPSIZE_BIT:
         if (bThrough)
             return;

@@ -326,15 +326,27 @@ TEST(EX_TDPanelButtonArrayTest, ConfigurationLoadsStoresAndDropsACustomKeypad)
     WriteFile(damaged, cut);
     const std::string other = (dir / "other.tq1").string();
     WriteFile(other, keypadfile::File("TQ1", "R01.00", keypadfile::SampleKeys(), {}, nullptr, 0));
+    // The display holds 20 keys: a keypad of 80 (one on each cell of the editor's grid) or of
+    // 21 is more than it holds.
+    const auto keys = [](int n)
+    {
+        std::vector<keypadfile::Key> all;
+        for (int k = 1; k <= n; ++k)
+            all.push_back({k, "K" + std::to_string(k), 1, {k}});
+        return all;
+    };
+    const std::string eighty = (dir / "eighty.tq3").string();
+    WriteFile(eighty, keypadfile::File("TQ3", "R01.00", keys(80), {}, nullptr, 0));
+    const std::string twentyOne = (dir / "twentyone.tq3").string();
+    WriteFile(twentyOne, keypadfile::File("TQ3", "R01.00", keys(21), {}, nullptr, 0));
     using Refusal = EX_TDQ3WizardConfiguration::KeypadRefusal;
     const struct
     {
         std::string path;
         Refusal eWhy;
-    } refused[] = {{newer, Refusal::NotAKeypad},
-                   {damaged, Refusal::NotAKeypad},
-                   {other, Refusal::OtherFamily},
-                   {(dir / "missing.tq3").string(), Refusal::CannotOpen}};
+    } refused[] = {{newer, Refusal::NotAKeypad},      {damaged, Refusal::NotAKeypad},
+                   {other, Refusal::OtherFamily},     {eighty, Refusal::TooManyKeys},
+                   {twentyOne, Refusal::TooManyKeys}, {(dir / "missing.tq3").string(), Refusal::CannotOpen}};
     for (const auto& r : refused)
     {
         SCOPED_TRACE(r.path);
@@ -356,13 +368,29 @@ TEST(EX_TDPanelButtonArrayTest, ConfigurationLoadsStoresAndDropsACustomKeypad)
     EX_TDQ3WizardConfiguration q1;
     q1.SetHardwareVersion(static_cast<eTDQ3_HardwareVersion>(3));
     Refusal eWhy = Refusal::None;
-    EXPECT_TRUE(q1.SetUseCustomPanel(CString(other.c_str()), &eWhy));
+    // The TD Q1C's key map has 56 cells and 14 keys: the sample's SHIFT and ENTER lie past it.
+    EXPECT_FALSE(q1.SetUseCustomPanel(CString(other.c_str()), &eWhy));
+    EXPECT_EQ(eWhy, Refusal::OffTheKeyMap);
+    const std::string fourteen = (dir / "fourteen.tq1").string();
+    WriteFile(fourteen, keypadfile::File("TQ1", "R01.00", keys(14), {}, nullptr, 0));
+    EXPECT_TRUE(q1.SetUseCustomPanel(CString(fourteen.c_str()), &eWhy));
     EXPECT_EQ(eWhy, Refusal::None);
+    EXPECT_EQ(q1.GetNumKeyboardButtons(), 14);
+    const std::string fifteen = (dir / "fifteen.tq1").string();
+    WriteFile(fifteen, keypadfile::File("TQ1", "R01.00", keys(15), {}, nullptr, 0));
+    EXPECT_FALSE(q1.SetUseCustomPanel(CString(fifteen.c_str()), &eWhy));
+    EXPECT_EQ(eWhy, Refusal::TooManyKeys);
+    // As many keys as the TD Q3C holds are taken.
+    const std::string twenty = (dir / "twenty.tq3").string();
+    WriteFile(twenty, keypadfile::File("TQ3", "R01.00", keys(20), {}, nullptr, 0));
+    EX_TDQ3WizardConfiguration q3c;
+    EXPECT_TRUE(q3c.SetUseCustomPanel(CString(twenty.c_str()), &eWhy));
+    EXPECT_EQ(q3c.GetNumKeyboardButtons(), 20);
     const std::string q3 = (dir / "q3.tq3").string();
     WriteFile(q3, keypadfile::File("TDP", "R01.00", keypadfile::SampleKeys(), {}, nullptr, 0));
     EXPECT_FALSE(q1.SetUseCustomPanel(CString(q3.c_str()), &eWhy)) << "a TD Q3C keypad for a TD Q1C";
     EXPECT_EQ(eWhy, Refusal::OtherFamily);
-    EXPECT_STREQ(q1.GetKeypadFilePath().GetString(), other.c_str());
+    EXPECT_STREQ(q1.GetKeypadFilePath().GetString(), fourteen.c_str());
 
     // An empty path drops the custom keypad but keeps the keys it made.
     ASSERT_TRUE(config.SetUseCustomPanel(CString(good.c_str())));

@@ -497,6 +497,26 @@ bool EX_TDQ3WizardConfiguration::SetUseCustomPanel(const CString& path, KeypadRe
     EX_TDPanelButtonArray keys(m_Buttons);
     if (!keys.InitializeToCustomPanel(panel))
         return refuse(KeypadRefusal::NotAKeypad);
+    // The display holds as many keys as its model does, on the cells of its key map: a keypad
+    // with more keys (or a key numbered past them), or with a key off the map, could not be
+    // encoded into the configuration when it is generated.
+    const int nMaxKeys = GetMaxNumberKeyboardButtons();
+    const int nMapCells = IsTDQ1() ? EX_TDPanelButtonArray::kTDQ1KeyMapSize : EX_TDPanelButtonArray::kTDQ3KeyMapSize;
+    // The keys are numbered from 1 (a set-bit key and its shifted twin share a number).
+    for (int i = 0; i < keys.GetNumButtons(); ++i)
+    {
+        const EX_TDPanelButton& key = *keys.GetButtonRefAt(i);
+        if (key.m_nKey < 1 || key.m_nKey > nMaxKeys)
+            return refuse(KeypadRefusal::TooManyKeys);
+        for (int nCell : key.m_Cells)
+            if (nCell < 0 || nCell >= nMapCells)
+                return refuse(KeypadRefusal::OffTheKeyMap);
+    }
+    std::vector<BYTE> keyMap;
+    std::vector<BYTE> functions;
+    if (!(IsTDQ1() ? keys.EncodeTDQ1KeyboardDescription(nMaxKeys, keyMap, functions)
+                   : keys.EncodeTDQ3KeyboardDescription(nMaxKeys, keyMap, functions)))
+        return refuse(KeypadRefusal::NotAKeypad);
     m_Panel = panel;
     m_Buttons = keys;
     m_bCustomPanel = 1;

@@ -1815,7 +1815,9 @@ TEST_F(PdTextDisplayEncoderTest, CustomKeypadOfEachModel)
     }
 }
 
-// A keypad whose keys do not fit the model's key map is refused before anything changes.
+// A keypad whose keys do not fit the model's key map is refused before anything changes: the
+// display does not take it (the keypad page tells why), so no configuration is generated with
+// a keypad the display cannot hold; the display keeps its standard keypad and generates.
 TEST_F(PdTextDisplayEncoderTest, KeypadThatDoesNotFitIsRefused)
 {
     zeltest::TempDir dir;
@@ -1828,12 +1830,15 @@ TEST_F(PdTextDisplayEncoderTest, KeypadThatDoesNotFitIsRefused)
     PdWizardConfiguration stored = Config(Display(3), 200);
     ASSERT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(stored), 0);
     EX_TDQ3WizardConfiguration display = Display(3);
-    ASSERT_TRUE(display.SetUseCustomPanel(CString(path.c_str())));
+    const std::vector<BYTE> before = Saved();
+    EX_TDQ3WizardConfiguration::KeypadRefusal eWhy = EX_TDQ3WizardConfiguration::KeypadRefusal::None;
+    EXPECT_FALSE(display.SetUseCustomPanel(CString(path.c_str()), &eWhy));
+    EXPECT_EQ(eWhy, EX_TDQ3WizardConfiguration::KeypadRefusal::OffTheKeyMap);
+    EXPECT_FALSE(display.GetUseCustomPanel());
+    EXPECT_EQ(Saved(), before);
     PdWizardConfiguration config = Config(display, 200);
     config.SetExistingConfig(1);
-    const std::vector<BYTE> before = Saved();
-    EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), SC_WIZ_KEYBOARD_NOT_ENCODED);
-    EXPECT_EQ(Saved(), before);
+    EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), 0);
 }
 
 // The pulse output's debug symbols follow the setting; on the second output the outputs'

@@ -785,9 +785,32 @@ bool PdStlScanner::AskMnemonic(ISigZelServer* pServer, const char* word, size_t 
     return true;
 }
 
+bool PdStlScanner::AtStatementStart()
+{
+    if (m_bHeader)
+        return false;
+    // The first word after a network's header and its title lines starts its first line.
+    if (m_bTitle)
+        return true;
+    if (CurrentElement().instId >= 0)
+        return false;
+    const std::string& line = CurrentText();
+    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
 int PdStlScanner::Word(const char* text, size_t length)
 {
-    const int keyword = FindKeyword(text);
+    int keyword = FindKeyword(text);
+    // Where a statement starts, an instruction stands: a mnemonic that is also a keyword (the
+    // international set's WORD, a double-word OR) is read as the instruction there, and as
+    // the keyword everywhere else (a declaration's data type).
+    if (keyword >= 0 && g_pISigServer != nullptr && AtStatementStart())
+    {
+        int id = 0;
+        int sub = 0;
+        if (AskMnemonic(g_pISigServer, text, length, id, sub))
+            keyword = -1;
+    }
     if (keyword >= 0)
     {
         switch (keyword)

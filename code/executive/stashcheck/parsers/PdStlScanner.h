@@ -196,6 +196,8 @@ private:
     UINT m_nNameFormatsCodePage = 0;
 
     StlOperandRecord* Place(const char* text, size_t length, std::unique_ptr<StlOperandRecord> pOperand);
+    // Whether the next word starts a statement: the first of a body's line.
+    bool AtStatementStart();
     bool LookUpMnemonic(const char* word, size_t length, int& instId, int& subId);
     static bool AskMnemonic(ISigZelServer* pServer, const char* word, size_t size, int& instId, int& subId);
 

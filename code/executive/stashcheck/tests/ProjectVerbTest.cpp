@@ -22,13 +22,16 @@
 #include <com/ClassRegistry.h>
 
 #include "SigServerLoader.h"
+#include "StlInstructionLines.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <iterator>
+#include <sstream>
 #include <vector>
 #include <fstream>
 #include <chrono>
@@ -897,6 +900,88 @@ TEST_F(ImportExportTest, ExportThenImportIntoANewProjectGivesTheSameUnits)
     // The same units, networks, titles, comments and statements; the imported lines are laid
     // out in the editor's columns.
     EXPECT_EQ(Collapsed(ExportText("again.awl")), Collapsed(exported));
+}
+
+// Every instruction name of both mnemonic sets, typed alone in the main program's network 1:
+// what the export writes, an import into a new project reads back as the same network (its
+// export again is the same text, its line the same instruction). A line the export refuses
+// (an instruction that does not compile alone: a jump without its label, a loop without its
+// end) writes nothing to read back; the parser's walk reads every name.
+TEST_F(ImportExportTest, EveryInstructionNameGoesOutAndComesBackInBothSets)
+{
+    for (const eSIGZel_MNEMONICS set : {eSIGZel_MNEMONICS_INTERNATIONAL, eSIGZel_MNEMONICS_TESSALY})
+    {
+        ASSERT_EQ(g_pISigServer->SetMnemonic(set), S_OK);
+        const std::vector<zeltest::StlInstructionLine> lines = zeltest::StlInstructionLines();
+        ASSERT_GT(lines.size(), 200u);
+        int exported = 0;
+        int back = 0;
+        std::string failed;
+        std::string refused;
+        for (const zeltest::StlInstructionLine& entry : lines)
+        {
+            WORD handle = 0;
+            ASSERT_EQ(g_Retrieve.SRV_PRJ_GetCurrentProject(handle), 0);
+            ASSERT_EQ(g_Store.SRV_PRJ_Close(handle), 0);
+            ASSERT_EQ(NewProject(), 0);
+            ASSERT_EQ(g_Store.SRV_PRJ_SetLang(6), 0);
+            ASSERT_EQ(g_Store.SRV_POU_Insert(Unit(kMain), 0, 1, 6), 0);
+            // The newest controller type takes every instruction (the string compares too).
+            ASSERT_EQ(g_Store.SRV_PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+            int line = 0;
+            int col = 0;
+            const LONG typed = g_Store.TxtSetBlock(Unit(kMain), 0, 0, 0, line, col, CString(entry.line.c_str()), 1);
+            if (typed < 0)
+            {
+                refused += " '" + entry.line + "' (typed: " + std::to_string(typed) + ")";
+                continue;
+            }
+            const CString out = Path("out.awl");
+            std::filesystem::remove(out.Str());
+            if (const LONG status = g_Retrieve.SRV_PRJ_Export(Unit(kMain), out); status != 0)
+            {
+                refused += " '" + entry.line + "' (export: " + std::to_string(status) + ")";
+                continue;
+            }
+            ++exported;
+            std::ifstream first(out.Str(), std::ios::binary);
+            const std::string written((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+            ASSERT_EQ(g_Retrieve.SRV_PRJ_GetCurrentProject(handle), 0);
+            ASSERT_EQ(g_Store.SRV_PRJ_Close(handle), 0);
+            ASSERT_EQ(NewProject(), 0);
+            WORD errors = 0xFFFF;
+            const LONG imported = g_Store.PrjImport(out, errors);
+            const std::string lineBack = UnitLines(Unit(kMain));
+            const CString again = Path("again.awl");
+            std::filesystem::remove(again.Str());
+            const LONG second = imported == 0 && errors == 0 ? g_Retrieve.SRV_PRJ_Export(Unit(kMain), again) : -1;
+            std::ifstream in(again.Str(), std::ios::binary);
+            const std::string rewritten((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (imported == 0 && errors == 0 && second == 0 && Collapsed(rewritten) == Collapsed(written))
+                ++back;
+            else
+            {
+                // The statements of the two exports, line by line, where they differ.
+                std::istringstream one(written);
+                std::istringstream two(rewritten);
+                std::string a;
+                std::string b;
+                std::string differ;
+                while (std::getline(one, a) && std::getline(two, b))
+                    if (Collapsed(a) != Collapsed(b))
+                        differ += "    out: " + a + "\n    back: " + b + "\n";
+                failed += "  " + std::to_string(entry.id) + " '" + entry.line + "': import " +
+                          std::to_string(imported) + ", " + std::to_string(errors) + " errors; lines back:\n" +
+                          lineBack + differ;
+            }
+            std::filesystem::remove(Path("out.awl.ERR").Str());
+        }
+        std::cout << "set " << set << ": " << lines.size() << " names, " << exported << " exported alone, " << back
+                  << " read back the same; the export refused alone:" << refused << "\n";
+        EXPECT_EQ(failed, "") << "set " << set << ", exports that do not read back:\n" << failed;
+        EXPECT_GT(exported, 150) << refused;
+    }
+    ASSERT_EQ(g_pISigServer->SetMnemonic(eSIGZel_MNEMONICS_TESSALY), S_OK);
 }
 
 TEST_F(ImportExportTest, AnImportWithErrorsKeepsTheErrorFileAndTheMainProgram)

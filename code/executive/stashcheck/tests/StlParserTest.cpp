@@ -1,6 +1,8 @@
 #include <Stashcheck/PdParser.h>
 #include <Stashcheck/StlParser.h>
 
+#include "StlInstructionLines.h"
+
 #include <SigServerLoader.h>
 #include <testing/TempDir.h>
 #include <testing/TestLocale.h>
@@ -11,6 +13,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -383,6 +386,115 @@ TEST_F(StlParserTest, MnemonicsFollowTheServersSet)
     // The sets read the lines differently, or the case shows nothing.
     EXPECT_NE(first[0], first[1]);
     EXPECT_EQ(first[0], first[2]);
+}
+
+// The instruction a parse of one statement gives: typed into the editor, or inside a block
+// of an import file; -1 when it does not read as one statement without errors.
+int TypedInstruction(PdStlParser& parser, const std::string& line)
+{
+    parser.SetInputText(line + "\r\n");
+    int errors = -1;
+    if (parser.ParseProgramText(errors) != 0 || errors != 0 || parser.GetNetworkCount() != 1 ||
+        parser.GetLineCount(0) == 0)
+        return -1;
+    return parser.GetNetworkLineElement(0, 0).instId;
+}
+
+int ImportedInstruction(PdStlParser& parser, const std::string& line)
+{
+    parser.SetImportFile("ORGANIZATION_BLOCK MAIN:OB1\r\nTITLE=\r\nBEGIN\r\nNetwork 1\r\n" + line +
+                         "\r\nEND_ORGANIZATION_BLOCK\r\n");
+    int errors = -1;
+    if (parser.ParseProgramText(errors) != 0 || errors != 0)
+        return -1;
+    const PdBlks& blocks = parser.GetProgramBlocks();
+    if (blocks.size() != 1 || blocks.begin()->second.networks.size() != 1 ||
+        blocks.begin()->second.networks[0].elements.empty())
+        return -1;
+    return blocks.begin()->second.networks[0].elements[0].instId;
+}
+
+// Every instruction name of both mnemonic sets, as the program writes it at the start of a
+// statement, reads back as that instruction: typed, and in an import file.
+TEST_F(StlParserTest, EveryInstructionNameReadsBackInBothSets)
+{
+    for (const eSIGZel_MNEMONICS set : {eSIGZel_MNEMONICS_INTERNATIONAL, eSIGZel_MNEMONICS_TESSALY})
+    {
+        ASSERT_EQ(S_OK, g_pISigServer->SetMnemonic(set));
+        const std::vector<zeltest::StlInstructionLine> lines = zeltest::StlInstructionLines();
+        ASSERT_GT(lines.size(), 200u);
+        std::string failed;
+        int typed = 0;
+        int imported = 0;
+        for (const zeltest::StlInstructionLine& entry : lines)
+        {
+            const int asTyped = TypedInstruction(parser, entry.line);
+            const int asImported = ImportedInstruction(parser, entry.line);
+            typed += asTyped == entry.id;
+            imported += asImported == entry.id;
+            if (asTyped != entry.id || asImported != entry.id)
+                failed += "  " + std::to_string(entry.id) + " '" + entry.line + "': typed " + std::to_string(asTyped) +
+                          ", imported " + std::to_string(asImported) + "\n";
+        }
+        std::cout << "set " << set << ": " << lines.size() << " names, " << typed << " typed back, " << imported
+                  << " imported back\n";
+        EXPECT_EQ(failed, "") << "set " << set << ", the names that do not read back:\n" << failed;
+    }
+    ASSERT_EQ(S_OK, g_pISigServer->SetMnemonic(eSIGZel_MNEMONICS_TESSALY));
+}
+
+// Every keyword against every instruction name of both sets: a name that is also a keyword
+// reads as the instruction where a statement starts, and the keyword keeps its meaning in a
+// declaration.
+TEST_F(StlParserTest, KeywordsThatAreMnemonicsReadAsTheInstructionWhereOneStands)
+{
+    std::string clashes;
+    std::string unread;
+    for (const eSIGZel_MNEMONICS set : {eSIGZel_MNEMONICS_INTERNATIONAL, eSIGZel_MNEMONICS_TESSALY})
+    {
+        ASSERT_EQ(S_OK, g_pISigServer->SetMnemonic(set));
+        for (const zeltest::StlInstructionLine& entry : zeltest::StlInstructionLines())
+        {
+            std::string lower = entry.name;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (const std::string_view keyword : PdStlKeywords())
+            {
+                if (keyword != lower)
+                    continue;
+                const std::string clash = "set " + std::to_string(set) + ": " + entry.name + " (id " +
+                                          std::to_string(entry.id) + ") is the keyword " + std::string(keyword);
+                clashes += clash + "\n";
+                if (TypedInstruction(parser, entry.line) != entry.id ||
+                    ImportedInstruction(parser, entry.line) != entry.id ||
+                    TypedInstruction(parser, "  " + entry.line + " // x") != entry.id)
+                    unread += clash + "\n";
+            }
+        }
+    }
+    ASSERT_EQ(S_OK, g_pISigServer->SetMnemonic(eSIGZel_MNEMONICS_TESSALY));
+    std::cout << "keyword clashes:\n" << clashes;
+    EXPECT_EQ(unread, "") << "names that read as a keyword where an instruction stands:\n" << unread;
+    // The data type WORD of a declaration, and a word past the statement's start, are not
+    // the instruction.
+    ASSERT_EQ(S_OK, g_pISigServer->SetMnemonic(eSIGZel_MNEMONICS_INTERNATIONAL));
+    int errors = -1;
+    std::string log;
+    EXPECT_EQ(0, ParseFile("SUBROUTINE_BLOCK Scale:SBR0\r\nTITLE=\r\nVAR_INPUT\r\nIn:WORD;\r\nEND_VAR\r\nBEGIN\r\n"
+                           "Network 1\r\nWORD VD100, VD200\r\nEND_SUBROUTINE_BLOCK\r\n",
+                           errors, &log));
+    EXPECT_EQ(0, errors) << log;
+    const PdBlks& blocks = parser.GetProgramBlocks();
+    ASSERT_EQ(1u, blocks.size());
+    const PdBlk& block = blocks.begin()->second;
+    ASSERT_EQ(1u, block.locals.size());
+    EXPECT_EQ("In", block.locals[0].name);
+    EXPECT_EQ(8, block.locals[0].dataType);
+    ASSERT_EQ(1u, block.networks.size());
+    ASSERT_FALSE(block.networks[0].elements.empty());
+    EXPECT_EQ(768, block.networks[0].elements[0].instId);
+    EXPECT_EQ(-1, TypedInstruction(parser, "LD WORD"));
+    ASSERT_EQ(S_OK, g_pISigServer->SetMnemonic(eSIGZel_MNEMONICS_TESSALY));
 }
 
 TEST_F(StlParserTest, EmptyTextIsAcceptedWithoutBlocks)

@@ -269,6 +269,9 @@ void PdPou::SetTimeModified(const SYSTEMTIME* pTime)
     auto* pProject = static_cast<PdProject*>(QueryContainer(g_pdProjectID));
     if (pProject != nullptr && pProject->GetPou(Pd_ID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL)) == this)
         pProject->CleanComparedTimes();
+    // Every unit of the program block: an edit of it needs a compile of the block.
+    if (pProject != nullptr)
+        pProject->MarkEdited(PD_BLOCKTYPE_OB);
 }
 
 void PdPou::LockTimeStamp(BOOL lock)

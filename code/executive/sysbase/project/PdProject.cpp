@@ -289,6 +289,8 @@ PdProject& PdProject::operator=(const PdProject& other)
     m_ComparedModified = other.m_ComparedModified;
     m_DbCompileStamp = other.m_DbCompileStamp;
     m_PrgCompileStamp = other.m_PrgCompileStamp;
+    m_bPrgEdited = other.m_bPrgEdited;
+    m_bDbEdited = other.m_bDbEdited;
     m_bComparedWithMx = other.m_bComparedWithMx;
     m_strVersion = other.m_strVersion;
     m_strPath = other.m_strPath;
@@ -652,10 +654,24 @@ LONG PdProject::StampCompile(int nBlockType, int nFlag)
     if (nFlag != 1)
         return 0;
     if (nBlockType == PD_BLOCKTYPE_OB)
+    {
         m_PrgCompileStamp = GetTimeModified();
+        m_bPrgEdited = false;
+    }
     else if (nBlockType == PD_BLOCKTYPE_DB)
+    {
         m_DbCompileStamp = GetDbTimeModified();
+        m_bDbEdited = false;
+    }
     return 0;
+}
+
+void PdProject::MarkEdited(int nBlockType)
+{
+    if (nBlockType == PD_BLOCKTYPE_OB)
+        m_bPrgEdited = true;
+    else if (nBlockType == PD_BLOCKTYPE_DB)
+        m_bDbEdited = true;
 }
 
 LONG PdProject::NeedsCompile(int nBlockType, int nFlag, int& needs) const
@@ -667,10 +683,12 @@ LONG PdProject::NeedsCompile(int nBlockType, int nFlag, int& needs) const
     // saving, an edit in the repeated hour reads earlier than the compile before it. A compile
     // stamps the modification time itself (or a second before it), so any other modification
     // time means an edit since.
+    // An edit in the second of the compile reads the compile's time: the edit's own mark
+    // tells it.
     if (nBlockType == PD_BLOCKTYPE_OB)
-        needs = Seconds(m_PrgCompileStamp) != Seconds(GetTimeModified()) ? 1 : 0;
+        needs = m_bPrgEdited || Seconds(m_PrgCompileStamp) != Seconds(GetTimeModified()) ? 1 : 0;
     else if (nBlockType == PD_BLOCKTYPE_DB)
-        needs = Seconds(m_DbCompileStamp) != Seconds(GetDbTimeModified()) ? 1 : 0;
+        needs = m_bDbEdited || Seconds(m_DbCompileStamp) != Seconds(GetDbTimeModified()) ? 1 : 0;
     return 0;
 }
 

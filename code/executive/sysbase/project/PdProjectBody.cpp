@@ -379,4 +379,8 @@ void PdProject::Retrieve(CCompMemFile& file)
         SetComparedTimes(comparedCreated, comparedModified);
     SetDbTimeCreated(dbCreated);
     SetDbTimeModified(dbModified, 0);
+    // The stored times are the project's own, not an edit: its stored stamps tell whether its
+    // blocks need a compile.
+    m_bPrgEdited = false;
+    m_bDbEdited = false;
 }

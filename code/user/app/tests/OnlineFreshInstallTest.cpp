@@ -7,14 +7,19 @@
 #include <Plindora/navigation/PdGroupBar.h>
 #include <Plindora/app/PdHelpers.h>
 #include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
 
 #include <BrightPeer/CBrightPeer.h>
 #include <Datawarden/updown/PdUpDownState.h>
+#include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecCom.h>
+#include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <Ifaceset/sysblock/EXSBData.h>
+#include <ProgramEditor/parts/PEBase.h>
+#include <ProgramEditor/view/PdEditorView.h>
 #include <serial/PortList.h>
 #include <serial/SerialPort.h>
 #include <ui/CWnd.h>
@@ -44,6 +49,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -158,6 +164,31 @@ protected:
     }
 
     // The lines of a network of the main program, one after the other.
+    // The statement-list editor of the main program, shown and active, with the keyboard in
+    // network `network`: null when the view or the network's part is missing.
+    QWidget* FocusStlNetwork(int network)
+    {
+        Window()->show();
+        Window()->activateWindow();
+        QApplication::setActiveWindow(Window());
+        if (!QTest::qWaitForWindowExposed(Window(), 120000))
+            return nullptr;
+        Frame().View().ActivateEditor(1, 0);
+        PdTabManager* tabs = PdGetEditorTabManager(0);
+        if (tabs == nullptr)
+            return nullptr;
+        tabs->ActivateTabAndFocus(0, 1);
+        QApplication::processEvents();
+        auto* view = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+        PEBaseCtrl* part = view ? view->GetPart(network, PE_PART_STL) : nullptr;
+        CWnd* wnd = part ? PEGetPartWnd(part) : nullptr;
+        if (wnd == nullptr)
+            return nullptr;
+        wnd->SetFocus();
+        QApplication::processEvents();
+        return QApplication::focusWidget();
+    }
+
     std::string NetworkText(unsigned short network) const
     {
         std::string text;
@@ -482,6 +513,86 @@ TEST_F(FreshInstallSim, AnUploadFromTheFrameBringsTheProgramBack)
     EXPECT_NE(text.find("LD"), std::string::npos) << text << Texts();
     EXPECT_NE(text.find("I0.0"), std::string::npos) << text;
     EXPECT_NE(text.find("Q0.0"), std::string::npos) << text;
+}
+
+// Statement list typed by keys in network 1 and loaded, network 2 typed after the load: an
+// upload, the changes not saved, replaces the main program with the controller's (network 2
+// goes), and so does the next; never a run that closes as a success and uploads nothing.
+TEST_F(FreshInstallSim, AnUploadAfterAnEditInTheEditorReplacesTheProgram)
+{
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    ChooseMenu(ID_PD_VIEW_STL);
+    QWidget* editor = FocusStlNetwork(0);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "LD I0.0");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, "= Q0.0");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_NE(NetworkText(0).find("Q0.0"), std::string::npos) << NetworkText(0);
+    auto begin = [](QWidget* dialog)
+    {
+        if (auto* button = Child<QAbstractButton>(dialog, 3970))
+            button->click();
+        return IDOK;
+    };
+    m_answers = {IDOK, IDOK, IDOK};
+    m_dialogs.push_back(begin);
+    ChooseMenu(ID_PD_DOWNLOAD);
+    ASSERT_TRUE(m_dialogs.empty());
+    std::vector<BYTE> program;
+    m_station.Configure([&](CSimController& plc) { program = plc.Block('8', 1, 'A'); });
+    ASSERT_FALSE(program.empty()) << Texts();
+
+    // Network 2, typed a while after the load (the project's times count whole seconds).
+    const auto loaded = std::chrono::system_clock::now();
+    while (std::chrono::system_clock::now() < loaded + std::chrono::milliseconds(2100))
+    {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    unsigned short networks = 0;
+    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+    if (networks < 2)
+        ChooseMenu(ID_PD_EDIT_INSERT_NETWORK);
+    editor = FocusStlNetwork(1);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "LD I0.1");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, "= Q0.1");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_NE(NetworkText(1).find("Q0.1"), std::string::npos) << NetworkText(1);
+
+    for (int round = 1; round <= 2; ++round)
+    {
+        SCOPED_TRACE("upload " + std::to_string(round));
+        m_boxes.clear();
+        m_station.Configure([](CSimController& plc) { plc.ClearJournal(); });
+        m_answers = {IDNO, IDOK, IDOK, IDOK}; // the changes are not saved first
+        m_dialogs.push_back(begin);
+        ChooseMenu(ID_PD_UPLOAD);
+        EXPECT_TRUE(m_dialogs.empty());
+        int uploads = 0;
+        m_station.Configure(
+            [&](CSimController& plc)
+            {
+                for (const std::string& job : plc.Journal())
+                    uploads += job.rfind("1E", 0) == 0 ? 1 : 0;
+            });
+        EXPECT_GT(uploads, 0) << "nothing was uploaded; " << Texts();
+        // The main program as the program writes it out (whatever language its networks are
+        // shown in): the controller's network 1 and nothing of network 2.
+        const std::string path = (m_dir / ("upload-" + std::to_string(round) + ".awl")).string();
+        ASSERT_EQ(PRJ_Export(m_main, path.c_str()), 0) << Texts();
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string main = text.substr(0, text.find("END_ORGANIZATION_BLOCK"));
+        EXPECT_NE(main.find("Q0.0"), std::string::npos) << main;
+        EXPECT_EQ(main.find("Q0.1"), std::string::npos) << "network 2 is still in the main program:\n"
+                                                        << main << Texts();
+    }
 }
 
 // Upload from a controller protected at level 3 into a new project: the controller refuses the

@@ -1216,9 +1216,11 @@ LONG CUpDownBaseDlg::CompileSelected()
 LONG CUpDownBaseDlg::CompileProgramBlock()
 {
     PdOnlineServices& online = PdOnline();
+    // An upload compiles nothing, and so stamps no compile: the project's edits since its last
+    // compile still count as such, and the upload replaces them instead of finding the
+    // project's old code the same as the controller's.
     if (m_pData->bUpload)
     {
-        online.StampCompile(eBLOCKZel_BLOCKTYPE_OB);
         online.ClearOutput();
         return 0;
     }
@@ -1251,7 +1253,6 @@ LONG CUpDownBaseDlg::CompileDataBlock()
     PdOnlineServices& online = PdOnline();
     if (m_pData->bUpload)
     {
-        online.StampCompile(eBLOCKZel_BLOCKTYPE_DB);
         online.ClearOutput();
         return 0;
     }

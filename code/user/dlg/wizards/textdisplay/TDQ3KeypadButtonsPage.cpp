@@ -398,6 +398,10 @@ void TDQ3WizConfigureButtons::OnSelectFile()
     {
         CString message =
             eWhy == EX_TDQ3WizardConfiguration::KeypadRefusal::OtherFamily ? Fmt(18640, m_sheet.Model()) : T(18630);
+        if (eWhy == EX_TDQ3WizardConfiguration::KeypadRefusal::TooManyKeys)
+            message.Format(T(18699).GetString(), m_sheet.Model().GetString(), config.GetMaxNumberKeyboardButtons());
+        else if (eWhy == EX_TDQ3WizardConfiguration::KeypadRefusal::OffTheKeyMap)
+            message = Fmt(18698, m_sheet.Model());
         if (bCustomBefore)
             message += T(18641);
         WarningBox(message);

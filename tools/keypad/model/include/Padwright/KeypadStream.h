@@ -14,7 +14,19 @@ namespace Padwright
 class KeypadDataError final : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    // What the reader found: most damage has no name of its own, a keypad whose buttons
+    // contradict each other has.
+    enum class Why
+    {
+        Damaged,
+        KeyHeldTwice,    // two buttons hold the same key
+        NumberHeldTwice, // two buttons have the same number
+    };
+    explicit KeypadDataError(const std::string& what, Why why = Why::Damaged) : std::runtime_error(what), m_why(why) {}
+    Why GetWhy() const noexcept { return m_why; }
+
+private:
+    Why m_why;
 };
 
 class KeypadWriter

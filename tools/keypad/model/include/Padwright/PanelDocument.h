@@ -24,9 +24,11 @@ inline constexpr std::int32_t kPixelsPerMetre96Dpi = 3779;
 enum class KeypadLoadResult
 {
     Loaded,
-    NewerVersion,  // message 591
-    UnknownFormat, // message 540
-    Damaged,       // the file ends early or holds what no keypad holds
+    NewerVersion,    // message 591
+    UnknownFormat,   // message 540
+    Damaged,         // the file ends early or holds what no keypad holds
+    KeyHeldTwice,    // two buttons hold the same key
+    NumberHeldTwice, // two buttons have the same number
 };
 
 struct UndoSnapshot

@@ -216,9 +216,11 @@ public:
     enum class KeypadRefusal
     {
         None,
-        CannotOpen,  // the file does not open for reading
-        NotAKeypad,  // damaged, or of a later keypad layout
-        OtherFamily, // a keypad of another display family (its type tag says so)
+        CannotOpen,   // the file does not open for reading
+        NotAKeypad,   // damaged, or of a later keypad layout
+        OtherFamily,  // a keypad of another display family (its type tag says so)
+        TooManyKeys,  // more keys than the display model holds (GetMaxNumberKeyboardButtons)
+        OffTheKeyMap, // a key on a cell the model's key map does not have
     };
     // Loads the keypad file (opened for reading, shared) as the custom keypad and builds the
     // keys from it. An empty path drops the custom keypad and keeps the keys. A file that is

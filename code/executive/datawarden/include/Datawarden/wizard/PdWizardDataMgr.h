@@ -27,7 +27,7 @@ class PdString;
 // The wizard encoders and program generators are not installed.
 inline constexpr STATUSCODE SC_DW_WIZARD_NOT_AVAILABLE = ZelResult(0xA0000730);
 // No configuration of the kind has the identifier, or the kind has no stored configurations.
-inline constexpr STATUSCODE SC_WIZ_NO_CONFIGURATION = ZelResult(0xA0000708);
+inline constexpr STATUSCODE SC_WIZ_NO_CONFIGURATION = ZelResult(0xA0000735);
 // A stored text or block does not have the shape or length its reader expects.
 inline constexpr STATUSCODE SC_WIZ_BAD_BLOCK = ZelResult(0xA0000711);
 // A data-block row lacks the operand asked for, or it is of a kind that cannot give it.

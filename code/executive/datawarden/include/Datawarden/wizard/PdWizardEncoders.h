@@ -66,7 +66,7 @@ inline constexpr STATUSCODE SC_WIZ_ITEM_NOT_OWN = ZelResult(0xA000072C);
 // The rows written do not take exactly the size the configuration reserves.
 inline constexpr STATUSCODE SC_WIZ_SIZE_MISMATCH = ZelResult(0xE0000AF3);
 // A text display's custom keypad does not fit the display's key map or function table.
-inline constexpr STATUSCODE SC_WIZ_KEYBOARD_NOT_ENCODED = ZelResult(0xA0000708);
+inline constexpr STATUSCODE SC_WIZ_KEYBOARD_NOT_ENCODED = ZelResult(0xA0000736);
 
 // The program generators' program-block entries that the encoders call last. Each returns 0
 // or the first status thrown. Until a generator is installed for a kind, its entry answers

@@ -212,6 +212,9 @@ public:
     // Compared creation = project creation minus one second; compared modification =
     // project modification.
     void CleanComparedTimes();
+    // An edit of a program unit or of the data block since the block's last compile: the
+    // block needs a compile whatever the times read (they count whole seconds).
+    void MarkEdited(int nBlockType);
     BOOL ComparedWithMx() const { return m_bComparedWithMx; }
     void SetComparedWithMx(BOOL b) { m_bComparedWithMx = b; }
     // With flag 1 records the compile time of the program (block type 1) or data block
@@ -538,6 +541,8 @@ private:
     BOOL m_bComparedWithMx = TRUE;
     SYSTEMTIME m_DbCompileStamp{};
     SYSTEMTIME m_PrgCompileStamp{};
+    bool m_bPrgEdited = false;
+    bool m_bDbEdited = false;
     int m_nSDBBlockMode[2] = {1, 1};
     EXSBData m_SystemBlockData;
     BAUD_RATE m_nBaudRate = 0;
