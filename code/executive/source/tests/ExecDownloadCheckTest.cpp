@@ -97,11 +97,11 @@ protected:
                 std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
                 plc.SetPDUSize(240);
             });
-        m_Started = StartServers(m_Servers);
+        m_Started = exectest::StartServers(m_Servers);
     }
     void TearDown() override
     {
-        StopServers();
+        exectest::StopServers();
         ::unsetenv("ZEL_SERIAL_PORT_1");
     }
 

@@ -147,8 +147,8 @@ std::string LadderOperands(const Pd_ID& unit)
 class ExecOperandRoad : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_Started = StartServers(m_Servers); }
-    void TearDown() override { StopServers(); }
+    void SetUp() override { m_Started = exectest::StartServers(m_Servers); }
+    void TearDown() override { exectest::StopServers(); }
 
     // Types the text into a new subroutine of the current project and compiles it.
     static unsigned short Compile(const std::string& text, Pd_ID& unit)

@@ -134,8 +134,8 @@ std::vector<std::string> Referenced()
 class ExecSymbolRename : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_Started = StartServers(m_Servers); }
-    void TearDown() override { StopServers(); }
+    void SetUp() override { m_Started = exectest::StartServers(m_Servers); }
+    void TearDown() override { exectest::StopServers(); }
 
     static void Type(const Pd_ID& document, const char* text)
     {
