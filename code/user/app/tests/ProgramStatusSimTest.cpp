@@ -585,8 +585,20 @@ TEST_F(TimerStatusSim, ChartStatusAfterAFatalStopAndARestart)
         return;
     Pd_ID chart;
     ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
-    ASSERT_EQ(CHT_InsertRow(chart, 0, 1), 0);
+    // The chart of a program with timers, counters, analog values and pointers, each format.
+    ASSERT_EQ(CHT_InsertRow(chart, 0, 9), 0);
     ASSERT_EQ(CHT_SetAddress(chart, 0, "VW10"), 0);
+    const struct
+    {
+        const char* address;
+        const char* format;
+    } rows[] = {{"T37", "Bit"},      {"T37", "Signed"},          {"C5", "Bit"},  {"C5", "Signed"}, {"AIW0", "Signed"},
+                {"*VD40", "Signed"}, {"VD50", "Floating Point"}, {"I0.1", "Bit"}};
+    for (unsigned short row = 1; row <= 8; ++row)
+    {
+        ASSERT_EQ(CHT_SetAddress(chart, row, rows[row - 1].address), 0) << rows[row - 1].address;
+        ASSERT_EQ(CHT_SetFormat(chart, row, CString(rows[row - 1].format)), 0) << rows[row - 1].address;
+    }
     m_station.Configure(
         [](CSimController& plc)
         {
@@ -619,23 +631,47 @@ TEST_F(TimerStatusSim, ChartStatusAfterAFatalStopAndARestart)
             return mode == 0;
         }));
     EXPECT_TRUE(Eventually([&] { return modePane() == "STOP"; })) << "the status bar still shows " << modePane();
-    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
     g_StatusLoopMgr.SetIntervalDelay(interval);
-    EXPECT_FALSE(PdIsChartStatusOn());
 
-    // The input off again, the controller started from the program: chart status works.
-    m_station.Configure([](CSimController& plc) { plc.Area(kSimAreaI)[0] &= ~0x02; });
-    m_boxes.clear();
-    ASSERT_EQ(COM_SetOpMode(1), 0);
+    // The input off again, the controller started with the program's RUN while chart status
+    // runs: the chart goes on with the controller's values, and starts again after a stop.
     m_station.Configure(
         [](CSimController& plc)
         {
+            plc.Area(kSimAreaI)[0] &= ~0x02;
             plc.Area(kSimAreaVars)[10] = 0x00;
             plc.Area(kSimAreaVars)[11] = 0x2B;
         });
+    m_boxes.clear();
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                if (ZelGetCtrlId(button) == 1149)
+                {
+                    button->click();
+                    break;
+                }
+            return qobject_cast<QDialog*>(dialog)->result();
+        });
+    ChooseMenu(ID_PD_PLC_RUN);
+    EXPECT_TRUE(m_dialogs.empty()) << "no RUN dialog";
+    ASSERT_TRUE(Eventually(
+        [&]
+        {
+            m_station.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
+            return mode == 1;
+        }))
+        << Texts();
+    EXPECT_TRUE(Eventually([&] { return PdIsChartStatusOn() && current() == CString("+43"); }))
+        << current().GetString() << Texts();
+    EXPECT_TRUE(Eventually([&] { return modePane() == "RUN"; })) << modePane();
+    if (PdIsChartStatusOn())
+        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    m_station.Configure([](CSimController& plc) { plc.Area(kSimAreaVars)[11] = 0x2C; });
     ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
     EXPECT_TRUE(PdIsChartStatusOn()) << Texts();
-    EXPECT_TRUE(Eventually([&] { return current() == CString("+43"); })) << current().GetString() << Texts();
+    EXPECT_TRUE(Eventually([&] { return current() == CString("+44"); })) << current().GetString() << Texts();
     EXPECT_TRUE(m_boxes.empty()) << Texts();
     if (PdIsChartStatusOn())
         ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
