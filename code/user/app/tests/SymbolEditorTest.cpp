@@ -498,6 +498,21 @@ TEST_F(LocalVarTableInProgram, TheSameKeysGiveTheSameTableInEveryLanguage)
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
         QApplication::processEvents();
         ASSERT_EQ(Current(), std::make_pair(open + 1, 1));
+        // A data type typed and taken back with Ctrl+Z: the undo puts the current cell on the
+        // cell it took back, where the keys go on.
+        QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        Type("DINT");
+        QTest::keyClick(KeyTarget(), Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(m_table->GetGrid().GetActiveEditor(), nullptr);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(Current(), std::make_pair(open + 1, 3)) << "the undo chose another row";
+        EXPECT_EQ(ShownVarRows(*m_table)[open], " IN");
+        m_table->GetGrid().SetCurrentCell(open + 1, 1);
+        QApplication::processEvents();
         for (const auto& [name, type] :
              {std::pair<const char*, const char*>{"In1", "BOOL"}, {"Io1", "WORD"}, {"Out1", "INT"}})
         {
