@@ -448,9 +448,10 @@ TEST_F(LocalVarTableInProgram, EveryLanguageOffersTheOpenInputRowToTypeInto)
 }
 
 // The same keys into a new subroutine's table in LAD, FBD and STL: a click on the open IN row,
-// then only keys (a name, Tab, a data type, Tab, Tab onto the next row, Down to the next
-// section's open row, and so on). Each language gives the same rows below its enable input,
-// every section one open row below its variables; a call with a parameter for each compiles.
+// then only keys (a data type taken back with Ctrl+Z; a name, Tab, a data type, Tab, Tab onto
+// the next row, Down to the next section's open row, and so on). Each language gives the same
+// rows below its enable input, every section one open row below its variables; a call with a
+// parameter for each compiles.
 TEST_F(LocalVarTableInProgram, TheSameKeysGiveTheSameTableInEveryLanguage)
 {
     Start();
