@@ -105,9 +105,21 @@ LONG PdPrjObjMgr::SetDBPrintOptions(const EDITOR_PRINT_PROPERTIES& options)
     return ZelCatchStatus([&]() { Current().SetDBPrintOptions(options); });
 }
 
+namespace
+{
+// The stored destination as it is, with the dotted text of a TCP/IP address beside it.
+void DescribeRemoteDestination(PdNetworkInfo& address, const sCOMMZel_NETWORK_INFO& stored)
+{
+    address.SetIPAddress(0);
+    if (stored.m_eNetworkType == eCOMMZel_NETWORK_TYPE_TCPIP)
+        address.SetIPAddress(static_cast<DWORD>(stored.m_sTCPIPInfo.m_lIPAddress));
+    address.GetInfo() = stored;
+}
+} // namespace
+
 LONG PdPrjObjMgr::GetCommRemoteAddress(PdNetworkInfo& address) const
 {
-    return ZelCatchStatus([&]() { address.GetInfo() = Current().GetCommRemoteAddress(); });
+    return ZelCatchStatus([&]() { DescribeRemoteDestination(address, Current().GetCommRemoteAddress()); });
 }
 
 LONG PdPrjObjMgr::SetCommRemoteAddress(const PdNetworkInfo& address)
@@ -117,7 +129,7 @@ LONG PdPrjObjMgr::SetCommRemoteAddress(const PdNetworkInfo& address)
 
 LONG PdPrjObjMgr::GetPrjRemoteAddress(PdNetworkInfo& address) const
 {
-    return ZelCatchStatus([&]() { address.GetInfo() = Current().GetPrjRemoteAddress(); });
+    return ZelCatchStatus([&]() { DescribeRemoteDestination(address, Current().GetPrjRemoteAddress()); });
 }
 
 LONG PdPrjObjMgr::SetPrjRemoteAddress(const PdNetworkInfo& address, WORD nPort, int bSetStation)

@@ -378,8 +378,9 @@ LONG PdVarDataMgr::AddOpenRow(const Pd_ID& id, WORD row)
 
 LONG PdVarDataMgr::InsertRow(const Pd_ID& id, WORD row, int bUndo)
 {
+    const WORD shown = row;
     AdjustRowIndex(id, row);
-    return Recorded(id, bUndo, VAR_RECTANGLE{1, row, 1, row}, 3,
+    return Recorded(id, bUndo, VAR_RECTANGLE{1, shown, 1, shown}, 3,
                     [&]()
                     {
                         WORD rows = 0;
@@ -395,8 +396,9 @@ LONG PdVarDataMgr::InsertRow(const Pd_ID& id, WORD row, int bUndo)
 
 LONG PdVarDataMgr::InsertRowBelow(const Pd_ID& id, WORD row, int bUndo)
 {
+    const WORD shown = row;
     AdjustRowIndex(id, row);
-    return Recorded(id, bUndo, VAR_RECTANGLE{1, row, 1, row}, 4,
+    return Recorded(id, bUndo, VAR_RECTANGLE{1, shown, 1, shown}, 4,
                     [&]()
                     {
                         PdLocal local;
@@ -408,9 +410,10 @@ LONG PdVarDataMgr::InsertRowBelow(const Pd_ID& id, WORD row, int bUndo)
 
 LONG PdVarDataMgr::DeleteRow(const Pd_ID& id, WORD row, int bUndo, int bShift)
 {
+    const WORD shown = row;
     if (bShift)
         AdjustRowIndex(id, row);
-    return Recorded(id, bUndo, VAR_RECTANGLE{1, row, 1, row}, 5,
+    return Recorded(id, bUndo, VAR_RECTANGLE{1, shown, 1, shown}, 5,
                     [&]()
                     {
                         PdLocal local;
@@ -436,6 +439,7 @@ LONG PdVarDataMgr::DeleteRow(const Pd_ID& id, WORD row, int bUndo, int bShift)
 
 LONG PdVarDataMgr::SetName(const Pd_ID& id, WORD row, const CString& name, int bSyntaxError, int bUndo)
 {
+    const WORD shown = row;
     AdjustRowIndex(id, row);
     PdLocal local;
     LONG status = PdVarObjMgr::GetRow(id, row, local);
@@ -448,7 +452,7 @@ LONG PdVarDataMgr::SetName(const Pd_ID& id, WORD row, const CString& name, int b
         return IsEnableRow(id, row, local) ? SC_VAR_NOT_DEFINED : 0;
     if (!opening && local.GetName().m_Text == name)
         return 0;
-    return Recorded(id, bUndo, VAR_RECTANGLE{1, row, 1, row}, 0,
+    return Recorded(id, bUndo, VAR_RECTANGLE{1, shown, 1, shown}, 0,
                     [&]()
                     {
                         if (opening)
@@ -465,6 +469,7 @@ LONG PdVarDataMgr::SetName(const Pd_ID& id, WORD row, const CString& name, int b
 
 LONG PdVarDataMgr::SetDataType(const Pd_ID& id, WORD row, DWORD dataType, int bUndo)
 {
+    const WORD shown = row;
     AdjustRowIndex(id, row);
     PdLocal local;
     LONG status = PdVarObjMgr::GetRow(id, row, local);
@@ -478,7 +483,7 @@ LONG PdVarDataMgr::SetDataType(const Pd_ID& id, WORD row, DWORD dataType, int bU
     const STATUS_FORMAT format = GetStatusFormat(dataType, STATUS_FORMAT_NONE);
     if (!opening && (local.GetDataType() & dataType) != 0 && local.GetStatFormat() == format)
         return 0;
-    return Recorded(id, bUndo, VAR_RECTANGLE{3, row, 3, row}, 1,
+    return Recorded(id, bUndo, VAR_RECTANGLE{3, shown, 3, shown}, 1,
                     [&]()
                     {
                         if (opening)
@@ -494,8 +499,9 @@ LONG PdVarDataMgr::SetDataType(const Pd_ID& id, WORD row, DWORD dataType, int bU
 
 LONG PdVarDataMgr::SetComment(const Pd_ID& id, WORD row, const CString& comment, int bUndo)
 {
+    const WORD shown = row;
     AdjustRowIndex(id, row);
-    return Recorded(id, bUndo, VAR_RECTANGLE{4, row, 4, row}, 2,
+    return Recorded(id, bUndo, VAR_RECTANGLE{4, shown, 4, shown}, 2,
                     [&]()
                     {
                         PdLocal local;

@@ -436,6 +436,14 @@ LONG PdStatusLoopMgr::ChartSetMemory(const Pd_ID& chart, int row, eSET_MEMORY_TY
     }
     else if ((value.GetFlags() & (0x01 | 0x02 | 0x40 | kFlagNewOrForced)) != 0)
         return SC_SL_ROW_BLOCKED;
+    // The controller takes no written value for an analog input: it is refused here, before
+    // anything is sent, with the way that does give it a value.
+    if (type == eSET_MEMORY_WRITE)
+    {
+        ADDRESS_STRUCT address;
+        if (ResolveAddress(value.GetOperand(), address) >= 0 && address.m_eArea == AREA_AI)
+            return SC_SL_INPUT_WRITE;
+    }
     if (const LONG status = SetMemory(value, type); status < 0)
         return status;
     // The row's value is now in the controller: its write value is done with.
@@ -452,7 +460,8 @@ LONG PdStatusLoopMgr::Write(const Pd_ID& chart)
     for (WORD row = 0; row < rows; ++row)
     {
         const LONG status = Write(chart, row);
-        if (status == SC_SL_OUTPUTS_DISABLED)
+        // A row the controller cannot take leaves the others to be written.
+        if (status == SC_SL_OUTPUTS_DISABLED || status == SC_SL_INPUT_WRITE)
             refused = status;
         else if (status < 0)
             return status;

@@ -756,7 +756,13 @@ void PdStatusLoopMgr::RunEosThread(std::stop_token stop)
             LONG mode = eCOMMZel_OPMODE_RUN;
             const HRESULT hrMode = link->GetOpMode(dest, &mode);
             if (hrMode >= 0)
-                m_bPlcRunning.store(mode == eCOMMZel_OPMODE_RUN ? 1 : 0);
+            {
+                // A mode other than the one last read reaches the main window's mode pane at
+                // once, not at the next interval tick.
+                const int running = mode == eCOMMZel_OPMODE_RUN ? 1 : 0;
+                if (m_bPlcRunning.exchange(running) != running)
+                    NotifyInterval();
+            }
             else
                 bAllOk = false;
         }

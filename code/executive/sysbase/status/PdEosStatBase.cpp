@@ -108,8 +108,12 @@ DWORD PdEosStatBase::PreserveTCData(const EOS_STATUS_DATA& data)
 {
     if (data.m_ppBuffer == nullptr || *data.m_ppBuffer == nullptr)
         return 0;
+    // The element's status byte and its 16-bit value, where the data places them: the bit
+    // stays in the lowest byte, the value above it.
     const DWORD length = data.m_pnLength != nullptr ? *data.m_pnLength : 0;
-    if (length < 4)
+    const DWORD start = data.m_nOffset < 0 ? 0 : static_cast<DWORD>(data.m_nOffset);
+    if (start > length || length - start < 3)
         return 0;
-    return LittleEndian(*data.m_ppBuffer, 4);
+    const BYTE* p = *data.m_ppBuffer + start;
+    return p[0] | (LittleEndian(p + 1, 2) << 8);
 }

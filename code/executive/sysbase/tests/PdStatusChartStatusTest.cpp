@@ -202,9 +202,15 @@ TEST_F(PdStatusChartStatusTest, TimerKeepsItsBitAndRowsWithoutDataStay)
 
     EXPECT_EQ(At(0).GetRead(), 0x2C01u) << "the 16-bit value after the status byte, as stored";
     EXPECT_EQ(At(0).GetTCRead(), 0x80);
-    // The buffer's latest value keeps the status byte with the value.
-    EXPECT_EQ((*At(0).GetTrendDataPtr()->GetLatestArrayPtr())[0].m_dwValue,
-              PdEosStatBase::PreserveTCData(data.FindNode(t37)->value));
+    // The buffer's latest value keeps the status byte with the value: the bit in the lowest
+    // byte, the value above it (the three bytes an element takes, no more).
+    EXPECT_EQ((*At(0).GetTrendDataPtr()->GetLatestArrayPtr())[0].m_dwValue, 0x2C0180u);
+    EXPECT_EQ(PdEosStatBase::PreserveTCData(data.FindNode(t37)->value), 0x2C0180u);
+    // Placed behind other data, the element is read where it is.
+    SetBuffer({0x00, 0x00, 0x02, 0x00, 0x05});
+    PdEosTree placed;
+    Put(placed, t37, 2);
+    EXPECT_EQ(PdEosStatBase::PreserveTCData(placed.FindNode(t37)->value), 0x050002u);
     EXPECT_TRUE(At(1).IsActuallyForced());
     EXPECT_FALSE(At(1).IsReadValid());
 }

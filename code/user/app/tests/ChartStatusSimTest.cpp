@@ -19,6 +19,8 @@
 #include <TableEditors/PdChartExec.h>
 #include <Controls/PdColor.h>
 #include <TableEditors/PdStatusChartView.h>
+#include <TableEditors/PdTrendPainter.h>
+#include <PlcSim/CSimProgramScan.h>
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPrintJob.h>
 #include <PrintView/PdPrintOptions.h>
@@ -697,6 +699,103 @@ TEST_F(ChartStatusSim, TheColumnsStayWhereTheyAreAcrossARestart)
         EXPECT_EQ(newValueAt(), before) << "round " << round << ": status off moved the New Value column";
     }
     EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+// Timer and counter rows shown as bits in the trend, beside a word: while the controller holds
+// T37's and C5's bits on, their traces run along the top of the plot, as their values say.
+TEST_F(ChartStatusSim, TheTrendDrawsTimerAndCounterBitsAsTheControllerHoldsThem)
+{
+    StartWithChart();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(CHT_InsertRow(m_chart, 2, 2), 0);
+    ASSERT_EQ(CHT_SetAddress(m_chart, 1, "T37"), 0);
+    ASSERT_EQ(CHT_SetAddress(m_chart, 2, "C5"), 0);
+    ASSERT_EQ(CHT_SetAddress(m_chart, 3, "VB30"), 0);
+    for (unsigned short row : {1, 2})
+        ASSERT_EQ(CHT_SetFormat(m_chart, row, CString("Bit")), 0) << row;
+    m_station.Configure(
+        [](CSimController& plc)
+        {
+            CSimProgramScan::SetElement(plc.Area(CSimProgramScan::kAreaTimer), CSimProgramScan::kAreaTimer, 37, 250,
+                                        true);
+            CSimProgramScan::SetElement(plc.Area(CSimProgramScan::kAreaCounter), CSimProgramScan::kAreaCounter, 5, 3,
+                                        true);
+        });
+    Frame().RefreshAll(0);
+    ChooseMenu(ID_PD_VIEW_STATUS_CHART);
+    PdStatusChartView* view = ChartView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->OnCmdMsg(ID_PD_CHT_VIEW_AS_TREND, nullptr));
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+
+    const auto trended = [&](unsigned short row)
+    {
+        CHT_ELEMENT element;
+        CHT_GetRow(m_chart, row, element, CHT_REFRESH_WITH_TREND);
+        return element;
+    };
+    ASSERT_TRUE(
+        Eventually([&] { return trended(1).trendValues.GetSize() >= 4 && trended(2).trendValues.GetSize() >= 4; }))
+        << "the trend recorded no samples";
+    for (unsigned short row : {1, 2})
+    {
+        SCOPED_TRACE(row == 1 ? "T37" : "C5");
+        const CHT_ELEMENT element = trended(row);
+        EXPECT_EQ(element.currentText, CString("2#1"));
+        const CRect plot(0, 0, 400, 40);
+        const std::vector<PdTracePoint> points = PdTrendPainter::BitTrace(plot, element);
+        ASSERT_FALSE(points.empty());
+        size_t low = 0;
+        for (const PdTracePoint& point : points)
+            low += point.y != plot.top ? 1 : 0;
+        EXPECT_EQ(low, 0u) << "of " << points.size() << " trace points, drawn at 0 while the bit is on";
+    }
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_FALSE(PdIsChartStatusOn());
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+// An analog input cannot be written: Write All refuses its row before anything is sent, says
+// that Force is the way and writes the chart's other rows; Force then gives the input its value.
+TEST_F(ChartStatusSim, WritingAnAnalogInputSaysThatForceIsTheWay)
+{
+    StartWithChart();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(CHT_SetAddress(m_chart, 0, "AIW0"), 0);
+    Frame().RefreshAll(0);
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    ASSERT_EQ(CHT_SetWrite(m_chart, 0, "+16000"), 0);
+    ASSERT_EQ(CHT_SetWrite(m_chart, 1, "+7"), 0);
+    m_boxes.clear();
+    m_answers.push_back(IDOK);
+    ChooseMenu(ID_PD_DEBUG_WRITE_ALL);
+    ASSERT_FALSE(m_boxes.empty()) << "the refused row is not reported";
+    EXPECT_NE(Texts().find("Analog inputs cannot be written; only Force gives an analog input a value."),
+              std::string::npos)
+        << Texts();
+    EXPECT_EQ(Texts().find("outside the controller's memory"), std::string::npos) << Texts();
+    BYTE vb30 = 0;
+    m_station.Configure([&](CSimController& plc) { vb30 = plc.Area(kSimAreaV)[30]; });
+    EXPECT_EQ(vb30, 7) << "the chart's other row was not written";
+    CHT_ELEMENT row;
+    ASSERT_EQ(CHT_GetRow(m_chart, 0, row, CHT_REFRESH_NO_TREND), 0);
+    EXPECT_EQ(row.newValueText, CString("+16000")) << "the refused value is kept for Force";
+
+    // Force on the row gives the input the value.
+    m_boxes.clear();
+    PdStatusChartView* view = ChartView();
+    ASSERT_NE(view, nullptr);
+    view->GetGrid().SelectRange(CZelGridRange{1, 1, 1, 4});
+    ChooseMenu(ID_PD_DEBUG_FORCE);
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    EXPECT_TRUE(Eventually([&] { return Current(0) == CString("+16000"); })) << Current(0).GetString();
+    ChooseMenu(ID_PD_DEBUG_UNFORCE_ALL);
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_FALSE(PdIsChartStatusOn());
 }
 
 } // namespace

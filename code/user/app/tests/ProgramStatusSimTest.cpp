@@ -31,6 +31,7 @@
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
+#include <Datawarden/online/PdStatusLoopMgr.h>
 #include <Execgate/ExecTxt.h>
 #include <TableEditors/PdChartExec.h>
 #include <Sysbase/project/PdComServers.h>
@@ -574,6 +575,108 @@ TEST_F(TimerStatusSim, StlMaximizedShowsTheTimerValue)
 
 // The TON box in FBD with the input's contact on its enable pin: a valid network that
 // compiles as it came from the statement list and shows the timer's value above the box.
+// A controller that left RUN with a fatal error (the program's jump back to its label runs
+// until the watchdog ends the scan) and is started again: chart status shows its values, and
+// the mode in the status bar follows the controller's mode as soon as it is read.
+TEST_F(TimerStatusSim, ChartStatusAfterAFatalStopAndARestart)
+{
+    LoadAndRunTimer("LBL 1\r\n", ID_PD_VIEW_STL, true, false, "LD I0.1\r\nJMP 1\r\n");
+    if (HasFatalFailure())
+        return;
+    Pd_ID chart;
+    ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
+    // The chart of a program with timers, counters, analog values and pointers, each format.
+    ASSERT_EQ(CHT_InsertRow(chart, 0, 9), 0);
+    ASSERT_EQ(CHT_SetAddress(chart, 0, "VW10"), 0);
+    const struct
+    {
+        const char* address;
+        const char* format;
+    } rows[] = {{"T37", "Bit"},      {"T37", "Signed"},          {"C5", "Bit"},  {"C5", "Signed"}, {"AIW0", "Signed"},
+                {"*VD40", "Signed"}, {"VD50", "Floating Point"}, {"I0.1", "Bit"}};
+    for (unsigned short row = 1; row <= 8; ++row)
+    {
+        ASSERT_EQ(CHT_SetAddress(chart, row, rows[row - 1].address), 0) << rows[row - 1].address;
+        ASSERT_EQ(CHT_SetFormat(chart, row, CString(rows[row - 1].format)), 0) << rows[row - 1].address;
+    }
+    m_station.Configure(
+        [](CSimController& plc)
+        {
+            plc.Area(kSimAreaVars)[10] = 0x00;
+            plc.Area(kSimAreaVars)[11] = 0x2A;
+        });
+    Frame().RefreshAll(0);
+    const auto current = [&]
+    {
+        CHT_ELEMENT element;
+        return CHT_GetRow(chart, 0, element, CHT_REFRESH_NO_TREND) < 0 ? CString("?") : element.currentText;
+    };
+    const auto modePane = [&] { return std::string(Frame().GetPaneTextById(ID_PD_PANE_MODE).GetString()); };
+    // No interval tick comes within the test: the pane shows what status itself read.
+    const int interval = g_StatusLoopMgr.IntervalDelay();
+    g_StatusLoopMgr.SetIntervalDelay(24 * 60 * 60 * 1000);
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    EXPECT_TRUE(Eventually([&] { return current() == CString("+42"); })) << current().GetString() << Texts();
+    EXPECT_TRUE(Eventually([&] { return modePane() == "RUN"; })) << modePane();
+
+    // The jump back runs until the watchdog: the controller stops with a fatal error, and the
+    // status bar says STOP once status has read it, not a check later.
+    m_station.Configure([](CSimController& plc) { plc.Area(kSimAreaI)[0] |= 0x02; });
+    int mode = 1;
+    ASSERT_TRUE(Eventually(
+        [&]
+        {
+            m_station.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
+            return mode == 0;
+        }));
+    EXPECT_TRUE(Eventually([&] { return modePane() == "STOP"; })) << "the status bar still shows " << modePane();
+    g_StatusLoopMgr.SetIntervalDelay(interval);
+
+    // The input off again, the controller started with the program's RUN while chart status
+    // runs: the chart goes on with the controller's values, and starts again after a stop.
+    m_station.Configure(
+        [](CSimController& plc)
+        {
+            plc.Area(kSimAreaI)[0] &= ~0x02;
+            plc.Area(kSimAreaVars)[10] = 0x00;
+            plc.Area(kSimAreaVars)[11] = 0x2B;
+        });
+    m_boxes.clear();
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                if (ZelGetCtrlId(button) == 1149)
+                {
+                    button->click();
+                    break;
+                }
+            return qobject_cast<QDialog*>(dialog)->result();
+        });
+    ChooseMenu(ID_PD_PLC_RUN);
+    EXPECT_TRUE(m_dialogs.empty()) << "no RUN dialog";
+    ASSERT_TRUE(Eventually(
+        [&]
+        {
+            m_station.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
+            return mode == 1;
+        }))
+        << Texts();
+    EXPECT_TRUE(Eventually([&] { return PdIsChartStatusOn() && current() == CString("+43"); }))
+        << current().GetString() << Texts();
+    EXPECT_TRUE(Eventually([&] { return modePane() == "RUN"; })) << modePane();
+    if (PdIsChartStatusOn())
+        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    m_station.Configure([](CSimController& plc) { plc.Area(kSimAreaVars)[11] = 0x2C; });
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_TRUE(PdIsChartStatusOn()) << Texts();
+    EXPECT_TRUE(Eventually([&] { return current() == CString("+44"); })) << current().GetString() << Texts();
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    if (PdIsChartStatusOn())
+        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+}
+
 TEST_F(TimerStatusSim, FbdShowsTheTimerValue)
 {
     LoadAndRunTimer("LD I0.0\r\nTON T37, 32000\r\n", ID_PD_VIEW_FBD);

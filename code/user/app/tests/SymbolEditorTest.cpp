@@ -488,6 +488,113 @@ TEST_F(LocalVarTableInProgram, EveryLanguageOffersTheOpenInputRowToTypeInto)
     }
 }
 
+// The same keys into a new subroutine's table in LAD, FBD and STL: a click on the open IN row,
+// then only keys (a data type taken back with Ctrl+Z; a name, Tab, a data type, Tab, Tab onto
+// the next row, Down to the next section's open row, and so on). Each language gives the same
+// rows below its enable input, every section one open row below its variables; a call with a
+// parameter for each compiles.
+TEST_F(LocalVarTableInProgram, TheSameKeysGiveTheSameTableInEveryLanguage)
+{
+    Start();
+    Window()->show();
+    Window()->resize(1200, 800);
+    QApplication::processEvents();
+    const std::vector<std::string> rows = {"In1 IN BOOL", " IN",  "Io1 IN_OUT WORD", " IN_OUT", "Out1 OUT INT",
+                                           " OUT",        " TEMP"};
+    const struct
+    {
+        UINT view;
+        const char* name;
+    } languages[] = {{ID_PD_VIEW_LADDER, "LAD"}, {ID_PD_VIEW_FBD, "FBD"}, {ID_PD_VIEW_STL, "STL"}};
+    int tab = 1;
+    for (const auto& language : languages)
+    {
+        SCOPED_TRACE(language.name);
+        ChooseLanguageAfterEdits(language.view);
+        QApplication::processEvents();
+        if (tab > 1)
+        {
+            Pd_ID added;
+            ASSERT_EQ(TAB_Insert(1001, added), 0);
+            PdRefreshEditorTabs(1001, 0);
+            QApplication::processEvents();
+        }
+        PdTabManager* tabs = PdGetEditorTabManager(0);
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_GT(tabs->GetTabCount(), tab);
+        tabs->ActivateTabAndFocus(tab, 1);
+        QApplication::processEvents();
+        auto* view = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+        ASSERT_NE(view, nullptr);
+        m_unit = view->GetObjectId();
+        ASSERT_EQ(m_unit.type, 1001);
+        m_table = view->GetVarTableView();
+        ASSERT_NE(m_table, nullptr);
+        QTableView* grid = m_table->GetGrid().GetView();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+        const bool hasEn = language.view != ID_PD_VIEW_STL;
+        const int open = hasEn ? 1 : 0;
+        const QModelIndex cell = grid->model()->index(open, 0);
+        grid->scrollTo(cell);
+        QApplication::processEvents();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
+        QApplication::processEvents();
+        ASSERT_EQ(Current(), std::make_pair(open + 1, 1));
+        // A data type typed and taken back with Ctrl+Z: the undo puts the current cell on the
+        // cell it took back, where the keys go on.
+        QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        Type("DINT");
+        QTest::keyClick(KeyTarget(), Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(m_table->GetGrid().GetActiveEditor(), nullptr);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(Current(), std::make_pair(open + 1, 3)) << "the undo chose another row";
+        EXPECT_EQ(ShownVarRows(*m_table)[open], " IN");
+        m_table->GetGrid().SetCurrentCell(open + 1, 1);
+        QApplication::processEvents();
+        for (const auto& [name, type] :
+             {std::pair<const char*, const char*>{"In1", "BOOL"}, {"Io1", "WORD"}, {"Out1", "INT"}})
+        {
+            SCOPED_TRACE(name);
+            Type(name);
+            QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+            QApplication::processEvents();
+            Type(type);
+            for (int i = 0; i < 2; ++i)
+            {
+                QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+                QApplication::processEvents();
+            }
+            QTest::keyClick(KeyTarget(), Qt::Key_Down);
+            QApplication::processEvents();
+        }
+        std::vector<std::string> expected = rows;
+        if (hasEn)
+            expected.insert(expected.begin(), "EN IN BOOL");
+        EXPECT_EQ(VarRows(m_unit), expected);
+        EXPECT_EQ(ShownVarRows(*m_table), expected);
+        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+        m_boxes.clear();
+
+        // The main program calls the subroutine with a parameter for each variable.
+        CString name;
+        ASSERT_EQ(TAB_GetName(m_unit, name), 0);
+        const Pd_ID main = PdGetObjectId(1000, 0);
+        int line = 0;
+        int column = 0;
+        const std::string call = "LD SM0.0\r\nCALL " + std::string(name.GetString()) + ", I0.0, VW10, VW20\r\n";
+        ASSERT_GE(TXT_InsBlock(main, 0, 0, 0, line, column, call.c_str()), 0);
+        unsigned short errors = 0xFFFF;
+        unsigned short size = 0;
+        ASSERT_EQ(POU_CompilePou(main, errors, size, 0), 0);
+        EXPECT_EQ(errors, 0) << "the call of " << name.GetString();
+        ++tab;
+    }
+}
+
 // Rows on the desktop clipboard pasted with Ctrl+V into the open IN row of a subroutine fill
 // the section, and one Ctrl+Z takes the whole paste back.
 TEST_F(LocalVarTableInProgram, CtrlVPastesRowsIntoTheSectionAndCtrlZTakesThemBackWhole)

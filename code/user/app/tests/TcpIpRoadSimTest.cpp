@@ -244,6 +244,19 @@ TEST_F(TcpIpRoadSim, TheProgramReachesTheControllerOverTcpIpFromItsOwnDialogs)
     for (const auto& box : m_boxes)
         EXPECT_EQ(std::string(box.text.GetString()).find("0xa"), std::string::npos) << box.text.GetString();
 
+    // The Compare dialog names the controller it compares with by its IP address.
+    std::string remote = "(no dialog)";
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            auto* label = Child<QLabel>(dialog, 3983);
+            remote = label ? label->text().toStdString() : "(no label)";
+            return IDCANCEL;
+        });
+    ChooseMenu(ID_PD_PLC_COMPARE);
+    EXPECT_TRUE(m_dialogs.empty()) << "the Compare dialog did not open";
+    EXPECT_EQ(remote, "127.0.0.1");
+
     // Chart status shows the controller's V memory as read over TCP/IP.
     ASSERT_EQ(COM_SetOpMode(1), 0);
     Pd_ID chart;

@@ -56,6 +56,7 @@ inline constexpr LONG SC_SL_FORCE_LIMIT = ZelResult(0xA00009CF);
 inline constexpr LONG SC_SL_FORCE_INDIRECT = ZelResult(0xA00009D2);
 inline constexpr LONG SC_SL_ROW_BLOCKED = ZelResult(0xA00009D7);
 inline constexpr LONG SC_SL_FORCE_STRING = ZelResult(0xA00009DB);
+inline constexpr LONG SC_SL_INPUT_WRITE = ZelResult(0xA00009DE);
 inline constexpr LONG SC_SL_CHART_TOO_MANY = ZelResult(0xA00009C9);
 inline constexpr LONG SC_SL_CHART_NO_ADDRESS = ZelResult(0xA00009D9);
 inline constexpr LONG SC_SL_CHART_EMPTY_NETWORK = ZelResult(0xA00009DA);
