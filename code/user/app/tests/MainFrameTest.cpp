@@ -272,7 +272,16 @@ TEST_F(MainFrame, AStartWithADamagedMachineFileKeepsItAsideAndStarts)
 {
     const char* given = std::getenv("ZEL_REGISTRY_DIR");
     ASSERT_TRUE(given != nullptr && *given != '\0');
-    const fs::path folder = given;
+    const std::string shared = given;
+    // The settings in a folder of their own: a connection host of an earlier test that is still
+    // ending writes the shard's machine file, and would write over the damaged one.
+    fs::path folder = shared;
+    if (!::testing::internal::InDeathTestChild())
+    {
+        folder /= "damaged-machine";
+        fs::create_directories(folder);
+        ::setenv("ZEL_REGISTRY_DIR", folder.c_str(), 1);
+    }
     const fs::path file = folder / "machine.reg";
     const std::string random = "\x9c\x01 machine settings of random bytes \xfe\xff\x00\x13";
     if (!::testing::internal::InDeathTestChild())
@@ -308,12 +317,17 @@ TEST_F(MainFrame, AStartWithADamagedMachineFileKeepsItAsideAndStarts)
         ::_exit(told && started && registered ? 0 : 1);
     };
     EXPECT_EXIT(start(), ::testing::ExitedWithCode(0), "");
+    ::setenv("ZEL_REGISTRY_DIR", shared.c_str(), 1);
+    bool found = false;
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.path().filename().string().rfind("machine.reg.damaged-", 0) == 0)
         {
             EXPECT_EQ(zeltest::ReadFileBytes(entry.path()), random);
-            fs::remove(entry.path());
+            found = true;
         }
+    EXPECT_TRUE(found);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
 }
 
 // A runtime folder too deep for the sockets gives way to the one in the user's cache: the
