@@ -9,6 +9,8 @@
 #include <Sysbase/symbols/PdGlbTableMap.h>
 #include <Sysbase/symbols/PdGlobal.h>
 #include <Sysbase/code/PdInstructionList.h>
+#include <Sysbase/code/PdLineElement.h>
+#include <Sysbase/code/PdLineNetwork.h>
 #include <Sysbase/code/PdNetwork.h>
 #include <Sysbase/code/PdPouMap.h>
 #include <Sysbase/project/PdProject.h>
@@ -24,6 +26,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <memory>
 #include <string>
@@ -408,5 +411,153 @@ void BM_OpenedProjectMemory(benchmark::State& state)
     state.counters["bytes_per_symbol"] = symbol;
 }
 BENCHMARK(BM_OpenedProjectMemory)->ArgName("scale")->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The process's resident size in bytes as /proc/self/status gives it under the key (VmRSS
+// now, VmHWM its peak); 0 when it cannot be read.
+double ResidentBytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    while (status >> name)
+    {
+        if (name == std::string(key) + ":")
+        {
+            double kb = 0;
+            status >> kb;
+            return kb * 1024.0;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// Gives the heap's free pages back to the system and starts the peak resident size again
+// from the present one; false when the peak cannot be reset.
+bool RestartResidentPeak()
+{
+    malloc_trim(0);
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
+}
+
+// A project of statement-list units: units x networks, each network of the given lines and a
+// comment, the lines loading, combining and assigning bits (withOperands: every line with its
+// bit; else no line has an operand), and the symbols of FillProject.
+struct LineShape
+{
+    int units = 64;
+    int networksPerUnit = 100;
+    int linesPerNetwork = 4;
+    bool withOperands = true;
+    int symbols = 0;
+};
+
+void FillLineProject(PdProject& project, const LineShape& shape)
+{
+    auto* pPous = static_cast<PdPouMap*>(project.GetPouMapObject()->QueryBase(g_pdPouMapID));
+    const WORD ids[] = {510, 511, 514, 532};
+    for (int u = 0; u < shape.units; ++u)
+    {
+        PdPou unit;
+        unit.InsertNetwork(0, PD_LANG_STL, static_cast<WORD>(shape.networksPerUnit));
+        for (WORD n = 0; n < shape.networksPerUnit; ++n)
+        {
+            auto* pNetwork = dynamic_cast<PdLineNetwork*>(unit.GetNetwork(n));
+            if (pNetwork == nullptr)
+                continue;
+            for (int l = 0; l < shape.linesPerNetwork; ++l)
+            {
+                PdLineElement line;
+                const WORD id = ids[l % 4];
+                line.SetInstId(id);
+                if (shape.withOperands)
+                {
+                    ADDRESS_STRUCT a;
+                    a.m_eMode = ADDR_DIRECT;
+                    a.m_eArea = id == 532 ? AREA_Q : AREA_I;
+                    a.m_eSize = OPSIZE_BIT;
+                    a.m_ulOffset = static_cast<DWORD>((n * 8 + l) % 128);
+                    const PdAddressOperand operand(a);
+                    line.AddOperand(&operand);
+                }
+                pNetwork->AddElement(&line);
+            }
+            pNetwork->SetComment(PdString(("Network " + std::to_string(n) + " of unit " + std::to_string(u)).c_str()));
+        }
+        pPous->InsertAt(Pd_ID(PD_IDTYPE_SBR, static_cast<WORD>(u), PD_PROT_DEFAULT, GUID_NULL), &unit);
+    }
+    ProjectShape symbols{0, 0, shape.symbols, 0, 0};
+    FillProject(project, symbols);
+}
+
+// What the whole process's resident size grows by while a project is opened from its file
+// (its peak over the opening, the project held), from the size before it.
+template <class Fill> double OpenedPeak(Fill&& fill, benchmark::State& state)
+{
+    BenchDir dir;
+    const CString path((dir / "peak.pdp").c_str());
+    {
+        PdProject project;
+        fill(project);
+        if (project.SavePrj(path) != 0)
+            state.SkipWithError("save failed");
+    }
+    if (!RestartResidentPeak())
+        state.SkipWithError("the peak resident size cannot be reset");
+    const double before = ResidentBytes("VmRSS");
+    auto project = OpenPass(path, state);
+    const double peak = ResidentBytes("VmHWM") - before;
+    ClosePass(std::move(project));
+    return peak;
+}
+
+// The whole process's peak resident size over the opening of a project, above the process
+// before it: the large project (64 units of 100 networks, FillProject) and one of 64 units of
+// 100 four-line statement-list networks, each times the scale (goal: under 25 MB at 1, and
+// linear); and what a line, a network, an operand list and a symbol cost in it (the same at
+// every scale).
+void BM_OpenedProjectPeak(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const LineShape lines{64, 100 * scale, 4, true, 0};
+    LineShape noLines = lines;
+    noLines.linesPerNetwork = 0;
+    LineShape oneNetwork = noLines;
+    oneNetwork.networksPerUnit = 1;
+    LineShape noOperands = lines;
+    noOperands.withOperands = false;
+    LineShape symbols = lines;
+    symbols.symbols = 4000 * scale;
+    const auto withLines = [](const LineShape& shape) { return [&shape](PdProject& p) { FillLineProject(p, shape); }; };
+    // The first opening makes what every later one shares (signatures, texts, registry).
+    OpenedPeak(withLines(oneNetwork), state);
+    double large = 0;
+    double stl = 0;
+    double line = 0;
+    double network = 0;
+    double operands = 0;
+    double symbol = 0;
+    for (auto _ : state)
+    {
+        large = OpenedPeak([scale](PdProject& p) { FillSaveProject(p, scale); }, state);
+        stl = OpenedPeak(withLines(lines), state);
+        const double networks = static_cast<double>(lines.units) * (lines.networksPerUnit - 1);
+        const double allLines = static_cast<double>(lines.units) * lines.networksPerUnit * lines.linesPerNetwork;
+        const double bareNetworks = OpenedPeak(withLines(noLines), state);
+        line = (stl - bareNetworks) / allLines;
+        network = (bareNetworks - OpenedPeak(withLines(oneNetwork), state)) / networks;
+        operands = (stl - OpenedPeak(withLines(noOperands), state)) / allLines;
+        symbol = (OpenedPeak(withLines(symbols), state) - stl) / symbols.symbols;
+    }
+    state.counters["large_MB"] = large / (1024.0 * 1024.0);
+    state.counters["stl_MB"] = stl / (1024.0 * 1024.0);
+    state.counters["bytes_per_line"] = line;
+    state.counters["bytes_per_network"] = network;
+    state.counters["bytes_per_operand_list"] = operands;
+    state.counters["bytes_per_symbol"] = symbol;
+}
+BENCHMARK(BM_OpenedProjectPeak)->ArgName("scale")->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

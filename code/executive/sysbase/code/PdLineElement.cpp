@@ -26,6 +26,8 @@ bool NamesUnit(WORD id)
 }
 } // namespace
 
+const PdINST_EXE_STATUS_DATA PdLineElement::s_NoExeStatus{};
+
 PdLineElement::PdLineElement(PdObject* pContainer) : PdElement(pContainer) {}
 
 PdLineElement::PdLineElement(const PdLineElement& other) : PdElement(nullptr)
@@ -44,7 +46,10 @@ PdLineElement& PdLineElement::operator=(const PdLineElement& other)
     m_nLine = other.m_nLine;
     m_nStatus = other.m_nStatus;
     m_nScanned = other.m_nScanned;
-    m_ExeStatus = other.m_ExeStatus;
+    if (other.m_pExeStatus)
+        MutableExeStatus() = *other.m_pExeStatus;
+    else
+        m_pExeStatus.reset();
     m_nLineOffset = other.m_nLineOffset;
     return *this;
 }
@@ -60,7 +65,7 @@ PdObject& PdLineElement::operator=(const PdObject* pSource)
 
 PdLineElement& PdLineElement::operator=(const PdINST_EXE_STATUS_DATA& status)
 {
-    m_ExeStatus = status;
+    MutableExeStatus() = status;
     return *this;
 }
 
@@ -95,7 +100,7 @@ void PdLineElement::Empty()
     m_nStatus = 0;
     m_nLine = 0;
     m_nLineOffset = 0;
-    m_ExeStatus = PdINST_EXE_STATUS_DATA();
+    m_pExeStatus.reset();
 }
 
 int PdLineElement::GetSubId() const
@@ -173,7 +178,7 @@ void PdLineElement::ExchangeContent(PdLineElement& other)
     std::swap(m_nLine, other.m_nLine);
     std::swap(m_nStatus, other.m_nStatus);
     std::swap(m_nScanned, other.m_nScanned);
-    std::swap(m_ExeStatus, other.m_ExeStatus);
+    std::swap(m_pExeStatus, other.m_pExeStatus);
     std::swap(m_nLineOffset, other.m_nLineOffset);
 }
 
@@ -192,7 +197,7 @@ void PdLineElement::RenumberCall(const Pd_ID& oldId, const Pd_ID& newId)
 void PdLineElement::ExitStatus()
 {
     m_nScanned = 0;
-    m_ExeStatus = PdINST_EXE_STATUS_DATA();
+    m_pExeStatus.reset();
     m_Operands.ExitStatus();
 }
 

@@ -39,6 +39,8 @@ PdLineElementList& PdLineElementList::operator=(const PdLineElementList& other)
         return *this;
     Empty();
     PdObject::operator=(other);
+    // A copy takes a first block of just its lines: networks hold a few lines each.
+    m_Pool.ReserveExact(other.GetSize());
     for (int i = 0; i < other.GetSize(); ++i)
         m_aLines.Add(MakeCopy(other.m_aLines.ElementAt(i)));
     return *this;
@@ -264,6 +266,9 @@ void PdLineElementList::Retrieve(CCompMemFile& file)
             THROW_STATUS(SC_PRJ_FILE_CORRUPT);
         const int count = file.ReadWord();
         file.RequireBytes(static_cast<ULONGLONG>(count), 2);
+        // The lines read take a first block of just as many slots: a project holds thousands
+        // of networks of a few lines, and a block of the usual size would stand half empty.
+        m_Pool.ReserveExact(count);
         for (int i = 0; i < count; ++i)
         {
             if (file.ReadWord() == EMPTY_ENTRY)

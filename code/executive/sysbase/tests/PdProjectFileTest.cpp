@@ -7,6 +7,8 @@
 #include <Sysbase/symbols/PdGlbTableMap.h>
 #include <Sysbase/project/PdPasswordScrambler.h>
 #include <Sysbase/code/PdInstructionList.h>
+#include <Sysbase/code/PdLineElement.h>
+#include <Sysbase/code/PdLineNetwork.h>
 #include <Sysbase/code/PdNetwork.h>
 #include <Sysbase/code/PdPouMap.h>
 #include <Sysbase/project/PdProject.h>
@@ -223,6 +225,30 @@ TEST_F(ProjectFileTest, AnOpenedProjectSavesTheFileItWasOpenedFrom)
         {
             unit.GetNetwork(n)->ReplaceCompInsts(instructions);
             unit.GetNetwork(n)->SetComment(PdString(("Comment " + std::to_string(n)).c_str()));
+            // Statement-list networks of 1 to 9 lines (fewer and more than a block of the
+            // lines' pool), a line with a bit operand, one without, a status and an offset,
+            // and an empty entry.
+            if (auto* pLines = dynamic_cast<PdLineNetwork*>(unit.GetNetwork(n)))
+            {
+                for (int l = 0; l < 1 + 8 * n / 3; ++l)
+                {
+                    PdLineElement element;
+                    element.SetInstId(static_cast<WORD>(l % 3 == 2 ? 529 : 510 + l % 2));
+                    element.SetStatus(l % 4 == 3 ? PD_LINE_SYNTAX : 0);
+                    element.SetLineOffset(3 * l);
+                    if (l % 3 != 2)
+                    {
+                        const PdAddressOperand bit(
+                            ADDRESS_STRUCT{ADDR_DIRECT, OPSIZE_BIT, AREA_I, static_cast<DWORD>(l)});
+                        element.AddOperand(&bit);
+                    }
+                    ASSERT_TRUE(pLines->AddElement(&element));
+                }
+                if (n == 2)
+                {
+                    ASSERT_TRUE(pLines->GetElements().InsertAt(1, nullptr));
+                }
+            }
         }
         pPous->InsertAt(Pd_ID(PD_IDTYPE_SBR, static_cast<WORD>(10 + u), PD_PROT_DEFAULT, GUID_NULL), &unit);
     }

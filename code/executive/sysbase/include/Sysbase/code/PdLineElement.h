@@ -4,6 +4,8 @@
 #include <Sysbase/code/PdElement.h>
 #include <Sysbase/code/PdInstruction.h>
 
+#include <memory>
+
 // Why a statement-list line did not parse, as its status keeps it (the stored status has 16
 // bits): any other negative status is a syntax error.
 inline constexpr LONG PD_LINE_SYNTAX = -1;
@@ -22,7 +24,7 @@ public:
     PdLineElement& operator=(const PdLineElement& other);
     PdObject& operator=(const PdObject* pSource) override;
     PdLineElement& operator=(const PdINST_EXE_STATUS_DATA& status);
-    operator PdINST_EXE_STATUS_DATA() const { return m_ExeStatus; }
+    operator PdINST_EXE_STATUS_DATA() const { return ExeStatus(); }
     const GUID& GetClsId() const override;
     void* QueryBase(const GUID& clsid) const override;
     PdObject* Clone() const override;
@@ -41,38 +43,38 @@ public:
     // A line that counts as an instruction line.
     bool IsInstructionLine() const { return m_nStatus >= 0 && GetInstId() != 0; }
 
-    LONG GetStk0() const { return m_ExeStatus.Stk0; }
-    void SetStk0(LONG value) { m_ExeStatus.Stk0 = value; }
-    LONG GetStk1() const { return m_ExeStatus.Stk1; }
-    void SetStk1(LONG value) { m_ExeStatus.Stk1 = value; }
-    LONG GetStk2() const { return m_ExeStatus.Stk2; }
-    void SetStk2(LONG value) { m_ExeStatus.Stk2 = value; }
-    LONG GetStk3() const { return m_ExeStatus.Stk3; }
-    void SetStk3(LONG value) { m_ExeStatus.Stk3 = value; }
-    LONG GetSCRR() const { return m_ExeStatus.SCRR; }
-    void SetSCRR(LONG value) { m_ExeStatus.SCRR = value; }
-    LONG GetSCR() const { return m_ExeStatus.SCR; }
-    void SetSCR(LONG value) { m_ExeStatus.SCR = value; }
-    LONG GetENO() const { return m_ExeStatus.ENO; }
-    void SetENO(LONG value) { m_ExeStatus.ENO = value; }
-    LONG GetValid() const { return m_ExeStatus.Valid; }
-    void SetValid(LONG value) { m_ExeStatus.Valid = value; }
-    LONG GetZeroFlag() const { return m_ExeStatus.ZeroFlag; }
-    void SetZeroFlag(LONG value) { m_ExeStatus.ZeroFlag = value; }
-    LONG GetOverFlow() const { return m_ExeStatus.OverFlow; }
-    void SetOverFlow(LONG value) { m_ExeStatus.OverFlow = value; }
-    LONG GetSignFlag() const { return m_ExeStatus.SignFlag; }
-    void SetSignFlag(LONG value) { m_ExeStatus.SignFlag = value; }
-    LONG GetDivByZero() const { return m_ExeStatus.DivByZero; }
-    void SetDivByZero(LONG value) { m_ExeStatus.DivByZero = value; }
-    LONG GetTableFull() const { return m_ExeStatus.TableFull; }
-    void SetTableFull(LONG value) { m_ExeStatus.TableFull = value; }
-    LONG GetTableEmpty() const { return m_ExeStatus.TableEmpty; }
-    void SetTableEmpty(LONG value) { m_ExeStatus.TableEmpty = value; }
-    LONG GetIllegal() const { return m_ExeStatus.Illegal; }
-    void SetIllegal(LONG value) { m_ExeStatus.Illegal = value; }
-    LONG GetNHxAscii() const { return m_ExeStatus.NHxAscii; }
-    void SetNHxAscii(LONG value) { m_ExeStatus.NHxAscii = value; }
+    LONG GetStk0() const { return ExeStatus().Stk0; }
+    void SetStk0(LONG value) { MutableExeStatus().Stk0 = value; }
+    LONG GetStk1() const { return ExeStatus().Stk1; }
+    void SetStk1(LONG value) { MutableExeStatus().Stk1 = value; }
+    LONG GetStk2() const { return ExeStatus().Stk2; }
+    void SetStk2(LONG value) { MutableExeStatus().Stk2 = value; }
+    LONG GetStk3() const { return ExeStatus().Stk3; }
+    void SetStk3(LONG value) { MutableExeStatus().Stk3 = value; }
+    LONG GetSCRR() const { return ExeStatus().SCRR; }
+    void SetSCRR(LONG value) { MutableExeStatus().SCRR = value; }
+    LONG GetSCR() const { return ExeStatus().SCR; }
+    void SetSCR(LONG value) { MutableExeStatus().SCR = value; }
+    LONG GetENO() const { return ExeStatus().ENO; }
+    void SetENO(LONG value) { MutableExeStatus().ENO = value; }
+    LONG GetValid() const { return ExeStatus().Valid; }
+    void SetValid(LONG value) { MutableExeStatus().Valid = value; }
+    LONG GetZeroFlag() const { return ExeStatus().ZeroFlag; }
+    void SetZeroFlag(LONG value) { MutableExeStatus().ZeroFlag = value; }
+    LONG GetOverFlow() const { return ExeStatus().OverFlow; }
+    void SetOverFlow(LONG value) { MutableExeStatus().OverFlow = value; }
+    LONG GetSignFlag() const { return ExeStatus().SignFlag; }
+    void SetSignFlag(LONG value) { MutableExeStatus().SignFlag = value; }
+    LONG GetDivByZero() const { return ExeStatus().DivByZero; }
+    void SetDivByZero(LONG value) { MutableExeStatus().DivByZero = value; }
+    LONG GetTableFull() const { return ExeStatus().TableFull; }
+    void SetTableFull(LONG value) { MutableExeStatus().TableFull = value; }
+    LONG GetTableEmpty() const { return ExeStatus().TableEmpty; }
+    void SetTableEmpty(LONG value) { MutableExeStatus().TableEmpty = value; }
+    LONG GetIllegal() const { return ExeStatus().Illegal; }
+    void SetIllegal(LONG value) { MutableExeStatus().Illegal = value; }
+    LONG GetNHxAscii() const { return ExeStatus().NHxAscii; }
+    void SetNHxAscii(LONG value) { MutableExeStatus().NHxAscii = value; }
 
     // The called subroutine's number from the call's symbol; -1 when unknown.
     int GetSubId() const override;
@@ -94,9 +96,20 @@ public:
     void Retrieve(CCompMemFile& file) override;
 
 private:
+    // The execution status, all zero while the line has none (a project holds tens of
+    // thousands of lines, and only those on the screen in program status get one).
+    const PdINST_EXE_STATUS_DATA& ExeStatus() const { return m_pExeStatus ? *m_pExeStatus : s_NoExeStatus; }
+    PdINST_EXE_STATUS_DATA& MutableExeStatus()
+    {
+        if (!m_pExeStatus)
+            m_pExeStatus = std::make_unique<PdINST_EXE_STATUS_DATA>();
+        return *m_pExeStatus;
+    }
+    static const PdINST_EXE_STATUS_DATA s_NoExeStatus;
+
     WORD m_nLine = 0;
     LONG m_nStatus = 0;
     LONG m_nScanned = 0;
-    PdINST_EXE_STATUS_DATA m_ExeStatus;
     LONG m_nLineOffset = 0;
+    std::unique_ptr<PdINST_EXE_STATUS_DATA> m_pExeStatus;
 };
