@@ -1006,3 +1006,29 @@ TEST_F(StlText, FormattedLinesShowOperandsAsTheAddressModeAsks)
 }
 
 } // namespace
+
+namespace
+{
+// A compile that finds no error leaves no line marked: an edge instruction without the edge
+// number the compiler gives it, and a call that names its subroutine by address, read as
+// valid as the compiler reads them.
+TEST_F(StlText, ACompileWithoutErrorsLeavesNoLineMarked)
+{
+    PdSetNetCompiler(&PdNetcompileCompilers());
+    ASSERT_EQ(Type(0, 0, "LD I0.0\r\nEU\r\nCALL SBR0\r\nLD I0.1\r\nED\r\nCALL SBR0\r\n"), 0);
+    WORD errors = 9;
+    WORD size = 0;
+    ASSERT_EQ(g_PouDataMgr.CompilePous(errors, size, 1), 0);
+    ASSERT_EQ(errors, 0);
+    ASSERT_EQ(Lines(0), 6);
+    for (int i = 0; i < Lines(0); ++i)
+    {
+        PdClrString line;
+        ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, i, line), 0);
+        SCOPED_TRACE(line.m_strBlock.GetString());
+        EXPECT_TRUE(line.IsLineValid());
+        for (const ColourRun& run : Runs(line))
+            EXPECT_EQ(run.sub, 0) << run;
+    }
+}
+} // namespace
