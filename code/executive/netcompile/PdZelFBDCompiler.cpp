@@ -1190,6 +1190,14 @@ LONG PdZelFBDCompiler::GetCode()
     // the list took every instruction over and left it empty.
     m_pOutput->ReplaceByTaken(m_aTaken);
     m_aTaken.clear();
+    // A pin's operand comes as the picture shows it; the code holds values, as the boxes' own
+    // operands do (a local symbol is found from the unit the list stands in).
+    for (int i = 0; i < m_pOutput->GetSize(); ++i)
+    {
+        PdOperandList* pOperands = (*m_pOutput)[i].GetModelOperands();
+        if (pOperands != nullptr && pOperands->HasVariables())
+            pOperands->SwitchToValue(0);
+    }
     for (FBD_CODE_ITEM& item : m_Nodes.GetAt(0)->m_Code)
         m_Stock.GiveTaken(std::move(item.m_pInstruction));
     m_Nodes.GetAt(0)->m_Code.clear();

@@ -920,6 +920,7 @@ TEST_F(LanguageSwitchTest, ProgramControlStandsOnTheRailInLadAndComesBackToTheSa
         {"LD I0.0 / JMP w1", true, 20, true, 431},
         {"LD I0.0 / END", true, 20, true, 438},
         {"LD I0.0 / CRET", true, 20, true, 372},
+        {"LDN I0.1 / CRET", true, 21, true, 372},
         {"LD I0.0 / STOP", true, 20, true, 367},
         {"LD I0.0 / FOR VW10, +1, +10", true, 20, true, 0},
         {"NEXT", true, 430, true, 0},
