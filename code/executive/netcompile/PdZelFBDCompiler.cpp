@@ -596,12 +596,18 @@ LONG PdZelFBDCompiler::VerifyCellOperands(PdCellElement& element, WORD id, WORD 
 {
     ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
     const CComPtr<ISigZelSignature> signature = SignatureOf(element);
+    // A program-control box takes the operand of its EN beyond the signature's parameters.
+    int parameters = pOperands->GetSize();
+    if (IsFbdConditionedControlId(id) && signature)
+        signature->GetParameterCount(&parameters);
     int n = -1;
     for (int i = 0; i < pOperands->GetSize(); ++i)
     {
         if (element.GetOperand(static_cast<WORD>(i)) == nullptr)
             continue;
         ++n;
+        if (i >= parameters)
+            continue;
         OPERAND_FLAGS flags;
         LONG status = PdZelCompileUtils::ValidateBoxOperand(element, signature, static_cast<WORD>(i), flags, 1);
         LONG logged = 0;
@@ -748,6 +754,8 @@ LONG PdZelFBDCompiler::IdentifyFlowsInstruction(int row, int col)
     PROFILE profile;
     if (const LONG failed = OutputProfile(id, subId, server, profile))
         return failed;
+    if (pBox->GetGraphicType() == BOX_POWER)
+        AddControlEnable(id, profile);
     const int power = profile.m_nPower;
     const int eno = profile.m_nENO;
     const int powers = profile.m_nPowers;
@@ -1188,6 +1196,14 @@ LONG PdZelFBDCompiler::GetCode()
     // the list took every instruction over and left it empty.
     m_pOutput->ReplaceByTaken(m_aTaken);
     m_aTaken.clear();
+    // A pin's operand comes as the picture shows it; the code holds values, as the boxes' own
+    // operands do (a local symbol is found from the unit the list stands in).
+    for (int i = 0; i < m_pOutput->GetSize(); ++i)
+    {
+        PdOperandList* pOperands = (*m_pOutput)[i].GetModelOperands();
+        if (pOperands != nullptr && pOperands->HasVariables())
+            pOperands->SwitchToValue(0);
+    }
     for (FBD_CODE_ITEM& item : m_Nodes.GetAt(0)->m_Code)
         m_Stock.GiveTaken(std::move(item.m_pInstruction));
     m_Nodes.GetAt(0)->m_Code.clear();
@@ -1432,6 +1448,8 @@ LONG PdZelFBDCompiler::BuildBoxWithInFlow(int& i)
     PROFILE profile;
     if (const LONG failed = OutputProfile(id, subId, server, profile))
         return failed;
+    if (pNode->Element()->GetGraphicType() == BOX_POWER)
+        AddControlEnable(id, profile);
     const int power = profile.m_nPower;
     const int eno = profile.m_nENO;
     const int powers = profile.m_nPowers;
@@ -1526,6 +1544,12 @@ LONG PdZelFBDCompiler::BuildBoxWithInFlow(int& i)
     {
         if (*it < instruction.GetNumOperands())
             instruction.ReplaceOperandAt(static_cast<WORD>(*it), nullptr);
+    }
+    // The EN of a program-control box is the picture's own: the instruction has none.
+    if (IsControlEnable(id, profile, power))
+    {
+        while (instruction.GetNumOperands() > power)
+            instruction.RemoveOperandAt(static_cast<WORD>(instruction.GetNumOperands() - 1));
     }
     if (id == NC_ID_CALL)
     {

@@ -173,7 +173,33 @@ LONG PdZelFBDCompiler::ProfileOf(ISigZelServer* pServer, WORD id, WORD subId, PR
 
 LONG PdZelFBDCompiler::GetProfile(WORD id, WORD subId, PROFILE& profile) const
 {
-    return ProfileOf(SigServer(), id, subId, profile);
+    if (LONG status = ProfileOf(SigServer(), id, subId, profile))
+        return status;
+    if (m_bControlFed)
+        AddControlEnable(id, profile);
+    return 0;
+}
+
+void PdZelFBDCompiler::AddControlEnable(WORD id, PROFILE& profile)
+{
+    if (!IsFbdConditionedControlId(id) || profile.m_nPowers > 0 || profile.m_nPower >= 0)
+        return;
+    int count = 0;
+    if (profile.m_nTop >= 0)
+        count = std::max(count, profile.m_nTop + 1);
+    if (profile.m_nInput >= 0)
+        count = std::max(count, profile.m_nInput + profile.m_nInputs);
+    if (profile.m_nENO >= 0)
+        count = std::max(count, profile.m_nENO + 1);
+    if (profile.m_nOutput >= 0)
+        count = std::max(count, profile.m_nOutput + profile.m_nOutputs);
+    profile.m_nPower = count;
+    profile.m_nPowers = 1;
+}
+
+bool PdZelFBDCompiler::IsControlEnable(WORD id, const PROFILE& profile, int index)
+{
+    return IsFbdConditionedControlId(id) && profile.m_nPowers == 1 && index == profile.m_nPower && index >= 0;
 }
 
 const CString* PdZelFBDCompiler::KnownName(ISigZelServer* pServer, WORD id, WORD subId, int index) const
@@ -649,7 +675,8 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
         return status;
     if (profile.m_nENO < 0 && enoContinues)
         return SC_NC_BAD_STRUCTURE;
-    auto parameterName = [&](int index) { return ParameterName(signature, id, subId, index); };
+    auto parameterName = [&](int index)
+    { return IsControlEnable(id, profile, index) ? CString("EN") : ParameterName(signature, id, subId, index); };
     const bool isBlock = static_cast<int>(type) == 3;
 
     // The parameters of each side, in their rows' order (the compiler's own lists, used
@@ -841,6 +868,9 @@ LONG PdZelFBDCompiler::BuildStandardInstruction(PdInstruction& instruction, int 
         return BuildInstruction(instruction, enoContinues);
     if (m_aLayers.empty())
         return SC_NC_BAD_STRUCTURE;
+    // Program control that logic feeds takes the flow on an EN.
+    if (IsFbdConditionedControlId(id))
+        m_bControlFed = 1;
     FBD_NETWORK_LAYER* pLayer = TopLayer();
     if (pLayer == nullptr)
         return SC_NC_INTERNAL;
@@ -1009,6 +1039,7 @@ void PdZelFBDCompiler::BeginReverse()
 {
     m_bMultiPowerPending = 0;
     m_bSpecialBitLoaded = 0;
+    m_bControlFed = 0;
     m_bGridExhausted = 0;
     m_bRefusedUndrawn = 0;
     DropLayers();
@@ -1280,6 +1311,7 @@ LONG PdZelFBDCompiler::GenerateMatrix()
     DropLayers();
     m_bMultiPowerPending = 0;
     m_bSpecialBitLoaded = 0;
+    m_bControlFed = 0;
     m_bGridExhausted = 0;
     m_nFront = 0;
     m_bFoldNegation = 1;

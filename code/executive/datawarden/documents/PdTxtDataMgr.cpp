@@ -5,7 +5,9 @@
 #include <Datawarden/documents/PdPrjDataMgr.h>
 #include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/project/PdComServers.h>
+#include <Sysbase/code/PdAddressOperand.h>
 #include <Sysbase/code/PdLineNetwork.h>
+#include <Sysbase/code/PdProgramHost.h>
 #include <Sysbase/code/PdVariableOperand.h>
 #include <Sysbase/project/ZelWindowPoster.h>
 #include <win/CodePage.h>
@@ -36,6 +38,21 @@ LONG PdTxtDataMgr::ValidateLine(const Pd_ID& id, WORD network, WORD line, PdOpFl
     return ValidateLine(element, flags);
 }
 
+namespace
+{
+// The first operand of a call line: the address of a subroutine the project holds.
+bool NamesCalledUnit(const CBaseOperand* pOperand)
+{
+    if (pOperand == nullptr || !pOperand->IsValid() || pOperand->IsIllegalSyntax() || g_pProject == nullptr)
+        return false;
+    const auto* pAddress = dynamic_cast<const PdAddressOperand*>(pOperand);
+    if (pAddress == nullptr)
+        return false;
+    const Pd_ID unit = PdUnitIdFromAddress(pAddress->GetAddress());
+    return unit.type == PD_IDTYPE_SBR && g_pProject->GetPou(unit) != nullptr;
+}
+} // namespace
+
 LONG PdTxtDataMgr::ValidateLine(PdLineElement& element, PdOpFlags& flags)
 {
     const int operands = element.GetOperandCnt();
@@ -51,12 +68,20 @@ LONG PdTxtDataMgr::ValidateLine(PdLineElement& element, PdOpFlags& flags)
     int parameters = 0;
     if (FAILED(signature->GetParameterCount(&parameters)))
         return 0;
+    // The edge number of an edge instruction is the compiler's to give: a line without one
+    // misses nothing.
+    int edge = 0;
+    if (operands == 0 && SUCCEEDED(signature->GetRunModeEdgeBit(&edge)) && edge != 0)
+        parameters = 0;
     if (parameters > flags.GetSize())
         flags.SetSize(parameters);
     for (int i = 0; i < flags.GetSize(); ++i)
     {
         OPERAND_FLAGS record;
         element.ValidateOperand(static_cast<WORD>(i), record, 0);
+        // A call names the unit it calls first, where the call's own signature has its EN.
+        if (i == 0 && element.GetInstId() == 1001 && NamesCalledUnit(element.GetOperand(0)))
+            record.m_dwFlags &= ~static_cast<DWORD>(OPF_INVALID);
         flags[i] = record;
     }
     return 0;

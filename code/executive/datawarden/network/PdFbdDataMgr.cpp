@@ -3,6 +3,7 @@
 #include "FbdCommon.h"
 
 #include <Ifaceset/codec/CBaseOperand.h>
+#include <Netcompile/FbdNetworkLayer.h>
 #include <Sysbase/code/PdCellElementMap.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/code/PdOperandList.h>
@@ -424,11 +425,40 @@ int PdFbdDataMgr::CellHasTick(BYTE row, BYTE column, GRID_ALIGN side) const
 
 // ---- Operand numbering -----------------------------------------------------------------
 
+int PdFbdDataMgr::ControlEnableIndex(GRID_CELL_LOCATION mainCell) const
+{
+    const PdGridMatrixElement* pMain = m_Grid(mainCell.row, mainCell.column);
+    if (pMain == nullptr || !IsFbdConditionedControlId(pMain->GetInstID()))
+        return -1;
+    GRID_CELL_LOCATION bottom;
+    if (GetSpineBottom(mainCell, bottom) < 0)
+        return -1;
+    for (int r = mainCell.row; r <= bottom.row; ++r)
+    {
+        if (!CellHasTick(B(r), mainCell.column, GRID_ALIGN_LEFT))
+            continue;
+        const PdGridMatrixElement* pRow = m_Grid(B(r), mainCell.column);
+        if (pRow == nullptr || pRow->GetElementType() != BOX_POWER || pRow->GetTextString_1(0) != CString("EN"))
+            return -1;
+        CComPtr<ISigZelSignature> signature;
+        int count = 0;
+        int powerIn = 0;
+        if (GetSignature(pMain->GetInstID(), pMain->GetSubID(), signature) < 0 || !signature ||
+            FAILED(signature->GetParameterCount(&count)) || FAILED(signature->HasPowerFlowIn(&powerIn)) || powerIn)
+            return -1;
+        return count;
+    }
+    return -1;
+}
+
 LONG PdFbdDataMgr::GetOperandLocation(BYTE row, BYTE column, WORD number, GRID_CELL_LOCATION& location)
 {
     const PdGridMatrixElement* pMain = m_Grid(row, column);
     if (pMain == nullptr)
         return SC_DW_GRID;
+    // The pins in order: a program-control box's EN first, then its parameters.
+    if (const int enable = ControlEnableIndex(GridCell(row, column)); enable >= 0)
+        number = static_cast<WORD>(number == enable ? 0 : number + 1);
     GRID_CELL_LOCATION bottom;
     DW_CHECK(GetSpineBottom(GridCell(row, column), bottom));
     int next = 0;
@@ -494,6 +524,8 @@ LONG PdFbdDataMgr::GetOperandNumber(GRID_OPERAND_LOCATION location, GRID_CELL_LO
             {
                 number = next;
                 side = s;
+                if (const int enable = ControlEnableIndex(mainCell); enable >= 0)
+                    number = static_cast<WORD>(number == 0 ? enable : number - 1);
                 return 0;
             }
             ++next;

@@ -116,7 +116,10 @@ LONG PdFbdDataMgr::GetOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION
                 return CloseOperands(0);
             CComPtr<ISigZelParameter> parameter;
             bool validated = true;
-            if (pMain->GetInstID() == 1001 && ValidateCallAt(mainCell.row, mainCell.column) < 0)
+            // The EN of a program-control box is no parameter of its signature.
+            if (const int enable = ControlEnableIndex(mainCell); enable >= 0 && number >= enable)
+                validated = false;
+            else if (pMain->GetInstID() == 1001 && ValidateCallAt(mainCell.row, mainCell.column) < 0)
             {
                 m_apOperands[number]->m_dwFlags |= 1u;
                 validated = false;

@@ -137,13 +137,16 @@ std::unique_ptr<CBaseOperand> OperandOf(const std::string& text)
         address.m_ulOffset = static_cast<DWORD>(std::stoul(text.substr(2)));
         return std::make_unique<PdAddressOperand>(address);
     }
-    const MEMORY_AREA_MASK area = text[0] == 'I'   ? AREA_I
+    const bool special = text.rfind("SM", 0) == 0;
+    const MEMORY_AREA_MASK area = special          ? AREA_SM
+                                  : text[0] == 'I' ? AREA_I
                                   : text[0] == 'Q' ? AREA_Q
                                   : text[0] == 'M' ? AREA_M
                                   : text[0] == 'S' ? AREA_S
                                                    : AREA_V;
     const size_t point = text.find('.');
-    const DWORD byte = static_cast<DWORD>(std::stoul(text.substr(1, point - 1)));
+    const size_t name = special ? 2 : 1;
+    const DWORD byte = static_cast<DWORD>(std::stoul(text.substr(name, point - name)));
     const DWORD bit = static_cast<DWORD>(std::stoul(text.substr(point + 1)));
     return std::make_unique<PdAddressOperand>(BitOf(area, byte, bit));
 }
@@ -156,11 +159,12 @@ std::string OperandText(const CBaseOperand* pOperand)
     if (record.m_nKind == OPERAND_LITERAL)
         return std::to_string(record.m_Literal.m_Data.m_ulValue);
     const ADDRESS_STRUCT& a = record.m_Address;
-    const char* area = a.m_eArea == AREA_I   ? "I"
-                       : a.m_eArea == AREA_Q ? "Q"
-                       : a.m_eArea == AREA_M ? "M"
-                       : a.m_eArea == AREA_S ? "S"
-                                             : "V";
+    const char* area = a.m_eArea == AREA_I    ? "I"
+                       : a.m_eArea == AREA_Q  ? "Q"
+                       : a.m_eArea == AREA_M  ? "M"
+                       : a.m_eArea == AREA_S  ? "S"
+                       : a.m_eArea == AREA_SM ? "SM"
+                                              : "V";
     return area + std::to_string(a.m_ulOffset / 8) + "." + std::to_string(a.m_ulOffset % 8);
 }
 
@@ -895,8 +899,9 @@ namespace
 // own: a sequence step, a label, a jump, the ends, interrupts on and off, the watchdog and a
 // loop. Each network that LAD can show goes STL -> LAD -> STL and comes back to the same
 // lines and code; one it cannot show (an unconditional STOP, or an instruction without a
-// ladder element) is refused and stays as it was. FBD shows the boxes that stand alone and
-// brings them back to the same lines.
+// ladder element) is refused and stays as it was. FBD shows the boxes that stand alone, and
+// the program-control boxes that logic feeds with the logic on their EN; it brings them back
+// to the same lines and code, and on to the same ladder.
 TEST_F(LanguageSwitchTest, ProgramControlStandsOnTheRailInLadAndComesBackToTheSameLines)
 {
     struct RailShape
@@ -904,29 +909,33 @@ TEST_F(LanguageSwitchTest, ProgramControlStandsOnTheRailInLadAndComesBackToTheSa
         const char* text;
         bool ladder;
         WORD first;   // the element in row 0, column 0 of the ladder
-        bool diagram; // FBD shows it (the boxes that stand alone)
+        bool diagram; // FBD shows it
+        WORD box;     // the FBD box that logic feeds on its EN (0: none)
     };
     const RailShape shapes[] = {
-        {"LSCR S0.1", true, 433, true},
-        {"SCRE", true, 435, true},
-        {"LD I0.0 / SCRT S0.2", true, 20, false},
-        {"LBL w1", true, 432, true},
-        {"LD I0.0 / JMP w1", true, 20, false},
-        {"LD I0.0 / END", true, 20, false},
-        {"LD I0.0 / CRET", true, 20, false},
-        {"LD I0.0 / STOP", true, 20, false},
-        {"LD I0.0 / FOR VW10, +1, +10", true, 20, true},
-        {"NEXT", true, 430, true},
-        {"ENI", true, 439, true},
-        {"DISI", true, 440, true},
-        {"WDR", true, 441, true},
-        {"LD I0.0 / WDR", true, 20, false},
-        {"LD I0.0 / CRETI", true, 20, false},
-        {"LD I0.0 / CEND", true, 20, false},
-        {"STOP", false, 0, false},
-        {"MEND", false, 0, false},
-        {"RET", false, 0, false},
-        {"RETI", false, 0, false},
+        {"LSCR S0.1", true, 433, true, 0},
+        {"SCRE", true, 435, true, 0},
+        {"LD I0.0 / SCRT S0.2", true, 20, true, 434},
+        {"LBL w1", true, 432, true, 0},
+        {"LD I0.0 / JMP w1", true, 20, true, 431},
+        {"LD I0.0 / END", true, 20, true, 438},
+        {"LD I0.0 / CRET", true, 20, true, 372},
+        {"LDN I0.1 / CRET", true, 21, true, 372},
+        {"LD I0.0 / STOP", true, 20, true, 367},
+        {"LD I0.0 / FOR VW10, +1, +10", true, 20, true, 0},
+        {"NEXT", true, 430, true, 0},
+        {"ENI", true, 439, true, 0},
+        {"LD SM0.1 / ENI", true, 20, true, 439},
+        {"LDN I0.1 / A I0.2 / DISI", true, 21, true, 440},
+        {"DISI", true, 440, true, 0},
+        {"WDR", true, 441, true, 0},
+        {"LD I0.0 / WDR", true, 20, true, 441},
+        {"LD I0.0 / CRETI", true, 20, true, 436},
+        {"LD I0.0 / O I0.3 / CEND", true, 20, true, 437},
+        {"STOP", false, 0, false, 0},
+        {"MEND", false, 0, false, 0},
+        {"RET", false, 0, false, 0},
+        {"RETI", false, 0, false, 0},
     };
     for (const RailShape& shape : shapes)
     {
@@ -981,11 +990,39 @@ TEST_F(LanguageSwitchTest, ProgramControlStandsOnTheRailInLadAndComesBackToTheSa
         {
             ASSERT_EQ(toFbd, 0);
             EXPECT_EQ(Language(viaFbd), PD_LANG_FBD);
+            const std::vector<std::string> diagram = FbdPicture(m_Pou, viaFbd);
+            if (shape.box != 0)
+            {
+                // The box takes the logic on an EN of its own.
+                bool enabled = false;
+                for (const std::string& cell : diagram)
+                    enabled =
+                        enabled || (cell.find(" id " + std::to_string(shape.box) + " kind 1 ") != std::string::npos &&
+                                    cell.find("'EN'") != std::string::npos);
+                EXPECT_TRUE(enabled) << Joined(diagram);
+            }
+            // FBD -> LAD, the same ladder and code.
+            const WORD ladFromFbd = Typed(shape.text);
+            Compiled(ladFromFbd);
+            ASSERT_EQ(Convert(ladFromFbd, PD_LANG_FBD), 0);
+            ASSERT_EQ(Language(ladFromFbd), PD_LANG_FBD);
+            ASSERT_EQ(Convert(ladFromFbd, PD_LANG_LAD), 0);
+            EXPECT_EQ(Language(ladFromFbd), PD_LANG_LAD);
+            EXPECT_EQ(Picture(ladFromFbd), ladder);
+            EXPECT_EQ(Instructions(ladFromFbd).Compare(original), -1) << CodeOf(Instructions(ladFromFbd));
+            // FBD -> STL, the same lines and code; compiled again, the same code.
             ASSERT_EQ(Convert(viaFbd, PD_LANG_STL), 0);
             PdLineNetwork* pFromFbd = Lines(viaFbd);
             ASSERT_NE(pFromFbd, nullptr);
             EXPECT_EQ(LinesOf(*pFromFbd), lines);
-            EXPECT_EQ(Instructions(viaFbd).Compare(original), -1);
+            EXPECT_EQ(Instructions(viaFbd).Compare(original), -1) << CodeOf(Instructions(viaFbd));
+            ASSERT_EQ(Convert(viaFbd, PD_LANG_FBD), 0);
+            EXPECT_EQ(FbdPicture(m_Pou, viaFbd), diagram);
+            int fbdErrors = -1;
+            int fbdSize = -1;
+            ASSERT_EQ(g_FbdCompiler.CompileNetwork(m_Pou, viaFbd, fbdErrors, fbdSize, 1, 0), 0);
+            EXPECT_EQ(fbdErrors, 0);
+            EXPECT_EQ(Instructions(viaFbd).Compare(original), -1) << CodeOf(Instructions(viaFbd));
         }
         else
         {

@@ -5,6 +5,7 @@
 
 #include <Datawarden/documents/PdSymDataMgr.h>
 #include <Datawarden/documents/PdTxtDataMgr.h>
+#include <Datawarden/network/PdFbdDataMgr.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/CRegDeclInt.h>
 #include <Stashcheck/PdSymbolCommands.h>
@@ -14,6 +15,7 @@
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/project/PdProject.h>
 #include <Ifaceset/codec/CAddressOperand.h>
+#include <Ifaceset/codec/CBuildOperand.h>
 #include <Ifaceset/codec/COperandTextSettings.h>
 #include <Ifaceset/object/CCompMemFile.h>
 
@@ -1005,4 +1007,81 @@ TEST_F(StlText, FormattedLinesShowOperandsAsTheAddressModeAsks)
     EXPECT_EQ(Plain(0, 1), CString("=      Q0.1\r\n"));
 }
 
+} // namespace
+
+namespace
+{
+// A compile that finds no error leaves no line marked: an edge instruction without the edge
+// number the compiler gives it, and a call that names its subroutine by address, read as
+// valid as the compiler reads them.
+TEST_F(StlText, ACompileWithoutErrorsLeavesNoLineMarked)
+{
+    PdSetNetCompiler(&PdNetcompileCompilers());
+    ASSERT_EQ(Type(0, 0, "LD I0.0\r\nEU\r\nCALL SBR0\r\nLD I0.1\r\nED\r\nCALL SBR0\r\n"), 0);
+    WORD errors = 9;
+    WORD size = 0;
+    ASSERT_EQ(g_PouDataMgr.CompilePous(errors, size, 1), 0);
+    ASSERT_EQ(errors, 0);
+    ASSERT_EQ(Lines(0), 6);
+    for (int i = 0; i < Lines(0); ++i)
+    {
+        PdClrString line;
+        ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, i, line), 0);
+        SCOPED_TRACE(line.m_strBlock.GetString());
+        EXPECT_TRUE(line.IsLineValid());
+        for (const ColourRun& run : Runs(line))
+            EXPECT_EQ(run.sub, 0) << run;
+    }
+}
+} // namespace
+
+namespace
+{
+// A sequence step that logic feeds, shown in FBD: the editor reads the operand of its EN and
+// the step's own bit at their pins, walks them in pin order, and the compile of the picture
+// gives the lines back.
+TEST_F(StlText, AProgramControlBoxFedByLogicShowsItsOperandsInFbd)
+{
+    PdSetNetCompiler(&PdNetcompileCompilers());
+    ASSERT_EQ(Type(0, 0, "LD I0.0\r\nSCRT S0.2\r\n"), 0);
+    WORD errors = 9;
+    WORD size = 0;
+    ASSERT_EQ(g_PouDataMgr.CompilePous(errors, size, 1), 0);
+    ASSERT_EQ(errors, 0);
+    ASSERT_EQ(g_PouDataMgr.ReverseCompilePou(Main(), PD_LANG_FBD), 0);
+    g_FbdDataMgr.CloseCurrentNetwork();
+    // The box stands in column 1 with its title row on top: EN left of row 1, S_bit right.
+    const GRID_CELL_LOCATION box = GridCell(1, 1);
+    const GRID_CELL_LOCATION enable = GridCell(1, 0);
+    const GRID_CELL_LOCATION step = GridCell(1, 2);
+    struct Read
+    {
+        GRID_CELL_LOCATION cell;
+        const char* text;
+    };
+    for (const Read& read : {Read{enable, "I0.0"}, Read{step, "S0.2"}})
+    {
+        COperand operand;
+        CBaseOperand* pBase = nullptr;
+        OPERAND_FLAGS flags;
+        GRID_TICK_TYPE tick = 0;
+        eSIGZel_LITERAL_TYPE literal{};
+        ASSERT_EQ(g_FbdDataMgr.GetOperand(Main(), 0, read.cell, operand, pBase, &flags, tick, literal), 0) << read.text;
+        ASSERT_NE(pBase, nullptr) << read.text;
+        EXPECT_EQ(CString(CBuildOperand().BuildAddressString(operand.m_Address)), CString(read.text));
+    }
+    int bOperand = 0;
+    ASSERT_EQ(g_FbdDataMgr.IsOperand(Main(), 0, step, &bOperand), 0);
+    EXPECT_EQ(bOperand, 1);
+    GRID_CELL_LOCATION at;
+    ASSERT_EQ(g_FbdDataMgr.GetClosestInstOperand(Main(), 0, box, &at, 1), 0);
+    EXPECT_EQ(at, enable);
+    ASSERT_EQ(g_FbdDataMgr.GetNextInstOperandLoc(Main(), 0, at, &at), 0);
+    EXPECT_EQ(at, step);
+    g_FbdDataMgr.CloseCurrentNetwork();
+    ASSERT_EQ(g_PouDataMgr.CompilePous(errors, size, 1), 0);
+    EXPECT_EQ(errors, 0);
+    ASSERT_EQ(g_PouDataMgr.ReverseCompilePou(Main(), PD_LANG_STL), 0);
+    EXPECT_EQ(AllText(0), "LD     I0.0\r\nSCRT   S0.2\r\n");
+}
 } // namespace

@@ -1158,6 +1158,31 @@ INSTANTIATE_TEST_SUITE_P(
                                          "LD I0.0\r\nO I0.3\r\nAN M0.0\r\n= Q0.0\r\nS Q0.2, 1\r\n",
                                          "LD I0.0\r\nLDW>= VW0, +5\r\nOLD\r\n= Q0.0\r\n")));
 
+// A switch made with status off, in a program that holds a network the new language cannot
+// draw (it stays in the statement list), changes no code: status starts without a question
+// about the time stamps and Compare finds nothing, in each language the user switches to.
+TEST_F(LanguageSwitchSim, AnUndrawnNetworkChangesNoCode)
+{
+    LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, true, "LD SM0.1\r\nENI\r\n");
+    if (HasFatalFailure())
+        return;
+    for (const UINT view : {ID_PD_VIEW_FBD, ID_PD_VIEW_STL, ID_PD_VIEW_LADDER})
+    {
+        SCOPED_TRACE(view);
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        ASSERT_TRUE(Eventually([&] { return QDateTime::currentSecsSinceEpoch() > before + 1; }));
+        ChooseMenu(view);
+        m_boxes.clear();
+        EXPECT_FALSE(StartStatusAskedAboutTheProgram())
+            << "the time stamps were asked about after a switch that left the code as it was";
+        ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+        ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+        EXPECT_FALSE(PdIsProgramStatusOn());
+        EXPECT_EQ(CompareProgram(), std::vector<std::string>{"No differences were found."});
+        EXPECT_TRUE(m_boxes.empty()) << Texts();
+    }
+}
+
 // A program edited a while after the download, and compiled by a view switch, is asked about
 // when status starts: the question shows the controller's own times, and its Compare lists
 // what differs and keeps Continue off.

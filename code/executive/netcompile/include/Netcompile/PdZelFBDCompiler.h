@@ -307,6 +307,10 @@ private:
     // The signature server of the container, found once per compile.
     ISigZelServer* ServerOf(const PdObject* pContainer) const;
     LONG OutputProfile(WORD id, WORD subId, ISigZelServer*& server, PROFILE& profile) const;
+    // A program-control box that logic feeds (IsFbdConditionedControlId) takes its power
+    // flow on an EN of its own, after the signature's parameters.
+    static void AddControlEnable(WORD id, PROFILE& profile);
+    static bool IsControlEnable(WORD id, const PROFILE& profile, int index);
     // Forgets the profiles and the names found.
     void ForgetLookups() const;
     // At the start of each compile: the server of the container is found anew, and the
@@ -449,6 +453,9 @@ private:
     std::vector<bool> m_aFed;
     int m_bMultiPowerPending = 0;
     int m_bSpecialBitLoaded = 0;
+    // The reverse compile draws a program-control box that logic feeds (one per network: it
+    // ends the network).
+    int m_bControlFed = 0;
     // A NOT goes into the tick of the load or the output it follows (the reading that a list
     // whose NOTs cannot all be kept falls back to), and whether a reading kept one.
     int m_bFoldNegation = 0;

@@ -139,6 +139,10 @@ public:
                       GRID_TICK_TYPE& rightTick1);
     LONG GetCellPowerInfo(BYTE row, BYTE column, FBD_PROVIDER_TYPE& provider, FBD_CONSUMER_TYPE& consumer);
     LONG GetOperandLocation(BYTE row, BYTE column, WORD number, GRID_CELL_LOCATION& location);
+    // A program-control box that logic feeds has an EN its signature lacks (its first pin):
+    // the EN's operand follows the signature's parameters. The index of the EN's operand, or
+    // -1 for any other box.
+    int ControlEnableIndex(GRID_CELL_LOCATION mainCell) const;
     LONG GetOperandNumber(GRID_OPERAND_LOCATION location, GRID_CELL_LOCATION mainCell, WORD& number,
                           GRID_ALIGN& side) override;
     // Repairs cells squeezed between facing pins in the columns first to last of the open
