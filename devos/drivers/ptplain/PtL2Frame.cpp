@@ -231,8 +231,9 @@ public:
     DEVICE_OBJECT* self = nullptr;
     DEVICE_OBJECT* lower = nullptr;
     std::u16string link;
-    std::u16string unit;     // the unit name the dispatch trace shows
-    bool namedBuild = false; // the ptplain build: a named device without an interface
+    std::u16string unit;       // the unit name the dispatch trace shows
+    std::u16string parameters; // the named build's parameters key, relative to the services
+    bool namedBuild = false;   // the ptplain build: a named device without an interface
     // Plug-and-play bookkeeping: the device state (kState*), the stop and removal asked
     // about, the removal done; every plug-and-play, power and WMI request counts itself in
     // the I/O count (1 at first, and the start's count while started). The stop event is
@@ -289,7 +290,15 @@ private:
     // type bits of the others); read outside this device's lock.
     StationList current_list();
     // Wakes the callback thread: a confirmed block is queued.
-    void signal_cb_thread() { m_wake.notify_all(); }
+    // Wakes the callback thread: a confirmed block is queued.
+    void signal_cb_thread()
+    {
+        if (m_cbSignalled.exchange(true) || m_cbRunning)
+            SBUS_TRACE(TRC_DETAIL, "**MAI6", "signal_cb_thread", "Callback Thread läuft schon");
+        else
+            SBUS_TRACE(TRC_DETAIL, "**MAI6", "signal_cb_thread", "Callback Thread starten");
+        m_wake.notify_all();
+    }
     bool StartJob(BYTE* apb);
     ULONG StartLine(const std::u16string& logicalDevice);
     // Confirms the job with the protocol (only when it is still `expected`, if one is given).
@@ -338,6 +347,9 @@ private:
     std::deque<Completion> m_done; // handed back, to be completed
     std::chrono::steady_clock::time_point m_lastListStep{};
     bool m_stop = false;
+    // The callback thread has been woken and not yet run, or is running its queue.
+    std::atomic<bool> m_cbSignalled{false};
+    std::atomic<bool> m_cbRunning{false};
     std::thread m_thread;
 };
 
@@ -1479,6 +1491,8 @@ void CableDevice::CallbackThread()
     while (!m_stop)
     {
         m_wake.wait_for(guard, std::chrono::milliseconds(2));
+        m_cbRunning = true;
+        m_cbSignalled = false;
         while (!m_done.empty())
         {
             const Completion completion = m_done.front();
@@ -1491,6 +1505,7 @@ void CableDevice::CallbackThread()
             KeLowerIrql(old);
             guard.lock();
         }
+        m_cbRunning = false;
         if (m_scanProbeDue && m_jobs.empty())
         {
             // The answer may come back before the probe call returns and ask for the next
@@ -1568,6 +1583,7 @@ void CancelHeldRequest(DEVICE_OBJECT* device, IRP* irp)
         return;
     l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, result);
     Complete(irp, STATUS_CANCELLED, 0);
+    SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_CancelIrp", "Cancel Pending IRP completed !!");
 }
 
 // The device controls: each traced on entry and on exit with its name.
@@ -2004,6 +2020,7 @@ void PtplainUnload(DRIVER_OBJECT* driver)
     DEVICE_OBJECT* device = driver->DeviceObject;
     if (device == nullptr)
         return;
+    IoDeleteSymbolicLink(kPtplainLink);
     DeviceOf(device)->~CableDevice();
     IoDeleteDevice(device);
 }
@@ -2053,13 +2070,23 @@ NTSTATUS PtplainDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registr
     driver->DriverUnload = &PtplainUnload;
     DEVICE_OBJECT* device = nullptr;
     const std::u16string name = kPtplainDevice;
-    const NTSTATUS status = IoCreateDevice(driver, sizeof(CableDevice), &name, 0x8801, 0, FALSE, &device);
+    NTSTATUS status = IoCreateDevice(driver, sizeof(CableDevice), &name, 0x8801, 0, FALSE, &device);
     if (!NT_SUCCESS(status))
         return status;
+    SBUS_TRACE(TRC_INFO, "**MAI5", "Qnl2_BuildDevice", "Create DeviceExtension.");
+    // The device is reached by its name, and by its link from user mode.
+    status = IoCreateSymbolicLink(kPtplainLink, name);
+    if (!NT_SUCCESS(status))
+    {
+        IoDeleteDevice(device);
+        return status;
+    }
     auto* cable = new (device->DeviceExtension) CableDevice;
     cable->self = device;
     cable->namedBuild = true;
     cable->unit = u"ptplain1";
+    cable->parameters = u"ptplain1\\Parameters";
+    SBUS_TRACE(TRC_INFO, "**MAI5", "Qnl2_BuildDevice", "Insert Parameters in LDI.");
     // Nothing brings this device up through plug and play here: it is ready once made.
     InitPnp(cable);
     cable->deviceState = kStateReady;

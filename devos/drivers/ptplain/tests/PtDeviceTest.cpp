@@ -263,6 +263,28 @@ TEST(PtDevice, PlugAndPlayDecidesWhenTheDeviceServes)
         EXPECT_NE(lines.find(expected), std::string::npos) << expected << "\n" << lines;
 }
 
+// The named build's device is reached by its name and by its link; without the link there
+// is no device either, and unloading removes both.
+TEST(PtDevice, TheNamedBuildMakesItsDeviceWithItsLinkOrNothing)
+{
+    zeltest::ScopedRegistry registry;
+    KhFailNextSymbolicLinks(1);
+    EXPECT_EQ(KhLoadDriver(u"ptplain", &PtplainDriverEntry), nullptr);
+    EXPECT_EQ(KhFindNamedDevice(kPtplainDevice), nullptr);
+    DRIVER_OBJECT* cable = KhLoadDriver(u"ptplain", &PtplainDriverEntry);
+    ASSERT_NE(cable, nullptr);
+    DEVICE_OBJECT* device = KhFindNamedDevice(kPtplainDevice);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(KhFindNamedDevice(kPtplainLink), device);
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceName(kPtplainLink, KernelMode, &file), STATUS_SUCCESS);
+    EXPECT_FALSE(CableUser::IsHandle(CableUser(file).Open(u"NOKEY"))); // served: its result word
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    KhUnloadDriver(cable);
+    EXPECT_EQ(KhFindNamedDevice(kPtplainLink), nullptr);
+    EXPECT_EQ(KhFindNamedDevice(kPtplainDevice), nullptr);
+}
+
 TEST(PtDevice, FdlServicesOfTheRunningDevice)
 {
     zeltest::ScopedRegistry registry;
