@@ -9,6 +9,7 @@
 
 #include <kernel/ExPool.h>
 #include <kernel/KeRegistry.h>
+#include <kernel/PoManager.h>
 #include <ktrace/KTrace.h>
 #include <testing/TempDir.h>
 #include <win/DebugOutput.h>
@@ -821,6 +822,17 @@ NTSTATUS Request(DEVICE_OBJECT* pdo, UCHAR major, UCHAR minor)
 
 TEST_F(PtTrans, PlugAndPlayAndPowerFollowTheDevicesState)
 {
+    std::mutex lock;
+    std::string lines;
+    const ULONG traceLevel = trc_level();
+    trc_set_level(TRC_NT_LAYER | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+            lines += '\n';
+        });
     const LDI* ldi = GlobalLdi();
     ASSERT_NE(ldi, nullptr);
     EXPECT_EQ(ldi->pnp_state, 1u);
@@ -833,12 +845,31 @@ TEST_F(PtTrans, PlugAndPlayAndPowerFollowTheDevicesState)
     EXPECT_EQ(ldi->pnp_state, 0u);
     // A system set-power before the device is started again is refused and leaves the
     // plug-and-play semaphore free for the next start.
-    EXPECT_EQ(Request(m_pdo, IRP_MJ_POWER, 0x02), STATUS_DELETE_PENDING);
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking), STATUS_DELETE_PENDING);
     EXPECT_EQ(Request(m_pdo, IRP_MJ_PNP, IRP_MN_START_DEVICE), STATUS_SUCCESS);
     EXPECT_EQ(ldi->pnp_state, 1u);
-    EXPECT_EQ(Request(m_pdo, IRP_MJ_POWER, 0x02), STATUS_SUCCESS);
+    // Sleep and resume: the device follows the system, D3 while it sleeps and D0 when it
+    // works again; each system request gives the plug-and-play semaphore back.
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_QUERY_POWER, SystemPowerState, PowerSystemSleeping3), STATUS_SUCCESS);
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemSleeping3), STATUS_SUCCESS);
+    EXPECT_EQ(ldi->sys_power, PowerSystemSleeping3);
+    EXPECT_EQ(ldi->dev_power, PowerDeviceD3);
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking), STATUS_SUCCESS);
     EXPECT_EQ(ldi->sys_power, 1u);
+    EXPECT_EQ(ldi->dev_power, PowerDeviceD0);
+    // A device request that cannot be made ends the system request with that status.
+    KhFailNextPowerRequests(1);
+    EXPECT_NE(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemSleeping3), STATUS_SUCCESS);
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking), STATUS_SUCCESS);
+    EXPECT_EQ(ldi->dev_power, PowerDeviceD0);
     EXPECT_EQ(ldi->io_count, 2); // the base reference and the started one
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(traceLevel);
+    for (const char* expected :
+         {"IRP_MN_QUERY_POWER ends with 0", "SystemState: CurrentState 0x01, NewState 0x04", "start PoRequestPowerIrp",
+          "DeviceState: CurrentState 0x01, NewState 0x04", "Irp: IoStatus 0x00000000",
+          "New Power State: 04, Status 0x00000000", "IRP_MN_SET_POWER ends with 103", "---END--- return(0x"})
+        EXPECT_NE(lines.find(expected), std::string::npos) << expected << "\n" << lines;
 }
 
 TEST_F(PtTrans, RemovalClosesTheHandleAUserStillHolds)
