@@ -710,6 +710,8 @@ TEST_F(PtTransTraced, PollsCompletionsAndSignalsWriteTheirLines)
     } lines[] = {
         {"T_TimeCop()", "IRQL="},
         {"T_Completion()", "IRQL="},
+        {"read_reg()", "g_RegPath=\\REGISTRY\\Machine\\SOFTWARE\\HALVREN\\VARNE\\LogDevices\\CABLE"},
+        {"read_reg()", "ActRegPath=\\REGISTRY\\Machine\\SOFTWARE\\HALVREN\\VARNE\\LogDevices\\CABLE"},
         {"CallL2VxDOpen()", "---START: profile="},
         {"CallL2VxDOpen()", "SyncCallL2..."},
         {"CallL2VxDOpen()", "...returned 0x00000000"},
