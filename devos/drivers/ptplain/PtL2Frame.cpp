@@ -469,6 +469,7 @@ ULONG CableDevice::Qnl2_Open(const std::u16string& logicalDevice)
         for (SapRecord& record : m_saps)
             record = SapRecord{};
         m_stop = false;
+        SBUS_TRACE(TRC_INFO, "**MAI6", "DpcThreadStart", "DpcThread des synchronisierten Callback starten ...");
         m_thread = std::thread([this] { CallbackThread(); });
     }
     // The new channel starts from the current station list.
@@ -589,7 +590,10 @@ void CableDevice::stop_driver_threads()
     }
     m_wake.notify_all();
     if (m_thread.joinable())
+    {
+        SBUS_TRACE(TRC_INFO, "**MAI6", "stop_driver_threads", "Kill DpcThread ...");
         m_thread.join();
+    }
 }
 
 void CableDevice::CompleteNow(const Completion& completion)
@@ -1558,6 +1562,7 @@ void CableDevice::CallbackThread()
                 las_event(list);
         }
     }
+    SBUS_TRACE(TRC_INFO, "**MAI6", "Cb_Thread", "- - - kill myself - - -");
 }
 
 CableDevice* DeviceOf(DEVICE_OBJECT* device)

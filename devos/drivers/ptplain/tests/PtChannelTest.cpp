@@ -439,7 +439,9 @@ TEST(PtChannels, CancelOfHeldBlocks)
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
     ZelSetDebugOutputHook(previous);
     trc_set_level(traceLevel);
-    for (const char* expected : {"Qnl2_CancelIrp:Cancel Pending IRP completed !!", "Callback Thread starten"})
+    for (const char* expected : {"Qnl2_CancelIrp:Cancel Pending IRP completed !!", "Callback Thread starten",
+                                 "DpcThread des synchronisierten Callback starten ...", "Kill DpcThread ...",
+                                 "Cb_Thread:- - - kill myself - - -"})
         EXPECT_NE(lines.find(expected), std::string::npos) << expected;
 }
 
