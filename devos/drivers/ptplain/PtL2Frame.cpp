@@ -1921,6 +1921,18 @@ NTSTATUS DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
         SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_DispatchPnp", "Qnl2_DispatchPnP ends, Status 0x%08x",
                    static_cast<ULONG>(status));
         return status; // the device and its counts are gone
+    case IRP_MN_QUERY_DEVICE_RELATIONS:
+    {
+        static const char* const kRelations[] = {
+            "QUERY_DEVICE_RELATION: BusRelations", "QUERY_DEVICE_RELATION: EjectionRelations",
+            "QUERY_DEVICE_RELATION: PowerRelations", "QUERY_DEVICE_RELATION: RemovalRelations",
+            "QUERY_DEVICE_RELATION: TargetDeviceRelation"};
+        const ULONG type = IoGetCurrentIrpStackLocation(irp)->Parameters.QueryDeviceRelations.Type;
+        if (type < 5)
+            SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_DispatchPnp", "%s", kRelations[type]);
+        status = PassDown(cable, irp);
+        break;
+    }
     default:
         SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_DispatchPnp", "Other PnP request: 0x%02x", minor);
         status = PassDown(cable, irp);

@@ -889,6 +889,18 @@ NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
             ldi->pnp_state = 1;
         status = PassDown(ldi, irp);
         break;
+    case IRP_MN_QUERY_DEVICE_RELATIONS:
+    {
+        static const char* const kRelations[] = {
+            "QUERY_DEVICE_RELATION: BusRelations", "QUERY_DEVICE_RELATION: EjectionRelations",
+            "QUERY_DEVICE_RELATION: PowerRelations", "QUERY_DEVICE_RELATION: RemovalRelations",
+            "QUERY_DEVICE_RELATION: TargetDeviceRelation"};
+        const ULONG type = IoGetCurrentIrpStackLocation(irp)->Parameters.QueryDeviceRelations.Type;
+        if (type < 5)
+            PTFR_TRACE(TRC_INFO, "QnL4DispatchPnp()", "%s", kRelations[type]);
+        status = PassDown(ldi, irp);
+        break;
+    }
     default:
         PTFR_TRACE(TRC_INFO, "QnL4DispatchPnp()", "Other PnP request: 0x%02x", minor);
         status = PassDown(ldi, irp);

@@ -188,7 +188,7 @@ TEST(PtDevice, TheLoadAndEveryOpenAreLoggedFromLevelThree)
 // removed on a query; a stop without a query leaves the open file, whose next control
 // finds the device not ready until it is started again; the asynchronous open is not
 // served. Each step is traced.
-NTSTATUS PnpRequest(DEVICE_OBJECT* pdo, UCHAR minor)
+NTSTATUS PnpRequest(DEVICE_OBJECT* pdo, UCHAR minor, ULONG relation = 0)
 {
     DEVICE_OBJECT* top = IoGetAttachedDevice(pdo);
     KEVENT done;
@@ -198,6 +198,7 @@ NTSTATUS PnpRequest(DEVICE_OBJECT* pdo, UCHAR minor)
     IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
     next->MajorFunction = IRP_MJ_PNP;
     next->MinorFunction = minor;
+    next->Parameters.QueryDeviceRelations.Type = relation;
     if (IoCallDriver(top, irp) == STATUS_PENDING)
         KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
     return status.Status;
@@ -246,6 +247,8 @@ TEST(PtDevice, PlugAndPlayDecidesWhenTheDeviceServes)
     EXPECT_EQ(PnpRequest(pdo, IRP_MN_QUERY_REMOVE_DEVICE), STATUS_SUCCESS);
     EXPECT_EQ(PnpRequest(pdo, IRP_MN_CANCEL_STOP_DEVICE), STATUS_SUCCESS);
     EXPECT_EQ(PnpRequest(pdo, IRP_MN_CANCEL_REMOVE_DEVICE), STATUS_SUCCESS);
+    PnpRequest(pdo, IRP_MN_QUERY_DEVICE_RELATIONS, RemovalRelations);
+    PnpRequest(pdo, IRP_MN_QUERY_DEVICE_RELATIONS, 9); // no relation this driver names
     ASSERT_EQ(KhOpenDeviceInterface(interfaces[0], KernelMode, &file), STATUS_SUCCESS);
     EXPECT_FALSE(CableUser::IsHandle(CableUser(file).Open(u"NOKEY")));
     EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
@@ -259,7 +262,8 @@ TEST(PtDevice, PlugAndPlayDecidesWhenTheDeviceServes)
           "Qnl2_Dispatch for Device ptplain32", "-IRP_MJ_CREATE- IRP=0x", "-IOCTL_L2_OPEN_ASYNC-END",
           "---END--- return synch. Status 0xc0000002", "Device Stopped!",
           "---Device not ready! --- return synch , IRP=0x", "-IOCTL_L2_OPEN-END", "-IRP_MJ_CLOSE-END", "Device Queried",
-          "Device Removed!", "Qnl2_DispatchPnP ends, Status 0x80000011"})
+          "Device Removed!", "Qnl2_DispatchPnP ends, Status 0x80000011",
+          "Qnl2_DispatchPnp:QUERY_DEVICE_RELATION: RemovalRelations"})
         EXPECT_NE(lines.find(expected), std::string::npos) << expected << "\n" << lines;
 }
 

@@ -843,6 +843,20 @@ TEST_F(PtTrans, PlugAndPlayAndPowerFollowTheDevicesState)
     EXPECT_EQ(ldi->pnp_state, 2u);
     EXPECT_EQ(Request(m_pdo, IRP_MJ_PNP, 0x06), STATUS_SUCCESS); // cancel stop
     EXPECT_EQ(ldi->pnp_state, 1u);
+    {
+        // A device-relations query is traced by the relation it asks for.
+        DEVICE_OBJECT* top = IoGetAttachedDevice(m_pdo);
+        KEVENT done;
+        KeInitializeEvent(&done, NotificationEvent, FALSE);
+        IO_STATUS_BLOCK status;
+        IRP* irp = IoBuildDeviceIoControlRequest(0, top, nullptr, 0, nullptr, 0, FALSE, &done, &status);
+        IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
+        next->MajorFunction = IRP_MJ_PNP;
+        next->MinorFunction = IRP_MN_QUERY_DEVICE_RELATIONS;
+        next->Parameters.QueryDeviceRelations.Type = TargetDeviceRelation;
+        if (IoCallDriver(top, irp) == STATUS_PENDING)
+            KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+    }
     EXPECT_EQ(Request(m_pdo, IRP_MJ_PNP, IRP_MN_STOP_DEVICE), STATUS_SUCCESS);
     EXPECT_EQ(ldi->pnp_state, 0u);
     // A system set-power before the device is started again is refused and leaves the
@@ -870,7 +884,8 @@ TEST_F(PtTrans, PlugAndPlayAndPowerFollowTheDevicesState)
     for (const char* expected :
          {"IRP_MN_QUERY_POWER ends with 0", "SystemState: CurrentState 0x01, NewState 0x04", "start PoRequestPowerIrp",
           "DeviceState: CurrentState 0x01, NewState 0x04", "Irp: IoStatus 0x00000000",
-          "New Power State: 04, Status 0x00000000", "IRP_MN_SET_POWER ends with 103", "---END--- return(0x"})
+          "New Power State: 04, Status 0x00000000", "IRP_MN_SET_POWER ends with 103", "---END--- return(0x",
+          "QUERY_DEVICE_RELATION: TargetDeviceRelation"})
         EXPECT_NE(lines.find(expected), std::string::npos) << expected << "\n" << lines;
 }
 
