@@ -478,6 +478,39 @@ NTSTATUS Pnp(DEVICE_OBJECT* pdo, UCHAR minor)
     return status.Status;
 }
 
+// A device-relations query is traced by the relation it asks for.
+TEST_F(SlotCard, ADeviceRelationsQueryIsTracedByItsRelation)
+{
+    std::mutex lock;
+    std::string lines;
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+        });
+    for (ULONG relation : {BusRelations, PowerRelations})
+    {
+        DEVICE_OBJECT* top = IoGetAttachedDevice(m_slotkPdo);
+        KEVENT done;
+        KeInitializeEvent(&done, NotificationEvent, FALSE);
+        IO_STATUS_BLOCK status;
+        IRP* irp = IoBuildDeviceIoControlRequest(0, top, nullptr, 0, nullptr, 0, FALSE, &done, &status);
+        IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
+        next->MajorFunction = IRP_MJ_PNP;
+        next->MinorFunction = IRP_MN_QUERY_DEVICE_RELATIONS;
+        next->Parameters.QueryDeviceRelations.Type = relation;
+        if (IoCallDriver(top, irp) == STATUS_PENDING)
+            KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+    }
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+    EXPECT_NE(lines.find("CRTL_DispatchPnp:QUERY_DEVICE_RELATION: BusRelations"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("CRTL_DispatchPnp:QUERY_DEVICE_RELATION: PowerRelations"), std::string::npos) << lines;
+}
+
 TEST_F(SlotCard, AStoppedDeviceRefusesRequestsUntilItStartsAgain)
 {
     std::u16string link;
