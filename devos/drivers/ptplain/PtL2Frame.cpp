@@ -1812,6 +1812,7 @@ NTSTATUS StartDone(DEVICE_OBJECT*, IRP*, PVOID context)
 // The start goes down the stack first and is waited for; the device starts on its success.
 NTSTATUS StartDevice(CableDevice* cable, IRP* irp)
 {
+    SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_StartDevice", "device starts");
     NTSTATUS status = STATUS_SUCCESS;
     if (cable->lower != nullptr)
     {
@@ -1829,10 +1830,24 @@ NTSTATUS StartDevice(CableDevice* cable, IRP* irp)
         if (!NT_SUCCESS(status))
             IoSetDeviceInterfaceState(cable->link, FALSE);
     }
+    const auto stateAt = static_cast<ULONG>(reinterpret_cast<ULONG_PTR>(&cable->deviceState));
     if (NT_SUCCESS(status))
-        cable->deviceState |= kStateStarted; // it keeps the start's count while started
+    {
+        // Powered (D0), and it keeps the start's count while started.
+        POWER_STATE powered{};
+        powered.DeviceState = PowerDeviceD0;
+        PoSetPowerState(cable->self, DevicePowerState, powered);
+        cable->stopPending = false;
+        cable->deviceState |= kStateStarted;
+        SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_StartDevice", "OK! device state %d (DevState at %x!)",
+                   cable->deviceState.load(), stateAt);
+    }
     else
+    {
         CountOut(cable);
+        SBUS_TRACE(TRC_WARNING, "**WDM", "Qnl2_StartDevice", "Not OK! device state %d (DevState at %x!)",
+                   cable->deviceState.load(), stateAt);
+    }
     SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_DispatchPnp", "Device Started!, Status 0x%08x", static_cast<ULONG>(status));
     return Complete(irp, status, 0);
 }

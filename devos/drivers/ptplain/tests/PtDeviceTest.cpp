@@ -258,9 +258,9 @@ TEST(PtDevice, PlugAndPlayDecidesWhenTheDeviceServes)
     ZelSetDebugOutputHook(previous);
     trc_set_level(traceLevel);
     for (const char* expected :
-         {"Qnl2_InitWdmDevice:device state 4", "Device Started!, Status 0x00000000",
-          "Qnl2_Dispatch for Device ptplain32", "-IRP_MJ_CREATE- IRP=0x", "-IOCTL_L2_OPEN_ASYNC-END",
-          "---END--- return synch. Status 0xc0000002", "Device Stopped!",
+         {"Qnl2_InitWdmDevice:device state 4", "Qnl2_StartDevice:OK! device state 5",
+          "Device Started!, Status 0x00000000", "Qnl2_Dispatch for Device ptplain32", "-IRP_MJ_CREATE- IRP=0x",
+          "-IOCTL_L2_OPEN_ASYNC-END", "---END--- return synch. Status 0xc0000002", "Device Stopped!",
           "---Device not ready! --- return synch , IRP=0x", "-IOCTL_L2_OPEN-END", "-IRP_MJ_CLOSE-END", "Device Queried",
           "Device Removed!", "Qnl2_DispatchPnP ends, Status 0x80000011",
           "Qnl2_DispatchPnp:QUERY_DEVICE_RELATION: RemovalRelations"})
