@@ -74,6 +74,10 @@ USHORT TakeCounter(ThreadBlock* worker, bool clear)
 
 void CompleteHeld(Iop* iop, ULONG result)
 {
+    const char* routine = result == 0 ? "drv_signal()" : "drv_return()";
+    if (iop->irp != nullptr)
+        SBUS_TRACE(TRC_DETAIL, kWinNt, routine, "CancelRoutine for IRP : 0x%08x set NULL.",
+                   static_cast<ULONG>(reinterpret_cast<ULONG_PTR>(iop->irp)));
     // The request field is read only under the cancel spin lock: the cancel routine takes the
     // request under the same lock, and exactly one of the two completes it.
     KIRQL irql;
@@ -87,7 +91,7 @@ void CompleteHeld(Iop* iop, ULONG result)
     if (iop->irpTaken)
     {
         IoReleaseCancelSpinLock(irql);
-        SBUS_TRACE(TRC_DETAIL, kWinNt, "drv_signal()", "- - - IRP invalid - - -");
+        SBUS_TRACE(TRC_DETAIL, kWinNt, routine, "- - - IRP invalid - - -");
         return;
     }
     iop->irpTaken = true;
@@ -98,6 +102,8 @@ void CompleteHeld(Iop* iop, ULONG result)
     irp->IoStatus.Information = 16;
     irp->IoStatus.Status = STATUS_SUCCESS;
     IoCompleteRequest(irp, IO_NO_INCREMENT);
+    if (result == 0)
+        SBUS_TRACE(TRC_DETAIL, kWinNt, routine, "- - - returned from Completion - - -");
 }
 } // namespace
 
@@ -559,6 +565,18 @@ void DpcThreadIsr(PVOID context)
 
 void drv_signal(Iop* iop)
 {
+    SBUS_TRACE(TRC_DETAIL, kWinNt, "drv_signal()", "- - - S T A R T - - -");
+    SBUS_TRACE(TRC_DETAIL, kWinNt, "drv_signal()", "iop_b  0x%08x",
+               static_cast<ULONG>(reinterpret_cast<ULONG_PTR>(iop)));
+    const auto* apb = static_cast<const BYTE*>(LowMemoryArena::Pointer(iop->apb, APB_SIZE));
+    if (iop->irp != nullptr && apb != nullptr)
+    {
+        SBUS_TRACE(TRC_DETAIL, kWinNt, "drv_signal()", "**** apb = 0x%8x    ****", iop->apb);
+        SBUS_TRACE(TRC_DETAIL, kWinNt, "drv_signal()", "**** opcode = 0x%x ****", apb[APB_OPCODE]);
+        SBUS_TRACE(TRC_DETAIL, kWinNt, "drv_signal()", "**** rem_adr = 0x%x   ****", apb[APB_REM_ADR]);
+        SBUS_TRACE(TRC_DETAIL, kWinNt, "drv_signal()", "**** fct = 0x%x   ****", apb[APB_REQ_FC]);
+        SBUS_TRACE(TRC_DETAIL, kWinNt, "drv_signal()", "**** Status = 0x%x   ****", apb[APB_RSP_ST]);
+    }
     CompleteHeld(iop, 0);
 }
 void drv_return(Iop* iop)
@@ -595,6 +613,20 @@ BYTE* map_address(L2Device*, BYTE* address, ULONG)
     return address;
 }
 
+// The card's resources as the device context keeps them.
+int get_config(L2Device* device)
+{
+    const Pldi* pldi = device->pldi;
+    device->memory = pldi->memory;
+    device->bridge = pldi->bridge;
+    device->control = pldi->control;
+    device->hwControl = pldi->hwControl;
+    device->registers = pldi->registers;
+    SBUS_TRACE(TRC_INFO, kWinNt, "get_config()", "- - - R E T U R N (%d / 0x%x)",
+               static_cast<int>(pldi->interruptVector), static_cast<ULONG>(reinterpret_cast<ULONG_PTR>(pldi->memory)));
+    return 0;
+}
+
 NTSTATUS new_device(Pldi* pldi)
 {
     void* memory = drv_alloc_mem(sizeof(L2Device));
@@ -604,11 +636,7 @@ NTSTATUS new_device(Pldi* pldi)
     device->pldi = pldi;
     device->adapterIndex = pldi->adapterIndex;
     device->elementCount = pldi->cardBus ? kElementsCardBus : kElementsPci;
-    device->memory = pldi->memory;
-    device->bridge = pldi->bridge;
-    device->control = pldi->control;
-    device->hwControl = pldi->hwControl;
-    device->registers = pldi->registers;
+    get_config(device);
     device->hardwareVersion = pldi->hwVersion < 0 ? 0 : static_cast<BYTE>(pldi->hwVersion);
     init_device_lists(device);
     timer_init(device);

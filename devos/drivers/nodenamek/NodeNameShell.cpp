@@ -400,6 +400,8 @@ NTSTATUS InitializeWorkerThreads(LDI* ldi)
     if (!NT_SUCCESS(status))
     {
         ldi->completion_running = 0;
+        NN_TRACE(TRC_ERROR, "InitializeWorkerThreads()", "COULD NOT CREATE COMPLETION THREAD (Status=0x%08x)!",
+                 static_cast<unsigned>(status));
         return status;
     }
     KeSetPriorityThread(ldi->completion_thread, 31);

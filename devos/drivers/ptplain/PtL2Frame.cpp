@@ -11,6 +11,7 @@
 #include <kernel/IoErrorLog.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
+#include <kernel/PoManager.h>
 #include <ktrace/KTrace.h>
 #include <l2shell/L2Apb.h>
 #include <l2shell/L2Device.h>
@@ -48,6 +49,15 @@ constexpr ULONG IOCTL_L2_FREE_BUFFER = 0x8801208C;
 constexpr ULONG IOCTL_L2_ALLOC_APB = 0x88012090;
 constexpr ULONG IOCTL_L2_FREE_APB = 0x88012094;
 constexpr ULONG IOCTL_L2_REQUEST = 0x88012098;
+constexpr ULONG IOCTL_L2_OPEN_ASYNC = 0x880120B0;
+constexpr NTSTATUS kDeviceNotReady = static_cast<NTSTATUS>(0xC00000A3u);
+constexpr NTSTATUS kDeviceBusy = static_cast<NTSTATUS>(0x80000011u);
+// The device state: initialised, started, and a stop or removal asked about. Requests are
+// served only when the device is initialised and started, nothing else.
+constexpr ULONG kStateStarted = 0x1;
+constexpr ULONG kStateQueried = 0x2;
+constexpr ULONG kStateInitialised = 0x4;
+constexpr ULONG kStateReady = kStateInitialised | kStateStarted;
 constexpr BYTE kNoAnswer = 0x9F;
 // Offset of the prefix bytes of a send request.
 constexpr ULONG kApbPrefix = 24;
@@ -211,10 +221,31 @@ public:
     void SendConfirmed(BYTE result, const std::vector<BYTE>& data) override;
     void StatusConfirmed(BYTE station, BYTE result) override;
 
+    // IRP_MJ_CREATE requests not yet closed.
+    int OpenFiles()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_openFiles;
+    }
+
     DEVICE_OBJECT* self = nullptr;
     DEVICE_OBJECT* lower = nullptr;
     std::u16string link;
-    bool namedBuild = false; // the ptplain build: a named device without an interface
+    std::u16string unit;       // the unit name the dispatch trace shows
+    std::u16string parameters; // the named build's parameters key, relative to the services
+    bool namedBuild = false;   // the ptplain build: a named device without an interface
+    // Plug-and-play bookkeeping: the device state (kState*), the stop and removal asked
+    // about, the removal done; every plug-and-play, power and WMI request counts itself in
+    // the I/O count (1 at first, and the start's count while started). The stop event is
+    // signalled while only the first count is left, the removal event once none is.
+    std::atomic<ULONG> deviceState{0};
+    bool stopPending = false;
+    bool removalPending = false;
+    std::atomic<bool> removed{false};
+    std::atomic<LONG> ioCount{1};
+    KEVENT stopEvent;
+    KEVENT removalEvent;
+    KSEMAPHORE pnpSemaphore; // start, stop and removal one at a time
 
 private:
     void CallbackThread();
@@ -259,7 +290,15 @@ private:
     // type bits of the others); read outside this device's lock.
     StationList current_list();
     // Wakes the callback thread: a confirmed block is queued.
-    void signal_cb_thread() { m_wake.notify_all(); }
+    // Wakes the callback thread: a confirmed block is queued.
+    void signal_cb_thread()
+    {
+        if (m_cbSignalled.exchange(true) || m_cbRunning)
+            SBUS_TRACE(TRC_DETAIL, "**MAI6", "signal_cb_thread", "Callback Thread läuft schon");
+        else
+            SBUS_TRACE(TRC_DETAIL, "**MAI6", "signal_cb_thread", "Callback Thread starten");
+        m_wake.notify_all();
+    }
     bool StartJob(BYTE* apb);
     ULONG StartLine(const std::u16string& logicalDevice);
     // Confirms the job with the protocol (only when it is still `expected`, if one is given).
@@ -308,6 +347,9 @@ private:
     std::deque<Completion> m_done; // handed back, to be completed
     std::chrono::steady_clock::time_point m_lastListStep{};
     bool m_stop = false;
+    // The callback thread has been woken and not yet run, or is running its queue.
+    std::atomic<bool> m_cbSignalled{false};
+    std::atomic<bool> m_cbRunning{false};
     std::thread m_thread;
 };
 
@@ -427,6 +469,7 @@ ULONG CableDevice::Qnl2_Open(const std::u16string& logicalDevice)
         for (SapRecord& record : m_saps)
             record = SapRecord{};
         m_stop = false;
+        SBUS_TRACE(TRC_INFO, "**MAI6", "DpcThreadStart", "DpcThread des synchronisierten Callback starten ...");
         m_thread = std::thread([this] { CallbackThread(); });
     }
     // The new channel starts from the current station list.
@@ -547,7 +590,10 @@ void CableDevice::stop_driver_threads()
     }
     m_wake.notify_all();
     if (m_thread.joinable())
+    {
+        SBUS_TRACE(TRC_INFO, "**MAI6", "stop_driver_threads", "Kill DpcThread ...");
         m_thread.join();
+    }
 }
 
 void CableDevice::CompleteNow(const Completion& completion)
@@ -1449,6 +1495,8 @@ void CableDevice::CallbackThread()
     while (!m_stop)
     {
         m_wake.wait_for(guard, std::chrono::milliseconds(2));
+        m_cbRunning = true;
+        m_cbSignalled = false;
         while (!m_done.empty())
         {
             const Completion completion = m_done.front();
@@ -1461,6 +1509,7 @@ void CableDevice::CallbackThread()
             KeLowerIrql(old);
             guard.lock();
         }
+        m_cbRunning = false;
         if (m_scanProbeDue && m_jobs.empty())
         {
             // The answer may come back before the probe call returns and ask for the next
@@ -1513,6 +1562,7 @@ void CableDevice::CallbackThread()
                 las_event(list);
         }
     }
+    SBUS_TRACE(TRC_INFO, "**MAI6", "Cb_Thread", "- - - kill myself - - -");
 }
 
 CableDevice* DeviceOf(DEVICE_OBJECT* device)
@@ -1538,18 +1588,110 @@ void CancelHeldRequest(DEVICE_OBJECT* device, IRP* irp)
         return;
     l2::Put32(static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer), 12, result);
     Complete(irp, STATUS_CANCELLED, 0);
+    SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_CancelIrp", "Cancel Pending IRP completed !!");
 }
+
+// The device controls: each traced on entry and on exit with its name.
+const char* ControlName(ULONG code)
+{
+    switch (code)
+    {
+    case IOCTL_L2_OPEN:
+        return "IOCTL_L2_OPEN";
+    case IOCTL_L2_CLOSE:
+        return "IOCTL_L2_CLOSE";
+    case IOCTL_L2_ALLOC_BUFFER:
+        return "IOCTL_L2_ALLOC_BUFFER";
+    case IOCTL_L2_FREE_BUFFER:
+        return "IOCTL_L2_FREE_BUFFER";
+    case IOCTL_L2_ALLOC_APB:
+        return "IOCTL_L2_ALLOC_APB";
+    case IOCTL_L2_FREE_APB:
+        return "IOCTL_L2_FREE_APB";
+    case IOCTL_L2_REQUEST:
+        return "IOCTL_L2_REQUEST";
+    case IOCTL_L2_OPEN_ASYNC:
+        return "IOCTL_L2_OPEN_ASYNC";
+    default:
+        return nullptr;
+    }
+}
+
+std::string Narrow(const std::u16string& text)
+{
+    std::string narrow;
+    for (char16_t c : text)
+        narrow.push_back(static_cast<char>(c & 0xFF));
+    return narrow;
+}
+
+NTSTATUS ServeControl(CableDevice* cable, IRP* irp, IO_STACK_LOCATION* stack);
 
 NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
 {
     CableDevice* cable = DeviceOf(device);
     IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
-    if (stack->MajorFunction == IRP_MJ_CREATE)
-        cable->FileOpened();
-    if (stack->MajorFunction == IRP_MJ_CLOSE)
-        cable->FileClosed();
-    if (stack->MajorFunction != IRP_MJ_DEVICE_CONTROL)
+    const std::string unit = Narrow(cable->unit);
+    SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "Qnl2_Dispatch for Device %s", unit.c_str());
+    // The driver serves no cleanup; the harness hands every file's cleanup to a routine.
+    if (stack->MajorFunction == IRP_MJ_CLEANUP)
         return Complete(irp, STATUS_SUCCESS, 0);
+    const ULONG state = cable->deviceState;
+    if (state != kStateReady)
+    {
+        SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "---Device not ready! --- return synch , IRP=0x%x",
+                   static_cast<ULONG>(reinterpret_cast<ULONG_PTR>(irp)));
+        if (cable->namedBuild)
+            SBUS_TRACE(TRC_DETAIL, "**MAI5", "Qnl2_Dispatch", "---Device not ready! ist: %d, soll %d ", state,
+                       kStateReady);
+        return Complete(irp, kDeviceNotReady, 0);
+    }
+    SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "Qnl2_Dispatch...Code: 0x%08x Irql=0x%2.2x",
+               stack->MajorFunction == IRP_MJ_DEVICE_CONTROL ? stack->Parameters.DeviceIoControl.IoControlCode : 0,
+               KeGetCurrentIrql());
+    const auto address = static_cast<ULONG>(reinterpret_cast<ULONG_PTR>(irp));
+    NTSTATUS status = STATUS_NOT_IMPLEMENTED;
+    switch (stack->MajorFunction)
+    {
+    case IRP_MJ_CREATE:
+        SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "-IRP_MJ_CREATE- IRP=0x%x", address);
+        if (cable->OpenFiles() != 0)
+            SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "device already created");
+        cable->FileOpened();
+        SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "-IRP_MJ_CREATE-END");
+        status = Complete(irp, STATUS_SUCCESS, 0);
+        break;
+    case IRP_MJ_CLOSE:
+        SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "-IRP_MJ_CLOSE- IRP=0x%x", address);
+        cable->FileClosed();
+        SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "-IRP_MJ_CLOSE-END");
+        status = Complete(irp, STATUS_SUCCESS, 0);
+        break;
+    case IRP_MJ_DEVICE_CONTROL:
+    {
+        const char* name = ControlName(stack->Parameters.DeviceIoControl.IoControlCode);
+        if (name != nullptr)
+            SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "-%s- IRP=0x%x", name, address);
+        status = ServeControl(cable, irp, stack);
+        if (name != nullptr)
+            SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "-%s-END", name);
+        break;
+    }
+    default:
+        status = Complete(irp, STATUS_NOT_IMPLEMENTED, 0);
+        break;
+    }
+    if (status == STATUS_PENDING)
+        SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "---END--- return asynch. Status 0x%08x, IRP=0x%x",
+                   static_cast<ULONG>(status), address);
+    else
+        SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "---END--- return synch. Status 0x%08x, IRP=0x%x",
+                   static_cast<ULONG>(status), address);
+    return status;
+}
+
+NTSTATUS ServeControl(CableDevice* cable, IRP* irp, IO_STACK_LOCATION* stack)
+{
     auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
     const ULONG input = stack->Parameters.DeviceIoControl.InputBufferLength;
     switch (stack->Parameters.DeviceIoControl.IoControlCode)
@@ -1622,49 +1764,277 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
         l2::Put32(buffer, 12, 1);
         return Complete(irp, STATUS_SUCCESS, 16);
     }
+    case IOCTL_L2_OPEN_ASYNC: // this driver opens only with waiting
     default:
         return Complete(irp, STATUS_NOT_IMPLEMENTED, 0);
     }
+}
+
+void CountIn(CableDevice* cable)
+{
+    if (++cable->ioCount == 2)
+        KeClearEvent(&cable->stopEvent);
+}
+
+void CountOut(CableDevice* cable)
+{
+    const LONG left = --cable->ioCount;
+    if (left == 1)
+        KeSetEvent(&cable->stopEvent, IO_NO_INCREMENT, FALSE);
+    if (left == 0)
+        KeSetEvent(&cable->removalEvent, IO_NO_INCREMENT, FALSE);
+}
+
+void TakePnp(CableDevice* cable)
+{
+    KeWaitForSingleObject(&cable->pnpSemaphore, Executive, KernelMode, FALSE, nullptr);
+}
+
+void ReleasePnp(CableDevice* cable)
+{
+    KeReleaseSemaphore(&cable->pnpSemaphore, 0, 1, FALSE);
+}
+
+NTSTATUS PassDown(CableDevice* cable, IRP* irp)
+{
+    if (cable->lower == nullptr)
+        return Complete(irp, irp->IoStatus.Status, 0);
+    IoSkipCurrentIrpStackLocation(irp);
+    return IoCallDriver(cable->lower, irp);
+}
+
+NTSTATUS StartDone(DEVICE_OBJECT*, IRP*, PVOID context)
+{
+    KeSetEvent(static_cast<KEVENT*>(context), IO_NO_INCREMENT, FALSE);
+    return STATUS_MORE_PROCESSING_REQUIRED;
+}
+
+// The start goes down the stack first and is waited for; the device starts on its success.
+NTSTATUS StartDevice(CableDevice* cable, IRP* irp)
+{
+    SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_StartDevice", "device starts");
+    NTSTATUS status = STATUS_SUCCESS;
+    if (cable->lower != nullptr)
+    {
+        KEVENT done;
+        KeInitializeEvent(&done, NotificationEvent, FALSE);
+        IoCopyCurrentIrpStackLocationToNext(irp);
+        IoSetCompletionRoutine(irp, &StartDone, &done, TRUE, TRUE, TRUE);
+        if (IoCallDriver(cable->lower, irp) == STATUS_PENDING)
+            KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+        status = irp->IoStatus.Status;
+    }
+    if (NT_SUCCESS(status))
+    {
+        status = IoSetDeviceInterfaceState(cable->link, TRUE);
+        if (!NT_SUCCESS(status))
+            IoSetDeviceInterfaceState(cable->link, FALSE);
+    }
+    const auto stateAt = static_cast<ULONG>(reinterpret_cast<ULONG_PTR>(&cable->deviceState));
+    if (NT_SUCCESS(status))
+    {
+        // Powered (D0), and it keeps the start's count while started.
+        POWER_STATE powered{};
+        powered.DeviceState = PowerDeviceD0;
+        PoSetPowerState(cable->self, DevicePowerState, powered);
+        cable->stopPending = false;
+        cable->deviceState |= kStateStarted;
+        SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_StartDevice", "OK! device state %d (DevState at %x!)",
+                   cable->deviceState.load(), stateAt);
+    }
+    else
+    {
+        CountOut(cable);
+        SBUS_TRACE(TRC_WARNING, "**WDM", "Qnl2_StartDevice", "Not OK! device state %d (DevState at %x!)",
+                   cable->deviceState.load(), stateAt);
+    }
+    SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_DispatchPnp", "Device Started!, Status 0x%08x", static_cast<ULONG>(status));
+    return Complete(irp, status, 0);
+}
+
+NTSTATUS RemoveDevice(DEVICE_OBJECT* device, CableDevice* cable, IRP* irp)
+{
+    if ((cable->deviceState & kStateStarted) != 0)
+        CountOut(cable); // the start's count
+    // This request's own count and the first one: then no other request may be inside.
+    CountOut(cable);
+    CountOut(cable);
+    if (cable->ioCount.load() != 0)
+        KeWaitForSingleObject(&cable->removalEvent, Executive, KernelMode, FALSE, nullptr);
+    cable->deviceState = 0;
+    cable->removed = true;
+    irp->IoStatus.Status = STATUS_SUCCESS;
+    DEVICE_OBJECT* lower = cable->lower;
+    ReleasePnp(cable);
+    const NTSTATUS status = PassDown(cable, irp);
+    IoDetachDevice(lower);
+    IoSetDeviceInterfaceState(cable->link, FALSE);
+    SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_DispatchPnp", "Device Removed!");
+    cable->~CableDevice();
+    IoDeleteDevice(device);
+    return status;
 }
 
 NTSTATUS DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
 {
     CableDevice* cable = DeviceOf(device);
     const UCHAR minor = IoGetCurrentIrpStackLocation(irp)->MinorFunction;
-    DEVICE_OBJECT* lower = cable->lower;
-    if (minor == IRP_MN_START_DEVICE)
-        IoSetDeviceInterfaceState(cable->link, TRUE);
-    if (minor == IRP_MN_REMOVE_DEVICE)
+    CountIn(cable);
+    NTSTATUS status = STATUS_SUCCESS;
+    switch (minor)
     {
-        IoSetDeviceInterfaceState(cable->link, FALSE);
-        IoDetachDevice(lower);
-        cable->~CableDevice();
-        IoDeleteDevice(device);
+    case IRP_MN_START_DEVICE:
+        TakePnp(cable);
+        status = StartDevice(cable, irp);
+        ReleasePnp(cable);
+        break;
+    case IRP_MN_QUERY_STOP_DEVICE:
+    case IRP_MN_QUERY_REMOVE_DEVICE:
+        // An open device can be neither stopped nor removed.
+        if (cable->OpenFiles() != 0)
+        {
+            status = Complete(irp, kDeviceBusy, 0);
+            break;
+        }
+        cable->deviceState |= kStateQueried;
+        (minor == IRP_MN_QUERY_STOP_DEVICE ? cable->stopPending : cable->removalPending) = true;
+        SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_DispatchPnp", "Device Queried");
+        irp->IoStatus.Status = STATUS_SUCCESS;
+        status = PassDown(cable, irp);
+        break;
+    case IRP_MN_CANCEL_STOP_DEVICE:
+    case IRP_MN_CANCEL_REMOVE_DEVICE:
+    {
+        bool& mine = minor == IRP_MN_CANCEL_STOP_DEVICE ? cable->stopPending : cable->removalPending;
+        const bool other = minor == IRP_MN_CANCEL_STOP_DEVICE ? cable->removalPending : cable->stopPending;
+        mine = false;
+        if (!other)
+            cable->deviceState &= ~kStateQueried;
+        irp->IoStatus.Status = STATUS_SUCCESS;
+        status = PassDown(cable, irp);
+        break;
     }
-    IoSkipCurrentIrpStackLocation(irp);
-    return IoCallDriver(lower, irp);
+    case IRP_MN_STOP_DEVICE:
+        // Open channels are not told: their next request finds the device not ready.
+        TakePnp(cable);
+        cable->stopPending = false;
+        cable->deviceState &= ~kStateQueried;
+        if ((cable->deviceState & kStateStarted) != 0)
+        {
+            cable->deviceState &= ~kStateStarted;
+            CountOut(cable); // the start's count
+        }
+        irp->IoStatus.Status = STATUS_SUCCESS;
+        status = PassDown(cable, irp);
+        IoSetDeviceInterfaceState(cable->link, FALSE);
+        SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_DispatchPnp", "Device Stopped!");
+        ReleasePnp(cable);
+        break;
+    case IRP_MN_REMOVE_DEVICE:
+        TakePnp(cable);
+        status = RemoveDevice(device, cable, irp);
+        SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_DispatchPnp", "Qnl2_DispatchPnP ends, Status 0x%08x",
+                   static_cast<ULONG>(status));
+        return status; // the device and its counts are gone
+    case IRP_MN_QUERY_DEVICE_RELATIONS:
+    {
+        static const char* const kRelations[] = {
+            "QUERY_DEVICE_RELATION: BusRelations", "QUERY_DEVICE_RELATION: EjectionRelations",
+            "QUERY_DEVICE_RELATION: PowerRelations", "QUERY_DEVICE_RELATION: RemovalRelations",
+            "QUERY_DEVICE_RELATION: TargetDeviceRelation"};
+        const ULONG type = IoGetCurrentIrpStackLocation(irp)->Parameters.QueryDeviceRelations.Type;
+        if (type < 5)
+            SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_DispatchPnp", "%s", kRelations[type]);
+        status = PassDown(cable, irp);
+        break;
+    }
+    default:
+        SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_DispatchPnp", "Other PnP request: 0x%02x", minor);
+        status = PassDown(cable, irp);
+        break;
+    }
+    CountOut(cable);
+    SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_DispatchPnp", "Qnl2_DispatchPnP ends, Status 0x%08x",
+               static_cast<ULONG>(status));
+    return status;
+}
+
+// Power and WMI requests go down the stack unchanged, until the device is removed.
+NTSTATUS DispatchPower(DEVICE_OBJECT* device, IRP* irp)
+{
+    CableDevice* cable = DeviceOf(device);
+    CountIn(cable);
+    PoStartNextPowerIrp(irp);
+    NTSTATUS status = STATUS_DELETE_PENDING;
+    if (cable->removed)
+    {
+        SBUS_TRACE(TRC_WARNING, "**WDM", "Qnl2_DispatchPower", "Power request during Device Removal");
+        Complete(irp, status, 0);
+    }
+    else if (cable->lower == nullptr)
+        status = Complete(irp, STATUS_SUCCESS, 0);
+    else
+    {
+        IoSkipCurrentIrpStackLocation(irp);
+        status = PoCallDriver(cable->lower, irp);
+    }
+    CountOut(cable);
+    return status;
+}
+
+NTSTATUS DispatchWmi(DEVICE_OBJECT* device, IRP* irp)
+{
+    CableDevice* cable = DeviceOf(device);
+    CountIn(cable);
+    NTSTATUS status = STATUS_DELETE_PENDING;
+    if (cable->removed)
+    {
+        SBUS_TRACE(TRC_WARNING, "**WDM", "Qnl2_DispatchWmi", "WMI request during Device Removal");
+        Complete(irp, status, 0);
+    }
+    else
+        status = PassDown(cable, irp);
+    CountOut(cable);
+    return status;
+}
+
+void InitPnp(CableDevice* cable)
+{
+    KeInitializeEvent(&cable->stopEvent, NotificationEvent, TRUE);
+    KeInitializeEvent(&cable->removalEvent, NotificationEvent, TRUE);
+    KeInitializeSemaphore(&cable->pnpSemaphore, 1, 1);
 }
 
 NTSTATUS AddCableDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice, bool multiMaster)
 {
+    SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_AddDevice", "device starts");
+    SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_BuildDevice", "Index = %x", 0);
+    SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_BuildDevice", "Try to Create Device.");
     DEVICE_OBJECT* device = nullptr;
     NTSTATUS status =
         IoCreateDevice(driver, sizeof(CableDevice), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN, FALSE, &device);
     if (!NT_SUCCESS(status))
         return status;
+    SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_BuildDevice", "Create Device successful.");
     auto* cable = new (device->DeviceExtension) CableDevice(multiMaster);
     cable->self = device;
+    cable->unit = multiMaster ? kPtlinkUnit : kPtplainUnit;
+    SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_BuildDevice", "FTHR_READY! Index = %x", 0);
     status = IoRegisterDeviceInterface(physicalDevice, kTarvicL2Class, &cable->link);
     if (NT_SUCCESS(status))
-        status = KhSetDeviceInterfaceValue(cable->link, "Unit", multiMaster ? kPtlinkUnit : kPtplainUnit);
+        status = KhSetDeviceInterfaceValue(cable->link, "Unit", cable->unit);
     if (!NT_SUCCESS(status))
     {
         cable->~CableDevice();
         IoDeleteDevice(device);
         return status;
     }
+    InitPnp(cable);
     cable->lower = IoAttachDeviceToDeviceStack(device, physicalDevice);
     device->Flags = (device->Flags & ~DO_DEVICE_INITIALIZING) | DO_BUFFERED_IO | DO_POWER_PAGABLE;
+    cable->deviceState |= kStateInitialised;
+    SBUS_TRACE(TRC_INFO, "**WDM", "Qnl2_InitWdmDevice", "device state %d (DevState at %x!)", cable->deviceState.load(),
+               static_cast<ULONG>(reinterpret_cast<ULONG_PTR>(&cable->deviceState)));
     return STATUS_SUCCESS;
 }
 
@@ -1682,6 +2052,7 @@ void PtplainUnload(DRIVER_OBJECT* driver)
     DEVICE_OBJECT* device = driver->DeviceObject;
     if (device == nullptr)
         return;
+    IoDeleteSymbolicLink(kPtplainLink);
     DeviceOf(device)->~CableDevice();
     IoDeleteDevice(device);
 }
@@ -1731,12 +2102,26 @@ NTSTATUS PtplainDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registr
     driver->DriverUnload = &PtplainUnload;
     DEVICE_OBJECT* device = nullptr;
     const std::u16string name = kPtplainDevice;
-    const NTSTATUS status = IoCreateDevice(driver, sizeof(CableDevice), &name, 0x8801, 0, FALSE, &device);
+    NTSTATUS status = IoCreateDevice(driver, sizeof(CableDevice), &name, 0x8801, 0, FALSE, &device);
     if (!NT_SUCCESS(status))
         return status;
+    SBUS_TRACE(TRC_INFO, "**MAI5", "Qnl2_BuildDevice", "Create DeviceExtension.");
+    // The device is reached by its name, and by its link from user mode.
+    status = IoCreateSymbolicLink(kPtplainLink, name);
+    if (!NT_SUCCESS(status))
+    {
+        IoDeleteDevice(device);
+        return status;
+    }
     auto* cable = new (device->DeviceExtension) CableDevice;
     cable->self = device;
     cable->namedBuild = true;
+    cable->unit = u"ptplain1";
+    cable->parameters = u"ptplain1\\Parameters";
+    SBUS_TRACE(TRC_INFO, "**MAI5", "Qnl2_BuildDevice", "Insert Parameters in LDI.");
+    // Nothing brings this device up through plug and play here: it is ready once made.
+    InitPnp(cable);
+    cable->deviceState = kStateReady;
     device->Flags = (device->Flags & ~DO_DEVICE_INITIALIZING) | DO_BUFFERED_IO;
     return STATUS_SUCCESS;
 }
@@ -1749,6 +2134,8 @@ NTSTATUS Ptplain32DriverEntry(DRIVER_OBJECT* driver, const std::u16string& regis
     driver->MajorFunction[IRP_MJ_CLEANUP] = &Dispatch;
     driver->MajorFunction[IRP_MJ_DEVICE_CONTROL] = &Dispatch;
     driver->MajorFunction[IRP_MJ_PNP] = &DispatchPnp;
+    driver->MajorFunction[IRP_MJ_POWER] = &DispatchPower;
+    driver->MajorFunction[IRP_MJ_SYSTEM_CONTROL] = &DispatchWmi;
     driver->DriverExtension->AddDevice = &AddDevice;
     return STATUS_SUCCESS;
 }
@@ -1761,6 +2148,8 @@ NTSTATUS Ptlink32DriverEntry(DRIVER_OBJECT* driver, const std::u16string& regist
     driver->MajorFunction[IRP_MJ_CLEANUP] = &Dispatch;
     driver->MajorFunction[IRP_MJ_DEVICE_CONTROL] = &Dispatch;
     driver->MajorFunction[IRP_MJ_PNP] = &DispatchPnp;
+    driver->MajorFunction[IRP_MJ_POWER] = &DispatchPower;
+    driver->MajorFunction[IRP_MJ_SYSTEM_CONTROL] = &DispatchWmi;
     driver->DriverExtension->AddDevice = &AddLinkDevice;
     return STATUS_SUCCESS;
 }

@@ -233,7 +233,7 @@ NTSTATUS RegInitKey(const std::u16string& name)
     RegClearKey();
     g_RegPath = std::string(kLogDevicePrefix) + Narrow(name);
     g_regPathSet = true;
-    PTNT_TRACE(TRC_INFO, "RegInitKey()", "g_RegPath=%s", g_RegPath.c_str());
+    PTNT_TRACE(TRC_INFO, "RegInitKey()", "g_RegPath=%s%s", g_RegPath.c_str(), IsNamedDeviceBuild() ? "." : "");
     return STATUS_SUCCESS;
 }
 
@@ -251,6 +251,10 @@ int read_reg(const char* value, char* buffer, ULONG length)
     std::memset(buffer, 0, length);
     if (!g_regPathSet)
         return 0;
+    // The named build ends each line that ends with a value with a full stop.
+    const char* stop = IsNamedDeviceBuild() ? "." : "";
+    PTNT_TRACE(TRC_INFO, "read_reg()", "g_RegPath=%s%s", g_RegPath.c_str(), stop);
+    PTNT_TRACE(TRC_INFO, "read_reg()", "ActRegPath=%s%s", g_RegPath.c_str(), stop);
     std::u16string text;
     const NTSTATUS status = KhRegQueryString(g_RegPath, value, &text);
     if (status == STATUS_OBJECT_NAME_NOT_FOUND)
@@ -269,7 +273,8 @@ int read_reg(const char* value, char* buffer, ULONG length)
     }
     const std::string ansi = Narrow(text);
     std::memcpy(buffer, ansi.data(), std::min<size_t>(ansi.size(), length));
-    PTNT_TRACE(TRC_INFO, "read_reg()", "value=%.*s", static_cast<int>(std::min<size_t>(ansi.size(), length)), buffer);
+    PTNT_TRACE(TRC_INFO, "read_reg()", "value=%.*s%s", static_cast<int>(std::min<size_t>(ansi.size(), length)), buffer,
+               stop);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <pttrans/PtTranLib.h>
 
 #include <kernel/ExPool.h>
+#include <kernel/PoManager.h>
 #include <ktrace/KTrace.h>
 
 #include <algorithm>
@@ -447,30 +448,80 @@ NTSTATUS QnL4_StopDevice(LDI* ldi, IRP* irp)
 
 NTSTATUS QnL4_PassDownToNextPowerDriver(LDI* ldi, IRP* irp)
 {
-    return PassDown(ldi, irp);
+    PoStartNextPowerIrp(irp);
+    if (ldi->lower == nullptr)
+        return Complete(irp, irp->IoStatus.Status);
+    IoSkipCurrentIrpStackLocation(irp);
+    return PoCallDriver(ldi->lower, irp);
 }
 
 NTSTATUS QnL4_QueryPowerState(LDI* ldi, IRP* irp)
 {
     irp->IoStatus.Status = STATUS_SUCCESS;
-    return PassDown(ldi, irp);
+    PoStartNextPowerIrp(irp);
+    if (ldi->lower == nullptr)
+        return Complete(irp, STATUS_SUCCESS);
+    IoCopyCurrentIrpStackLocationToNext(irp);
+    return PoCallDriver(ldi->lower, irp);
 }
 
-NTSTATUS QnL4_PowerCompletionRoutine(DEVICE_OBJECT*, IRP*, PVOID context)
+namespace
+{
+// The device request that a system request asked for has ended: so does the system request.
+void PowerCallback(DEVICE_OBJECT* device, UCHAR, POWER_STATE state, PVOID context, IO_STATUS_BLOCK* ioStatus)
+{
+    auto* systemIrp = static_cast<IRP*>(context);
+    auto* ldi = static_cast<LDI*>(device->DeviceExtension);
+    PTFR_TRACE(TRC_INFO, "QnL4_PowerCallback()", "New Power State: %02d, Status 0x%08x",
+               static_cast<int>(state.DeviceState), static_cast<ULONG>(ioStatus->Status));
+    QnL4_PowerCallback(ldi, systemIrp, ioStatus->Status);
+}
+} // namespace
+
+NTSTATUS QnL4_PowerCompletionRoutine(DEVICE_OBJECT*, IRP* irp, PVOID context)
 {
     auto* ldi = static_cast<LDI*>(context);
     if (ldi->power_type == 1)
     {
-        ldi->dev_power = ldi->new_dev_power;
+        PTFR_TRACE(TRC_INFO, "QnL4_PowerCompletionRoutine()", "DeviceState: CurrentState 0x%02x, NewState 0x%02x",
+                   ldi->dev_power, ldi->new_dev_power);
+        PTFR_TRACE(TRC_INFO, "QnL4_PowerCompletionRoutine()", "Irp: IoStatus 0x%08x",
+                   static_cast<ULONG>(irp->IoStatus.Status));
+        // Powering up: the power manager learns the new state once the lower stack has it.
+        if (ldi->dev_power != ldi->new_dev_power && NT_SUCCESS(irp->IoStatus.Status) && ldi->dev_power != 1)
+        {
+            POWER_STATE state{};
+            state.DeviceState = ldi->new_dev_power;
+            PoSetPowerState(ldi->self, DevicePowerState, state);
+            ldi->dev_power = ldi->new_dev_power;
+        }
+        PoStartNextPowerIrp(irp);
         return STATUS_SUCCESS;
     }
+    PTFR_TRACE(TRC_INFO, "QnL4_PowerCompletionRoutine()", "SystemState: CurrentState 0x%02x, NewState 0x%02x",
+               ldi->sys_power, ldi->new_sys_power);
+    PTFR_TRACE(TRC_INFO, "QnL4_PowerCompletionRoutine()", "start PoRequestPowerIrp");
+    // The device follows the system: D0 in the working state, else D3.
+    POWER_STATE wanted{};
+    wanted.DeviceState = ldi->new_sys_power == PowerSystemWorking ? PowerDeviceD0 : PowerDeviceD3;
+    const NTSTATUS requested = PoRequestPowerIrp(ldi->self, IRP_MN_SET_POWER, wanted, &PowerCallback, irp, nullptr);
+    PTFR_TRACE(TRC_INFO, "QnL4_PowerCompletionRoutine()", "PoRequestPowerIrp: Return 0x%08x, DeviceState 0x%02x",
+               static_cast<ULONG>(requested), wanted.DeviceState);
     ldi->sys_power = ldi->new_sys_power;
-    ldi->dev_power = ldi->new_sys_power == 1 ? 1 : 4; // the device follows: D0 when working, else D3
-    return STATUS_SUCCESS;
+    if (requested != STATUS_PENDING)
+    {
+        // No device request follows: the system request ends with that status now.
+        irp->IoStatus.Status = requested;
+        PoStartNextPowerIrp(irp);
+        KeReleaseSemaphore(&ldi->pnp_sem, 0, 1, FALSE);
+        return STATUS_SUCCESS;
+    }
+    return STATUS_MORE_PROCESSING_REQUIRED;
 }
 
 void QnL4_PowerCallback(LDI* ldi, IRP* systemIrp, NTSTATUS status)
 {
+    PoStartNextPowerIrp(systemIrp);
     systemIrp->IoStatus.Status = status;
     IoCompleteRequest(systemIrp, IO_NO_INCREMENT);
     KeReleaseSemaphore(&ldi->pnp_sem, 0, 1, FALSE);
@@ -481,17 +532,43 @@ NTSTATUS QnL4_SetPowerState(LDI* ldi, IRP* irp, ULONG type, ULONG state)
     ldi->power_type = type;
     if (type == 0 && ldi->pnp_state == 0)
     {
+        PoStartNextPowerIrp(irp);
         const NTSTATUS refused = Complete(irp, STATUS_DELETE_PENDING);
         KeReleaseSemaphore(&ldi->pnp_sem, 0, 1, FALSE);
         return refused;
     }
-    (type == 0 ? ldi->new_sys_power : ldi->new_dev_power) = state;
+    if (type == 0)
+    {
+        ldi->new_sys_power = state;
+        PTFR_TRACE(TRC_INFO, "QnL4_SetPowerState()", "SystemState: CurrentState 0x%02x, NewState 0x%02x",
+                   ldi->sys_power, state);
+    }
+    else
+    {
+        ldi->new_dev_power = state;
+        PTFR_TRACE(TRC_INFO, "QnL4_SetPowerState()", "DeviceState: CurrentState 0x%02x, NewState 0x%02x",
+                   ldi->dev_power, state);
+        if (ldi->dev_power == 1 && state != 1)
+        {
+            // Going down: the power manager learns the new state before the lower stack does.
+            POWER_STATE reported{};
+            reported.DeviceState = state;
+            PoSetPowerState(ldi->self, DevicePowerState, reported);
+            ldi->dev_power = state;
+        }
+    }
+    IoMarkIrpPending(irp);
     IoCopyCurrentIrpStackLocationToNext(irp);
     IoSetCompletionRoutine(irp, &QnL4_PowerCompletionRoutine, ldi, TRUE, TRUE, TRUE);
-    const NTSTATUS status = IoCallDriver(ldi->lower, irp);
-    if (type == 0)
-        KeReleaseSemaphore(&ldi->pnp_sem, 0, 1, FALSE);
-    return status;
+    PTFR_TRACE(TRC_INFO, "QnL4_SetPowerState()", "Set Power Completion Routine");
+    const NTSTATUS status = ldi->lower != nullptr ? PoCallDriver(ldi->lower, irp) : STATUS_SUCCESS;
+    if (ldi->lower == nullptr)
+    {
+        irp->IoStatus.Status = STATUS_SUCCESS;
+        IoCompleteRequest(irp, IO_NO_INCREMENT);
+    }
+    PTFR_TRACE(TRC_INFO, "QnL4_SetPowerState()", "Return Value %8x", static_cast<ULONG>(status));
+    return STATUS_PENDING;
 }
 
 NTSTATUS QnL4_StartDevice(LDI* ldi, IRP* irp)
@@ -812,6 +889,18 @@ NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
             ldi->pnp_state = 1;
         status = PassDown(ldi, irp);
         break;
+    case IRP_MN_QUERY_DEVICE_RELATIONS:
+    {
+        static const char* const kRelations[] = {
+            "QUERY_DEVICE_RELATION: BusRelations", "QUERY_DEVICE_RELATION: EjectionRelations",
+            "QUERY_DEVICE_RELATION: PowerRelations", "QUERY_DEVICE_RELATION: RemovalRelations",
+            "QUERY_DEVICE_RELATION: TargetDeviceRelation"};
+        const ULONG type = IoGetCurrentIrpStackLocation(irp)->Parameters.QueryDeviceRelations.Type;
+        if (type < 5)
+            PTFR_TRACE(TRC_INFO, "QnL4DispatchPnp()", "%s", kRelations[type]);
+        status = PassDown(ldi, irp);
+        break;
+    }
     default:
         PTFR_TRACE(TRC_INFO, "QnL4DispatchPnp()", "Other PnP request: 0x%02x", minor);
         status = PassDown(ldi, irp);
@@ -829,21 +918,47 @@ NTSTATUS QnL4DispatchPower(DEVICE_OBJECT* device, IRP* irp)
     {
         PTFR_TRACE(TRC_INFO, "QnL4DispatchPower()", "Power request during Device Removal");
         QnL4_IoDecrement(ldi);
+        PoStartNextPowerIrp(irp);
         return Complete(irp, STATUS_DELETE_PENDING);
     }
-    const UCHAR minor = IoGetCurrentIrpStackLocation(irp)->MinorFunction;
+    IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    const UCHAR minor = stack->MinorFunction;
     NTSTATUS status = STATUS_SUCCESS;
-    if (minor == IRP_MN_QUERY_POWER)
-        status = QnL4_QueryPowerState(ldi, irp);
-    else if (minor == IRP_MN_SET_POWER)
+    switch (minor)
     {
-        // The harness's power requests carry no state: a system request for the working state.
-        KeWaitForSingleObject(&ldi->pnp_sem, Executive, KernelMode, FALSE, nullptr);
-        status = QnL4_SetPowerState(ldi, irp, 0, 1);
+    case IRP_MN_QUERY_POWER:
+        PTFR_TRACE(TRC_INFO, "QnL4DispatchPower()", "IRP_MN_QUERY_POWER");
+        status = QnL4_QueryPowerState(ldi, irp);
+        PTFR_TRACE(TRC_INFO, "QnL4DispatchPower()", "IRP_MN_QUERY_POWER ends with %x", static_cast<ULONG>(status));
+        break;
+    case IRP_MN_SET_POWER:
+    {
+        PTFR_TRACE(TRC_INFO, "QnL4DispatchPower()", "IRP_MN_SET_POWER");
+        const ULONG type = stack->Parameters.Power.Type;
+        // A system request holds the plug-and-play semaphore until its device request is done.
+        if (type == SystemPowerState)
+            KeWaitForSingleObject(&ldi->pnp_sem, Executive, KernelMode, FALSE, nullptr);
+        status = QnL4_SetPowerState(ldi, irp, type,
+                                    type == SystemPowerState ? stack->Parameters.Power.State.SystemState
+                                                             : stack->Parameters.Power.State.DeviceState);
+        PTFR_TRACE(TRC_INFO, "QnL4DispatchPower()", "IRP_MN_SET_POWER ends with %x", static_cast<ULONG>(status));
+        break;
     }
-    else
+    case IRP_MN_WAIT_WAKE:
+        PTFR_TRACE(TRC_INFO, "QnL4DispatchPower()", "IRP_MN_WAIT_WAKE");
         status = QnL4_PassDownToNextPowerDriver(ldi, irp);
+        break;
+    case IRP_MN_POWER_SEQUENCE:
+        PTFR_TRACE(TRC_INFO, "QnL4DispatchPower()", "IRP_MN_POWER_SEQUENCE");
+        status = QnL4_PassDownToNextPowerDriver(ldi, irp);
+        break;
+    default:
+        PTFR_TRACE(TRC_INFO, "QnL4DispatchPower()", "Other power request: 0x%02x", minor);
+        status = QnL4_PassDownToNextPowerDriver(ldi, irp);
+        break;
+    }
     QnL4_IoDecrement(ldi);
+    PTFR_TRACE(TRC_INFO, "QnL4DispatchPower()", "---END--- return(0x%08x)", static_cast<ULONG>(status));
     return status;
 }
 

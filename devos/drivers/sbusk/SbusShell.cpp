@@ -156,7 +156,7 @@ void DpcThreadTimer(PVOID parameter)
     auto* timer = static_cast<SBUS_TIMER_BLOCK*>(parameter);
     L2_CONTEXT* context = timer->context;
     SBUS_DEVICE* record = context->device;
-    SBUS_TRACE(TRC_INFO, kWinNt, "DpcThreadTimer()", "Timer DpcThread() fuer Timer %d", timer->number);
+    SBUS_TRACE(TRC_INFO, kWinNt, "DpcThreadTimer()", "Timer DpcThread() für Timer %d", timer->number);
     for (;;)
     {
         if (Pending(&timer->worker) == 0)

@@ -605,6 +605,17 @@ NTSTATUS CRTL_DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
     case IRP_MN_REMOVE_DEVICE:
         KeWaitForSingleObject(&ext->pnpSem, Executive, KernelMode, FALSE, nullptr);
         return CRTL_RemoveDevice(ext, irp);
+    case IRP_MN_QUERY_DEVICE_RELATIONS:
+    {
+        static const char* const kRelations[] = {
+            "QUERY_DEVICE_RELATION: BusRelations", "QUERY_DEVICE_RELATION: EjectionRelations",
+            "QUERY_DEVICE_RELATION: PowerRelations", "QUERY_DEVICE_RELATION: RemovalRelations",
+            "QUERY_DEVICE_RELATION: TargetDeviceRelation"};
+        const ULONG type = IoGetCurrentIrpStackLocation(irp)->Parameters.QueryDeviceRelations.Type;
+        if (type < 5)
+            SHELL_TRACE(TRC_INFO, "CRTL_DispatchPnp", "%s", kRelations[type]);
+        return PassDown(ext, irp);
+    }
     default:
         return PassDown(ext, irp);
     }
@@ -614,7 +625,10 @@ NTSTATUS CRTL_DispatchWmi(DEVICE_OBJECT* device, IRP* irp)
 {
     CRTL_EXT* ext = ExtOf(device);
     if (ext->removed != 0)
+    {
+        SHELL_TRACE(TRC_WARNING, "CRTL_DispatchWmi()", "WMI request during Device Removal");
         return CRTL_CompleteRequest(irp, STATUS_DELETE_PENDING);
+    }
     CRTL_IoIncrement(ext);
     return PassDown(ext, irp);
 }
@@ -678,6 +692,7 @@ NTSTATUS CRTL_DispatchPower(DEVICE_OBJECT* device, IRP* irp)
     CRTL_EXT* ext = ExtOf(device);
     if (ext->removed != 0)
     {
+        SHELL_TRACE(TRC_WARNING, "CRTL_DispatchPower()", "Power request during Device Removal");
         PoStartNextPowerIrp(irp);
         return CRTL_CompleteRequest(irp, STATUS_DELETE_PENDING);
     }

@@ -62,7 +62,20 @@ std::string CoinstSetupLockPath()
 BOOL IsDvWithInternalPrommer()
 {
     DWORD size = 0;
-    const bool read = ReadValue(kPcicardKey, "IsDv", &size);
+    bool read = false;
+    HKEY key = nullptr;
+    const LONG opened = RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPcicardKey, 0, KEY_READ, &key);
+    if (opened != ERROR_SUCCESS)
+        QN_TRACE(TRC_FW, "MCP", "IsDvWithInternalPrommer: ", "ERROR 0x%x", static_cast<unsigned>(opened));
+    else
+    {
+        BYTE data[260];
+        size = sizeof(data);
+        read = RegQueryValueExA(key, "IsDv", nullptr, nullptr, data, &size) == ERROR_SUCCESS;
+        RegCloseKey(key);
+        if (read)
+            QN_TRACE(TRC_FM, "MCP", "IsDvWithInternalPrommer: ", "Sericekey exists");
+    }
     QN_TRACE(TRC_FE, "MCP", "IsDvWithInternalPrommer: ", "<< return %d", read ? 1 : 0);
     return read ? TRUE : FALSE;
 }
@@ -84,10 +97,15 @@ BOOL IsCpN1DriverInstalled()
 {
     if (!KeyExists(kPcmcardKey))
         return FALSE;
+    QN_TRACE(TRC_FM, "MCP", "IsCpN1DriverInstalled: ", "Sericekey exists");
     DWORD size = 0;
     if (ReadValue(kPcmcardKey, "ImagePath", &size) && size >= 3)
+    {
+        QN_TRACE(TRC_FE, "MCP", "IsCpN1DriverInstalled: ", "<< return TRUE");
         return TRUE;
-    QN_TRACE(TRC_FW, "MCP", "IsCpN1DriverInstalled: ", "Imagepath nicht vorhanden oder ungueltiges File");
+    }
+    QN_TRACE(TRC_FW, "MCP", "IsCpN1DriverInstalled: ", "Imagepath nicht vorhanden oder ungültiges File");
+    QN_TRACE(TRC_FW, "MCP", "IsCpN1DriverInstalled: ", "Achtung: Lösche CPN1 Servicekey");
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, kPcmcardKey);
     return FALSE;
 }
@@ -98,12 +116,16 @@ LONG InstallN1LegacyDrv()
     LONG result = RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\AutoInstall", 0, nullptr,
                                   REG_OPTION_NON_VOLATILE, 0x2001F, nullptr, &key, nullptr);
     if (result != ERROR_SUCCESS)
+    {
+        QN_TRACE(TRC_FE, "MCP", "InstallN1LegacyDrv: ", "<< return =0x%x", static_cast<unsigned>(result));
         return result;
+    }
     HKEY sub = nullptr;
     result = RegCreateKeyExA(key, "*QNMA020", 0, nullptr, REG_OPTION_NON_VOLATILE, 0x2001F, nullptr, &sub, nullptr);
     if (sub != nullptr)
         RegCloseKey(sub);
     RegCloseKey(key);
+    QN_TRACE(TRC_FE, "MCP", "InstallN1LegacyDrv: ", "<< return =0x%x", static_cast<unsigned>(result));
     return result;
 }
 
@@ -121,11 +143,16 @@ BOOL StartDvPanel(const CoStartProgram& start)
 {
     if (IsDriverSetupRunning())
     {
-        QN_TRACE(TRC_FE, "MCP", "StartDvPanel: ", "<< return FALSE - QnSDD Treiber Setup laeuft");
+        QN_TRACE(TRC_FE, "MCP", "StartDvPanel: ", "<< return FALSE - QnSDD Treiber Setup läuft");
         return FALSE;
     }
     const std::string panel = CoinstSystemFolder() + "/Ifsetprog";
-    return start(panel, " -s") ? TRUE : FALSE;
+    QN_TRACE(TRC_FM, "MCP", "StartDvPanel: ", "szPanel=%s", panel.c_str());
+    errno = 0;
+    if (start(panel, " -s"))
+        return TRUE;
+    QN_TRACE(TRC_FW, "MCP", "StartDvPanel: ", "lRet==%d", errno);
+    return FALSE;
 }
 
 void CheckAndRepair(const CoStartProgram& start)
@@ -136,21 +163,32 @@ void CheckAndRepair(const CoStartProgram& start)
     StartDvPanel(start);
 }
 
+namespace
+{
+// Every code is traced first; the codes that name no installation function are traced as such.
+void TraceInstallFunction(DWORD installFunction)
+{
+    QN_TRACE(TRC_FM, "MCP", "CoDeviceInstall: ", "InstallFunction = 0x%x", static_cast<unsigned>(installFunction));
+    if (installFunction == 0 || installFunction == 22 || installFunction == 31 || installFunction == 37 ||
+        installFunction > 39)
+        QN_TRACE(TRC_FM, "MCP", "CoDeviceInstall: ", "Unknown function code 0x%x",
+                 static_cast<unsigned>(installFunction));
+}
+} // namespace
+
 DWORD CoinstpDeviceInstall(DWORD installFunction)
 {
+    TraceInstallFunction(installFunction);
     if (IsCardCheckCode(installFunction))
         CheckInternalPrommer();
-    else
-        QN_TRACE(TRC_FM, "MCP", "CoDeviceInstall: ", "function code 0x%x", installFunction);
     return 0;
 }
 
 DWORD CoinstmDeviceInstall(DWORD installFunction, const CoStartProgram& start)
 {
+    TraceInstallFunction(installFunction);
     if (IsCardCheckCode(installFunction))
         CheckAndRepair(start);
-    else
-        QN_TRACE(TRC_FM, "MCP", "CoDeviceInstall: ", "function code 0x%x", installFunction);
     return 0;
 }
 

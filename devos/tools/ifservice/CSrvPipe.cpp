@@ -287,6 +287,8 @@ LONG CSrvPipe::UpdateServiceLinks()
 
 void* CSrvPipe::FindEntry(const char* deviceId, const char* valueName, std::string* hardwareId)
 {
+    // Traced under the step that asks: the install or the uninstall.
+    const char* step = std::string(valueName) == "Deinstaller" ? "Deinstall: " : "Install: ";
     std::string value;
     // The device id names a registry key and the library a file: neither may reach elsewhere.
     if (HasSeparator(deviceId) || !ReadDeviceValue(deviceId, "HardwareID", hardwareId) ||
@@ -299,7 +301,7 @@ void* CSrvPipe::FindEntry(const char* deviceId, const char* valueName, std::stri
     const std::string entry = value.substr(comma + 1);
     if (file.empty() || HasSeparator(file) || file == "." || file == "..")
     {
-        QN_TRACE(TRC_FE, "SSP", "Install: ", "library name refused: %s", file.c_str());
+        QN_TRACE(TRC_FE, "SSP", step, "library name refused: %s", file.c_str());
         return nullptr;
     }
     const std::string path = IfserviceSystemFolder() + "/" + file;
@@ -308,13 +310,13 @@ void* CSrvPipe::FindEntry(const char* deviceId, const char* valueName, std::stri
     void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
     {
-        QN_TRACE(TRC_FE, "SSP", "Install: ", "library not loaded: %s", path.c_str());
+        QN_TRACE(TRC_FE, "SSP", step, "library not loaded: %s", path.c_str());
         return nullptr;
     }
     m_libraries.push_back(library);
     void* function = ::dlsym(library, entry.c_str());
     if (function == nullptr)
-        QN_TRACE(TRC_FE, "SSP", "Install: ", "entry missing: %s %s", path.c_str(), entry.c_str());
+        QN_TRACE(TRC_FE, "SSP", step, "entry missing: %s %s", path.c_str(), entry.c_str());
     return function;
 }
 

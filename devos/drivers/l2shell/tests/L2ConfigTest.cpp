@@ -2,13 +2,16 @@
 // rule, the rules that refuse an open, and the comparison for a further opener.
 #include <l2shell/L2Device.h>
 
+#include <kernel/IoManager.h>
 #include <kernel/KeRegistry.h>
+#include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 #include <testing/TempDir.h>
 #include <win/DebugOutput.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -145,6 +148,65 @@ TEST_F(L2ConfigTest, EachRegistryReadIsTraced)
                              "read_registry:Benutzer-Daten auslesen (ts_adr).", "read_registry:value=17.",
                              "read_registry:Entry Length NULL.", "read_registry:Benutzer-Daten auslesen (missing).",
                              "read_registry:Query returned 0xc0000034!", "close_registry:Registry closed."})
+        EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines;
+}
+
+// A held request completed with its reply is traced with its block's fields and ends with
+// the result word 0 in 16 bytes; one the cancel routine took already is left alone, and
+// traced. The device context traces the card resources it takes.
+TEST_F(L2ConfigTest, CompletingAHeldRequestIsTraced)
+{
+    std::mutex lock;
+    std::string lines;
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+            lines += '\n';
+        });
+    DEVICE_OBJECT target;
+    KEVENT done;
+    KeInitializeEvent(&done, NotificationEvent, FALSE);
+    IO_STATUS_BLOCK status;
+    BYTE buffer[16];
+    std::memset(buffer, 0xEE, sizeof buffer);
+    IRP* irp = IoBuildDeviceIoControlRequest(0x88012098, &target, buffer, sizeof buffer, buffer, sizeof buffer, FALSE,
+                                             &done, &status);
+    ASSERT_NE(irp, nullptr);
+    auto* apb = static_cast<BYTE*>(LowMemoryArena::Allocate(APB_SIZE));
+    apb[APB_OPCODE] = 4;
+    apb[APB_REM_ADR] = 0x21;
+    apb[APB_REQ_FC] = 0x0C;
+    apb[APB_RSP_ST] = 0x03;
+    Iop element;
+    element.apb = LowMemoryArena::Address32(apb);
+    element.irp = irp;
+    element.irpTaken = false;
+    drv_signal(&element);
+    EXPECT_EQ(status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(status.Information, 16u);
+    EXPECT_EQ(Get32(buffer, 12), 0u);
+    EXPECT_EQ(element.irp, nullptr);
+    // Taken by the cancel routine in the meantime.
+    Iop taken;
+    taken.irp = reinterpret_cast<IRP*>(&target);
+    taken.irpTaken = true;
+    drv_return(&taken);
+    Pldi pldi;
+    pldi.interruptVector = 11;
+    ASSERT_EQ(new_device(&pldi), STATUS_SUCCESS);
+    dispose_device(&pldi);
+    LowMemoryArena::Free(apb);
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+    for (const char* line :
+         {"drv_signal():- - - S T A R T - - -", "drv_signal():iop_b  0x", "**** apb = 0x", "**** opcode = 0x4 ****",
+          "**** rem_adr = 0x21   ****", "**** fct = 0xc   ****", "**** Status = 0x3   ****",
+          "drv_signal():CancelRoutine for IRP : 0x", "drv_signal():- - - returned from Completion - - -",
+          "drv_return():- - - IRP invalid - - -", "get_config():- - - R E T U R N (11 / 0x0)"})
         EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines;
 }
 

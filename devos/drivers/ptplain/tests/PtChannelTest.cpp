@@ -11,13 +11,16 @@
 #include <kernel/IoManager.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
+#include <ktrace/KTrace.h>
 #include <l2shell/L2Apb.h>
 #include <serial/SerialPort.h>
 #include <testing/TempDir.h>
+#include <win/DebugOutput.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -322,6 +325,18 @@ TEST(PtChannels, CancelOfHeldBlocks)
 {
     zeltest::ScopedRegistry registry;
     const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    // The wake-ups of the callback thread and the cancelled completions are traced.
+    std::mutex lock;
+    std::string lines;
+    const ULONG traceLevel = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+            lines += '\n';
+        });
     {
         CTokenStation stations({2});
         // A long slot time and every address up to 126 in the station list: frame jobs
@@ -422,6 +437,12 @@ TEST(PtChannels, CancelOfHeldBlocks)
         LowMemoryArena::Free(list);
     }
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(traceLevel);
+    for (const char* expected : {"Qnl2_CancelIrp:Cancel Pending IRP completed !!", "Callback Thread starten",
+                                 "DpcThread des synchronisierten Callback starten ...", "Kill DpcThread ...",
+                                 "Cb_Thread:- - - kill myself - - -"})
+        EXPECT_NE(lines.find(expected), std::string::npos) << expected;
 }
 
 // The frames of send and poll requests: service access points (bit 7 of the remote

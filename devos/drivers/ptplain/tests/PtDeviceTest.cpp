@@ -184,6 +184,111 @@ TEST(PtDevice, TheLoadAndEveryOpenAreLoggedFromLevelThree)
     }
 }
 
+// Plug and play decides when the device serves: an open device can be neither stopped nor
+// removed on a query; a stop without a query leaves the open file, whose next control
+// finds the device not ready until it is started again; the asynchronous open is not
+// served. Each step is traced.
+NTSTATUS PnpRequest(DEVICE_OBJECT* pdo, UCHAR minor, ULONG relation = 0)
+{
+    DEVICE_OBJECT* top = IoGetAttachedDevice(pdo);
+    KEVENT done;
+    KeInitializeEvent(&done, NotificationEvent, FALSE);
+    IO_STATUS_BLOCK status;
+    IRP* irp = IoBuildDeviceIoControlRequest(0, top, nullptr, 0, nullptr, 0, FALSE, &done, &status);
+    IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
+    next->MajorFunction = IRP_MJ_PNP;
+    next->MinorFunction = minor;
+    next->Parameters.QueryDeviceRelations.Type = relation;
+    if (IoCallDriver(top, irp) == STATUS_PENDING)
+        KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+    return status.Status;
+}
+
+TEST(PtDevice, PlugAndPlayDecidesWhenTheDeviceServes)
+{
+    constexpr NTSTATUS kBusy = static_cast<NTSTATUS>(0x80000011u);
+    constexpr NTSTATUS kNotReady = static_cast<NTSTATUS>(0xC00000A3u);
+    zeltest::ScopedRegistry registry;
+    std::mutex lock;
+    std::string lines;
+    const ULONG traceLevel = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+            lines += '\n';
+        });
+    DRIVER_OBJECT* cable = KhLoadDriver(u"ptplain32", &Ptplain32DriverEntry);
+    DEVICE_OBJECT* pdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(cable, &pdo), STATUS_SUCCESS);
+    const auto interfaces = IoGetDeviceInterfaces(kTarvicL2Class);
+    ASSERT_EQ(interfaces.size(), 1u);
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(interfaces[0], KernelMode, &file), STATUS_SUCCESS);
+    CableUser user(file);
+    EXPECT_EQ(PnpRequest(pdo, IRP_MN_QUERY_STOP_DEVICE), kBusy);
+    EXPECT_EQ(PnpRequest(pdo, IRP_MN_QUERY_REMOVE_DEVICE), kBusy);
+    BYTE block[16] = {};
+    ULONG returned = 0;
+    EXPECT_EQ(KhDeviceIoControl(file, 0x880120B0, block, sizeof block, block, sizeof block, &returned),
+              STATUS_NOT_IMPLEMENTED);
+    // Stopped: the interface is gone and the open file is refused.
+    EXPECT_EQ(PnpRequest(pdo, IRP_MN_STOP_DEVICE), STATUS_SUCCESS);
+    EXPECT_TRUE(IoGetDeviceInterfaces(kTarvicL2Class).empty());
+    EXPECT_EQ(KhDeviceIoControl(file, 0x88012080, block, 8, block, 8, &returned), kNotReady);
+    EXPECT_EQ(PnpRequest(pdo, IRP_MN_START_DEVICE), STATUS_SUCCESS);
+    EXPECT_EQ(IoGetDeviceInterfaces(kTarvicL2Class).size(), 1u);
+    EXPECT_FALSE(CableUser::IsHandle(user.Open(u"NOKEY"))); // served again: its result word
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    // Closed: a stop or a removal may be asked about, and taken back.
+    EXPECT_EQ(PnpRequest(pdo, IRP_MN_QUERY_STOP_DEVICE), STATUS_SUCCESS);
+    EXPECT_EQ(PnpRequest(pdo, IRP_MN_QUERY_REMOVE_DEVICE), STATUS_SUCCESS);
+    EXPECT_EQ(PnpRequest(pdo, IRP_MN_CANCEL_STOP_DEVICE), STATUS_SUCCESS);
+    EXPECT_EQ(PnpRequest(pdo, IRP_MN_CANCEL_REMOVE_DEVICE), STATUS_SUCCESS);
+    PnpRequest(pdo, IRP_MN_QUERY_DEVICE_RELATIONS, RemovalRelations);
+    PnpRequest(pdo, IRP_MN_QUERY_DEVICE_RELATIONS, 9); // no relation this driver names
+    ASSERT_EQ(KhOpenDeviceInterface(interfaces[0], KernelMode, &file), STATUS_SUCCESS);
+    EXPECT_FALSE(CableUser::IsHandle(CableUser(file).Open(u"NOKEY")));
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    EXPECT_EQ(KhRemoveDevice(pdo), STATUS_SUCCESS);
+    EXPECT_TRUE(IoGetDeviceInterfaces(kTarvicL2Class).empty());
+    KhUnloadDriver(cable);
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(traceLevel);
+    for (const char* expected :
+         {"Qnl2_InitWdmDevice:device state 4", "Qnl2_StartDevice:OK! device state 5",
+          "Device Started!, Status 0x00000000", "Qnl2_Dispatch for Device ptplain32", "-IRP_MJ_CREATE- IRP=0x",
+          "-IOCTL_L2_OPEN_ASYNC-END", "---END--- return synch. Status 0xc0000002", "Device Stopped!",
+          "---Device not ready! --- return synch , IRP=0x", "-IOCTL_L2_OPEN-END", "-IRP_MJ_CLOSE-END", "Device Queried",
+          "Device Removed!", "Qnl2_DispatchPnP ends, Status 0x80000011",
+          "Qnl2_DispatchPnp:QUERY_DEVICE_RELATION: RemovalRelations"})
+        EXPECT_NE(lines.find(expected), std::string::npos) << expected << "\n" << lines;
+}
+
+// The named build's device is reached by its name and by its link; without the link there
+// is no device either, and unloading removes both.
+TEST(PtDevice, TheNamedBuildMakesItsDeviceWithItsLinkOrNothing)
+{
+    zeltest::ScopedRegistry registry;
+    KhFailNextSymbolicLinks(1);
+    EXPECT_EQ(KhLoadDriver(u"ptplain", &PtplainDriverEntry), nullptr);
+    EXPECT_EQ(KhFindNamedDevice(kPtplainDevice), nullptr);
+    DRIVER_OBJECT* cable = KhLoadDriver(u"ptplain", &PtplainDriverEntry);
+    ASSERT_NE(cable, nullptr);
+    DEVICE_OBJECT* device = KhFindNamedDevice(kPtplainDevice);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(KhFindNamedDevice(kPtplainLink), device);
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceName(kPtplainLink, KernelMode, &file), STATUS_SUCCESS);
+    EXPECT_FALSE(CableUser::IsHandle(CableUser(file).Open(u"NOKEY"))); // served: its result word
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    KhUnloadDriver(cable);
+    EXPECT_EQ(KhFindNamedDevice(kPtplainLink), nullptr);
+    EXPECT_EQ(KhFindNamedDevice(kPtplainDevice), nullptr);
+}
+
 TEST(PtDevice, FdlServicesOfTheRunningDevice)
 {
     zeltest::ScopedRegistry registry;

@@ -9,6 +9,7 @@
 
 #include <kernel/ExPool.h>
 #include <kernel/KeRegistry.h>
+#include <kernel/PoManager.h>
 #include <ktrace/KTrace.h>
 #include <testing/TempDir.h>
 #include <win/DebugOutput.h>
@@ -709,6 +710,8 @@ TEST_F(PtTransTraced, PollsCompletionsAndSignalsWriteTheirLines)
     } lines[] = {
         {"T_TimeCop()", "IRQL="},
         {"T_Completion()", "IRQL="},
+        {"read_reg()", "g_RegPath=\\REGISTRY\\Machine\\SOFTWARE\\HALVREN\\VARNE\\LogDevices\\CABLE"},
+        {"read_reg()", "ActRegPath=\\REGISTRY\\Machine\\SOFTWARE\\HALVREN\\VARNE\\LogDevices\\CABLE"},
         {"CallL2VxDOpen()", "---START: profile="},
         {"CallL2VxDOpen()", "SyncCallL2..."},
         {"CallL2VxDOpen()", "...returned 0x00000000"},
@@ -821,6 +824,17 @@ NTSTATUS Request(DEVICE_OBJECT* pdo, UCHAR major, UCHAR minor)
 
 TEST_F(PtTrans, PlugAndPlayAndPowerFollowTheDevicesState)
 {
+    std::mutex lock;
+    std::string lines;
+    const ULONG traceLevel = trc_level();
+    trc_set_level(TRC_NT_LAYER | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+            lines += '\n';
+        });
     const LDI* ldi = GlobalLdi();
     ASSERT_NE(ldi, nullptr);
     EXPECT_EQ(ldi->pnp_state, 1u);
@@ -829,16 +843,50 @@ TEST_F(PtTrans, PlugAndPlayAndPowerFollowTheDevicesState)
     EXPECT_EQ(ldi->pnp_state, 2u);
     EXPECT_EQ(Request(m_pdo, IRP_MJ_PNP, 0x06), STATUS_SUCCESS); // cancel stop
     EXPECT_EQ(ldi->pnp_state, 1u);
+    {
+        // A device-relations query is traced by the relation it asks for.
+        DEVICE_OBJECT* top = IoGetAttachedDevice(m_pdo);
+        KEVENT done;
+        KeInitializeEvent(&done, NotificationEvent, FALSE);
+        IO_STATUS_BLOCK status;
+        IRP* irp = IoBuildDeviceIoControlRequest(0, top, nullptr, 0, nullptr, 0, FALSE, &done, &status);
+        IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
+        next->MajorFunction = IRP_MJ_PNP;
+        next->MinorFunction = IRP_MN_QUERY_DEVICE_RELATIONS;
+        next->Parameters.QueryDeviceRelations.Type = TargetDeviceRelation;
+        if (IoCallDriver(top, irp) == STATUS_PENDING)
+            KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+    }
     EXPECT_EQ(Request(m_pdo, IRP_MJ_PNP, IRP_MN_STOP_DEVICE), STATUS_SUCCESS);
     EXPECT_EQ(ldi->pnp_state, 0u);
     // A system set-power before the device is started again is refused and leaves the
     // plug-and-play semaphore free for the next start.
-    EXPECT_EQ(Request(m_pdo, IRP_MJ_POWER, 0x02), STATUS_DELETE_PENDING);
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking), STATUS_DELETE_PENDING);
     EXPECT_EQ(Request(m_pdo, IRP_MJ_PNP, IRP_MN_START_DEVICE), STATUS_SUCCESS);
     EXPECT_EQ(ldi->pnp_state, 1u);
-    EXPECT_EQ(Request(m_pdo, IRP_MJ_POWER, 0x02), STATUS_SUCCESS);
+    // Sleep and resume: the device follows the system, D3 while it sleeps and D0 when it
+    // works again; each system request gives the plug-and-play semaphore back.
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_QUERY_POWER, SystemPowerState, PowerSystemSleeping3), STATUS_SUCCESS);
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemSleeping3), STATUS_SUCCESS);
+    EXPECT_EQ(ldi->sys_power, PowerSystemSleeping3);
+    EXPECT_EQ(ldi->dev_power, PowerDeviceD3);
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking), STATUS_SUCCESS);
     EXPECT_EQ(ldi->sys_power, 1u);
+    EXPECT_EQ(ldi->dev_power, PowerDeviceD0);
+    // A device request that cannot be made ends the system request with that status.
+    KhFailNextPowerRequests(1);
+    EXPECT_NE(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemSleeping3), STATUS_SUCCESS);
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking), STATUS_SUCCESS);
+    EXPECT_EQ(ldi->dev_power, PowerDeviceD0);
     EXPECT_EQ(ldi->io_count, 2); // the base reference and the started one
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(traceLevel);
+    for (const char* expected :
+         {"IRP_MN_QUERY_POWER ends with 0", "SystemState: CurrentState 0x01, NewState 0x04", "start PoRequestPowerIrp",
+          "DeviceState: CurrentState 0x01, NewState 0x04", "Irp: IoStatus 0x00000000",
+          "New Power State: 04, Status 0x00000000", "IRP_MN_SET_POWER ends with 103", "---END--- return(0x",
+          "QUERY_DEVICE_RELATION: TargetDeviceRelation"})
+        EXPECT_NE(lines.find(expected), std::string::npos) << expected << "\n" << lines;
 }
 
 TEST_F(PtTrans, RemovalClosesTheHandleAUserStillHolds)

@@ -17,10 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -476,6 +478,39 @@ NTSTATUS Pnp(DEVICE_OBJECT* pdo, UCHAR minor)
     return status.Status;
 }
 
+// A device-relations query is traced by the relation it asks for.
+TEST_F(SlotCard, ADeviceRelationsQueryIsTracedByItsRelation)
+{
+    std::mutex lock;
+    std::string lines;
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+        });
+    for (ULONG relation : {BusRelations, PowerRelations})
+    {
+        DEVICE_OBJECT* top = IoGetAttachedDevice(m_slotkPdo);
+        KEVENT done;
+        KeInitializeEvent(&done, NotificationEvent, FALSE);
+        IO_STATUS_BLOCK status;
+        IRP* irp = IoBuildDeviceIoControlRequest(0, top, nullptr, 0, nullptr, 0, FALSE, &done, &status);
+        IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
+        next->MajorFunction = IRP_MJ_PNP;
+        next->MinorFunction = IRP_MN_QUERY_DEVICE_RELATIONS;
+        next->Parameters.QueryDeviceRelations.Type = relation;
+        if (IoCallDriver(top, irp) == STATUS_PENDING)
+            KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+    }
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+    EXPECT_NE(lines.find("CRTL_DispatchPnp:QUERY_DEVICE_RELATION: BusRelations"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("CRTL_DispatchPnp:QUERY_DEVICE_RELATION: PowerRelations"), std::string::npos) << lines;
+}
+
 TEST_F(SlotCard, AStoppedDeviceRefusesRequestsUntilItStartsAgain)
 {
     std::u16string link;
@@ -497,6 +532,23 @@ TEST_F(SlotCard, AStoppedDeviceRefusesRequestsUntilItStartsAgain)
     m_card->Recover(); // the restarted card asks to be started
     ASSERT_TRUE(Soon([this] { return m_ext->swState == 2 && LifeOf(kCardStation) == 0x30; }));
     KhCloseFile(file);
+}
+
+// An event-log entry of the driver with its code: its unique value and final status, or
+// nothing.
+std::optional<std::pair<ULONG, NTSTATUS>> Logged(NTSTATUS code)
+{
+    for (const auto& entry : KhErrorLogEntries())
+    {
+        if (entry.ErrorCode != code || entry.data.size() < 8)
+            continue;
+        ULONG unique = 0;
+        NTSTATUS status = 0;
+        std::memcpy(&unique, entry.data.data(), 4);
+        std::memcpy(&status, entry.data.data() + 4, 4);
+        return std::make_pair(unique, status);
+    }
+    return std::nullopt;
 }
 
 TEST(SlotAdapters, CardsKeepTheirEntriesAndObsoleteEntriesAreReused)
@@ -529,8 +581,83 @@ TEST(SlotAdapters, CardsKeepTheirEntriesAndObsoleteEntriesAreReused)
     EXPECT_EQ(entry->vmdid, -1);
     CRTL_SetAdapState(entry, 1);
     EXPECT_EQ(CRTL_GetAdapIndex(2, 10, 0x403B, &entry), -1); // four cards: no room
+    // A fifth card's device is refused, and logged on the driver.
+    KhClearErrorLog();
+    CSlotCardSim fifth(0xE0200000ull, 13);
+    fifth.Plug(2, 10);
+    DRIVER_OBJECT* slotk = KhLoadDriver(u"slotk32", &Slotk32DriverEntry);
+    DEVICE_OBJECT* pdo = nullptr;
+    EXPECT_EQ(KhAddAndStartDevice(slotk, &pdo), slotk::STATUS_DEVICE_CONFIGURATION_ERROR);
+    const auto logged = Logged(EVT_TOO_MANY_CARDS);
+    ASSERT_TRUE(logged.has_value());
+    EXPECT_EQ(logged->first, 12u);
+    EXPECT_EQ(logged->second, slotk::STATUS_DEVICE_CONFIGURATION_ERROR);
+    if (pdo != nullptr)
+        KhRemoveDevice(pdo);
+    KhUnloadDriver(slotk);
     for (ULONG device : {5u, 6u, 7u, 8u, 9u})
         KhRemovePciFunction(2, device);
+}
+
+// The PLC cannot join the softbus: its station number is 126 or above, or another station
+// has it (an open soft device); or the card's interrupt cannot be connected. Each is logged
+// with its unique value and status.
+TEST(SlotEvents, EachProblemOfTheCardsStartIsLogged)
+{
+    const struct
+    {
+        LONG station;
+        int failedInterrupts;
+        bool softUser; // the soft device with station 2 is open
+        NTSTATUS code;
+        ULONG unique;
+    } cases[] = {
+        {130, 0, false, EVT_VMDID_INVALID, 2},
+        {kCardStation, 1, false, EVT_NO_INTERRUPT, 6},
+        {2, 0, true, EVT_VMDID_IN_USE, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<ULONG>(c.code));
+        zeltest::ScopedRegistry registry;
+        KhClearErrorLog();
+        KhRegSetDword(std::string(kServicesRoot) + "sbus#01", "vmdid", 2);
+        KhRegSetString(std::string(kLogDevicesPath) + "\\A", "Unit", u"sbus#01");
+        AdapterKey("sbush1", 3, kPciDevice, kPciBus, c.station, 0x403B);
+        DRIVER_OBJECT* sbusk = KhLoadDriver(u"sbusk", &SbuskDriverEntry);
+        DEVICE_OBJECT* sbuskPdo = nullptr;
+        ASSERT_EQ(KhAddAndStartDevice(sbusk, &sbuskPdo), STATUS_SUCCESS);
+        CSlotCardSim card(0xE0000000ull, 11);
+        card.Plug(kPciBus, kPciDevice);
+        std::unique_ptr<SoftUser> user;
+        if (c.softUser)
+        {
+            user = std::make_unique<SoftUser>();
+            ASSERT_TRUE(user->Open(u"A"));
+        }
+        DRIVER_OBJECT* slotk = KhLoadDriver(u"slotk32", &Slotk32DriverEntry);
+        DEVICE_OBJECT* pdo = nullptr;
+        KhFailNextInterruptConnections(c.failedInterrupts);
+        ASSERT_EQ(KhAddAndStartDevice(slotk, &pdo), STATUS_SUCCESS);
+        EXPECT_TRUE(Soon([&] { return Logged(c.code).has_value(); }));
+        const auto logged = Logged(c.code);
+        if (logged)
+        {
+            EXPECT_EQ(logged->first, c.unique);
+            if (c.code == EVT_NO_INTERRUPT)
+                EXPECT_FALSE(NT_SUCCESS(logged->second));
+            else
+                EXPECT_EQ(logged->second, slotk::STATUS_DEVICE_CONFIGURATION_ERROR);
+        }
+        CRTL_EXT* ext = CRTL_Context(0);
+        ASSERT_NE(ext, nullptr);
+        EXPECT_EQ(ext->stationProblemReported, c.code == EVT_NO_INTERRUPT ? 0 : 1);
+        KhRemoveDevice(pdo);
+        user.reset();
+        KhUnloadDriver(slotk);
+        KhRemoveDevice(sbuskPdo);
+        KhUnloadDriver(sbusk);
+    }
 }
 
 // The search for the softbus among the interfaces of its class traces each step: an empty
@@ -587,6 +714,59 @@ TEST(SlotSoftbus, TheSearchForTheSoftbusTracesEachStep)
     ZelSetDebugOutputHook(previous);
     trc_set_level(level);
     IoSetDeviceInterfaceState(link, FALSE);
+    KhRemoveDevice(sbuskPdo);
+    KhUnloadDriver(sbusk);
+    KhUnloadDriver(slotk);
+}
+
+// A softbus that refuses to give its entry point is logged once as a version problem; the
+// softbus found again afterwards is logged as connected.
+NTSTATUS RefusingSoftbus(DEVICE_OBJECT*, IRP* irp)
+{
+    const bool control = IoGetCurrentIrpStackLocation(irp)->MajorFunction == IRP_MJ_DEVICE_CONTROL;
+    irp->IoStatus.Status = control ? STATUS_NOT_IMPLEMENTED : STATUS_SUCCESS;
+    irp->IoStatus.Information = 0;
+    const NTSTATUS status = irp->IoStatus.Status;
+    IoCompleteRequest(irp, IO_NO_INCREMENT);
+    return status;
+}
+
+TEST(SlotSoftbus, AVersionProblemIsLoggedOnceAndTheConnectionAfterIt)
+{
+    zeltest::ScopedRegistry registry;
+    KhClearErrorLog();
+    DRIVER_OBJECT* slotk = KhLoadDriver(u"slotk32", &Slotk32DriverEntry);
+    DRIVER_OBJECT refusing;
+    std::fill(std::begin(refusing.MajorFunction), std::end(refusing.MajorFunction), &RefusingSoftbus);
+    DEVICE_OBJECT stranger{};
+    stranger.DriverObject = &refusing;
+    std::u16string link;
+    ASSERT_EQ(IoRegisterDeviceInterface(&stranger, kSoftbusInterfaceClass, &link), STATUS_SUCCESS);
+    ASSERT_EQ(KhSetDeviceInterfaceValue(link, "Unit", u"SBUS"), STATUS_SUCCESS);
+    ASSERT_EQ(IoSetDeviceInterfaceState(link, TRUE), STATUS_SUCCESS);
+    CRTL_EXT ext;
+    EXPECT_EQ(CRTL_GetSoftbusPointer(&ext), nullptr);
+    EXPECT_EQ(CRTL_GetSoftbusPointer(&ext), nullptr);
+    int problems = 0;
+    for (const auto& entry : KhErrorLogEntries())
+        problems += entry.ErrorCode == EVT_SOFTBUS_VERSION ? 1 : 0;
+    EXPECT_EQ(problems, 1);
+    auto logged = Logged(EVT_SOFTBUS_VERSION);
+    ASSERT_TRUE(logged.has_value());
+    EXPECT_EQ(logged->first, 1u);
+    EXPECT_EQ(logged->second, slotk::STATUS_DEVICE_CONFIGURATION_ERROR);
+    EXPECT_FALSE(Logged(EVT_SOFTBUS_CONNECTED).has_value());
+    IoSetDeviceInterfaceState(link, FALSE);
+
+    DRIVER_OBJECT* sbusk = KhLoadDriver(u"sbusk", &SbuskDriverEntry);
+    DEVICE_OBJECT* sbuskPdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(sbusk, &sbuskPdo), STATUS_SUCCESS);
+    EXPECT_NE(CRTL_GetSoftbusPointer(&ext), nullptr);
+    logged = Logged(EVT_SOFTBUS_CONNECTED);
+    ASSERT_TRUE(logged.has_value());
+    EXPECT_EQ(logged->first, 14u);
+    EXPECT_EQ(logged->second, 0);
+    EXPECT_EQ(ext.softbusProblemReported, 0);
     KhRemoveDevice(sbuskPdo);
     KhUnloadDriver(sbusk);
     KhUnloadDriver(slotk);
@@ -686,6 +866,24 @@ TEST(SlotBuilds, TheNamedBuildMakesItsDeviceAndLinkOrNothing)
     CSlotCardSim card(0xD0000000ull, 12);
     card.Plug(3, 4);
     DRIVER_OBJECT* driver = KhLoadDriver(u"slotk", &SlotkDriverEntry);
+    {
+        // The device's name is taken: the device is not made, and its name is logged.
+        DRIVER_OBJECT other;
+        DEVICE_OBJECT* taken = nullptr;
+        const std::u16string name = u"\\Device\\sbush0";
+        ASSERT_EQ(IoCreateDevice(&other, 0, &name, 0x22, 0, FALSE, &taken), STATUS_SUCCESS);
+        DEVICE_OBJECT* refused = nullptr;
+        EXPECT_NE(KhAddAndStartDevice(driver, &refused), STATUS_SUCCESS);
+        IoDeleteDevice(taken);
+        const auto logged = Logged(EVT_NO_DEVICE);
+        ASSERT_TRUE(logged.has_value());
+        EXPECT_EQ(logged->first, 8u);
+        EXPECT_EQ(logged->second, STATUS_OBJECT_NAME_COLLISION);
+        if (refused != nullptr)
+            KhRemoveDevice(refused);
+        card.Plug(3, 4);
+        KhClearErrorLog();
+    }
     KhFailNextSymbolicLinks(1);
     DEVICE_OBJECT* pdo = nullptr;
     EXPECT_NE(KhAddAndStartDevice(driver, &pdo), STATUS_SUCCESS);

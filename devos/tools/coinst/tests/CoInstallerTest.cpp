@@ -3,11 +3,15 @@
 
 #include <registry/Registry.h>
 #include <testing/TempDir.h>
+#include <trace/TraceClient.h>
+#include <win/DebugOutput.h>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -119,6 +123,45 @@ TEST_F(CoInstallerTest, ARunningDriverSetupKeepsThePanelFromStarting)
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
     EXPECT_FALSE(IsDriverSetupRunning());
+}
+
+// Every code is traced, an unknown one as such; the checks trace what they find and do.
+TEST_F(CoInstallerTest, EachCodeAndEachStepOfTheChecksIsTraced)
+{
+    zeltest::TempDir traceFolder;
+    zeltest::ScopedEnv traceDir("ZEL_TRACE_DIR", traceFolder.Path().string());
+    trc_close(); // the settings below are read afresh
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    const std::pair<const char*, const char*> values[] = {
+        {"Level", "0xFF"}, {"Output", "DBG"}, {"Format", "text"}, {"Consult", "0"}};
+    for (const auto& [name, value] : values)
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                       static_cast<DWORD>(std::strlen(value) + 1));
+    RegCloseKey(key);
+    trc_settings_changed();
+    std::mutex lock;
+    std::string lines;
+    const auto previous = ZelSetDebugOutputHook(
+        [&](const char* text)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += text;
+        });
+    CoinstmDeviceInstall(37, Starter());
+    Service(""); // a service key whose image path is too short
+    CoinstmDeviceInstall(DIF_FOUNDDEVICE, Starter());
+    Service("pcmcard.sys");
+    CoinstmDeviceInstall(DIF_FOUNDDEVICE, Starter());
+    CoinstpDeviceInstall(DIF_INSTALLDEVICE); // no card driver key
+    trc_close();
+    ZelSetDebugOutputHook(previous);
+    for (const char* expected :
+         {"InstallFunction = 0x25", "Unknown function code 0x25", "InstallFunction = 0x7", "Sericekey exists",
+          "Imagepath nicht vorhanden oder ungültiges File", "Achtung: Lösche CPN1 Servicekey", "<< return =0x0",
+          "szPanel=/opt/test-system/Ifsetprog", "<< return TRUE", "InstallFunction = 0x2", "ERROR 0x"})
+        EXPECT_NE(lines.find(expected), std::string::npos) << expected << "\n" << lines;
+    EXPECT_EQ(lines.find("Unknown function code 0x7"), std::string::npos);
 }
 
 TEST_F(CoInstallerTest, TheProgrammingDeviceIsRecognisedByItsCardDriver)

@@ -4,10 +4,14 @@
 
 #include <registry/Registry.h>
 #include <testing/TempDir.h>
+#include <trace/TraceClient.h>
+#include <win/DebugOutput.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -180,6 +184,41 @@ TEST_F(CSrvPipeTest, DeviceInstallersComeFromTheSystemFolderOnly)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Ask(server, c.request), Answer(c.result)) << std::string(c.request.begin() + 5, c.request.end());
+}
+
+// A refused install or uninstall is traced under its own step.
+TEST_F(CSrvPipeTest, InstallerFailuresAreTracedUnderTheirStep)
+{
+    zeltest::ScopedEnv traceDir("ZEL_TRACE_DIR", (m_folder / "trace").string());
+    trc_close(); // the settings below are read afresh
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    const std::pair<const char*, const char*> values[] = {
+        {"Level", "0xFF"}, {"Output", "DBG"}, {"Format", "text"}, {"Consult", "0"}};
+    for (const auto& [name, value] : values)
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                       static_cast<DWORD>(std::strlen(value) + 1));
+    RegCloseKey(key);
+    trc_settings_changed();
+    std::mutex lock;
+    std::string lines;
+    const auto previous = ZelSetDebugOutputHook(
+        [&](const char* text)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += text;
+        });
+    SetDeviceValue("NOENTRY", "HardwareID", "PCI\\VEN_1");
+    SetDeviceValue("NOENTRY", "Installer", "qntestinst.so,Missing");
+    SetDeviceValue("NOENTRY", "Deinstaller", "qntestinst.so,AlsoMissing");
+    CSrvPipe server((m_folder / "pipe").string(), m_api);
+    EXPECT_EQ(Ask(server, Request(0x05, {Field("NOENTRY")})), Answer(5));
+    EXPECT_EQ(Ask(server, Request(0x06, {Field("NOENTRY")})), Answer(5));
+    trc_close();
+    ZelSetDebugOutputHook(previous);
+    EXPECT_NE(lines.find("Install:  entry missing:"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("Deinstall:  entry missing:"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("AlsoMissing"), std::string::npos) << lines;
 }
 
 // The whole road over the socket: start signal, two requests on one connection, the end.

@@ -35,6 +35,12 @@ inline constexpr UCHAR IRP_MN_QUERY_STOP_DEVICE = 0x05;
 inline constexpr UCHAR IRP_MN_CANCEL_STOP_DEVICE = 0x06;
 inline constexpr UCHAR IRP_MN_CANCEL_REMOVE_DEVICE = 0x03;
 inline constexpr UCHAR IRP_MN_QUERY_DEVICE_RELATIONS = 0x07;
+// The relation a device-relations query asks for.
+inline constexpr ULONG BusRelations = 0;
+inline constexpr ULONG EjectionRelations = 1;
+inline constexpr ULONG PowerRelations = 2;
+inline constexpr ULONG RemovalRelations = 3;
+inline constexpr ULONG TargetDeviceRelation = 4;
 
 // Power requests and their states.
 inline constexpr UCHAR IRP_MN_WAIT_WAKE = 0x00;
@@ -141,6 +147,10 @@ struct IO_STACK_LOCATION
             POWER_STATE_TYPE Type;
             POWER_STATE State;
         } Power;
+        struct
+        {
+            ULONG Type; // DEVICE_RELATION_TYPE
+        } QueryDeviceRelations;
     } Parameters{};
     DEVICE_OBJECT* DeviceObject = nullptr;
     FILE_OBJECT* FileObject = nullptr;

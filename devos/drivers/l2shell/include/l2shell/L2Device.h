@@ -386,6 +386,8 @@ inline constexpr ULONG CB_STATUS = 0;
 inline constexpr ULONG CB_CONTROL = 8;
 void drv_signal(Iop* iop);
 void drv_return(Iop* iop);
+// Copies the card resources of its Pldi into the device context: 0.
+int get_config(L2Device* device);
 NTSTATUS new_device(Pldi* pldi);
 void dispose_device(Pldi* pldi);
 L2Device* device_of_adapter(ULONG value);

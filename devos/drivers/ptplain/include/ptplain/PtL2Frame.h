@@ -23,6 +23,8 @@ inline constexpr ULONG PT_L2_RETURNED = 0x800000D7;
 inline constexpr ULONG PT_L2_LINE_FAILED = 0x80000301;
 
 inline constexpr char16_t kPtplainDevice[] = u"\\Device\\ptplain0";
+// Its symbolic link, the one device's unit "ptplain1".
+inline constexpr char16_t kPtplainLink[] = u"\\DosDevices\\ptplain1";
 
 // The link-layer device's shell state (0 closed, 1 running, 2 starting, 3 started and
 // waiting for the start to finish, 7 and 10 failed start), its error status, whether a user
