@@ -17,6 +17,8 @@ PACKAGES += fonts-dejavu-core
 # The number tests run under a German and a French locale (a comma for the decimal point) as
 # well as under C; `make deps` generates those two when they are missing.
 PACKAGES += locales
+# A light window manager: a road under Xvfb runs with it as well as without one.
+PACKAGES += openbox
 TEST_LOCALES := de_DE.UTF-8 fr_FR.UTF-8
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

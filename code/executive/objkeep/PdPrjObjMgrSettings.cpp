@@ -25,6 +25,16 @@ LONG PdPrjObjMgr::StampCompile(int nBlockType, int nFlag)
     return ZelCatchStatus([&]() { return Current().StampCompile(nBlockType, nFlag); });
 }
 
+LONG PdPrjObjMgr::KeepCompiledState()
+{
+    return ZelCatchStatus([&]() { Current().KeepCompiledState(); });
+}
+
+LONG PdPrjObjMgr::PutBackCompiledState(int bPutBack)
+{
+    return ZelCatchStatus([&]() { Current().PutBackCompiledState(bPutBack != 0 ? TRUE : FALSE); });
+}
+
 LONG PdPrjObjMgr::NeedsCompile(int nBlockType, int nFlag, int& needs) const
 {
     return ZelCatchStatus([&]() { return Current().NeedsCompile(nBlockType, nFlag, needs); });

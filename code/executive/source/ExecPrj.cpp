@@ -438,6 +438,16 @@ long PRJ_StampCompile(eBLOCKZel_BLOCKTYPES block, int number)
     return ExecStore().SRV_PRJ_StampCompile(block, number);
 }
 
+long PRJ_KeepCompiledState()
+{
+    return FilterStatus(ExecStore().SRV_PRJ_KeepCompiledState());
+}
+
+long PRJ_PutBackCompiledState(int putBack)
+{
+    return FilterStatus(ExecStore().SRV_PRJ_PutBackCompiledState(putBack));
+}
+
 long PRJ_NeedsCompile(eBLOCKZel_BLOCKTYPES block, int number, int& needs)
 {
     return ExecStore().SRV_PRJ_NeedsCompile(block, number, needs);

@@ -117,6 +117,8 @@ public:
     ZEL_RECORD(New)
     ZEL_RECORD(StampCompile)
     ZEL_RECORD(NeedsCompile)
+    ZEL_RECORD(KeepCompiledState)
+    ZEL_RECORD(PutBackCompiledState)
     ZEL_RECORD(SetAccessPoint)
     ZEL_RECORD(GetAccessPoint)
     ZEL_RECORD(GetCommZelHostGUID)

@@ -16,6 +16,8 @@
 #include "Sysbase/project/PdProjectTree.h"
 #include "Sysbase/data/PdStatusChartMap.h"
 #include "Ifaceset/wizard/PdWizardConfigList.h"
+#include <Ifaceset/object/CCompMemFile.h>
+#include <vector>
 
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
@@ -695,6 +697,107 @@ LONG PdProject::NeedsCompile(int nBlockType, int nFlag, int& needs) const
 SYSTEMTIME PdProject::GetCompileStamp(int nBlockType) const
 {
     return nBlockType == PD_BLOCKTYPE_DB ? m_DbCompileStamp : m_PrgCompileStamp;
+}
+
+// The units and the symbol tables (which hold the units' own symbols) in their stored form, as
+// the project file holds them: put back in the order a project is read, they are what the file
+// had, byte for byte. Of the data block's pages the compiled image and the time stamp, which is
+// all a compile changes there. The wizard configurations' stored form tells whether the wizard
+// changed the project itself (a configuration deleted from its list goes at once, with what it
+// generated): then nothing is put back.
+struct PdProject::KeptCompiledState
+{
+    struct Page
+    {
+        Pd_ID id;
+        CByteArray code;
+        SYSTEMTIME modified{};
+    };
+    CCompMemFile units;
+    CCompMemFile symbols;
+    std::vector<BYTE> wizards;
+    std::vector<Page> pages;
+    SYSTEMTIME prgStamp{};
+    SYSTEMTIME dbStamp{};
+    SYSTEMTIME comparedCreated{};
+    SYSTEMTIME comparedModified{};
+    BOOL bDirty = FALSE;
+};
+
+std::vector<BYTE> PdProject::StoredWizardList() const
+{
+    const PdWizardConfigList* pWizards = GetWizardListPointer();
+    if (pWizards == nullptr)
+        return {};
+    CCompMemFile file;
+    pWizards->Store(file);
+    std::vector<BYTE> bytes(file.GetLength());
+    file.SeekToBegin();
+    if (!bytes.empty())
+        file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+void PdProject::KeepCompiledState()
+{
+    m_pKeptCompiled.reset();
+    PdPouMap* pPous = GetPouMap();
+    PdGlbTableMap* pTables = GetSymTableMap();
+    PdDataBlockMap* pBlocks = GetDBMap();
+    if (pPous == nullptr || pTables == nullptr || pBlocks == nullptr)
+        return;
+    auto pKept = std::make_unique<KeptCompiledState>();
+    pPous->Store(pKept->units);
+    pTables->Store(pKept->symbols);
+    pKept->wizards = StoredWizardList();
+    for (auto pos = pBlocks->GetStartPosition(); pos != nullptr;)
+    {
+        Pd_ID id;
+        PdDataBlock* pBlock = nullptr;
+        PdDataBlockMap::GetNextAssoc(pos, id, pBlock);
+        if (pBlock == nullptr)
+            continue;
+        KeptCompiledState::Page& page = pKept->pages.emplace_back();
+        page.id = id;
+        page.code.Copy(pBlock->GetCompCode());
+        page.modified = pBlock->GetTimeModified();
+    }
+    pKept->prgStamp = m_PrgCompileStamp;
+    pKept->dbStamp = m_DbCompileStamp;
+    pKept->comparedCreated = m_ComparedCreated;
+    pKept->comparedModified = m_ComparedModified;
+    pKept->bDirty = m_bDirty;
+    m_pKeptCompiled = std::move(pKept);
+}
+
+void PdProject::PutBackCompiledState(BOOL bPutBack)
+{
+    const std::unique_ptr<KeptCompiledState> pKept = std::move(m_pKeptCompiled);
+    if (!bPutBack || pKept == nullptr)
+        return;
+    PdPouMap* pPous = GetPouMap();
+    PdGlbTableMap* pTables = GetSymTableMap();
+    PdDataBlockMap* pBlocks = GetDBMap();
+    if (pPous == nullptr || pTables == nullptr || pBlocks == nullptr || StoredWizardList() != pKept->wizards)
+        return;
+    pKept->units.SeekToBegin();
+    pPous->Retrieve(pKept->units);
+    pKept->symbols.SeekToBegin();
+    pTables->Retrieve(pKept->symbols);
+    pPous->RefreshSymUses(0);
+    for (const KeptCompiledState::Page& page : pKept->pages)
+    {
+        PdDataBlock* pBlock = nullptr;
+        if (!pBlocks->GetAt(page.id, pBlock) || pBlock == nullptr)
+            continue;
+        pBlock->ReplaceCompCode(page.code);
+        pBlock->SetTimeModified(&page.modified);
+    }
+    m_PrgCompileStamp = pKept->prgStamp;
+    m_DbCompileStamp = pKept->dbStamp;
+    m_ComparedCreated = pKept->comparedCreated;
+    m_ComparedModified = pKept->comparedModified;
+    m_bDirty = pKept->bDirty;
 }
 
 namespace

@@ -326,6 +326,9 @@ void PdToolsCommands::LaunchWizard(Pd_IDType type, int nSelector, int nStartPage
     // symbolic addressing.
     OPRND_ADDRESS_MODE userMode = 0;
     const bool modeKnown = PRJ_GetAddressMode(&userMode) == 0;
+    // The wizard's first compile brings the compiled code and the data block's image up to
+    // date: kept here, so that a cancelled wizard leaves them as they were.
+    const bool kept = PRJ_KeepCompiledState() == 0;
     const bool finished = sheet->DoModal() == ID_WIZFINISH && (!kind->mayStore || kind->mayStore(*sheet));
     if (!finished)
     {
@@ -343,11 +346,17 @@ void PdToolsCommands::LaunchWizard(Pd_IDType type, int nSelector, int nStartPage
                 m_frame.Plc().CompileDataBlock(errors);
             }
         }
+        // Then the units and the data block go back to what they were, compiled or not.
+        if (kept)
+            if (const long status = PRJ_PutBackCompiledState(1); status != 0)
+                PdReportError(info->nErrorId, static_cast<LONG>(status));
         ReloadEditorTabs(m_frame.App());
         if (info->nCancelHint >= 0)
             m_frame.RefreshAll(info->nCancelHint);
         return;
     }
+    if (kept)
+        static_cast<void>(PRJ_PutBackCompiledState(0));
     CWaitCursor wait;
     const PdWizardConfiguration* produced = kind->configuration ? kind->configuration(*sheet) : nullptr;
     // The executive stores a copy of the kind's own class; the sheet and its configuration go

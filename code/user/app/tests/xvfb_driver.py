@@ -471,11 +471,99 @@ def next_page(what, seconds=WAIT):
     return respond(what, ("n", "Alt_L"), seconds=seconds)
 
 
+def top_level_of(window):
+    """The root window's child that holds the window: the window itself without a window
+    manager, the frame the window manager put it in with one (the ids top_windows() gives)."""
+    root = X11.XDefaultRootWindow(DISPLAY)
+    while window > 1:
+        root_back, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children = ctypes.POINTER(ctypes.c_ulong)()
+        count = ctypes.c_uint()
+        if not X11.XQueryTree(DISPLAY, window, ctypes.byref(root_back), ctypes.byref(parent), ctypes.byref(children),
+                              ctypes.byref(count)):
+            return window
+        if children:
+            X11.XFree(children)
+        if parent.value in (0, root):
+            return window
+        window = parent.value
+    return window
+
+
 def keyboard_window():
-    """The window that has the X keyboard focus (1 is the pointer's window, 0 none)."""
+    """The top-level window (as top_windows() names it) that has the X keyboard focus (1 is the
+    pointer's window, 0 none)."""
     focus, revert = ctypes.c_ulong(), ctypes.c_int()
     X11.XGetInputFocus(DISPLAY, ctypes.byref(focus), ctypes.byref(revert))
-    return focus.value
+    return top_level_of(focus.value)
+
+
+def window_property(window, name, kind=33):
+    """The first value of a window's property of 32-bit items (by default of the type WINDOW),
+    or None."""
+    atom = X11.XInternAtom(DISPLAY, name.encode(), 0)
+    actual, format_, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+    data = ctypes.c_void_p()
+    if X11.XGetWindowProperty(DISPLAY, window, atom, 0, 1, 0, kind, ctypes.byref(actual), ctypes.byref(format_),
+                              ctypes.byref(count), ctypes.byref(after), ctypes.byref(data)) != 0 or not data.value:
+        return None
+    value = ctypes.cast(data.value, ctypes.POINTER(ctypes.c_ulong))[0] if count.value and format_.value == 32 else None
+    X11.XFree(data)
+    return value
+
+
+def window_manager_running():
+    """Whether a window manager runs on the display: one that follows the desktop's conventions
+    names a check window of its own on the root window, and the check window names itself."""
+    check = window_property(X11.XDefaultRootWindow(DISPLAY), "_NET_SUPPORTING_WM_CHECK")
+    return bool(check) and window_property(check, "_NET_SUPPORTING_WM_CHECK") == check
+
+
+# The window manager of a road that runs with one: Openbox with a configuration of its own,
+# which gives a program's main window the whole screen without a frame (as the roads without a
+# window manager give it); dialogs keep their frames, and a new window takes the keyboard.
+OPENBOX_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <desktops><number>1</number></desktops>
+  <applications>
+    <application class="*" type="normal"><decor>no</decor><maximized>yes</maximized></application>
+  </applications>
+</openbox_config>
+"""
+
+
+class WindowManager:
+    """Openbox on the road's display, from start() until stop(); the road goes on once it is up."""
+
+    def __init__(self, folder):
+        os.makedirs(folder, exist_ok=True)
+        config = os.path.join(folder, "openbox-rc.xml")
+        with open(config, "w") as out:
+            out.write(OPENBOX_CONFIG)
+        if window_manager_running():
+            raise RuntimeError("a window manager runs on the display already")
+        env = dict(os.environ, HOME=folder, XDG_CONFIG_HOME=os.path.join(folder, "config"),
+                   XDG_CACHE_HOME=os.path.join(folder, "cache"))
+        self.log = open(os.path.join(folder, "openbox.log"), "wb")
+        self.process = subprocess.Popen(["openbox", "--config-file", config, "--sm-disable"], env=env,
+                                        stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
+        wait_until(lambda: window_manager_running() or self.process.poll() is not None, WAIT,
+                   "the window manager did not come up")
+        if self.process.poll() is not None:
+            raise RuntimeError("the window manager ended at start with %d" % self.process.returncode)
+        print("window manager up: openbox", flush=True)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.log.close()
+        print("window manager stopped", flush=True)
 
 
 def field_holds(text, what, seconds=WAIT):
@@ -547,6 +635,12 @@ def fill_screen():
     if not windows:
         raise RuntimeError("no window to fit to the screen")
     window = max(windows, key=lambda w: w[3] * w[4])
+    if window_manager_running():
+        # The window manager gives the main window the whole screen (see OPENBOX_CONFIG).
+        wait_until(lambda: any(w[3:] == (WIDTH, HEIGHT) for w in top_windows()), WAIT,
+                   "the window manager did not give the main window the whole screen")
+        settle()
+        return
     X11.XMoveResizeWindow(DISPLAY, window[0], 0, 0, WIDTH, HEIGHT)
     X11.XSync(DISPLAY, 0)
     wait_until(lambda: any(w[0] == window[0] and w[3:] == (WIDTH, HEIGHT) for w in top_windows()), WAIT,

@@ -6,14 +6,17 @@ profile of two steps typed in the profile definition dialog and saved with Retur
 the V-memory page, Finish and Yes to the question; the project saved under a typed name then
 holds the output's control subroutine. Screenshots of each step are saved as PNG files.
 
-Usage: xvfb_pulse_road.py <Plindora> <work folder> <screenshot folder>
+After Return closes the profile dialog, Alt+N must reach the wizard, and after Finish the main
+window's mnemonics must work without a click. With --window-manager the road runs under a window
+manager (see run_road).
+
+Usage: xvfb_pulse_road.py [--window-manager] <Plindora> <work folder> <screenshot folder>
 """
 import os
-import sys
 
 from xvfb_driver import (click, field_holds, gone, key, menu, new_window, next_page, respond, run, screenshot, settle,
                          top_windows, type_text, window_ids)
-from xvfb_wizard_steps import finish_wizard, save_and_exit, start_road
+from xvfb_wizard_steps import finish_wizard, run_road, save_and_exit, start_road
 
 
 def shot(shots, name):
@@ -45,8 +48,7 @@ def type_over(field, text, what):
     field_holds(text, what)
 
 
-def main():
-    program, work, shots = sys.argv[1:4]
+def road(program, work, shots):
     process = start_road(program, work, shots)
     before = window_ids()
     menu("t", "p", pause=0.6)
@@ -115,4 +117,4 @@ def main():
 
 
 if __name__ == "__main__":
-    run(main)
+    run(lambda: run_road(road))

@@ -4,19 +4,19 @@ Wizard, PID chosen, Next through every page with the proposed values, Finish and
 question; the project saved under a typed name then holds the loop's subroutine. Screenshots
 of the chooser, of each page and of the program afterwards are saved as PNG files.
 
-Usage: xvfb_wizard_road.py <Plindora> <work folder> <screenshot folder>
+With --window-manager the road runs under a window manager (see run_road).
+
+Usage: xvfb_wizard_road.py [--window-manager] <Plindora> <work folder> <screenshot folder>
 """
 import os
-import sys
 
 from xvfb_driver import menu, new_window, next_page, run, screenshot, window_ids
-from xvfb_wizard_steps import finish_wizard, save_and_exit, start_road
+from xvfb_wizard_steps import finish_wizard, run_road, save_and_exit, start_road
 
 PAGES = ["loop", "setpoint", "input-output", "alarms", "loop-table", "program-units", "completion"]
 
 
-def main():
-    program, work, shots = sys.argv[1:4]
+def road(program, work, shots):
     process = start_road(program, work, shots)
     before = window_ids()
     menu("t", "i", pause=0.6)
@@ -34,4 +34,4 @@ def main():
 
 
 if __name__ == "__main__":
-    run(main)
+    run(lambda: run_road(road))

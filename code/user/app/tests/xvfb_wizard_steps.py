@@ -1,13 +1,14 @@
 """Steps every wizard road under Xvfb shares: Finish and Yes to the wizard's question, the
 project saved under a typed name and checked for the subroutine the wizard wrote, File > Exit,
-and the road's own start."""
+and the road's own start, with a window manager or without."""
 import os
 import shutil
+import sys
 import time
 import zlib
 
-from xvfb_driver import (WAIT, click, environment, exit_program, finish, key, menu, save_under, screenshot, settle,
-                         start, top_windows, wait_until)
+from xvfb_driver import (WAIT, WindowManager, click, environment, exit_program, finish, key, menu, save_under,
+                         screenshot, settle, start, top_windows, wait_until)
 
 
 def project_texts(path):
@@ -22,6 +23,23 @@ def project_texts(path):
             pass
         at = data.find(b"x\x9c", at + 1)
     return b"".join(texts)
+
+
+def run_road(road):
+    """Runs road(program, work folder, screenshot folder) with the command line's arguments:
+    [--window-manager] <Plindora> <work folder> <screenshot folder>. With --window-manager the
+    road runs under Openbox, started on the road's display before the program (the road goes on
+    once it is up) and stopped at the end: the window that opened a dialog must have the
+    keyboard back when it closes there too, where the window manager hands out the focus."""
+    arguments = sys.argv[1:]
+    managed = arguments[:1] == ["--window-manager"]
+    program, work, shots = arguments[1:4] if managed else arguments[:3]
+    manager = WindowManager(work + "-wm") if managed else None
+    try:
+        road(program, work, shots)
+    finally:
+        if manager:
+            manager.stop()
 
 
 def start_road(program, work, shots):

@@ -195,6 +195,10 @@ public:
     LONG GetProtection(Pd_PROTECTION& level) const;
     LONG SetProtection(Pd_PROTECTION level, const CByteArray& password);
     LONG StampCompile(int nBlockType, int nFlag);
+    // What a compile writes into the project, kept before a wizard's first compile and put
+    // back when the wizard is cancelled (PdProject::KeepCompiledState).
+    LONG KeepCompiledState();
+    LONG PutBackCompiledState(int bPutBack);
     LONG NeedsCompile(int nBlockType, int nFlag, int& needs) const;
     LONG SetLang(const LANGUAGE& lang);
     LONG GetPrintProperties(PRINT_PROPERTIES& props) const;

@@ -92,6 +92,11 @@ long PRJ_ValidateSystemBlock(unsigned short* first, unsigned short* count);
 // Compile bookkeeping and time stamps
 long PRJ_StampCompile(eBLOCKZel_BLOCKTYPES block, int number);
 long PRJ_NeedsCompile(eBLOCKZel_BLOCKTYPES block, int number, int& needs);
+// What a compile writes into the project (the units with their compiled code, the data block
+// with its image, the compile stamps), kept before a wizard's first compile; put back (1) when
+// the wizard is cancelled, or dropped (0) when it finished.
+long PRJ_KeepCompiledState();
+long PRJ_PutBackCompiledState(int putBack);
 long PRJ_SetTimeStampLock(int lock);
 long PRJ_ComparePrjToPlcTimeStamps(int* result);
 long PRJ_GetPrjTimeStamps(SYSTEMTIME* created, SYSTEMTIME* modified);

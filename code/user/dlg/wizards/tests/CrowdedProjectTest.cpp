@@ -874,16 +874,17 @@ std::vector<CrowdedProject::Row> CrowdedProject::AllRows()
 
 // A cancelled wizard on a project that holds a stored configuration of another kind (the
 // parameter: its row): every other wizard opened, Next (its first compile runs before its first
-// page or on that Next), Cancel and Yes. On the project as Finish left it, every data page keeps
-// its rows: a data log's "VW130 +0 //Field Temp" does not become its symbol "Temp +0". On the
-// project compiled and saved as the user saves it, the project saved after the cancelled wizard
-// has the bytes it had.
+// page or on that Next), Cancel and Yes. The project saved after the cancelled wizard has the
+// bytes it had, on the project saved as Finish left it (not compiled since: the first compile
+// brings the compiled data block and code up to date, which Cancel puts back) and on the project
+// compiled and saved as the user saves it; every data page keeps its rows: a data log's
+// "VW130 +0 //Field Temp" does not become its symbol "Temp +0".
 class CancelOverAStoredKind : public CrowdedProject, public ::testing::WithParamInterface<size_t>
 {
 protected:
     // Each wizard but the stored one: Next, Cancel, Yes; the saved bytes compared with those
     // before and every data page's rows checked. The row of the table: each kind's result.
-    std::string CancelEachOther(const std::vector<Row>& rows, const Row& stored, bool expectBytes)
+    std::string CancelEachOther(const std::vector<Row>& rows, const Row& stored)
     {
         const std::string before = SavedBytes();
         EXPECT_TRUE(before == SavedBytes());
@@ -906,10 +907,7 @@ protected:
             m_answers.clear();
             m_dialogs.clear();
             const bool same = SavedBytes() == before;
-            if (expectBytes)
-            {
-                EXPECT_TRUE(same);
-            }
+            EXPECT_TRUE(same) << "the saved project differs";
             bool rowsKept = true;
             const std::map<std::string, std::vector<std::string>> pages = DataPageRows();
             EXPECT_EQ(pages.size(), pagesBefore.size());
@@ -939,9 +937,9 @@ TEST_P(CancelOverAStoredKind, NextCancelYes)
     ASSERT_LT(GetParam(), rows.size());
     const Row& stored = rows[GetParam()];
     FinishStraight(stored);
-    std::printf("saved after Finish, stored %s:%s\n", stored.name, CancelEachOther(rows, stored, false).c_str());
+    std::printf("saved after Finish, stored %s:%s\n", stored.name, CancelEachOther(rows, stored).c_str());
     ExpectCompilesClean();
-    std::printf("compiled and saved, stored %s:%s\n", stored.name, CancelEachOther(rows, stored, true).c_str());
+    std::printf("compiled and saved, stored %s:%s\n", stored.name, CancelEachOther(rows, stored).c_str());
 }
 
 // Escape is Cancel on every page of every wizard, pressed where the keyboard is (a field of the

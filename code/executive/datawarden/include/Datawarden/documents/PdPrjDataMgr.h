@@ -52,6 +52,8 @@ public:
     LONG SetEdgeTable(const CByteArray& bytes) { return m_Prj.SetEdgeTable(bytes); }
     LONG GetProtection(Pd_PROTECTION& level) const { return m_Prj.GetProtection(level); }
     LONG StampCompile(int nBlockType, int nFlag) { return m_Prj.StampCompile(nBlockType, nFlag); }
+    LONG KeepCompiledState() { return m_Prj.KeepCompiledState(); }
+    LONG PutBackCompiledState(int bPutBack) { return m_Prj.PutBackCompiledState(bPutBack); }
     LONG NeedsCompile(int nBlockType, int nFlag, int& needs) const
     {
         return m_Prj.NeedsCompile(nBlockType, nFlag, needs);

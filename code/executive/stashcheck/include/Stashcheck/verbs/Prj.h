@@ -5,6 +5,9 @@ SRV_FWD(Store, long, SRV_PRJ_New, (const CString& path, const CString& accessPoi
         g_PrjDataMgr.New(path, accessPoint, handle, type, version))
 SRV_FWD(Store, long, SRV_PRJ_StampCompile, (eBLOCKZel_BLOCKTYPES block, BOOL flag), (block, flag),
         g_PrjDataMgr.StampCompile(block, flag))
+SRV_FWD(Store, long, SRV_PRJ_KeepCompiledState, (), (), g_PrjDataMgr.KeepCompiledState())
+SRV_FWD(Store, long, SRV_PRJ_PutBackCompiledState, (BOOL putBack), (putBack),
+        g_PrjDataMgr.PutBackCompiledState(putBack))
 SRV_FWD(Store, long, SRV_PRJ_NeedsCompile, (eBLOCKZel_BLOCKTYPES block, BOOL flag, BOOL& needs), (block, flag, needs),
         g_PrjDataMgr.NeedsCompile(block, flag, needs))
 SRV_FWD(Store, long, SRV_PRJ_SetAccessPoint, (const CString& name), (name),

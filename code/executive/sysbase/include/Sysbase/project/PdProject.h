@@ -16,6 +16,7 @@
 #include <Ifaceset/wizard/PdWizardConfiguration.h>
 
 #include <memory>
+#include <vector>
 
 extern const GUID g_pdProjectID;
 
@@ -225,6 +226,15 @@ public:
     LONG NeedsCompile(int nBlockType, int nFlag, int& needs) const;
     // The compile stamps (for the project body and tests).
     SYSTEMTIME GetCompileStamp(int nBlockType) const;
+    // What a compile writes into the project, kept before a wizard's first compile so that
+    // Cancel puts the project back as it was: the units (their compiled code with them), the
+    // data block (its compiled image with it), the compile stamps, the compare times and the
+    // changed flag. A second keep replaces the first.
+    void KeepCompiledState();
+    // Puts back what KeepCompiledState kept (bPutBack) or drops it; nothing kept, nothing done.
+    // A wizard that changed the wizard configurations meanwhile (a deletion from its list) has
+    // changed the project itself: then the kept state is dropped.
+    void PutBackCompiledState(BOOL bPutBack);
 
     // ---- Project body and project file (PdProjectBody.cpp, PdProjectFile.cpp) ----
     static constexpr BYTE CurrentBodyVersion = 16;
@@ -565,4 +575,8 @@ private:
     std::unique_ptr<PdProjectHost> m_pProgramHost;
     // The project as a COM object: one for its life, made on first use.
     std::unique_ptr<PdProjectDataZel> m_pDataZel;
+    // What KeepCompiledState kept, until it is put back or dropped.
+    struct KeptCompiledState;
+    std::vector<BYTE> StoredWizardList() const;
+    std::unique_ptr<KeptCompiledState> m_pKeptCompiled;
 };
