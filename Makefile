@@ -22,7 +22,7 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps fuzz-deps build build-check run test bench fuzz fuzz-build fuzz-check clean format tsan plcsim keypad nonunity install uninstall
+.PHONY: deps fuzz-deps build build-check run test bench fuzz fuzz-road fuzz-build fuzz-check clean format tsan plcsim keypad nonunity install uninstall
 
 # Installs every missing Debian package; a no-op when all are present.
 deps:
@@ -192,6 +192,19 @@ fuzz: fuzz-build
 	    mkdir -p build-fuzz/corpus/$$n build-fuzz/fuzz-registry/$$n; \
 	    ZEL_REGISTRY_DIR="$(CURDIR)/build-fuzz/fuzz-registry/$$n" \
 	    "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$n build-fuzz/fuzz-seeds/$$n; done
+	@$(MAKE) --no-print-directory fuzz-road
+
+# The whole program under random input (the random road, on an X server of its own): the checked
+# tree's Plindora, sanitizers on, driven for FUZZ_ROAD_SECONDS (by default ten times FUZZ_SECONDS)
+# from FUZZ_ROAD_SEED (by default one made of the time of day, printed, so that each run explores
+# anew). A failure names its seed and the log of its inputs; its seed goes into
+# code/user/app/tests/random_road_seeds.txt, which `make test` replays.
+FUZZ_ROAD_SECONDS ?= $(shell echo $$(( $(FUZZ_SECONDS) * 10 )))
+FUZZ_ROAD_SEED ?= $(shell date -u +%s)
+fuzz-road: build-check
+	python3 testing/xvfb/xvfb_session.py --screen 1280x800x24 -- python3 code/user/app/tests/xvfb_random_road.py \
+	    --as-user --seconds $(FUZZ_ROAD_SECONDS) --seed $(FUZZ_ROAD_SEED) build-check/bin/Plindora \
+	    build-check/fuzz-road build-check/screenshots/fuzz-road
 
 # The fuzz tree's build alone: the fuzz targets, their seed corpora and the libraries they
 # link, compiled by clang (nothing is run).
