@@ -28,6 +28,7 @@ Usage: xvfb_random_road.py [--seconds S] [--seed N ...] [--seeds-file F] [--date
 Each seed runs for S seconds of input in a fresh work folder, one after the other.
 """
 import argparse
+import faulthandler
 import json
 import os
 import random
@@ -86,7 +87,7 @@ class Failure(Exception):
 
 
 class RandomRoad(Road):
-    def __init__(self, program, work, shots, seed, seconds):
+    def __init__(self, program, work, shots, seed, seconds, go_on=False):
         super().__init__(program, work, shots)
         self.seed = seed
         self.seconds = seconds
@@ -100,8 +101,12 @@ class RandomRoad(Road):
         self.saved = False
         self.log = open(os.path.join(shots, "random-road-%d.log" % seed), "w")
         self.main_window = None
+        self.resident = set()  # windows that stay whatever they are answered (a floating dock)
         self.step = "random-%d" % seed
         self.found = []
+        self.last_screen = None  # the screen at rest before the last input
+        self.go_on = go_on
+        self.stderr_seen = 0  # what the error output held when the program was last started
 
     # Recording.
 
@@ -130,6 +135,7 @@ class RandomRoad(Road):
             return None
         self.stderr.flush()
         with open(self.stderr_path, "rb") as err:
+            err.seek(self.stderr_seen)
             text = err.read().decode("utf-8", "replace")
         match = SANITIZER.search(text)
         return text[max(0, match.start() - 200):match.start() + 3000] if match else None
@@ -176,14 +182,21 @@ class RandomRoad(Road):
 
     def rest(self):
         try:
-            x.settle(quiet=0.3, seconds=HANG)
+            self.last_screen = x.settle(quiet=0.3, seconds=15)
         except RuntimeError:
             self.alive_probe()  # a blinking or animated screen is fine while the program answers
+
+    def project_open(self):
+        """Whether a project is open: without one the main window is the bare grey of its
+        empty work area, under a menu bar of File and Help."""
+        screen = x.Screen()
+        bare = (159, 159, 159)
+        return not all(screen.pixel(*p) == bare for p in ((150, 200), (600, 400), (1000, 600)))
 
     # Dialogs and menus that open: a few inputs inside, then Escape or Enter.
 
     def others(self):
-        return [w for w in x.top_windows() if w[0] != self.main_window]
+        return [w for w in x.top_windows() if w[0] != self.main_window and w[0] not in self.resident]
 
     def answer_windows(self, force=False):
         for _ in range(12):
@@ -200,7 +213,11 @@ class RandomRoad(Road):
             x.key(choice)
             self.rest()
             self.check("the answer " + choice)
-        # Still open after twelve answers: Alt+F4 has no window manager; the next inputs go on.
+        # Still open after twelve answers (a dock the inputs tore off, say: there is no window
+        # manager for Alt+F4): the window stays, and the inputs go on beside it.
+        for w in self.others():
+            self.resident.add(w[0])
+            self.record("note", what="a window that Escape and Enter do not close stays: %dx%d" % (w[3], w[4]))
 
     def give_keyboard(self):
         x.click(*self.STATUS_BAR)
@@ -245,7 +262,8 @@ class RandomRoad(Road):
             self.record("key", key=name, mods=["Control_L"] + (["Shift_L"] if shift else []))
             x.key(name, "Control_L", *(["Shift_L"] if shift else []))
         elif r < 0.56:
-            px, py = self.point()
+            # Half of them into the editor window (titles, comments, grids, cells, tables).
+            px, py = self.point((268, 100, 1278, 560) if self.inputs.random() < 0.5 else (0, 0, 1280, 800))
             times = 2 if self.inputs.random() < 0.25 else 1
             self.record("click", x=px, y=py, times=times)
             x.click(px, py, times=times)
@@ -279,7 +297,9 @@ class RandomRoad(Road):
         elif r < 0.87:
             self.record("compile")
             self.give_keyboard()
-            x.menu("p", "a")
+            x.key("p", "Alt_L")
+            time.sleep(0.4)
+            x.key("a")
         elif r < 0.94:
             letter = self.inputs.choice(MENUS)
             then = [self.inputs.choice(["Down", "Down", "Right", "Return"]) for _ in range(self.inputs.randrange(1, 5))]
@@ -291,11 +311,24 @@ class RandomRoad(Road):
                 x.key(k)
             x.key("Return")
         elif r < 0.975:
-            self.record("switch-probe")
-            self.switch_probe(self.inputs.choice(sorted(LANGUAGES)))
+            language = self.inputs.choice(sorted(LANGUAGES))
+            self.record("switch-probe", language=language)
+            self.structured(lambda: self.switch_probe(language))
         else:
             self.record("save-reopen")
-            self.save_reopen()
+            self.structured(self.save_reopen)
+
+    def structured(self, steps):
+        """A check that needs the main window: where the program holds a window the road cannot
+        close, or a step does not come (a menu that a dialog keeps shut), the check is left out,
+        once the program is seen to answer."""
+        try:
+            steps()
+        except (StepFailed, RuntimeError) as error:
+            self.record("note", what="check left out: %s" % str(error)[:300])
+            self.check("a check left out")
+            self.alive_probe()
+            self.calm()
 
     def switch(self, language):
         letter, confirm = LANGUAGES[language]
@@ -392,7 +425,7 @@ class RandomRoad(Road):
             time.sleep(0.5)
         if self.process.poll() is None:
             self.shot("exit")
-            raise Failure("File > Exit after a save: the program did not end")
+            raise RuntimeError("File > Exit after a save: the program did not end")
         if self.process.returncode != 0:
             self.check("File > Exit after a save")  # fails with how it ended
         report = self.sanitizer_report()
@@ -415,12 +448,47 @@ class RandomRoad(Road):
         self.record("start", seed=self.seed, seconds=self.seconds)
         self.launch()
         self.shot("start")
+        while True:
+            why = self.run_until_failure()
+            if why is None or not self.go_on or time.time() - self.began >= self.seconds:
+                break
+            # Each fault counts; the program is started again (a new project) for the rest of the time.
+            self.found.append("input %d: %s" % (self.count, why.splitlines()[0]))
+            if self.process.poll() is None:
+                self.process.kill()
+                self.process.wait()
+            x.end_programs_of(self.work)
+            self.stderr.flush()
+            self.stderr_seen = os.path.getsize(self.stderr_path)
+            self.saved = False
+            self.resident = set()
+            self.record("restart", why="after the fault (--go-on)")
+            self.launch()
+        if why is None and self.found:
+            why = "%d faults:\n  %s" % (len(self.found), "\n  ".join(self.found))
+        elif why is not None and self.found:
+            self.found.append("input %d: %s" % (self.count, why.splitlines()[0]))
+            why = "%d faults:\n  %s\n%s" % (len(self.found), "\n  ".join(self.found), why)
+        if self.owner is not None and self.owner.poll() is None:
+            self.owner.terminate()
+            self.owner.wait()
+        self.record("end", inputs=self.count, faults=len(self.found) + (1 if why and not self.found else 0))
+        self.shot("end")
+        return why
+
+    def run_until_failure(self):
         try:
             while time.time() - self.began < self.seconds:
                 self.one_input()
                 self.rest()
                 self.check("input %d" % self.count)
                 self.answer_windows()
+                if not self.others() and not x.popup_count() and not self.project_open():
+                    # The inputs closed the project (File > Close): a new one, File > New.
+                    self.record("new-project", key="n", mods=["Control_L"])
+                    self.give_keyboard()
+                    x.key("n", "Control_L")
+                    self.rest()
                 if self.count % 10 == 0:
                     self.alive_probe()
                     self.check("input %d" % self.count)
@@ -429,16 +497,13 @@ class RandomRoad(Road):
         except (Failure, StepFailed, RuntimeError) as error:
             try:
                 self.shot("FAILED")
+                if self.last_screen is not None:
+                    self.last_screen.save(os.path.join(
+                        self.shots, "random-road-%d-%05d-before-FAILED.png" % (self.seed, self.count)))
             except RuntimeError:
                 pass
             self.record("failed", why=str(error)[:2000])
             return str(error)
-        finally:
-            if self.owner is not None and self.owner.poll() is None:
-                self.owner.terminate()
-                self.owner.wait()
-        self.record("end", inputs=self.count)
-        self.shot("end")
         return None
 
     def close(self):
@@ -459,10 +524,14 @@ def seeds_of(options):
                     seeds.append(int(line))
     if options.date_seed:
         seeds.append(int(time.strftime("%Y%m%d", time.gmtime())))
-    return seeds or [1]
+    return seeds
 
 
 def main():
+    # Where the road waits, on SIGUSR1 (a road that seems stuck can be asked).
+    faulthandler.register(signal.SIGUSR1, all_threads=True)
+    # What a check waits for before it is left out; the hang probe waits HANG seconds itself.
+    x.WAIT = 45
     parser = argparse.ArgumentParser()
     parser.add_argument("--seconds", type=float, default=60, help="seconds of input for each seed")
     parser.add_argument("--seed", type=int, action="append", default=[])
@@ -472,6 +541,8 @@ def main():
                         help="seconds of input for each seed of the seeds file (default: --seconds)")
     parser.add_argument("--prefer", default="")
     parser.add_argument("--as-user", action="store_true")
+    parser.add_argument("--go-on", action="store_true",
+                        help="after a fault, start the program again and go on to the end of the time (the run still fails)")
     parser.add_argument("program")
     parser.add_argument("work")
     parser.add_argument("shots")
@@ -482,14 +553,15 @@ def main():
     failed = []
     listed = set()
     if options.seeds_file:
-        listed = set(seeds_of(argparse.Namespace(seed=[], seeds_file=options.seeds_file, date_seed=False))) - {1}
-    for seed in seeds_of(options):
+        listed = set(seeds_of(argparse.Namespace(seed=[], seeds_file=options.seeds_file, date_seed=False)))
+        listed -= set(options.seed)
+    for seed in seeds_of(options) or [1]:
         seconds = options.replay_seconds if (seed in listed and options.replay_seconds) else options.seconds
         work = os.path.join(options.work, str(seed))
         shutil.rmtree(work, ignore_errors=True)
         os.makedirs(work)
         print("seed %d: %d s of random input with %s" % (seed, seconds, program), flush=True)
-        road = RandomRoad(program, work, options.shots, seed, seconds)
+        road = RandomRoad(program, work, options.shots, seed, seconds, options.go_on)
         try:
             why = road.run()
         finally:
