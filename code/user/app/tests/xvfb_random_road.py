@@ -23,9 +23,12 @@ its seed again: the inputs are a function of the seed alone (what the road answe
 draws from a second generator of the same seed, so that a dialog more or less does not change the
 inputs that follow).
 
-Usage: xvfb_random_road.py [--seconds S] [--seed N ...] [--seeds-file F] [--date-seed] [--prefer P]
-                           <Plindora> <work folder> <screenshot folder>
-Each seed runs for S seconds of input in a fresh work folder, one after the other.
+Usage: xvfb_random_road.py [--seconds S] [--seed N ...] [--seeds-file F] [--date-seed] [--go-on]
+                           [--as-user] [--prefer P] <Plindora> <work folder> <screenshot folder>
+Each seed runs for S seconds of input in a fresh work folder, one after the other; a seed of the
+seeds file for the seconds its line gives. The inputs that a seed gives change with this script's
+mix of inputs (WORDS, KEYS, the weights in one_input): a change of it finds the listed faults'
+seeds anew.
 """
 import argparse
 import faulthandler
@@ -300,7 +303,7 @@ class RandomRoad(Road):
             x.key("p", "Alt_L")
             time.sleep(0.4)
             x.key("a")
-        elif r < 0.94:
+        elif r < 0.955:
             letter = self.inputs.choice(MENUS)
             then = [self.inputs.choice(["Down", "Down", "Right", "Return"]) for _ in range(self.inputs.randrange(1, 5))]
             self.record("menu", letter=letter, then=then + ["Return"])
@@ -310,7 +313,7 @@ class RandomRoad(Road):
             for k in then:
                 x.key(k)
             x.key("Return")
-        elif r < 0.975:
+        elif r < 0.985:
             language = self.inputs.choice(sorted(LANGUAGES))
             self.record("switch-probe", language=language)
             self.structured(lambda: self.switch_probe(language))
@@ -514,16 +517,15 @@ class RandomRoad(Road):
         self.log.close()
 
 
-def seeds_of(options):
-    seeds = list(options.seed)
-    if options.seeds_file:
-        with open(options.seeds_file) as listed:
-            for line in listed:
-                line = line.split("#", 1)[0].strip()
-                if line:
-                    seeds.append(int(line))
-    if options.date_seed:
-        seeds.append(int(time.strftime("%Y%m%d", time.gmtime())))
+def listed_seeds(path):
+    """The seeds of a seeds file as (seed, seconds or None): 'SEED [SECONDS]' a line, where the
+    seconds are the time of input the seed needs to reach its fault."""
+    seeds = []
+    with open(path) as listed:
+        for line in listed:
+            fields = line.split("#", 1)[0].split()
+            if fields:
+                seeds.append((int(fields[0]), float(fields[1]) if len(fields) > 1 else None))
     return seeds
 
 
@@ -551,12 +553,13 @@ def main():
     x.run_as_user(options.as_user)
     os.makedirs(options.shots, exist_ok=True)
     failed = []
-    listed = set()
+    runs = [(seed, options.seconds) for seed in options.seed]
+    if options.date_seed:
+        runs.append((int(time.strftime("%Y%m%d", time.gmtime())), options.seconds))
     if options.seeds_file:
-        listed = set(seeds_of(argparse.Namespace(seed=[], seeds_file=options.seeds_file, date_seed=False)))
-        listed -= set(options.seed)
-    for seed in seeds_of(options) or [1]:
-        seconds = options.replay_seconds if (seed in listed and options.replay_seconds) else options.seconds
+        runs += [(seed, seconds or options.replay_seconds or options.seconds)
+                 for seed, seconds in listed_seeds(options.seeds_file)]
+    for seed, seconds in runs or [(1, options.seconds)]:
         work = os.path.join(options.work, str(seed))
         shutil.rmtree(work, ignore_errors=True)
         os.makedirs(work)
