@@ -50,6 +50,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # compile or a save of a large project on a busy machine.
 HANG = 150
 SHOT_EVERY = 100
+# The time limit of a listed seed that runs to its number of inputs.
+REPLAY_SECONDS = 400
 FAULT_EXIT_CODE = 3
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer|ThreadSanitizer|"
                        r"AddressSanitizer:DEADLYSIGNAL")
@@ -90,13 +92,14 @@ class Failure(Exception):
 
 
 class RandomRoad(Road):
-    def __init__(self, program, work, shots, seed, seconds, go_on=False):
+    def __init__(self, program, work, shots, seed, seconds, go_on=False, inputs=None):
         super().__init__(program, work, shots)
         self.seed = seed
         self.seconds = seconds
         self.inputs = random.Random(seed)           # the inputs: a function of the seed alone
         self.answers = random.Random(seed * 7919 + 1)  # the answers to dialogs that open
-        self.count = 0
+        self.count = 0  # lines of the log (inputs, answers to dialogs, notes)
+        self.sent = 0   # inputs drawn from the seed
         self.stderr_path = os.path.join(work, "stderr-%d.txt" % seed)
         self.stderr = None
         self.owner = None
@@ -107,15 +110,17 @@ class RandomRoad(Road):
         self.resident = set()  # windows that stay whatever they are answered (a floating dock)
         self.step = "random-%d" % seed
         self.found = []
-        self.last_screen = None  # the screen at rest before the last input
+        self.last_screen = None  # the screen at rest after the last input
+        self.before_input = None  # and before it
         self.go_on = go_on
+        self.max_inputs = inputs
         self.stderr_seen = 0  # what the error output held when the program was last started
 
     # Recording.
 
     def record(self, kind, **what):
         self.count += 1
-        entry = dict(n=self.count, t=round(time.time() - self.began, 2), input=kind, **what)
+        entry = dict(n=self.count, seed_input=self.sent, t=round(time.time() - self.began, 2), input=kind, **what)
         self.log.write(json.dumps(entry) + "\n")
         self.log.flush()
 
@@ -247,6 +252,8 @@ class RandomRoad(Road):
             self.owner.wait()
 
     def one_input(self):
+        self.before_input = self.last_screen
+        self.sent += 1
         r = self.inputs.random()
         if r < 0.20:
             name = self.inputs.choice(KEYS)
@@ -475,16 +482,17 @@ class RandomRoad(Road):
         if self.owner is not None and self.owner.poll() is None:
             self.owner.terminate()
             self.owner.wait()
-        self.record("end", inputs=self.count, faults=len(self.found) + (1 if why and not self.found else 0))
+        self.record("end", inputs=self.sent, faults=len(self.found) + (1 if why and not self.found else 0))
         self.shot("end")
         return why
 
     def run_until_failure(self):
         try:
-            while time.time() - self.began < self.seconds:
+            while time.time() - self.began < self.seconds and \
+                    (self.max_inputs is None or self.sent < self.max_inputs):
                 self.one_input()
                 self.rest()
-                self.check("input %d" % self.count)
+                self.check("input %d" % self.sent)
                 self.answer_windows()
                 if not self.others() and not x.popup_count() and not self.project_open():
                     # The inputs closed the project (File > Close): a new one, File > New.
@@ -494,14 +502,14 @@ class RandomRoad(Road):
                     self.rest()
                 if self.count % 10 == 0:
                     self.alive_probe()
-                    self.check("input %d" % self.count)
+                    self.check("input %d" % self.sent)
                 if self.count % SHOT_EVERY == 0:
                     self.shot("at")
         except (Failure, StepFailed, RuntimeError) as error:
             try:
                 self.shot("FAILED")
-                if self.last_screen is not None:
-                    self.last_screen.save(os.path.join(
+                if self.before_input is not None:
+                    self.before_input.save(os.path.join(
                         self.shots, "random-road-%d-%05d-before-FAILED.png" % (self.seed, self.count)))
             except RuntimeError:
                 pass
@@ -518,14 +526,14 @@ class RandomRoad(Road):
 
 
 def listed_seeds(path):
-    """The seeds of a seeds file as (seed, seconds or None): 'SEED [SECONDS]' a line, where the
-    seconds are the time of input the seed needs to reach its fault."""
+    """The seeds of a seeds file as (seed, inputs or None): 'SEED [INPUTS]' a line, where the
+    inputs are as many as the seed needs to reach its fault (however slow the machine)."""
     seeds = []
     with open(path) as listed:
         for line in listed:
             fields = line.split("#", 1)[0].split()
             if fields:
-                seeds.append((int(fields[0]), float(fields[1]) if len(fields) > 1 else None))
+                seeds.append((int(fields[0]), int(fields[1]) if len(fields) > 1 else None))
     return seeds
 
 
@@ -553,28 +561,29 @@ def main():
     x.run_as_user(options.as_user)
     os.makedirs(options.shots, exist_ok=True)
     failed = []
-    runs = [(seed, options.seconds) for seed in options.seed]
+    runs = [(seed, options.seconds, None) for seed in options.seed]
     if options.date_seed:
-        runs.append((int(time.strftime("%Y%m%d", time.gmtime())), options.seconds))
+        runs.append((int(time.strftime("%Y%m%d", time.gmtime())), options.seconds, None))
     if options.seeds_file:
-        runs += [(seed, seconds or options.replay_seconds or options.seconds)
-                 for seed, seconds in listed_seeds(options.seeds_file)]
-    for seed, seconds in runs or [(1, options.seconds)]:
+        # A listed seed runs until its inputs are sent (within a time far above what they take).
+        runs += [(seed, REPLAY_SECONDS if inputs else options.replay_seconds or options.seconds, inputs)
+                 for seed, inputs in listed_seeds(options.seeds_file)]
+    for seed, seconds, inputs in runs or [(1, options.seconds, None)]:
         work = os.path.join(options.work, str(seed))
         shutil.rmtree(work, ignore_errors=True)
         os.makedirs(work)
         print("seed %d: %d s of random input with %s" % (seed, seconds, program), flush=True)
-        road = RandomRoad(program, work, options.shots, seed, seconds, options.go_on)
+        road = RandomRoad(program, work, options.shots, seed, seconds, options.go_on, inputs)
         try:
             why = road.run()
         finally:
             road.close()
         if why:
-            print("seed %d: FAILED at input %d: %s" % (seed, road.count, why), flush=True)
+            print("seed %d: FAILED at input %d: %s" % (seed, road.sent, why), flush=True)
             print("  its inputs: %s" % road.log.name, flush=True)
             failed.append(seed)
         else:
-            print("seed %d: %d inputs, nothing found" % (seed, road.count), flush=True)
+            print("seed %d: %d inputs, nothing found" % (seed, road.sent), flush=True)
     if failed:
         print("FAILED seeds:", " ".join(map(str, failed)))
         return 1
