@@ -201,9 +201,14 @@ fuzz: fuzz-build
 # code/user/app/tests/random_road_seeds.txt, which `make test` replays.
 FUZZ_ROAD_SECONDS ?= $(shell echo $$(( $(FUZZ_SECONDS) * 10 )))
 FUZZ_ROAD_SEED ?= $(shell date -u +%s)
+# --go-on: the program is started again after each fault, so that one run finds more than its
+# first; --clipboard=text,lines,... leaves out the clipboard states of a fault known already.
+FUZZ_ROAD_ARGS ?= --go-on
 fuzz-road: build-check
+	@command -v Xvfb > /dev/null || { echo "fuzz-road: Xvfb is not installed, the random road is left out"; exit 0; }; \
+	echo "== the random road: seed $(FUZZ_ROAD_SEED), $(FUZZ_ROAD_SECONDS) s"; \
 	python3 testing/xvfb/xvfb_session.py --screen 1280x800x24 -- python3 code/user/app/tests/xvfb_random_road.py \
-	    --as-user --seconds $(FUZZ_ROAD_SECONDS) --seed $(FUZZ_ROAD_SEED) build-check/bin/Plindora \
+	    --as-user --seconds $(FUZZ_ROAD_SECONDS) --seed $(FUZZ_ROAD_SEED) $(FUZZ_ROAD_ARGS) build-check/bin/Plindora \
 	    build-check/fuzz-road build-check/screenshots/fuzz-road
 
 # The fuzz tree's build alone: the fuzz targets, their seed corpora and the libraries they

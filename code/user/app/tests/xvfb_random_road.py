@@ -114,6 +114,7 @@ class RandomRoad(Road):
         self.before_input = None  # and before it
         self.go_on = go_on
         self.max_inputs = inputs
+        self.states = sorted(clipboard_states(random.Random(0)))
         self.stderr_seen = 0  # what the error output held when the program was last started
 
     # Recording.
@@ -290,7 +291,7 @@ class RandomRoad(Road):
             self.record("drag", x0=a[0], y0=a[1], x1=b[0], y1=b[1])
             x.drag(a[0], a[1], b[0], b[1], steps=6)
         elif r < 0.77:
-            state = self.inputs.choice(sorted(clipboard_states(random.Random(0))))
+            state = self.inputs.choice(self.states)
             target = self.point() if self.inputs.random() < 0.5 else None
             self.record("paste", clipboard=state, click=target)
             self.set_clipboard(state)
@@ -551,6 +552,10 @@ def main():
                         help="seconds of input for each seed of the seeds file (default: --seconds)")
     parser.add_argument("--prefer", default="")
     parser.add_argument("--as-user", action="store_true")
+    parser.add_argument("--clipboard", default="",
+                        help="the clipboard states a paste meets, separated by commas (by default all: %s);"
+                             " fewer, to look past a fault that one of them meets" %
+                             ",".join(sorted(clipboard_states(random.Random(0)))))
     parser.add_argument("--go-on", action="store_true",
                         help="after a fault, start the program again and go on to the end of the time (the run still fails)")
     parser.add_argument("program")
@@ -574,6 +579,8 @@ def main():
         os.makedirs(work)
         print("seed %d: %d s of random input with %s" % (seed, seconds, program), flush=True)
         road = RandomRoad(program, work, options.shots, seed, seconds, options.go_on, inputs)
+        if options.clipboard:
+            road.states = sorted(options.clipboard.split(","))
         try:
             why = road.run()
         finally:
