@@ -31,6 +31,7 @@ mix of inputs (WORDS, KEYS, the weights in one_input): a change of it finds the 
 seeds anew.
 """
 import argparse
+import ctypes
 import faulthandler
 import json
 import os
@@ -89,6 +90,30 @@ def clipboard_states(rng):
 
 class Failure(Exception):
     pass
+
+
+x.X11.XGetAtomName.restype = ctypes.c_void_p
+x.X11.XGetAtomName.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+
+
+def window_type(window):
+    """The type a window gives itself (_NET_WM_WINDOW_TYPE, without its prefix): DIALOG for a
+    dialog or message box, UTILITY for a dock torn off the main window, NORMAL; "" when none."""
+    kind, format_, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+    data = ctypes.c_void_p()
+    prop = x.X11.XInternAtom(x.DISPLAY, b"_NET_WM_WINDOW_TYPE", 0)
+    if x.X11.XGetWindowProperty(x.DISPLAY, window, prop, 0, 1, 0, 4, ctypes.byref(kind), ctypes.byref(format_),
+                                ctypes.byref(count), ctypes.byref(after), ctypes.byref(data)) != 0 or \
+            not data.value or not count.value:
+        return ""
+    atom = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0]
+    x.X11.XFree(data)
+    name = x.X11.XGetAtomName(x.DISPLAY, atom)
+    if not name:
+        return ""
+    text = ctypes.string_at(name).decode()
+    x.X11.XFree(name)
+    return text.replace("_NET_WM_WINDOW_TYPE_", "")
 
 
 class RandomRoad(Road):
@@ -205,7 +230,10 @@ class RandomRoad(Road):
     # Dialogs and menus that open: a few inputs inside, then Escape or Enter.
 
     def others(self):
-        return [w for w in x.top_windows() if w[0] != self.main_window and w[0] not in self.resident]
+        """The windows but the main one that the road answers: dialogs and message boxes, not
+        the docks torn off the main window (those stay where the inputs left them)."""
+        return [w for w in x.top_windows() if w[0] != self.main_window and w[0] not in self.resident and
+                window_type(w[0]) != "UTILITY"]
 
     def answer_windows(self, force=False):
         for _ in range(12):
@@ -449,7 +477,7 @@ class RandomRoad(Road):
         time.sleep(1)
         if self.process.poll() is not None:
             raise Failure("the saved project did not open again: the program ended with %d" % self.process.returncode)
-        if self.others():
+        if [w for w in self.others() if window_type(w[0]) == "DIALOG"]:
             self.shot("reopen-message")
             raise Failure("the saved project did not open again: a message came up (see the screenshot)")
         self.record("note", what="reopened %s" % os.path.basename(self.project))
