@@ -198,7 +198,8 @@ class RandomRoad(Road):
         until the program draws it, which it does only while it processes events."""
         if self.main_window is None or self.main_window not in x.window_ids():
             return
-        column = (x.WIDTH - 1, x.HEIGHT // 2)
+        # The whole right column, not one point: a point of it may be black in what the program draws.
+        column = [(x.WIDTH - 1, y) for y in range(60, x.HEIGHT - 20, 8)]
         X11 = x.X11
         X11.XMoveResizeWindow(x.DISPLAY, self.main_window, 0, 0, x.WIDTH - 1, x.HEIGHT)
         X11.XSync(x.DISPLAY, 0)
@@ -206,13 +207,26 @@ class RandomRoad(Road):
         X11.XMoveResizeWindow(x.DISPLAY, self.main_window, 0, 0, x.WIDTH, x.HEIGHT)
         X11.XSync(x.DISPLAY, 0)
         deadline = time.time() + HANG
-        while x.pixel(*column) == b"\0\0\0":
+        while all(x.pixel(*point) == b"\0\0\0" for point in column):
             if self.process.poll() is not None:
                 return
             if time.time() > deadline:
                 self.shot("hang")
-                raise Failure("a hang: the main window did not draw itself within %d s (input %d)" % (HANG, self.count))
+                stacks = self.stacks()
+                raise Failure("a hang: the main window did not draw itself within %d s (input %d)%s" %
+                              (HANG, self.sent, "; the program's stacks: " + stacks if stacks else ""))
             time.sleep(0.25)
+
+    def stacks(self):
+        """The hung program's threads' stacks (by gdb, where it is installed), in a file beside
+        the screenshots; gives the file's name."""
+        if not shutil.which("gdb"):
+            return ""
+        path = os.path.join(self.shots, "random-road-%d-%05d-hang-stacks.txt" % (self.seed, self.count))
+        with open(path, "w") as out:
+            subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt 30"],
+                           stdout=out, stderr=subprocess.STDOUT, timeout=120, check=False)
+        return path
 
     def rest(self):
         try:
