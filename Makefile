@@ -200,7 +200,9 @@ fuzz: fuzz-build
 # anew). A failure names its seed and the log of its inputs; its seed goes into
 # code/user/app/tests/random_road_seeds.txt, which `make test` replays.
 FUZZ_ROAD_SECONDS ?= $(shell echo $$(( $(FUZZ_SECONDS) * 10 )))
-FUZZ_ROAD_SEED ?= $(shell date -u +%s)
+ifeq ($(origin FUZZ_ROAD_SEED),undefined)
+FUZZ_ROAD_SEED := $(shell date -u +%s)
+endif
 # --go-on: the program is started again after each fault, so that one run finds more than its
 # first; --clipboard=text,lines,... leaves out the clipboard states of a fault known already.
 FUZZ_ROAD_ARGS ?= --go-on

@@ -223,9 +223,12 @@ class RandomRoad(Road):
         if not shutil.which("gdb"):
             return ""
         path = os.path.join(self.shots, "random-road-%d-%05d-hang-stacks.txt" % (self.seed, self.count))
-        with open(path, "w") as out:
-            subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt 30"],
-                           stdout=out, stderr=subprocess.STDOUT, timeout=120, check=False)
+        try:
+            with open(path, "w") as out:
+                subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt 30"],
+                               stdout=out, stderr=subprocess.STDOUT, timeout=120, check=False)
+        except (OSError, subprocess.SubprocessError):
+            return ""
         return path
 
     def rest(self):
