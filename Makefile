@@ -24,7 +24,7 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps fuzz-deps build build-check run test bench fuzz fuzz-build fuzz-check clean format tsan plcsim keypad nonunity install uninstall
+.PHONY: deps fuzz-deps build build-check run test bench fuzz fuzz-road fuzz-build fuzz-check clean format tsan plcsim keypad nonunity install uninstall
 
 # Installs every missing Debian package; a no-op when all are present.
 deps:
@@ -198,6 +198,26 @@ fuzz: fuzz-build
 	    mkdir -p build-fuzz/corpus/$$n build-fuzz/fuzz-registry/$$n; \
 	    ZEL_REGISTRY_DIR="$(CURDIR)/build-fuzz/fuzz-registry/$$n" \
 	    "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$n build-fuzz/fuzz-seeds/$$n; done
+	@$(MAKE) --no-print-directory fuzz-road
+
+# The whole program under random input (the random road, on an X server of its own): the checked
+# tree's Plindora, sanitizers on, driven for FUZZ_ROAD_SECONDS (by default ten times FUZZ_SECONDS)
+# from FUZZ_ROAD_SEED (by default one made of the time of day, printed, so that each run explores
+# anew). A failure names its seed and the log of its inputs; its seed goes into
+# code/user/app/tests/random_road_seeds.txt, which `make test` replays.
+FUZZ_ROAD_SECONDS ?= $(shell echo $$(( $(FUZZ_SECONDS) * 10 )))
+ifeq ($(origin FUZZ_ROAD_SEED),undefined)
+FUZZ_ROAD_SEED := $(shell date -u +%s)
+endif
+# --go-on: the program is started again after each fault, so that one run finds more than its
+# first; --clipboard=text,lines,... leaves out the clipboard states of a fault known already.
+FUZZ_ROAD_ARGS ?= --go-on
+fuzz-road: build-check
+	@command -v Xvfb > /dev/null || { echo "fuzz-road: Xvfb is not installed, the random road is left out"; exit 0; }; \
+	echo "== the random road: seed $(FUZZ_ROAD_SEED), $(FUZZ_ROAD_SECONDS) s"; \
+	python3 testing/xvfb/xvfb_session.py --screen 1280x800x24 -- python3 code/user/app/tests/xvfb_random_road.py \
+	    --as-user --seconds $(FUZZ_ROAD_SECONDS) --seed $(FUZZ_ROAD_SEED) $(FUZZ_ROAD_ARGS) build-check/bin/Plindora \
+	    build-check/fuzz-road build-check/screenshots/fuzz-road
 
 # The fuzz tree's build alone: the fuzz targets, their seed corpora and the libraries they
 # link, compiled by clang (nothing is run).

@@ -1,0 +1,647 @@
+#!/usr/bin/env python3
+"""Random input as a test: the real program under Xvfb driven, for a set time, with inputs drawn
+from a seed, as a user who does the ordinary things in any order: keys and typed words, clicks,
+double and right clicks and drags anywhere on the main window, pastes of each clipboard state
+(no owner, an empty text, a short text, a huge text, binary bytes, another program's type, and
+whatever the program copied itself), View > LAD/FBD/STL, undo, Compile All, the program's menus,
+save and reopen. A dialog or menu that opens gets a few inputs of its own and then Escape or
+Enter, so that the road goes on.
+
+The run fails on:
+  a crash        the program ends by a signal, with its fault exit code 3, or with any other
+                 code but 0 (File > Exit, which the road may choose, ends with 0: started again)
+  a sanitizer    a report of AddressSanitizer or UndefinedBehaviorSanitizer on its error output
+  a hang         the main window does not draw itself again within HANG seconds of being
+                 resized (no event processed), or the screen never comes to rest
+  a reopen       the saved project does not open again: the program ends or shows a message
+  a switch       the statement list a unit exports (what the compiler makes of it) differs
+                 before and after a language switch
+
+Each input is written, numbered, to <shots>/random-road-<seed>.log before it is sent, beside the
+screenshots (every SHOT_EVERY inputs, and at a failure), so that a failure is replayed by giving
+its seed again: the inputs are a function of the seed alone (what the road answers to a dialog
+draws from a second generator of the same seed, so that a dialog more or less does not change the
+inputs that follow).
+
+Usage: xvfb_random_road.py [--seconds S] [--seed N ...] [--seeds-file F] [--date-seed] [--go-on]
+                           [--as-user] [--prefer P] <Plindora> <work folder> <screenshot folder>
+Each seed runs for S seconds of input in a fresh work folder, one after the other; a seed of the
+seeds file for the seconds its line gives. The inputs that a seed gives change with this script's
+mix of inputs (WORDS, KEYS, the weights in one_input): a change of it finds the listed faults'
+seeds anew.
+"""
+import argparse
+import ctypes
+import faulthandler
+import json
+import os
+import random
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+import xvfb_driver as x
+from xvfb_edit_road import Road, StepFailed
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# How long the program may take to draw itself again before it counts as hung: far above a
+# compile or a save of a large project on a busy machine.
+HANG = 150
+SHOT_EVERY = 100
+# The time limit of a listed seed that runs to its number of inputs.
+REPLAY_SECONDS = 400
+FAULT_EXIT_CODE = 3
+SANITIZER = re.compile(r"ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer|ThreadSanitizer|"
+                       r"AddressSanitizer:DEADLYSIGNAL")
+
+# Words a user types into cells, fields and the statement list (no '/': a file dialog gets
+# nothing typed that leaves the work folder).
+WORDS = ["LD I0.0", "= Q0.0", "NETWORK", "LDN I0.1", "A M0.0", "O I0.2", "TON T37, 100", "CTU C0, 5",
+         "MOVW 10, VW0", "EU", "JMP 0", "LBL 0", "CALL SBR_0", "S Q0.1, 1", "R Q0.1, 1", "I0.0", "Q0.0",
+         "T37", "100", "VB100", "Motor", "ABC", "x", "0", "-1", "65536", "3.5", "#", "\"", "'", ";", "%",
+         "(", ")", ",", "  ", "LSCR S0.1", "SCRE", "FIFO *VD40, VW0", "+I VW0, VW2", "END"]
+KEYS = ["Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next", "Tab", "Return", "Delete", "BackSpace",
+        "Escape", "Insert", "space", "F2", "F4", "F6", "F9", "F10", "F7", "F8"]
+CONTROL_KEYS = ["c", "x", "v", "a", "z", "y", "Home", "End", "Return", "Delete", "Insert"]
+# View menu items by their letter (S and F lead to a first entry that Return chooses).
+LANGUAGES = {"LAD": ("l", False), "STL": ("s", True), "FBD": ("f", True)}
+# The menu bar's letters (File, Edit, View, PLC, Debug, Tools, Windows, Help): a random item
+# of each is opened with its letter and a letter of the item, or Down/Return.
+MENUS = "evpdtwfh"
+# The clipboard states a paste meets, with the types under which they are offered.
+TEXT_TYPES = ["UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING", "TEXT"]
+
+
+def clipboard_states(rng):
+    return {
+        "none": (b"", []),
+        "empty-text": (b"", TEXT_TYPES),
+        "text": (rng.choice(WORDS).encode(), TEXT_TYPES),
+        "lines": ("\n".join(rng.choice(WORDS) for _ in range(20)).encode(), TEXT_TYPES),
+        "huge": (("LD I0.0\n= Q0.0\nNETWORK\n" * 60000).encode(), TEXT_TYPES),
+        "binary": (bytes(rng.getrandbits(8) for _ in range(4096)), TEXT_TYPES + ["application/octet-stream"]),
+        "foreign": (bytes(rng.getrandbits(8) for _ in range(512)),
+                    ["application/x-other-program-cells", "image/png", "text/uri-list"]),
+    }
+
+
+class Failure(Exception):
+    pass
+
+
+x.X11.XGetAtomName.restype = ctypes.c_void_p
+x.X11.XGetAtomName.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+
+
+def window_type(window):
+    """The type a window gives itself (_NET_WM_WINDOW_TYPE, without its prefix): DIALOG for a
+    dialog or message box, UTILITY for a dock torn off the main window, NORMAL; "" when none."""
+    kind, format_, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+    data = ctypes.c_void_p()
+    prop = x.X11.XInternAtom(x.DISPLAY, b"_NET_WM_WINDOW_TYPE", 0)
+    if x.X11.XGetWindowProperty(x.DISPLAY, window, prop, 0, 1, 0, 4, ctypes.byref(kind), ctypes.byref(format_),
+                                ctypes.byref(count), ctypes.byref(after), ctypes.byref(data)) != 0 or \
+            not data.value or not count.value:
+        return ""
+    atom = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0]
+    x.X11.XFree(data)
+    name = x.X11.XGetAtomName(x.DISPLAY, atom)
+    if not name:
+        return ""
+    text = ctypes.string_at(name).decode()
+    x.X11.XFree(name)
+    return text.replace("_NET_WM_WINDOW_TYPE_", "")
+
+
+class RandomRoad(Road):
+    def __init__(self, program, work, shots, seed, seconds, go_on=False, inputs=None):
+        super().__init__(program, work, shots)
+        self.seed = seed
+        self.seconds = seconds
+        self.inputs = random.Random(seed)           # the inputs: a function of the seed alone
+        self.answers = random.Random(seed * 7919 + 1)  # the answers to dialogs that open
+        self.count = 0  # lines of the log (inputs, answers to dialogs, notes)
+        self.sent = 0   # inputs drawn from the seed
+        self.stderr_path = os.path.join(work, "stderr-%d.txt" % seed)
+        self.stderr = None
+        self.owner = None
+        self.project = os.path.join(work, "random.pdp")
+        self.saved = False
+        self.log = open(os.path.join(shots, "random-road-%d.log" % seed), "w")
+        self.main_window = None
+        self.resident = set()  # windows that stay whatever they are answered (a floating dock)
+        self.step = "random-%d" % seed
+        self.found = []
+        self.last_screen = None  # the screen at rest after the last input
+        self.before_input = None  # and before it
+        self.go_on = go_on
+        self.max_inputs = inputs
+        self.states = sorted(clipboard_states(random.Random(0)))
+        self.stderr_seen = 0  # what the error output held when the program was last started
+
+    # Recording.
+
+    def record(self, kind, **what):
+        self.count += 1
+        entry = dict(n=self.count, seed_input=self.sent, t=round(time.time() - self.began, 2), input=kind, **what)
+        self.log.write(json.dumps(entry) + "\n")
+        self.log.flush()
+
+    def shot(self, what):
+        name = "random-road-%d-%05d-%s.png" % (self.seed, self.count, what)
+        return x.screenshot(os.path.join(self.shots, name))
+
+    # The program.
+
+    def launch(self, *args):
+        if self.stderr is None:
+            self.stderr = open(self.stderr_path, "ab")
+        self.process = x.start(self.program, self.env, *args, stderr=self.stderr)
+        windows = x.top_windows()
+        self.main_window = max(windows, key=lambda w: w[3] * w[4])[0] if windows else None
+        x.settle()
+
+    def sanitizer_report(self):
+        if self.stderr is None:
+            return None
+        self.stderr.flush()
+        with open(self.stderr_path, "rb") as err:
+            err.seek(self.stderr_seen)
+            text = err.read().decode("utf-8", "replace")
+        match = SANITIZER.search(text)
+        return text[max(0, match.start() - 200):match.start() + 3000] if match else None
+
+    def check(self, what):
+        """The program still runs and has reported nothing; a clean exit (File > Exit chosen by
+        the inputs) starts it again with the saved project."""
+        report = self.sanitizer_report()
+        if report:
+            raise Failure("a sanitizer report after %s:\n%s" % (what, report))
+        code = self.process.poll()
+        if code is None:
+            return
+        if code == 0:
+            self.record("restart", why="the program ended with 0 after " + what)
+            self.launch(*([self.project] if self.saved else []))
+            return
+        if code < 0:
+            raise Failure("the program ended by signal %d (%s) after %s" % (-code, signal.Signals(-code).name, what))
+        if code == FAULT_EXIT_CODE:
+            raise Failure("the program ended with its fault exit code 3 after %s" % what)
+        raise Failure("the program ended with %d after %s" % (code, what))
+
+    def alive_probe(self):
+        """The main window resized by one point and back: the column it gave back stays black
+        until the program draws it, which it does only while it processes events."""
+        if self.main_window is None or self.main_window not in x.window_ids():
+            return
+        # The whole right column, not one point: a point of it may be black in what the program draws.
+        column = [(x.WIDTH - 1, y) for y in range(60, x.HEIGHT - 20, 8)]
+        X11 = x.X11
+        X11.XMoveResizeWindow(x.DISPLAY, self.main_window, 0, 0, x.WIDTH - 1, x.HEIGHT)
+        X11.XSync(x.DISPLAY, 0)
+        time.sleep(0.3)
+        X11.XMoveResizeWindow(x.DISPLAY, self.main_window, 0, 0, x.WIDTH, x.HEIGHT)
+        X11.XSync(x.DISPLAY, 0)
+        deadline = time.time() + HANG
+        while all(x.pixel(*point) == b"\0\0\0" for point in column):
+            if self.process.poll() is not None:
+                return
+            if time.time() > deadline:
+                self.shot("hang")
+                stacks = self.stacks()
+                raise Failure("a hang: the main window did not draw itself within %d s (input %d)%s" %
+                              (HANG, self.sent, "; the program's stacks: " + stacks if stacks else ""))
+            time.sleep(0.25)
+
+    def stacks(self):
+        """The hung program's threads' stacks (by gdb, where it is installed), in a file beside
+        the screenshots; gives the file's name."""
+        if not shutil.which("gdb"):
+            return ""
+        path = os.path.join(self.shots, "random-road-%d-%05d-hang-stacks.txt" % (self.seed, self.count))
+        try:
+            with open(path, "w") as out:
+                subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt 30"],
+                               stdout=out, stderr=subprocess.STDOUT, timeout=120, check=False)
+        except (OSError, subprocess.SubprocessError):
+            return ""
+        return path
+
+    def rest(self):
+        try:
+            self.last_screen = x.settle(quiet=0.3, seconds=15)
+        except RuntimeError:
+            self.alive_probe()  # a blinking or animated screen is fine while the program answers
+
+    def project_open(self):
+        """Whether a project is open: without one the main window is the bare grey of its
+        empty work area, under a menu bar of File and Help."""
+        screen = x.Screen()
+        bare = (159, 159, 159)
+        return not all(screen.pixel(*p) == bare for p in ((150, 200), (600, 400), (1000, 600)))
+
+    # Dialogs and menus that open: a few inputs inside, then Escape or Enter.
+
+    def others(self):
+        """The windows but the main one that the road answers: dialogs and message boxes, not
+        the docks torn off the main window (those stay where the inputs left them)."""
+        return [w for w in x.top_windows() if w[0] != self.main_window and w[0] not in self.resident and
+                window_type(w[0]) != "UTILITY"]
+
+    def answer_windows(self, force=False):
+        for _ in range(12):
+            popups, windows = x.popup_count(), self.others()
+            if not popups and not windows:
+                return
+            if not force and self.answers.random() < 0.5:
+                return  # the next inputs go to it
+            if windows:
+                w = windows[-1]
+                x.move(w[1] + w[3] // 2, w[2] + min(w[4] // 2, 40))
+            choice = "Escape" if (popups or self.answers.random() < 0.6) else "Return"
+            self.record("answer", key=choice, windows=len(windows), popups=popups)
+            x.key(choice)
+            self.rest()
+            self.check("the answer " + choice)
+        # Still open after twelve answers (a dock the inputs tore off, say: there is no window
+        # manager for Alt+F4): the window stays, and the inputs go on beside it.
+        for w in self.others():
+            self.resident.add(w[0])
+            self.record("note", what="a window that Escape and Enter do not close stays: %dx%d" % (w[3], w[4]))
+
+    def give_keyboard(self):
+        x.click(*self.STATUS_BAR)
+
+    # The inputs.
+
+    def point(self, region=(0, 0, 1280, 800)):
+        return self.inputs.randrange(region[0], region[2]), self.inputs.randrange(region[1], region[3])
+
+    def set_clipboard(self, state):
+        data, types = clipboard_states(self.inputs)[state]
+        if self.owner is not None and self.owner.poll() is None:
+            self.owner.terminate()
+            self.owner.wait()
+        path = os.path.join(self.work, "clip.bin")
+        with open(path, "wb") as out:
+            out.write(data)
+        self.owner = subprocess.Popen([sys.executable, os.path.join(HERE, "xvfb_clip_owner.py"), path, *types],
+                                      stdout=subprocess.PIPE, env=dict(os.environ))
+        ready = self.owner.stdout.readline()
+        if b"ready" not in ready:
+            raise Failure("the clipboard could not be taken for the state " + state)
+        if not types:
+            self.owner.wait()
+
+    def one_input(self):
+        self.before_input = self.last_screen
+        self.sent += 1
+        r = self.inputs.random()
+        if r < 0.20:
+            name = self.inputs.choice(KEYS)
+            self.record("key", key=name)
+            x.key(name)
+        elif r < 0.32:
+            word = self.inputs.choice(WORDS)
+            end = self.inputs.choice(["", "Return", "Tab"])
+            self.record("type", text=word, then=end)
+            x.type_text(word)
+            if end:
+                x.key(end)
+        elif r < 0.42:
+            name = self.inputs.choice(CONTROL_KEYS)
+            shift = self.inputs.random() < 0.15
+            self.record("key", key=name, mods=["Control_L"] + (["Shift_L"] if shift else []))
+            x.key(name, "Control_L", *(["Shift_L"] if shift else []))
+        elif r < 0.56:
+            # Half of them into the editor window (titles, comments, grids, cells, tables).
+            px, py = self.point((268, 100, 1278, 560) if self.inputs.random() < 0.5 else (0, 0, 1280, 800))
+            times = 2 if self.inputs.random() < 0.25 else 1
+            self.record("click", x=px, y=py, times=times)
+            x.click(px, py, times=times)
+        elif r < 0.61:
+            px, py = self.point()
+            self.record("right-click", x=px, y=py)
+            x.right_click(px, py)
+        elif r < 0.67:
+            # From the left pane (instructions, project tree) into the editors, or anywhere.
+            if self.inputs.random() < 0.6:
+                a, b = self.point((5, 100, 245, 580)), self.point((260, 120, 1270, 580))
+            else:
+                a, b = self.point(), self.point()
+            self.record("drag", x0=a[0], y0=a[1], x1=b[0], y1=b[1])
+            x.drag(a[0], a[1], b[0], b[1], steps=6)
+        elif r < 0.77:
+            state = self.inputs.choice(self.states)
+            target = self.point() if self.inputs.random() < 0.5 else None
+            self.record("paste", clipboard=state, click=target)
+            self.set_clipboard(state)
+            if target:
+                x.click(*target)
+            x.key("v", "Control_L")
+        elif r < 0.81:
+            self.record("undo")
+            x.key("z", "Control_L")
+        elif r < 0.85:
+            language = self.inputs.choice(sorted(LANGUAGES))
+            self.record("view", language=language)
+            self.switch(language)
+        elif r < 0.87:
+            self.record("compile")
+            self.give_keyboard()
+            x.key("p", "Alt_L")
+            time.sleep(0.4)
+            x.key("a")
+        elif r < 0.955:
+            letter = self.inputs.choice(MENUS)
+            then = [self.inputs.choice(["Down", "Down", "Right", "Return"]) for _ in range(self.inputs.randrange(1, 5))]
+            self.record("menu", letter=letter, then=then + ["Return"])
+            self.give_keyboard()
+            x.key(letter, "Alt_L")
+            time.sleep(0.3)
+            for k in then:
+                x.key(k)
+            x.key("Return")
+        elif r < 0.985:
+            language = self.inputs.choice(sorted(LANGUAGES))
+            self.record("switch-probe", language=language)
+            self.structured(lambda: self.switch_probe(language))
+        else:
+            self.record("save-reopen")
+            self.structured(self.save_reopen)
+
+    def structured(self, steps):
+        """A check that needs the main window: where the program holds a window the road cannot
+        close, or a step does not come (a menu that a dialog keeps shut), the check is left out,
+        once the program is seen to answer."""
+        try:
+            steps()
+        except (StepFailed, RuntimeError) as error:
+            self.record("note", what="check left out: %s" % str(error)[:300])
+            self.check("a check left out")
+            self.alive_probe()
+            self.calm()
+
+    def switch(self, language):
+        letter, confirm = LANGUAGES[language]
+        self.give_keyboard()
+        x.key("v", "Alt_L")
+        time.sleep(0.4)
+        x.key(letter)
+        if confirm:
+            x.key("Return")
+
+    # The checks that need a program at rest.
+
+    def calm(self):
+        """No dialog and no menu: the structured inputs start from the main window."""
+        self.answer_windows(force=True)
+        for _ in range(4):
+            if not self.others() and not x.popup_count():
+                break
+            x.key("Escape")
+            self.rest()
+        self.give_keyboard()
+        self.rest()
+
+    def export_quiet(self, name):
+        try:
+            text = self.export("MAIN", name)
+        except (StepFailed, RuntimeError) as error:
+            self.record("note", what="export of MAIN not reached: %s" % str(error)[:200])
+            self.calm()
+            return None
+        self.calm()
+        return text
+
+    def switch_probe(self, language):
+        """MAIN exported, the view switched, MAIN exported again: the same instructions."""
+        self.calm()
+        before = self.export_quiet("probe-before")
+        self.check("the export before a switch")
+        if before is None:
+            return
+        self.switch(language)
+        self.rest()
+        self.answer_windows(force=True)  # the switch may ask (its undo list ends): OK / Return
+        self.check("View > " + language)
+        self.calm()
+        after = self.export_quiet("probe-after")
+        self.check("the export after a switch")
+        if after is None:
+            return
+        a, b = self.instructions(before), self.instructions(after)
+        if a != b:
+            self.shot("switch-changed-code")
+            raise Failure("View > %s changed the compiled code of MAIN:\nbefore: %s\nafter:  %s" % (language, a, b))
+        self.record("note", what="MAIN's code unchanged through View > %s (%d lines)" % (language, len(a)))
+
+    def save_reopen(self):
+        self.calm()
+        before = x.window_ids()
+        self.menu("f", "s")
+        if self.saved:
+            self.rest()
+        else:
+            try:
+                x.wait_until(lambda: x.window_ids() - before, 20, "")
+            except RuntimeError:
+                self.record("note", what="File > Save opened no file dialog")
+                self.calm()
+                return
+            x.settle()
+            dialog = next(iter(x.window_ids() - before), None)
+            try:
+                x.type_file_name(self.project, dialog)
+            except RuntimeError as error:
+                self.record("note", what="the file dialog took no name: %s" % error)
+                self.calm()
+                return
+            x.key("Return")
+            self.rest()
+            self.answer_windows(force=True)  # replace the file: Enter or Escape
+        self.check("File > Save")
+        if not os.path.exists(self.project):
+            self.record("note", what="no project saved")
+            self.calm()
+            return
+        self.saved = True
+        self.menu("f", "x")
+        deadline = time.time() + x.WAIT
+        while self.process.poll() is None and time.time() < deadline:
+            if self.others():
+                # Save the changes: Alt+Y, or Return on the default.
+                w = self.others()[-1]
+                x.move(w[1] + w[3] // 2, w[2] + w[4] // 2)
+                x.key("Return")
+            time.sleep(0.5)
+        if self.process.poll() is None:
+            self.shot("exit")
+            raise RuntimeError("File > Exit after a save: the program did not end")
+        if self.process.returncode != 0:
+            self.check("File > Exit after a save")  # fails with how it ended
+        report = self.sanitizer_report()
+        if report:
+            raise Failure("a sanitizer report at exit:\n" + report)
+        self.launch(self.project)
+        # The project opens: the program runs and shows no message box (a window but the main
+        # one) once at rest.
+        x.settle()
+        time.sleep(1)
+        if self.process.poll() is not None:
+            raise Failure("the saved project did not open again: the program ended with %d" % self.process.returncode)
+        if [w for w in self.others() if window_type(w[0]) == "DIALOG"]:
+            self.shot("reopen-message")
+            raise Failure("the saved project did not open again: a message came up (see the screenshot)")
+        self.record("note", what="reopened %s" % os.path.basename(self.project))
+
+    def run(self):
+        self.began = time.time()
+        self.record("start", seed=self.seed, seconds=self.seconds)
+        self.launch()
+        self.shot("start")
+        while True:
+            why = self.run_until_failure()
+            if why is None or not self.go_on or time.time() - self.began >= self.seconds:
+                break
+            # Each fault counts; the program is started again (a new project) for the rest of the time.
+            self.found.append("input %d: %s" % (self.count, why.splitlines()[0]))
+            if self.process.poll() is None:
+                self.process.kill()
+                self.process.wait()
+            x.end_programs_of(self.work)
+            self.stderr.flush()
+            self.stderr_seen = os.path.getsize(self.stderr_path)
+            self.saved = False
+            self.resident = set()
+            self.record("restart", why="after the fault (--go-on)")
+            self.launch()
+        if why is None and self.found:
+            why = "%d faults:\n  %s" % (len(self.found), "\n  ".join(self.found))
+        elif why is not None and self.found:
+            self.found.append("input %d: %s" % (self.count, why.splitlines()[0]))
+            why = "%d faults:\n  %s\n%s" % (len(self.found), "\n  ".join(self.found), why)
+        if self.owner is not None and self.owner.poll() is None:
+            self.owner.terminate()
+            self.owner.wait()
+        self.record("end", inputs=self.sent, faults=len(self.found) + (1 if why and not self.found else 0))
+        self.shot("end")
+        return why
+
+    def run_until_failure(self):
+        try:
+            while time.time() - self.began < self.seconds and \
+                    (self.max_inputs is None or self.sent < self.max_inputs):
+                self.one_input()
+                self.rest()
+                self.check("input %d" % self.sent)
+                self.answer_windows()
+                if not self.others() and not x.popup_count() and not self.project_open():
+                    # The inputs closed the project (File > Close): a new one, File > New.
+                    self.record("new-project", key="n", mods=["Control_L"])
+                    self.give_keyboard()
+                    x.key("n", "Control_L")
+                    self.rest()
+                if self.count % 10 == 0:
+                    self.alive_probe()
+                    self.check("input %d" % self.sent)
+                if self.count % SHOT_EVERY == 0:
+                    self.shot("at")
+        except (Failure, StepFailed, RuntimeError) as error:
+            try:
+                self.shot("FAILED")
+                if self.before_input is not None:
+                    self.before_input.save(os.path.join(
+                        self.shots, "random-road-%d-%05d-before-FAILED.png" % (self.seed, self.count)))
+            except RuntimeError:
+                pass
+            self.record("failed", why=str(error)[:2000])
+            return str(error)
+        return None
+
+    def close(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        x.end_programs_of(self.work)
+        self.log.close()
+
+
+def listed_seeds(path):
+    """The seeds of a seeds file as (seed, inputs or None): 'SEED [INPUTS]' a line, where the
+    inputs are as many as the seed needs to reach its fault (however slow the machine)."""
+    seeds = []
+    with open(path) as listed:
+        for line in listed:
+            fields = line.split("#", 1)[0].split()
+            if fields:
+                seeds.append((int(fields[0]), int(fields[1]) if len(fields) > 1 else None))
+    return seeds
+
+
+def main():
+    # Where the road waits, on SIGUSR1 (a road that seems stuck can be asked).
+    faulthandler.register(signal.SIGUSR1, all_threads=True)
+    # What a check waits for before it is left out; the hang probe waits HANG seconds itself.
+    x.WAIT = 45
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--seconds", type=float, default=60, help="seconds of input for each seed")
+    parser.add_argument("--seed", type=int, action="append", default=[])
+    parser.add_argument("--seeds-file", help="seeds to replay, one a line (# begins a note)")
+    parser.add_argument("--date-seed", action="store_true", help="also a seed made of today's date (UTC)")
+    parser.add_argument("--replay-seconds", type=float, default=None,
+                        help="seconds of input for each seed of the seeds file (default: --seconds)")
+    parser.add_argument("--prefer", default="")
+    parser.add_argument("--as-user", action="store_true")
+    parser.add_argument("--clipboard", default="",
+                        help="the clipboard states a paste meets, separated by commas (by default all: %s);"
+                             " fewer, to look past a fault that one of them meets" %
+                             ",".join(sorted(clipboard_states(random.Random(0)))))
+    parser.add_argument("--go-on", action="store_true",
+                        help="after a fault, start the program again and go on to the end of the time (the run still fails)")
+    parser.add_argument("program")
+    parser.add_argument("work")
+    parser.add_argument("shots")
+    options = parser.parse_args()
+    program = options.prefer if options.prefer and os.access(options.prefer, os.X_OK) else options.program
+    x.run_as_user(options.as_user)
+    os.makedirs(options.shots, exist_ok=True)
+    failed = []
+    runs = [(seed, options.seconds, None) for seed in options.seed]
+    if options.date_seed:
+        runs.append((int(time.strftime("%Y%m%d", time.gmtime())), options.seconds, None))
+    if options.seeds_file:
+        # A listed seed runs until its inputs are sent (within a time far above what they take).
+        runs += [(seed, REPLAY_SECONDS if inputs else options.replay_seconds or options.seconds, inputs)
+                 for seed, inputs in listed_seeds(options.seeds_file)]
+    for seed, seconds, inputs in runs or [(1, options.seconds, None)]:
+        work = os.path.join(options.work, str(seed))
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        print("seed %d: %d s of random input with %s" % (seed, seconds, program), flush=True)
+        road = RandomRoad(program, work, options.shots, seed, seconds, options.go_on, inputs)
+        if options.clipboard:
+            road.states = sorted(options.clipboard.split(","))
+        try:
+            why = road.run()
+        finally:
+            road.close()
+        if why:
+            print("seed %d: FAILED at input %d: %s" % (seed, road.sent, why), flush=True)
+            print("  its inputs: %s" % road.log.name, flush=True)
+            failed.append(seed)
+        else:
+            print("seed %d: %d inputs, nothing found" % (seed, road.sent), flush=True)
+    if failed:
+        print("FAILED seeds:", " ".join(map(str, failed)))
+        return 1
+    print("random road done")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
