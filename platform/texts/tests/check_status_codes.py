@@ -33,10 +33,13 @@ KNOWN_SHARED = {
     0xA000000B: {"SC_MACRO_NOT_SUPPORTED", "SC_NC_NOT_SUPPORTED"},
     0xA0000020: {"PD_E_STL_OPERAND", "SC_NC_OPERAND_INVALID", "SC_VALUE_UNREADABLE"},
     0xA0000021: {"SC_OPERAND_DOES_NOT_FIT", "SC_OPERAND_NO_PARAMETER"},
+    # One failure in two layers: the network compiler finds a structure it cannot draw, the
+    # document manager passes it on as a network it cannot show (and tests the compiler's
+    # result under its own name).
     0xA000002F: {"SC_DW_NOT_SHOWABLE", "SC_NC_BAD_STRUCTURE"},
     0xA0000032: {"SC_INST_DISASSEMBLE_FAILED", "SC_NC_LPP_WITHOUT_LPS"},
     0xA0000048: {"PE_SC_NO_MEMORY", "SC_DW_NO_MEMORY", "SC_NC_NO_MEMORY", "SC_RECORD_NO_MEMORY", "SC_SL_NO_MEMORY",
-        "SC_WIZ_NO_WIZARD_LIST", "SC_XREF_NO_SUCH_REFERENCE", "kDialogNoAccess", "kMwNoConfiguration", "kNoAccess",
+        "SC_WIZ_NO_WIZARD_LIST", "kDialogNoAccess", "kMwNoConfiguration", "kNoAccess",
         "kNoSymbolAccess", "kOutOfMemory"},
     0xA0000134: {"PD_ONLINE_COMPILE_ERRORS", "SC_NO_DATA_BLOCK", "UDM_E_COMPILE_ERRORS", "kDataBlockErrors"},
     0xA000013E: {"PD_PASSWORD_NEEDED", "SC_DW_BAD_PASSWORD", "SC_PRJ_WRONG_PASSWORD", "kWrongPassword"},

@@ -338,6 +338,14 @@ bool CPanelApp::OpenDocumentFile(const QString& path)
 
 bool CPanelApp::SaveDocumentFile(const QString& path)
 {
+    // A keypad its display cannot hold is not written: the text display wizard could not take it.
+    if (m_Doc.HoldsMoreKeysThanItsModel())
+    {
+        Message(608, QMessageBox::Warning, QMessageBox::Ok,
+                {path, QString::fromLatin1(GetFamilyInfo(m_Doc.GetFamily()).pszLabel),
+                 QString::number(MaxKeysOfFamily(m_Doc.GetFamily()))});
+        return false;
+    }
     if (!m_Doc.OnSaveDocument(QFile::encodeName(path).toStdString()))
     {
         Message(IsRefusal(errno) ? 604 : 548, QMessageBox::Warning, QMessageBox::Ok, {path});

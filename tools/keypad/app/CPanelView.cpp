@@ -725,6 +725,16 @@ void CPanelView::mousePressEvent(QMouseEvent* pEvent)
         {
             const std::int32_t nOwner = CellAt(m_blockRow1, m_blockColumn1).buttonId;
             m_drawId = nOwner != 0 ? nOwner : SmallestFreeId();
+            // A new key past those the display holds is refused, with the reason.
+            const int nMax = MaxKeysOfFamily(doc.GetFamily());
+            if (nTool == kToolDrawButtons && nOwner == 0 && m_drawId > nMax)
+            {
+                m_dragging = false;
+                m_drawId = 0;
+                m_App.Message(607, QMessageBox::Warning, QMessageBox::Ok,
+                              {QString::fromLatin1(GetFamilyInfo(doc.GetFamily()).pszLabel), QString::number(nMax)});
+                return;
+            }
         }
         ClearHover();
         ApplyTool();

@@ -69,6 +69,19 @@ const FamilyInfo& GetFamilyInfo(int nFamily)
     return kFamilies[static_cast<std::size_t>(NormaliseFamily(nFamily))];
 }
 
+int MaxKeysOfFamily(int nFamily)
+{
+    switch (NormaliseFamily(nFamily))
+    {
+    case kFamilyQ1:
+        return 14;
+    case kFamilyQ5:
+        return 15;
+    default:
+        return 20;
+    }
+}
+
 int FamilyOfTag(const std::string& tag)
 {
     if (tag == "TDP")

@@ -297,6 +297,17 @@ void CPanelDoc::Redo()
     m_Redo.pop_front();
 }
 
+bool CPanelDoc::HoldsMoreKeysThanItsModel() const
+{
+    const std::size_t nMax = static_cast<std::size_t>(MaxKeysOfFamily(m_nFamily));
+    if (buttons.Count() > nMax)
+        return true;
+    for (const auto& p : buttons.Items())
+        if (p->data.id < 1 || p->data.id > static_cast<std::int32_t>(nMax))
+            return true;
+    return false;
+}
+
 void CPanelDoc::AssignCells(std::int32_t nId, const KeyCellList& cells)
 {
     buttons.RemoveCellsEverywhere(cells);

@@ -721,6 +721,69 @@ TEST_F(PadwrightAppTest, FreeFamilyButtonsPropertiesPictureSaveAndReopen)
     EXPECT_EQ(Doc().WriteKeypad(), saved);
 }
 
+// The TD Q3c holds 20 keys though its grid has 80 key cells. Drawn by the tool, a key takes a
+// block of four cells, so the grid holds 20; a keypad read with keys of one cell leaves cells
+// free, and there a 21st key is refused with the reason. A keypad holding more keys than the
+// display is not saved, with the reason, and its file is not written.
+TEST_F(PadwrightAppTest, NoMoreKeysThanTheDisplayHolds)
+{
+    ASSERT_EQ(MaxKeysOfFamily(kFamilyQ3), 20);
+    EXPECT_EQ(MaxKeysOfFamily(kFamilyQ1), 14);
+    EXPECT_EQ(MaxKeysOfFamily(kFamilyQ5), 15);
+    ASSERT_EQ(GridKeyCount(), 80);
+    for (int i = 0; i < 20; ++i)
+    {
+        KeyCellList cells;
+        cells.FindOrAdd(KeyNumberAt(4 + i / 16, i % 16), i % 16, 4 + i / 16);
+        Doc().AssignCells(i + 1, cells);
+    }
+    m_pApp->UpdateAllViews();
+    ASSERT_EQ(Doc().buttons.Count(), 20u);
+    EXPECT_FALSE(Doc().HoldsMoreKeysThanItsModel());
+    ASSERT_TRUE(m_pApp->SaveDocumentFile(Path(QStringLiteral("twenty.tq3"))));
+
+    QString said;
+    const auto answer = [&said](int nTextId)
+    {
+        return [&said, nTextId](QWidget* pModal)
+        {
+            auto* pBox = qobject_cast<QMessageBox*>(pModal);
+            ASSERT_NE(pBox, nullptr);
+            EXPECT_EQ(pModal->objectName(), QStringLiteral("Message%1").arg(nTextId));
+            said = pBox->text();
+            QTest::mouseClick(pBox->button(QMessageBox::Ok), Qt::LeftButton);
+        };
+    };
+    m_Script.Expect(answer(607));
+    Trigger(32837); // Tools > Draw Button
+    Drag(CellCentre(6, 0), CellCentre(6, 0));
+    EXPECT_TRUE(m_Script.AllAnswered()) << "a 21st key was drawn without a word";
+    EXPECT_EQ(Doc().buttons.Count(), 20u);
+    EXPECT_FALSE(Doc().HoldsMoreKeysThanItsModel());
+    EXPECT_EQ(said, QStringLiteral("The TD Q3c holds at most 20 keys: no further key can be drawn."));
+    // A key already there still grows.
+    Trigger(32837);
+    Drag(CellCentre(5, 3), CellCentre(6, 3));
+    EXPECT_EQ(Doc().buttons.Count(), 20u);
+    EXPECT_TRUE(Doc().IsModified());
+
+    KeyCellList cells;
+    cells.FindOrAdd(KeyNumberAt(7, 15), 15, 7);
+    Doc().AssignCells(21, cells);
+    ASSERT_EQ(Doc().buttons.Count(), 21u);
+    ASSERT_TRUE(Doc().HoldsMoreKeysThanItsModel());
+    const QString refused = Path(QStringLiteral("twenty-one.tq3"));
+    m_Script.Expect(answer(608));
+    EXPECT_FALSE(m_pApp->SaveDocumentFile(refused));
+    Settle();
+    EXPECT_TRUE(m_Script.AllAnswered());
+    EXPECT_EQ(said,
+              QStringLiteral("The keypad is not saved to %1: it has more keys than the TD Q3c holds (at most 20).")
+                  .arg(refused));
+    EXPECT_FALSE(QFileInfo::exists(refused));
+    EXPECT_TRUE(Doc().IsModified());
+}
+
 TEST_F(PadwrightAppTest, DamagedOrNewerFilesShowWhyAndChangeNothing)
 {
     ClickTool("DrawButtonTool");

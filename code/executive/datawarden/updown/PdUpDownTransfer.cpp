@@ -768,6 +768,7 @@ HRESULT CUpDownMgr::UploadOB()
 {
     UDMGR_DATA& s = g_sState;
     OnUpdate();
+    s.m_bProgramBlockKept = 0;
     UDM_OB_UPLOAD upload;
     Project()->InRunModeEdit(&upload.bRunModeEdit);
     TaskImage edge;
@@ -786,7 +787,10 @@ HRESULT CUpDownMgr::UploadOB()
     }
     else if (Comm()->GetBlockTimeStamps(s.m_sDest, kCommOB, 1, 0, &upload.sCreated, &upload.sModified) == 0 &&
              Project()->CompileTimesEqual(upload.sCreated, upload.sModified))
+    {
+        s.m_bProgramBlockKept = 1;
         return 0;
+    }
 
     hr = Project()->PrepareBlockUpload(1);
     if (hr != 0)
@@ -827,6 +831,8 @@ HRESULT CUpDownMgr::UploadOB()
                 return hr;
             upload.bReloaded = TRUE;
         }
+        else
+            s.m_bProgramBlockKept = 1;
     }
     image.Reset();
 
@@ -850,6 +856,7 @@ HRESULT CUpDownMgr::UploadOB()
 HRESULT CUpDownMgr::UploadDB()
 {
     UDMGR_DATA& s = g_sState;
+    s.m_bDataBlockKept = 0;
     HRESULT hr = Project()->PrepareBlockUpload(2);
     if (hr != 0)
         return hr;
@@ -863,7 +870,10 @@ HRESULT CUpDownMgr::UploadDB()
         return Project()->EmptyBlock(2);
     BOOL bSame = FALSE;
     if (!Project()->NeedsCompile(2, 1) && Project()->CompareDataBlock(image.p, image.n, &bSame) == 0 && bSame)
+    {
+        s.m_bDataBlockKept = 1;
         return 0;
+    }
     hr = Project()->DisassembleBlock(2, image.p, image.n, nullptr, 0, s.m_bChineseUserMode);
     image.Reset();
     if (hr != 0)

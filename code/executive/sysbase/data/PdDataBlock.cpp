@@ -4,6 +4,7 @@
 
 #include "Sysbase/data/PdDataBlockMap.h"
 #include "Sysbase/project/PdPasswordScrambler.h"
+#include "Sysbase/project/PdProject.h"
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/object/StatusCode.h>
@@ -344,6 +345,10 @@ void PdDataBlock::SetTimeCreated(const SYSTEMTIME* pTime)
 void PdDataBlock::SetTimeModified(const SYSTEMTIME* pTime)
 {
     m_TimeModified = pTime != nullptr ? *pTime : Now();
+    // Every page of the data block: an edit of it needs a compile of the block, also in the
+    // second of the last compile (the times count whole seconds).
+    if (auto* pProject = static_cast<PdProject*>(QueryContainer(g_pdProjectID)))
+        pProject->MarkEdited(PD_BLOCKTYPE_DB);
 }
 
 void PdDataBlock::SetProtection(Pd_PROTECTION protection, const CByteArray& password)

@@ -1,6 +1,8 @@
 // Tests of the project object: default settings, copies, compile stamps and the project tree.
 #include <Sysbase/symbols/PdGlbTableMap.h>
 #include <Sysbase/project/PdProject.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/data/PdDataBlock.h>
 
 #include <Regbroker/Regbroker.h>
 
@@ -177,6 +179,46 @@ TEST(PdProjectTest, CompileStamps)
     project.SetTimeCreated(later);
     EXPECT_TRUE(project.IsDirty());
     EXPECT_EQ(project.GetTimeCreated().wMinute, 30);
+}
+
+// An edit of the main program or of a data page in the second of the block's compile reads
+// the compile's time; the edit itself still makes the block need a compile, and only the
+// next compile of that block clears it.
+TEST(PdProjectTest, AnEditInTheSecondOfTheCompileNeedsACompile)
+{
+    PdProject project;
+    ASSERT_TRUE(project.AddSymTable(Pd_ID(3001, 0, PD_PROT_DEFAULT, GUID_NULL)));
+    ASSERT_TRUE(project.AddPou(Pd_ID(1000, 0, PD_PROT_DEFAULT, GUID_NULL)));
+    ASSERT_TRUE(project.AddDataBlock(Pd_ID(5000, 0, PD_PROT_DEFAULT, GUID_NULL)));
+    PdPou* pMain = project.GetPou(Pd_ID(1000, 0, PD_PROT_DEFAULT, GUID_NULL));
+    PdDataBlock* pPage = project.GetDataBlock(Pd_ID(5000, 0, PD_PROT_DEFAULT, GUID_NULL));
+    ASSERT_NE(pMain, nullptr);
+    ASSERT_NE(pPage, nullptr);
+    const SYSTEMTIME compiled{2026, 3, 2, 10, 9, 15, 40, 100};
+    const SYSTEMTIME edited{2026, 3, 2, 10, 9, 15, 40, 700}; // the same second
+    for (int block : {PD_BLOCKTYPE_OB, PD_BLOCKTYPE_DB})
+    {
+        SCOPED_TRACE(block);
+        const int other = block == PD_BLOCKTYPE_OB ? PD_BLOCKTYPE_DB : PD_BLOCKTYPE_OB;
+        project.SetTimeModified(compiled, FALSE);
+        project.SetDbTimeModified(compiled, FALSE);
+        ASSERT_EQ(project.StampCompile(PD_BLOCKTYPE_OB, 1), 0);
+        ASSERT_EQ(project.StampCompile(PD_BLOCKTYPE_DB, 1), 0);
+        int needs = -1;
+        ASSERT_EQ(project.NeedsCompile(block, 1, needs), 0);
+        EXPECT_EQ(needs, 0);
+        if (block == PD_BLOCKTYPE_OB)
+            pMain->SetTimeModified(&edited);
+        else
+            pPage->SetTimeModified(&edited);
+        ASSERT_EQ(project.NeedsCompile(block, 1, needs), 0);
+        EXPECT_EQ(needs, 1) << "the edit in the second of the compile does not count";
+        ASSERT_EQ(project.NeedsCompile(other, 1, needs), 0);
+        EXPECT_EQ(needs, 0) << "an edit of one block marks the other";
+        ASSERT_EQ(project.StampCompile(block, 1), 0);
+        ASSERT_EQ(project.NeedsCompile(block, 1, needs), 0);
+        EXPECT_EQ(needs, 0);
+    }
 }
 
 TEST(PdProjectTest, AnEditInTheHourRepeatedAtTheEndOfDaylightSavingNeedsACompile)

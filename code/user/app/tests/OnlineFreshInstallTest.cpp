@@ -8,6 +8,7 @@
 #include <Plindora/app/PdHelpers.h>
 #include <Plindora/commands/PdShellCommandIds.h>
 #include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/navigation/PdOutputWindow.h>
 
 #include <BrightPeer/CBrightPeer.h>
 #include <Datawarden/updown/PdUpDownState.h>
@@ -508,11 +509,51 @@ TEST_F(FreshInstallSim, AnUploadFromTheFrameBringsTheProgramBack)
     EXPECT_TRUE(m_dialogs.empty());
     for (const auto& box : m_boxes)
         EXPECT_EQ(std::string(box.text.GetString()).find("0xa"), std::string::npos) << box.text.GetString();
+    PdOutputWindow& window = Frame().GetOutputWindow();
+    for (int i = 0; i < window.GetLineCount(); ++i)
+        EXPECT_EQ(window.GetLine(i).Find("was not uploaded"), -1) << window.GetLine(i).GetString();
     ChooseMenu(ID_PD_VIEW_STL);
     const std::string text = NetworkText(0);
     EXPECT_NE(text.find("LD"), std::string::npos) << text << Texts();
     EXPECT_NE(text.find("I0.0"), std::string::npos) << text;
     EXPECT_NE(text.find("Q0.0"), std::string::npos) << text;
+}
+
+// Loaded and not edited since, the project holds the controller's program: an upload keeps the
+// project's own and says in the Output window that the program block was not uploaded, and
+// why, instead of closing as if it had brought the program back.
+TEST_F(FreshInstallSim, AnUploadOfTheSameProgramSaysNothingWasUploaded)
+{
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    WriteProgram();
+    auto begin = [](QWidget* dialog)
+    {
+        if (auto* button = Child<QAbstractButton>(dialog, 3970))
+            button->click();
+        return IDOK;
+    };
+    m_answers = {IDOK, IDOK, IDOK};
+    m_dialogs.push_back(begin);
+    ChooseMenu(ID_PD_DOWNLOAD);
+    ASSERT_TRUE(m_dialogs.empty());
+    std::vector<BYTE> program;
+    m_station.Configure([&](CSimController& plc) { program = plc.Block('8', 1, 'A'); });
+    ASSERT_FALSE(program.empty()) << Texts();
+
+    m_boxes.clear();
+    m_answers = {IDNO, IDOK, IDOK, IDOK};
+    m_dialogs.push_back(begin);
+    ChooseMenu(ID_PD_UPLOAD);
+    EXPECT_TRUE(m_dialogs.empty());
+    std::string output;
+    PdOutputWindow& window = Frame().GetOutputWindow();
+    for (int i = 0; i < window.GetLineCount(); ++i)
+        output += std::string(window.GetLine(i).GetString()) + "\n";
+    const std::string note = "The program block was not uploaded: the project and the controller already hold the same "
+                             "program block.";
+    EXPECT_NE(output.find(note), std::string::npos) << output << Texts();
+    EXPECT_NE(NetworkText(0).find("Q0.0"), std::string::npos) << NetworkText(0);
 }
 
 // Statement list typed by keys in network 1 and loaded, network 2 typed after the load: an

@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -112,6 +113,20 @@ const UdWarning kWarningsAfterMismatch[] = {
     {&UDM_NOTES::bDataLogsReplaced, 15869, 15870},
     {&UDM_NOTES::bCartMissingConfigs, 15849, 15850},
 };
+
+// The notes of an upload for the blocks it kept: the project's compiled block and the
+// controller's were the same, so nothing of it was uploaded.
+std::vector<CString> KeptBlockNotes(const UDMGR_DATA& s)
+{
+    std::vector<CString> notes;
+    if (!s.IsUploading() || s.bCancelled)
+        return notes;
+    if (s.m_bProgramBlockKept)
+        notes.push_back(PdOnlineText(15876));
+    if (s.m_bDataBlockKept)
+        notes.push_back(PdOnlineText(15877));
+    return notes;
+}
 
 // A box's own item: the three block boxes share one text that names the program block, the
 // data block and the system block on a line each; every other box has a text of its own.
@@ -502,6 +517,7 @@ void CUpDownBaseDlg::OnBegin()
     m_pData->bFinished = 0;
     m_pData->bCancelled = m_pData->bCompileFailed = m_pData->bCommFailure = FALSE;
     m_pData->m_sNotes.bAbort = 0;
+    m_pData->m_bProgramBlockKept = m_pData->m_bDataBlockKept = 0;
     LONG status = ExecuteOperation();
     BOOL close = FALSE;
     if (m_pData->bNoDialog)
@@ -667,6 +683,13 @@ void CUpDownBaseDlg::FinishOperation(LONG status)
             online.SendToFrame(PD_ONLINE_WM_REFRESH_ALL, 9, 0);
             online.ShowOutput();
         }
+        // A block the project already held as the controller does was not uploaded: the run
+        // says so instead of closing as if it had brought it back.
+        const std::vector<CString> notes = KeptBlockNotes(*m_pData);
+        for (const CString& note : notes)
+            online.LogInfo(note);
+        if (!notes.empty())
+            online.ShowOutput();
     }
     online.SetStatusText(12220);
 }

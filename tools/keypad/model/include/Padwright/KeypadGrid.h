@@ -61,6 +61,9 @@ struct FamilyInfo
 };
 
 const FamilyInfo& GetFamilyInfo(int nFamily);
+// The keys the display of a family holds (14 for the TD Q1c, 20 for the TD Q3c, 15 for the
+// TD Q5c): a keypad with more, or with a key numbered past them, cannot go to the display.
+int MaxKeysOfFamily(int nFamily);
 // The family of a stored type tag ("TQ1", "TDP", "TQ5"), or -1 for any other tag.
 int FamilyOfTag(const std::string& tag);
 

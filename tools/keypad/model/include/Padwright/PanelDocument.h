@@ -53,6 +53,8 @@ public:
     void NewDocument(int nFamily);
     int GetFamily() const { return m_nFamily; }
     bool IsFreeFamily() const { return m_nFamily == kFamilyQ5; }
+    // More keys than the family's display holds, or a key numbered past them.
+    bool HoldsMoreKeysThanItsModel() const;
 
     // The keypad file. Writing drops, outside TD Q5c, the buttons that have no cells.
     std::vector<std::uint8_t> WriteKeypad();

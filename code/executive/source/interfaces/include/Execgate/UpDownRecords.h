@@ -421,6 +421,10 @@ struct UDMGR_DATA
         LONG m_bSucceeded;
         LONG bFinished;
     };
+    // An upload that found the project's compiled block the same as the controller's kept the
+    // project's own: nothing of that block was uploaded (kept past the run for its report).
+    LONG m_bProgramBlockKept;
+    LONG m_bDataBlockKept;
     LONG m_nItemIndex;
     LONG m_bSecondSdbPass;
     LONG m_nCaptionTextId;

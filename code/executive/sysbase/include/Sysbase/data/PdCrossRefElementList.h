@@ -20,8 +20,8 @@ extern const GUID g_pdXRefID;
 
 // The reference index is not built (GetReferenceAt before GetTotalReferences).
 inline constexpr STATUSCODE SC_XREF_INDEX_NOT_CURRENT = ZelResult(0xA0000515);
-// No reference under that index.
-inline constexpr STATUSCODE SC_XREF_NO_SUCH_REFERENCE = ZelResult(0xA0000048);
+// No reference under that index (a code of its own: 0xA0000048 is "not enough memory").
+inline constexpr STATUSCODE SC_XREF_NO_SUCH_REFERENCE = ZelResult(0xA0000516);
 // A usage map row was asked before the map was built.
 inline constexpr STATUSCODE SC_XREF_MAP_NOT_BUILT = ZelResult(0xA0000514);
 // An edge element whose first use is not an edge instruction.
