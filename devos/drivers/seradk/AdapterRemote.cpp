@@ -335,7 +335,7 @@ ULONG AdapterDevice::port_open(BYTE portNumber, ULONG lineHandle, BYTE lineFlag)
     const ULONG init = m_port.CommInit(portNumber, portNumber == 0 ? static_cast<int>(lineHandle) : -1, lineFlag,
                                        m_settings.ComDriverName);
     if (init != COMM_OK)
-        return init;
+        return init | 0x80000000u;
     m_link.SetUseQuillon(m_settings.UseQuillon);
     m_messages.Configure(deviceId, std::vector<BYTE>(32, 0), response_timeout());
     m_messages.mgmt_init();
@@ -343,7 +343,8 @@ ULONG AdapterDevice::port_open(BYTE portNumber, ULONG lineHandle, BYTE lineFlag)
     {
         m_link.link_shutdown();
         m_port.CommExit();
-        return TS_PORT_FAILED;
+        // The windowed line's failure reads as a station not on the bus.
+        return portNumber == 255 ? TS_NOT_ON_BUS : TS_ENGINE_FAILED;
     }
     m_open = true;
     // Notification slot 4: the adapter's stop ends a waiting port stop.

@@ -321,4 +321,29 @@ TEST_F(AdapterEngineFixture, RemoteServiceBuildSendsEveryRequestAsData)
     ASSERT_TRUE(WaitFor([&] { return sim.Received().back() == Bytes{MSG_CLASS_MGMT, MGMT_LIVE_LIST, 2}; }));
 }
 
+// A line that cannot be opened or set up fails the open with the engine's status: a missing
+// device with its own status marked as an error, a baud rate the line cannot take as the
+// engine not started, on the windowed line as a station not on the bus.
+TEST(AdapterPortOpen, AFailedLineGivesTheEnginesStatus)
+{
+    CAdapterSim sim;
+    struct Case
+    {
+        const char* path;
+        BYTE port;
+        ULONG rate;
+        ULONG status;
+    };
+    const std::string device = sim.DevicePath();
+    for (const Case& c : {Case{"/nonexistent/serial-port", 9, 2, 0x80000334u}, Case{device.c_str(), 9, 99, 0x80000334u},
+                          Case{device.c_str(), 255, 99, 0x80000332u}})
+    {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.port) + " " + std::to_string(c.rate));
+        AdapterDevice adapter;
+        adapter.Settings().ComDriverName = c.path;
+        adapter.Settings().ComRate = c.rate;
+        EXPECT_EQ(adapter.l2_port_open("*QNMA011", c.port, 0, 0), c.status);
+    }
+}
+
 } // namespace seradk_engine_tests

@@ -25,6 +25,8 @@ inline constexpr ULONG TS_NO_KEY = 0x800000CB;
 inline constexpr ULONG TS_BAD_HANDLE = 0x800000CF;
 inline constexpr ULONG TS_NO_RECORD = 0x800000CA;
 inline constexpr ULONG TS_PORT_FAILED = 0x80000301;
+inline constexpr ULONG TS_NOT_ON_BUS = 0x80000332;
+inline constexpr ULONG TS_ENGINE_FAILED = 0x80000334;
 
 // Status values of a remote-service block.
 inline constexpr WORD TS_ST_ENDED = 0x60;
