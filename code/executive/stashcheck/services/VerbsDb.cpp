@@ -21,9 +21,11 @@
 #include <Sysbase/data/PdDataBlockMap.h>
 #include <Sysbase/symbols/PdGlobal.h>
 #include <Sysbase/code/PdVariableOperand.h>
+#include <Ifaceset/object/CCompMemFile.h>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -186,6 +188,20 @@ LONG FindStartingAddress(const Pd_ID& id, int line, LONG& kind, ADDRESS_STRUCT& 
     return 0;
 }
 
+// A data line's stored form, to tell whether a line was changed.
+std::vector<BYTE> StoredForm(const PdDBLine& line)
+{
+    CCompMemFile file;
+    line.Store(file);
+    std::vector<BYTE> bytes(file.GetLength());
+    file.SeekToBegin();
+    if (!bytes.empty())
+        file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+// The continuation lines after `from` take the addresses behind the start; a line they leave as
+// it was is not stored again (a store is an edit, which the data block's compile state counts).
 LONG ResetRestOfExtendedLines(const Pd_ID& id, int from, LONG kind, const ADDRESS_STRUCT& start)
 {
     int count = 0;
@@ -201,6 +217,7 @@ LONG ResetRestOfExtendedLines(const Pd_ID& id, int from, LONG kind, const ADDRES
             continue;
         if (line.GetType() == 1 || line.GetType() == 2)
             return 0;
+        const std::vector<BYTE> was = StoredForm(line);
         if (start.m_eMode != ADDR_INVALID)
         {
             DWORD offset = 0;
@@ -217,6 +234,8 @@ LONG ResetRestOfExtendedLines(const Pd_ID& id, int from, LONG kind, const ADDRES
                 line.ReplaceOperand(0, &addressOperand);
         }
         line.SetType(kind == 2 ? 4 : 3);
+        if (StoredForm(line) == was)
+            continue;
         status = g_DBDataMgr.SetLine(id, l, line);
     }
     return status;
