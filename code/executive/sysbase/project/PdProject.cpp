@@ -722,6 +722,10 @@ struct PdProject::KeptCompiledState
     SYSTEMTIME comparedCreated{};
     SYSTEMTIME comparedModified{};
     BOOL bDirty = FALSE;
+    // Whether an edit since the last compile was marked (the units' and pages' times put back
+    // mark one again).
+    bool bPrgEdited = false;
+    bool bDbEdited = false;
 };
 
 std::vector<BYTE> PdProject::StoredWizardList() const
@@ -767,6 +771,8 @@ void PdProject::KeepCompiledState()
     pKept->comparedCreated = m_ComparedCreated;
     pKept->comparedModified = m_ComparedModified;
     pKept->bDirty = m_bDirty;
+    pKept->bPrgEdited = m_bPrgEdited;
+    pKept->bDbEdited = m_bDbEdited;
     m_pKeptCompiled = std::move(pKept);
 }
 
@@ -798,6 +804,8 @@ void PdProject::PutBackCompiledState(BOOL bPutBack)
     m_ComparedCreated = pKept->comparedCreated;
     m_ComparedModified = pKept->comparedModified;
     m_bDirty = pKept->bDirty;
+    m_bPrgEdited = pKept->bPrgEdited;
+    m_bDbEdited = pKept->bDbEdited;
 }
 
 namespace
