@@ -5,6 +5,8 @@
 #include <Datawarden/documents/PdPrjDataMgr.h>
 #include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/code/PdAddressOperand.h>
 #include <Sysbase/code/PdLineNetwork.h>
 #include <Sysbase/code/PdProgramHost.h>
