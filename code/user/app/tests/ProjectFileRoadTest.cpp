@@ -38,6 +38,57 @@ namespace
 using shelltest::ShellFrame;
 using Bytes = std::string;
 
+// Another program that holds a project's marker: it writes its text there (the text made in the
+// other program, which may name its own process) and keeps the marker locked until released.
+struct MarkerHolder
+{
+    pid_t pid = -1;
+    int ready = -1;
+    int done = -1;
+};
+
+// Starts the other program; whether it holds the marker.
+bool HoldMarker(const std::filesystem::path& marker, const std::function<std::string()>& text, MarkerHolder& holder)
+{
+    int ready[2];
+    int done[2];
+    if (::pipe(ready) != 0 || ::pipe(done) != 0)
+        return false;
+    holder.pid = ::fork();
+    if (holder.pid < 0)
+        return false;
+    if (holder.pid == 0)
+    {
+        ::close(ready[0]);
+        ::close(done[1]);
+        const std::string written = text();
+        const int fd = ::open(marker.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+        const bool held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(fd, written.data(), written.size()) > 0;
+        const char answer = held ? 'y' : 'n';
+        if (::write(ready[1], &answer, 1) != 1)
+            std::_Exit(1);
+        char ignored = 0;
+        while (::read(done[0], &ignored, 1) > 0)
+        {
+        }
+        std::_Exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    holder.ready = ready[0];
+    holder.done = done[1];
+    char answer = 0;
+    return ::read(holder.ready, &answer, 1) == 1 && answer == 'y';
+}
+
+// Lets the other program go and waits for its end.
+void ReleaseMarker(MarkerHolder& holder)
+{
+    ::close(holder.done);
+    ::waitpid(holder.pid, nullptr, 0);
+    ::close(holder.ready);
+}
+
 constexpr LONG kDamaged = static_cast<LONG>(0xA00003F6);
 constexpr LONG kVersion = static_cast<LONG>(0xA00003FB);
 constexpr LONG kDenied = static_cast<LONG>(0xA00003EC);
@@ -552,33 +603,9 @@ TEST_F(ProjectFileRoad, OpeningAProjectAnotherProgramHoldsSaysWhich)
     EXPECT_FALSE(std::filesystem::exists(marker)) << "the marker goes with the project";
 
     // Another program opens the project and holds its marker until told to end.
-    int ready[2];
-    int done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0)
-    {
-        ::close(ready[0]);
-        ::close(done[1]);
-        const int fd = ::open(marker.c_str(), O_RDWR | O_CREAT, 0644);
-        const char text[] = "engineer on drafting-pc, process 4242\n";
-        const bool held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(fd, text, sizeof text - 1) > 0;
-        const char answer = held ? 'y' : 'n';
-        if (::write(ready[1], &answer, 1) != 1)
-            std::_Exit(1);
-        char ignored = 0;
-        while (::read(done[0], &ignored, 1) > 0)
-        {
-        }
-        std::_Exit(0);
-    }
-    ::close(ready[1]);
-    ::close(done[0]);
-    char answer = 0;
-    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
-    ASSERT_EQ(answer, 'y');
+    MarkerHolder other;
+    ASSERT_TRUE(HoldMarker(
+        marker, [] { return std::string("engineer on drafting-pc, process 4242\n"); }, other));
 
     m_boxes.clear();
     m_answers.push_back(IDNO);
@@ -597,10 +624,7 @@ TEST_F(ProjectFileRoad, OpeningAProjectAnotherProgramHoldsSaysWhich)
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_STREQ(CurrentName().GetString(), "Held");
 
-    ::close(done[1]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ::close(ready[0]);
+    ReleaseMarker(other);
     // Once the other program is gone, the project opens without a word.
     ChooseMenu(ID_PD_FILE_NEW);
     m_boxes.clear();
@@ -711,33 +735,9 @@ TEST_F(ProjectFileRoad, ALockFileOfThisUsersEndedProgramAsksAboutNoOther)
     for (const bool alive : {false, true})
     {
         SCOPED_TRACE(alive ? "the named process lives" : "the named process ended");
-        int ready[2];
-        int done[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        ASSERT_EQ(::pipe(done), 0);
-        const pid_t holder = ::fork();
-        ASSERT_GE(holder, 0);
-        if (holder == 0)
-        {
-            ::close(ready[0]);
-            ::close(done[1]);
-            const std::string text = prefix + std::to_string(alive ? ::getpid() : ended) + "\n";
-            const int fd = ::open(marker.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-            const bool held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(fd, text.data(), text.size()) > 0;
-            const char answer = held ? 'y' : 'n';
-            if (::write(ready[1], &answer, 1) != 1)
-                std::_Exit(1);
-            char ignored = 0;
-            while (::read(done[0], &ignored, 1) > 0)
-            {
-            }
-            std::_Exit(0);
-        }
-        ::close(ready[1]);
-        ::close(done[0]);
-        char answer = 0;
-        ASSERT_EQ(::read(ready[0], &answer, 1), 1);
-        ASSERT_EQ(answer, 'y');
+        MarkerHolder holder;
+        ASSERT_TRUE(HoldMarker(
+            marker, [&] { return prefix + std::to_string(alive ? ::getpid() : ended) + "\n"; }, holder));
 
         m_boxes.clear();
         if (alive)
@@ -748,16 +748,15 @@ TEST_F(ProjectFileRoad, ALockFileOfThisUsersEndedProgramAsksAboutNoOther)
         if (alive)
         {
             ASSERT_EQ(m_boxes.size(), 1u);
-            EXPECT_NE(std::string(m_boxes[0].text.GetString()).find(prefix + std::to_string(holder)), std::string::npos)
+            EXPECT_NE(std::string(m_boxes[0].text.GetString()).find(prefix + std::to_string(holder.pid)),
+                      std::string::npos)
                 << m_boxes[0].text.GetString();
         }
         else
         {
             EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
         }
-        ::close(done[1]);
-        ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
-        ::close(ready[0]);
+        ReleaseMarker(holder);
         m_boxes.clear();
         ChooseMenu(ID_PD_FILE_NEW);
     }
