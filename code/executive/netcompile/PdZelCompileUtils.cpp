@@ -477,7 +477,7 @@ LONG PdZelCompileUtils::ValidatePOUCall(Pd_ID pou, WORD network, BYTE row, BYTE 
     LONG status = m_PouMgr.GetNetwork(pou, network, pNetwork);
     if (status != 0)
         return status;
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     status = m_PouMgr.GetLanguage(pou, network, language);
     if (status != 0)
         return status;

@@ -79,7 +79,7 @@ template <class Edit> long ExecChartPauseGuard(ExecResume resume, Edit&& edit)
 struct ExecLanguage
 {
     long status = 0;
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
 };
 
 inline ExecLanguage ExecAskLanguage()

@@ -161,7 +161,7 @@ long POU_IsValidNet(const Pd_ID& unit, unsigned short network, int& valid)
 
 long POU_InsNet(const Pd_ID& unit, unsigned short first, unsigned short count)
 {
-    return FilterStatus(ExecStore().SRV_POU_Insert(unit, first, count, 0));
+    return FilterStatus(ExecStore().SRV_POU_Insert(unit, first, count, PD_LANG_NONE));
 }
 
 long POU_DelNet(const Pd_ID& unit, unsigned short first, unsigned short count)

@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(m_sig.Loaded());
         ASSERT_EQ(PRJ_InitNewPdProject(), 0);
         g_pProject->SetSigServer(g_pISigServer);
-        ASSERT_EQ(PRJ_SetLanguage(6), 0);
+        ASSERT_EQ(PRJ_SetLanguage(PD_LANG_STL), 0);
         ASSERT_EQ(TAB_Insert(1001, m_unit), 0);
         m_shell.m_nLanguage = 6;
         m_shell.m_nEditor = 1;

@@ -544,7 +544,7 @@ LONG PdPouDataMgr::Authorize(const Pd_ID& id, const CString& password)
     status = SetProtection(id, open, CString("    "));
     if (status < 0)
         return status;
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     status = ProjectLanguage(language);
     if (status < 0)
         return status;
@@ -558,7 +558,7 @@ LONG PdPouDataMgr::Authorize(const Pd_ID& id, const CString& password)
     LONG result = 0;
     for (WORD n = 0; n < count; ++n)
     {
-        LANGUAGE own = 0;
+        LANGUAGE own = PD_LANG_NONE;
         status = m_Pou.GetLanguage(id, n, own);
         if (status < 0)
             return status;
@@ -586,7 +586,7 @@ LONG PdPouDataMgr::Undo(EDT_PATH& path, EDT_UNDO_EVENT& event)
     // its symbol information table follows them. An undo that took the unit itself away
     // leaves no table to follow, and is no failure.
     m_Pou.RefreshSIT(path.id);
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     const LONG read = ProjectLanguage(language);
     if (read < 0)
         return read;
@@ -630,7 +630,7 @@ LONG PdPouDataMgr::CompileNetwork(const Pd_ID& id, WORD network, WORD& errors, W
     }
     const LONG status = [&]() -> LONG
     {
-        LANGUAGE language = 0;
+        LANGUAGE language = PD_LANG_NONE;
         LONG result = m_Pou.GetLanguage(id, network, language);
         if (result < 0)
             return result;
@@ -759,7 +759,7 @@ LONG PdPouDataMgr::CompileQuiet(const Pd_ID& id, WORD network)
     LONG status = m_Prj.SetTimeStampLock(TRUE);
     if (status < 0)
         return status;
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     status = m_Pou.GetLanguage(id, network, language);
     if (status >= 0)
     {
@@ -799,7 +799,7 @@ LONG PdPouDataMgr::ReverseCompileNetwork(const Pd_ID& id, WORD network, LANGUAGE
     LONG status = s_pCompiler->ReverseCompile(language, id, network);
     if (status != 0)
         return status;
-    LANGUAGE now = 0;
+    LANGUAGE now = PD_LANG_NONE;
     status = m_Pou.GetLanguage(id, network, now);
     if (status < 0)
         return status;
@@ -813,7 +813,7 @@ LONG PdPouDataMgr::ReverseCompileQuiet(const Pd_ID& id, WORD network)
     LONG status = m_Prj.SetTimeStampLock(TRUE);
     if (status < 0)
         return status;
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     status = ProjectLanguage(language);
     if (status >= 0 && IsLanguage(language))
         status = s_pCompiler != nullptr ? s_pCompiler->ReverseCompile(language, id, network) : SC_DW_NO_COMPILER;
@@ -1188,7 +1188,7 @@ LONG PdPouDataMgr::Copy(const Pd_ID& id, WORD first, WORD count, PdClipDataSourc
                 for (WORD n = from; n < from + count; ++n)
                 {
                     PdNetwork* pNetwork = nullptr;
-                    LANGUAGE language = 0;
+                    LANGUAGE language = PD_LANG_NONE;
                     result = m_Pou.GetNetwork(id, n, pNetwork);
                     if (result >= 0 && pNetwork == nullptr)
                         result = SC_DW_GRID;
@@ -1248,7 +1248,7 @@ LONG PdPouDataMgr::PasteNetworks(const Pd_ID& id, WORD first)
     return ZelCatchStatus(
         [&]() -> LONG
         {
-            LANGUAGE projectLanguage = 0;
+            LANGUAGE projectLanguage = PD_LANG_NONE;
             LONG status = ProjectLanguage(projectLanguage);
             if (status < 0)
                 return status;
@@ -1302,7 +1302,7 @@ LONG PdPouDataMgr::PasteNetworks(const Pd_ID& id, WORD first)
                 if (status == SC_DW_QUIET_COMPILE_ERRORS)
                     status = 0;
                 else if (status >= 0)
-                    status = ReverseCompileNetwork(id, network, 0);
+                    status = ReverseCompileNetwork(id, network, PD_LANG_NONE);
             }
             return status;
         });

@@ -101,11 +101,11 @@ LONG PdPrjDataMgr::InitNewPdProject(WORD& handle)
     Resbroker_GetString(12351, symbolName);
     Check(g_SymDataMgr.SetName(symbols, symbolName));
     Pd_ID unit;
-    const LONG sbr = g_PouDataMgr.Insert(PD_IDTYPE_SBR, unit, 0);
+    const LONG sbr = g_PouDataMgr.Insert(PD_IDTYPE_SBR, unit, PD_LANG_NONE);
     if (sbr < 0 && sbr != SC_OBJ_NO_FREE_POU_NUMBER)
         THROW_STATUS(sbr);
-    g_PouDataMgr.Insert(PD_IDTYPE_INT, unit, 0);
-    Check(g_PouDataMgr.Insert(PD_IDTYPE_OB, unit, 0));
+    g_PouDataMgr.Insert(PD_IDTYPE_INT, unit, PD_LANG_NONE);
+    Check(g_PouDataMgr.Insert(PD_IDTYPE_OB, unit, PD_LANG_NONE));
     Pd_ID userSymbols;
     Check(g_SymDataMgr.Insert(3000, userSymbols, TRUE));
     Pd_ID chart;
@@ -131,7 +131,7 @@ LONG PdPrjDataMgr::Close(WORD handle)
         m_LastTcpIp = address.GetInfo().m_sTCPIPInfo;
         m_bLastTcpIp = true;
     }
-    PROGRAMMING_EDITOR editor = 0;
+    PROGRAMMING_EDITOR editor = PD_EDITOR_LAD;
     const LONG status = m_Prj.GetEditor(editor);
     if (status < 0)
         return status;

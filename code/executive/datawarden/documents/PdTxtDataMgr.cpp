@@ -132,7 +132,7 @@ LONG PdTxtDataMgr::CompleteLine(const Pd_ID& id, WORD network, WORD line)
 
 LONG PdTxtDataMgr::SetNetLang(const Pd_ID& id, WORD network)
 {
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     LONG status = m_Pou.GetLanguage(id, network, language);
     if (status < 0)
         return status;

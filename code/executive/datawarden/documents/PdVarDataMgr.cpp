@@ -193,7 +193,7 @@ bool PdVarDataMgr::AdjustRowIndex(const Pd_ID& id, WORD& row) const
 {
     if (id.type != PD_IDTYPE_SBR)
         return false;
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     if (g_PrjDataMgr.GetLang(language) < 0 || language != PD_LANG_STL)
         return false;
     ++row;

@@ -1004,5 +1004,5 @@ LONG PdFbdDataMgr::DebugProperties(LONG initialView, const Pd_ID& pou, WORD netw
 {
     if (g_pProject == nullptr)
         return SC_OBJ_NO_PROJECT;
-    return g_pProject->DebugProperties(1, initialView, pou, network, location);
+    return g_pProject->DebugProperties(PD_LANG_FBD, initialView, pou, network, location);
 }

@@ -35,7 +35,7 @@ inline constexpr STATUSCODE SC_FBD_NO_ROOM_FOR_INPUT = ZelResult(0xA0000278);
 
 LONG PdFbdDataMgr::EnsureFbd(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell)
 {
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     DW_CHECK(m_PouMgr.GetLanguage(pou, network, language));
     if (language == PD_LANG_FBD)
         return OpenEditable(pou, network);
@@ -203,7 +203,7 @@ LONG PdFbdDataMgr::InstructionIsLegal(BYTE row, BYTE column, BYTE pinRows)
         return SC_DW_NO_POU_NAME;
     PdOperandList* pOperands = nullptr;
     DW_CHECK(m_pObjMgr->GetOperands(m_CurrentPou, m_nCurrentNetwork, mainCell.row, mainCell.column, pOperands));
-    const LONG status = ValidatePOUCall(signature, pOperands, 1, count);
+    const LONG status = ValidatePOUCall(signature, pOperands, PD_LANG_FBD, count);
     return status == ZelResult(0xA0030001) ? SC_DW_NO_POU_NAME : status;
 }
 

@@ -527,5 +527,5 @@ LONG PdLadderMgr::DebugProperties(LONG initialView, const Pd_ID& pou, WORD netwo
 {
     if (g_pProject == nullptr)
         return SC_OBJ_NO_PROJECT;
-    return g_pProject->DebugProperties(2, initialView, pou, network, location);
+    return g_pProject->DebugProperties(PD_LANG_LAD, initialView, pou, network, location);
 }

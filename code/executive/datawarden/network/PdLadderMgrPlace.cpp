@@ -301,7 +301,7 @@ LONG PdLadderMgr::InstructionIsLegal(BYTE row, BYTE column, BYTE powerFlowRows)
                 ++count;
         }
     }
-    const LONG status = ValidatePOUCall(signature, pOperands, 2, count);
+    const LONG status = ValidatePOUCall(signature, pOperands, PD_LANG_LAD, count);
     return status == SC_LAD_CALL_MISMATCH || status == SC_DW_NO_POU_NAME ? status : 0;
 }
 
@@ -1401,7 +1401,7 @@ LONG PdLadderMgr::ExpandFallback(int E, int O, int R, int C, int& L)
 
 LONG PdLadderMgr::EnsureLadder(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell)
 {
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     LONG status = m_PouMgr.GetLanguage(pou, network, language);
     if (status < 0)
         return AbortFunction(status, 0);

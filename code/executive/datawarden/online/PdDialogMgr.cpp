@@ -547,7 +547,7 @@ LONG PdDialogMgr::GetNonFatalErrorPath(WORD position, Pd_ID& pou, WORD& network,
             pou.type = static_cast<Pd_IDType>(pTaken->ePouType);
             pou.offset = static_cast<WORD>(pTaken->nPOUNumber);
             line = 0;
-            if (g_pProject->GetLang() == 6)
+            if (g_pProject->GetLang() == PD_LANG_STL)
             {
                 PdPou* pPou = g_pProject->GetPou(pou);
                 PdNetwork* pNet = pPou != nullptr ? pPou->GetNetwork(network) : nullptr;

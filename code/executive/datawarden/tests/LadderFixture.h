@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(m_Sig.Loaded());
         g_pProject->SetSigServer(g_pISigServer);
         ASSERT_EQ(m_Pou.Insert(PD_IDTYPE_SBR, m_PouId), 0);
-        ASSERT_EQ(m_Pou.Insert(m_PouId, 0, 2, 2), 0);
+        ASSERT_EQ(m_Pou.Insert(m_PouId, 0, 2, PD_LANG_LAD), 0);
         m_Pou.FlushUndo(m_PouId);
         g_LadderMgr.StatusOff();
         g_LadderMgr.CloseCurrentNetwork();

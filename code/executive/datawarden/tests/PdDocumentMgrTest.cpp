@@ -109,7 +109,7 @@ TEST_F(DocumentTest, NewProjectHoldsEveryDefaultDocument)
 
 TEST_F(DocumentTest, ResetProgramHasOneMainProgramWithTwentyFiveNetworks)
 {
-    ASSERT_EQ(g_PouDataMgr.Initialize(2), 0);
+    ASSERT_EQ(g_PouDataMgr.Initialize(PD_LANG_LAD), 0);
     WORD count = 0;
     ASSERT_EQ(g_PouDataMgr.GetCount(1003, count), 0);
     EXPECT_EQ(count, 1);
@@ -118,11 +118,11 @@ TEST_F(DocumentTest, ResetProgramHasOneMainProgramWithTwentyFiveNetworks)
 
 TEST_F(DocumentTest, NetworkInsertAndDeleteAreRecordedOnceAndCountZeroIsNothing)
 {
-    ASSERT_EQ(g_PouDataMgr.Insert(Main(), 3, 0, 0, true), 0);
+    ASSERT_EQ(g_PouDataMgr.Insert(Main(), 3, 0, PD_LANG_NONE, true), 0);
     int bAvailable = 1;
     g_PouDataMgr.IsUndoAvailable(Main(), bAvailable);
     EXPECT_EQ(bAvailable, 0);
-    ASSERT_EQ(g_PouDataMgr.Insert(Main(), 3, 2, 0, true), 0);
+    ASSERT_EQ(g_PouDataMgr.Insert(Main(), 3, 2, PD_LANG_NONE, true), 0);
     EXPECT_EQ(Networks(Main()), 27);
     EDT_PATH path;
     path.id = Main();
@@ -426,7 +426,7 @@ TEST_F(DocumentTest, ANewSubroutineNumberReachesEveryCellOfItsCallBoxes)
 // makes it a defined row, which becomes a variable once it has its type too.
 TEST_F(DocumentTest, TheEnableRowTakesNoNameAndAnOpenRowTakesOne)
 {
-    ASSERT_EQ(g_PrjDataMgr.Objects().SetLang(2), 0);
+    ASSERT_EQ(g_PrjDataMgr.Objects().SetLang(PD_LANG_LAD), 0);
     EXPECT_EQ(g_VarDataMgr.SetName(Sbr(), 0, CString("x"), 0, TRUE), SC_VAR_NOT_DEFINED);
     EXPECT_EQ(g_VarDataMgr.DeleteRow(Sbr(), 0, TRUE), SC_VAR_NOT_DEFINED);
     EXPECT_EQ(g_VarDataMgr.DeleteRow(Sbr(), 1, TRUE), SC_VAR_NOT_DEFINED);
@@ -451,7 +451,7 @@ TEST_F(DocumentTest, CompileCountsUserErrorsAndTheQuietCompileDropsOnlyItsOwnEve
     m_Compiler.m_nErrors = 2;
     WORD errors = 0;
     WORD size = 0;
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     ASSERT_EQ(g_PouDataMgr.CompileNetwork(Main(), 0, errors, size, 1, &language), 0);
     EXPECT_EQ(errors, 2);
     EXPECT_EQ(size, 10);
@@ -492,7 +492,7 @@ TEST_F(DocumentTest, WithoutCompilersACompileFailsPlainly)
     WORD errors = 0;
     WORD size = 0;
     EXPECT_EQ(g_PouDataMgr.CompileNetwork(Main(), 0, errors, size, 0, nullptr), SC_DW_NO_COMPILER);
-    EXPECT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, 2), SC_DW_NO_COMPILER);
+    EXPECT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, PD_LANG_LAD), SC_DW_NO_COMPILER);
 }
 
 // The program's own compilers are installed when the library loads: a new project's main
@@ -507,7 +507,7 @@ TEST_F(DocumentTest, TheInstalledCompilersCompileAndConvert)
     PdSetNetCompiler(&PdNetcompileCompilers());
     WORD errors = 9;
     WORD size = 0;
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     EXPECT_EQ(g_PouDataMgr.CompileNetwork(Main(), 0, errors, size, 0, &language), 0);
     EXPECT_EQ(errors, 0);
     EXPECT_EQ(language, PD_LANG_LAD);
@@ -549,7 +549,7 @@ TEST_F(DocumentTest, TheInstalledCompilersConvertToBlockDiagram)
     ASSERT_EQ(pou.SetInstructions(Main(), 0, good), 0);
 
     EXPECT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, PD_LANG_FBD), 0);
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     WORD errors = 9;
     WORD size = 0;
     EXPECT_EQ(g_PouDataMgr.CompileNetwork(Main(), 0, errors, size, 0, &language), 0);
@@ -615,7 +615,7 @@ TEST_F(DocumentTest, ConvertingAUnitReportsEachNetworkThatCannotBeDrawn)
         const LANGUAGE expected[] = {to, PD_LANG_STL, to};
         for (WORD n = 0; n < 3; ++n)
         {
-            LANGUAGE language = 0;
+            LANGUAGE language = PD_LANG_NONE;
             ASSERT_EQ(pou.GetLanguage(unit, n, language), 0);
             EXPECT_EQ(language, expected[n]) << n;
         }
@@ -636,7 +636,13 @@ TEST_F(DocumentTest, ConvertingAUnitReportsEachNetworkThatCannotBeDrawn)
 
 TEST_F(DocumentTest, EditorsMapToTheirLanguages)
 {
-    const std::pair<PROGRAMMING_EDITOR, LANGUAGE> table[] = {{0, 2}, {3, 2}, {1, 6}, {7, 6}, {2, 1}, {4, 1}, {5, 0}};
+    const std::pair<PROGRAMMING_EDITOR, LANGUAGE> table[] = {{PD_EDITOR_LAD, PD_LANG_LAD},
+                                                             {PD_EDITOR_IEC_LD, PD_LANG_LAD},
+                                                             {PD_EDITOR_STL, PD_LANG_STL},
+                                                             {PD_EDITOR_IEC_STL, PD_LANG_STL},
+                                                             {PD_EDITOR_FBD, PD_LANG_FBD},
+                                                             {PD_EDITOR_IEC_FBD, PD_LANG_FBD},
+                                                             {static_cast<PROGRAMMING_EDITOR>(5), PD_LANG_NONE}};
     for (auto [editor, language] : table)
         EXPECT_EQ(PdEditorLanguage(editor), language) << editor;
 }

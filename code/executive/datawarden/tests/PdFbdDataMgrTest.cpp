@@ -101,7 +101,7 @@ TEST_F(FbdTest, AndBoxInAnEmptyNetworkGetsATitleRowAndAnOperandPerPin)
 // holds open: the box placed is gone from its grid too.
 TEST_F(FbdTest, AnUndoneTransactionReachesTheOpenNetwork)
 {
-    LANGUAGE previous = 0;
+    LANGUAGE previous = PD_LANG_NONE;
     ASSERT_EQ(g_PrjDataMgr.GetLang(previous), 0);
     ASSERT_EQ(g_PrjDataMgr.Objects().SetLang(PD_LANG_FBD), 0);
     ASSERT_EQ(Place(0, 0, ID_AND2), 0);
@@ -916,7 +916,7 @@ TEST_F(FbdTest, NetworksOfAnotherLanguageAreRefusedOrTurnedIntoFbdByADrop)
     EXPECT_EQ(Stored(), before);
     // A drop turns it into an FBD network in an undo step of its own.
     ASSERT_EQ(Place(2, 2, ID_OR2, PD_EDIT_INSERT, 2), 0);
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     ASSERT_EQ(m_Pou.GetLanguage(m_PouId, 2, language), 0);
     EXPECT_EQ(language, PD_LANG_FBD);
     EXPECT_EQ(Cells(2)[P(2, 2)].instId, ID_OR2);
@@ -1226,7 +1226,7 @@ TEST_F(FbdTest, APastedOperandBeyondTheBoxsPinsIsRefusedWithoutChange)
 TEST_F(FbdTest, APastedSubroutineCallIsCheckedAgainstItsSubroutine)
 {
     Pd_ID callee;
-    ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, callee, 2), 0);
+    ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, callee, PD_LANG_LAD), 0);
     m_Pou.FlushUndo(m_PouId);
     for (const BYTE powerFlowRows : {BYTE(3), BYTE(1)})
     {
@@ -1388,7 +1388,7 @@ protected:
         PdSymObjMgr symbols;
         Pd_ID table;
         ASSERT_EQ(symbols.Insert(PD_IDTYPE_SYM_POU, table), 0);
-        ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, m_Callee, 2), 0);
+        ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, m_Callee, PD_LANG_LAD), 0);
         Define(1, VAR_IN, "a", PdVarTypes::Bool);
         Define(2, VAR_IN, "w", PdVarTypes::Word);
         Define(3, VAR_OUT, "q", PdVarTypes::Bool);

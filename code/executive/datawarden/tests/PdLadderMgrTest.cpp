@@ -466,7 +466,7 @@ TEST_F(LadderTest, ColumnsUpTo32AreRefusedWhenTheLastColumnWouldPushAContactOut)
 
 TEST_F(LadderTest, NetworksOfAnotherLanguageAreNotOpened)
 {
-    ASSERT_EQ(m_Pou.Insert(m_PouId, 2, 1, 6), 0);
+    ASSERT_EQ(m_Pou.Insert(m_PouId, 2, 1, PD_LANG_STL), 0);
     PdGridMatrixElement element;
     ASSERT_EQ(g_LadderMgr.GetElement(m_PouId, 2, GridCell(0, 0), &element), 0);
     EXPECT_EQ(g_LadderMgr.IsNetworkOpenFlag(), 0);
@@ -482,7 +482,7 @@ TEST_F(LadderTest, NetworksOfAnotherLanguageAreNotOpened)
     ASSERT_EQ(Undo(), 0);
     // Dropping onto it turns it into a ladder network in an undo step of its own.
     ASSERT_EQ(Place(0, 0, ID_CONTACT, PD_EDIT_INSERT, 2), 0);
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     ASSERT_EQ(m_Pou.GetLanguage(m_PouId, 2, language), 0);
     EXPECT_EQ(language, 2);
     EXPECT_EQ(GraphicAt(0, 0, 2), CONTACT);
@@ -744,7 +744,7 @@ namespace laddertest
 TEST_F(LadderTest, ACallOfAFreshSubroutineDrops)
 {
     Pd_ID callee;
-    ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, callee, 2), 0);
+    ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, callee, PD_LANG_LAD), 0);
     // The callee's call signature follows its local table: EN only, the empty rows of a new
     // unit hold no parameter yet.
     CComPtr<ISigZelSignature> signature;
@@ -775,7 +775,7 @@ TEST_F(LadderTest, APlacedCallWithAValueInputIsValidForCopyAndOperands)
     Pd_ID table;
     ASSERT_EQ(symbols.Insert(PD_IDTYPE_SYM_POU, table), 0);
     Pd_ID callee;
-    ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, callee, 2), 0);
+    ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, callee, PD_LANG_LAD), 0);
     PdLocal local;
     ASSERT_EQ(g_VarDataMgr.PdVarObjMgr::GetRow(callee, 1, local), 0);
     local.SetEditable(1);

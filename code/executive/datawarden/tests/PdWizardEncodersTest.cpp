@@ -1694,7 +1694,7 @@ TEST_F(PdTextDisplayEncoderTest, UsersPageAndSubroutineOfTheWizardsNamesAreLeftA
     ASSERT_EQ(g_DBDataMgr.Delete(page), 0);
 
     Pd_ID unit;
-    ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, unit, 2), 0);
+    ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, unit, PD_LANG_LAD), 0);
     ASSERT_EQ(g_PouDataMgr.SetName(unit, "TD_CTRL_0"), 0);
     before = Saved();
     EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(config), SC_WIZ_NAME_TAKEN);

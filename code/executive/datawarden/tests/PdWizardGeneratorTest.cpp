@@ -34,8 +34,8 @@ namespace
 
 using doctest::DocumentTest;
 
-constexpr PROGRAMMING_EDITOR EditorLad = 0;
-constexpr PROGRAMMING_EDITOR EditorStl = 1;
+constexpr PROGRAMMING_EDITOR EditorLad = PD_EDITOR_LAD;
+constexpr PROGRAMMING_EDITOR EditorStl = PD_EDITOR_STL;
 
 std::string Golden(const char* name)
 {
@@ -444,7 +444,7 @@ TEST_F(WizardGeneratorTest, CounterProgramIsConvertedInALadProject)
         const Pd_ID id = Unit(name);
         for (WORD n = 0; n < Networks(id); ++n)
         {
-            LANGUAGE language = 0;
+            LANGUAGE language = PD_LANG_NONE;
             ASSERT_EQ(pou.GetLanguage(id, n, language), 0);
             EXPECT_EQ(language, PD_LANG_LAD) << name << " " << n;
         }

@@ -304,7 +304,7 @@ TEST(WizardNetworkTable, BlockReferencesCoverTheBlockIn255BytePieces)
 class ModuleRoutines : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_Manager.editor = 1; }
+    void SetUp() override { m_Manager.editor = PD_EDITOR_STL; }
     PdWizardDataMgr m_Manager;
     PdWizardModulePrograms m_Programs{m_Manager};
 };
@@ -334,9 +334,9 @@ TEST_F(ModuleRoutines, EthernetAndInternetControlRoutinesDifferInTheirChannelNet
 TEST_F(ModuleRoutines, ParameterRowsMoveDownByOneOutsideStl)
 {
     EXPECT_EQ(m_Programs.ParameterRow(0), 0);
-    m_Manager.editor = 0;
+    m_Manager.editor = PD_EDITOR_LAD;
     EXPECT_EQ(m_Programs.ParameterRow(0), 1);
-    m_Manager.editor = 2;
+    m_Manager.editor = PD_EDITOR_FBD;
     EXPECT_EQ(m_Programs.ParameterRow(6), 7);
 }
 
@@ -528,7 +528,7 @@ protected:
     {
         DocumentTest::SetUp();
         PdSetNetCompiler(&PdNetcompileCompilers());
-        SetEditor(1);
+        SetEditor(PD_EDITOR_STL);
     }
     void SetEditor(PROGRAMMING_EDITOR editor)
     {
@@ -747,7 +747,7 @@ TEST_F(ProgramProject, InALadProjectTheRoutinesCompileToTheSameInstructions)
     WORD second = 0;
     ASSERT_EQ(NewProject(second), 0);
     PdSetNetCompiler(&PdNetcompileCompilers());
-    SetEditor(0);
+    SetEditor(PD_EDITOR_LAD);
     for (const Generated& generator : AllGenerators())
     {
         ASSERT_EQ(generator.generate(m_Programs), 0) << generator.units[0];
@@ -758,7 +758,7 @@ TEST_F(ProgramProject, InALadProjectTheRoutinesCompileToTheSameInstructions)
             PdPouObjMgr pou(FALSE);
             for (WORD n = 0; n < Networks(unit); ++n)
             {
-                LANGUAGE language = 0;
+                LANGUAGE language = PD_LANG_NONE;
                 ASSERT_EQ(pou.GetLanguage(unit, n, language), 0);
                 ladder += language == 2 ? 1 : 0;
                 // The cartridge and pulse commands and the set and reset coils have boxes
@@ -797,7 +797,7 @@ TEST_F(ProgramProject, EdgeContactsGetFreeEdgeNumbers)
 
 TEST_F(ProgramProject, LadParametersLieOneRowLower)
 {
-    SetEditor(0);
+    SetEditor(PD_EDITOR_LAD);
     EX_EMQ2WizardConfiguration config = Modem();
     ASSERT_EQ(m_Programs.EncodeEMQ2ProgramBlock(config, EX_EMQ2ModuleAddresses(config)), 0);
     PdLocal local;

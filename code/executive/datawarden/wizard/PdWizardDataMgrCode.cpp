@@ -266,7 +266,7 @@ void PdWizardDataMgr::ReverseCompileIfNecessary(const Pd_ID& pou)
     WORD errors = 0;
     WORD size = 0;
     WIZ_CODE_CHECK(g_PouDataMgr.CompilePou(pou, errors, size, 0));
-    WIZ_CODE_CHECK(g_PouDataMgr.ReverseCompilePou(pou, 0));
+    WIZ_CODE_CHECK(g_PouDataMgr.ReverseCompilePou(pou, PD_LANG_NONE));
 }
 
 CString PdWizardDataMgr::GenerateAddressStringForComment(const ADDRESS_STRUCT& address, int nAdded)

@@ -114,7 +114,7 @@ void MpCollectLineEdges(std::set<DWORD>& used, const CString& replacing)
             for (WORD n = 0; n < networks; ++n)
             {
                 // Graphical networks are in the cross reference once compiled.
-                LANGUAGE language = 0;
+                LANGUAGE language = PD_LANG_NONE;
                 int lines = 0;
                 if (pou.GetLanguage(unit, n, language) != 0 || language != PD_LANG_STL ||
                     text.GetLineCnt(unit, n, lines) != 0)

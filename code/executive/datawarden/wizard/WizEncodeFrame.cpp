@@ -205,7 +205,7 @@ void PdWizardEncoders::FailAtRow(int nRow)
 
 LONG PdWizardEncoders::RunEncode(bool bMapRowMismatch, const std::function<void()>& body)
 {
-    PROGRAMMING_EDITOR editor = 0;
+    PROGRAMMING_EDITOR editor = PD_EDITOR_LAD;
     LONG status = g_PrjDataMgr.GetEditor(editor);
     if (status < 0)
         return status;

@@ -481,7 +481,7 @@ protected:
 
     LANGUAGE Language(WORD network)
     {
-        LANGUAGE language = 0;
+        LANGUAGE language = PD_LANG_NONE;
         EXPECT_EQ(m_PouMgr.GetLanguage(m_Pou, network, language), 0);
         return language;
     }

@@ -190,7 +190,7 @@ TEST_F(NetworkFrameTest, AStatementListDrawnInTheLanguageIsOneUndoStep)
         const std::vector<BYTE> before = UnitBytes();
 
         ASSERT_EQ(l.compiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1), 0);
-        LANGUAGE language = 0;
+        LANGUAGE language = PD_LANG_NONE;
         ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, network, language), 0);
         EXPECT_EQ(language, l.language);
         EXPECT_EQ(Ids(Instructions(network)), listed);

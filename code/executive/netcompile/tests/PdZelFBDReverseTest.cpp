@@ -194,7 +194,7 @@ TEST_F(PdZelFBDReverseTest, ACompilerUsedAgainDrawsAsANewOne)
             PdZelFBDCompiler compiler;
             const LONG expected = compiler.ReverseCompileNetwork(m_Pou, fresh, 1, 0, 0, 0, 1);
             EXPECT_EQ(used.ReverseCompileNetwork(m_Pou, again, 1, 0, 0, 0, 1), expected);
-            LANGUAGE language = 0;
+            LANGUAGE language = PD_LANG_NONE;
             ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, again, language), 0);
             EXPECT_EQ(language, expected == 0 ? PD_LANG_FBD : PD_LANG_STL);
             EXPECT_EQ(FbdPicture(m_Pou, again), FbdPicture(m_Pou, fresh));
@@ -455,7 +455,7 @@ TEST_F(PdZelFBDReverseTest, AConversionThatCannotDrawFailsAndLeavesTheNetworkAsI
     ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, network, open), 0);
 
     EXPECT_EQ(compiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1), SC_NC_BAD_STRUCTURE);
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, network, language), 0);
     EXPECT_EQ(language, PD_LANG_FBD);
     EXPECT_EQ(FbdPicture(m_Pou, network), before);
@@ -541,7 +541,7 @@ TEST_F(PdZelFBDReverseTest, AnEmptyNetworkWithoutSourceBecomesAnEmptyBlockDiagra
     const WORD network = NewNetwork(PD_LANG_STL);
     PdZelFBDCompiler compiler;
     ASSERT_EQ(compiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1), 0);
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, network, language), 0);
     EXPECT_EQ(language, PD_LANG_FBD);
     EXPECT_TRUE(FbdPicture(m_Pou, network).empty());

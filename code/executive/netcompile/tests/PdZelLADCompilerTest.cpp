@@ -518,7 +518,7 @@ TEST_F(PdZelLADCompilerTest, ARedrawIsUndoneToTheUnitAsItWas)
         const std::vector<BYTE> network = StoredForm(c.network);
         ASSERT_EQ(c.run(), 0);
         ASSERT_NE(StoredForm(c.network), network);
-        LANGUAGE language = 0;
+        LANGUAGE language = PD_LANG_NONE;
         ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, c.network, language), 0);
         EXPECT_EQ(language, PD_LANG_LAD);
         ASSERT_EQ(UndoUnit(), 0);
@@ -859,7 +859,7 @@ TEST_F(PdZelLADCompilerTest, AConversionThatCannotBeDrawnFailsAndChangesNothing)
         }
         ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, network, given), 0);
         EXPECT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1), SC_NC_BAD_STRUCTURE);
-        LANGUAGE language = 0;
+        LANGUAGE language = PD_LANG_NONE;
         ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, network, language), 0);
         EXPECT_EQ(language, PD_LANG_STL);
         EXPECT_EQ(Instructions(network).Compare(given), -1);
@@ -872,7 +872,7 @@ TEST_F(PdZelLADCompilerTest, NoInstructionsAndNoSourceGiveAnEmptyLadNetwork)
 {
     const WORD network = NewNetwork(PD_LANG_STL);
     EXPECT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1), 0);
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, network, language), 0);
     EXPECT_EQ(language, PD_LANG_LAD);
 

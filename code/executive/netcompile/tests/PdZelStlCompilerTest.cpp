@@ -234,7 +234,7 @@ TEST_F(PdZelStlCompilerTest, ReverseCompileWritesOneLinePerInstruction)
     }
     ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, network, list), 0);
     ASSERT_EQ(g_StlCompiler.ReverseCompileNetwork(m_Pou, network, 0, 0, 0), 0);
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, network, language), 0);
     EXPECT_EQ(language, PD_LANG_STL);
     PdTxtObjMgr txt;

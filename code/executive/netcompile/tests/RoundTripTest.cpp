@@ -203,7 +203,7 @@ TEST_F(RoundTripTest, LadThroughStlGivesThePictureBackAndTheListRunsLikeThePictu
 
         // STL -> LAD: the conversion draws the original picture and keeps the list.
         ASSERT_EQ(compiler.ReverseCompileNetwork(m_Pou, stl, 1, 0, 0, 0, 1), 0);
-        LANGUAGE language = 0;
+        LANGUAGE language = PD_LANG_NONE;
         ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, stl, language), 0);
         EXPECT_EQ(language, PD_LANG_LAD);
         EXPECT_EQ(Picture(stl), drawn) << Describe(Picture(stl));
@@ -283,7 +283,7 @@ TEST_F(RoundTripTest, StlThroughLadGivesTheSameInstructions)
         ASSERT_EQ(text.CompileNetwork(m_Pou, net, errors, size, 0), 0);
         EXPECT_EQ(errors, 0);
         EXPECT_EQ(Instructions(net).Compare(compiled), -1);
-        LANGUAGE language = 0;
+        LANGUAGE language = PD_LANG_NONE;
         ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, net, language), 0);
         EXPECT_EQ(language, PD_LANG_STL);
     }
@@ -417,7 +417,7 @@ TEST_F(RoundTripTest, FbdThroughStlKeepsTheInstructionsAndTheListRunsLikeThePict
         // FBD -> STL -> FBD of that picture gives the same picture again.
         PdZelFBDCompiler back;
         ASSERT_EQ(back.ReverseCompileNetwork(m_Pou, stl, 1, 0, 0, 0, 1), 0);
-        LANGUAGE language = 0;
+        LANGUAGE language = PD_LANG_NONE;
         ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, stl, language), 0);
         EXPECT_EQ(language, PD_LANG_FBD);
         EXPECT_EQ(Instructions(stl).Compare(compiled), -1);

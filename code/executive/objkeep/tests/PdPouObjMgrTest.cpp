@@ -175,14 +175,14 @@ TEST_F(PdPouObjMgrTest, PreparingForAnEditorConvertsOnlyNetworksWithoutContent)
     const LANGUAGE expected[] = {PD_LANG_FBD, PD_LANG_STL, PD_LANG_FBD, PD_LANG_FBD, PD_LANG_FBD};
     for (WORD n = 0; n < 5; ++n)
     {
-        LANGUAGE language = 0;
+        LANGUAGE language = PD_LANG_NONE;
         ASSERT_EQ(m_Pou.GetLanguage(m_A, n, language), 0);
         EXPECT_EQ(language, expected[n]) << n;
     }
     const std::vector<BYTE> before = Stored();
-    EXPECT_EQ(m_Pou.PrepPousForEditor(0), 0);
+    EXPECT_EQ(m_Pou.PrepPousForEditor(PD_LANG_NONE), 0);
     EXPECT_EQ(Stored(), before);
-    EXPECT_EQ(m_Pou.PrepPouForEditor(Pd_ID(PD_IDTYPE_SBR, 77, 1, GUID_NULL), 2), SC_OBJ_NO_POU);
+    EXPECT_EQ(m_Pou.PrepPouForEditor(Pd_ID(PD_IDTYPE_SBR, 77, 1, GUID_NULL), PD_LANG_LAD), SC_OBJ_NO_POU);
 }
 
 TEST_F(PdPouObjMgrTest, PreparingForALoadKeepsTextsAndTemporariesOnly)
@@ -211,7 +211,7 @@ TEST_F(PdPouObjMgrTest, PreparingForALoadKeepsTextsAndTemporariesOnly)
     ASSERT_EQ(count, 2);
     for (WORD n = 0; n < count; ++n)
     {
-        LANGUAGE language = 0;
+        LANGUAGE language = PD_LANG_NONE;
         ASSERT_EQ(m_Pou.GetLanguage(m_A, n, language), 0);
         EXPECT_EQ(language, PD_LANG_STL);
     }

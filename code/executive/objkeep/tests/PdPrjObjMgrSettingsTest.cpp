@@ -28,7 +28,7 @@ TEST(PdPrjObjMgrSettingsTest, EverySettingNeedsACurrentProject)
         prj.SetProtection(0x800, CByteArray()),
         prj.StampCompile(1, 1),
         prj.NeedsCompile(1, 1, flag),
-        prj.SetLang(2),
+        prj.SetLang(PD_LANG_LAD),
         prj.GetLadPrintOptions(options),
         prj.SetDBPrintOptions(options),
         prj.GetCommRemoteAddress(address),
@@ -70,8 +70,8 @@ TEST_F(ObjkeepTest, SettingsReachTheCurrentProject)
     ASSERT_EQ(m_Prj.SetDirty(0), 0);
     EXPECT_FALSE(project.IsDirty());
 
-    ASSERT_EQ(m_Prj.SetLang(6), 0);
-    LANGUAGE lang = 0;
+    ASSERT_EQ(m_Prj.SetLang(PD_LANG_STL), 0);
+    LANGUAGE lang = PD_LANG_NONE;
     ASSERT_EQ(m_Prj.GetLang(lang), 0);
     EXPECT_EQ(lang, 6);
 

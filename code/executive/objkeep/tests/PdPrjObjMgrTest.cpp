@@ -55,9 +55,9 @@ TEST(PdPrjObjMgrTest, SettingsNeedACurrentProject)
 {
     PdPrjObjMgr prj;
     CString text;
-    LANGUAGE lang = 0;
+    LANGUAGE lang = PD_LANG_NONE;
     OPRND_ADDRESS_MODE mode = 0;
-    PROGRAMMING_EDITOR editor = 0;
+    PROGRAMMING_EDITOR editor = PD_EDITOR_LAD;
     SYSTEMTIME time{};
     EXPECT_EQ(prj.GetName(text), SC_OBJ_NO_PROJECT);
     EXPECT_EQ(prj.SetName("x"), SC_OBJ_NO_PROJECT);

@@ -99,10 +99,10 @@ public:
         ASSERT_EQ(m_Cht.InsertRow(m_ChartId, 0, 3), 0);
         ASSERT_EQ(m_Cht.SetRow(m_ChartId, 1, Row(2)), 0);
         ASSERT_EQ(m_Pou.Insert(PD_IDTYPE_SBR, m_PouId), 0);
-        ASSERT_EQ(m_Pou.Insert(m_PouId, 0, 2, 6), 0);
-        ASSERT_EQ(m_Pou.Insert(m_PouId, 2, 1, 2), 0);
+        ASSERT_EQ(m_Pou.Insert(m_PouId, 0, 2, PD_LANG_STL), 0);
+        ASSERT_EQ(m_Pou.Insert(m_PouId, 2, 1, PD_LANG_LAD), 0);
         ASSERT_EQ(m_Pou.SetTitle(m_PouId, 0, Text("Start")), 0);
-        ASSERT_EQ(m_Pou.Insert(m_PouId, 3, 1, 1), 0);
+        ASSERT_EQ(m_Pou.Insert(m_PouId, 3, 1, PD_LANG_FBD), 0);
         // Network 2 (ladder): a contact with two operands; network 3 (block diagram): a cell.
         ASSERT_EQ(m_Lad.StoreCell(m_PouId, 2, 0, 1, Contact(1), 0), 0);
         ASSERT_EQ(m_Lad.StoreOperand(m_PouId, 2, 0, 1, 0, Address(AREA_I, OPSIZE_BIT, 3), 0), 0);
@@ -325,11 +325,11 @@ public:
                      password.Add(b);
                  return t.m_Pou.SetProtection(t.m_PouId, 0x100, password);
              }},
-            {"NetInsert", [](auto& t, auto&, auto&) { return t.m_Pou.Insert(t.m_PouId, 1, 2, 6); }},
+            {"NetInsert", [](auto& t, auto&, auto&) { return t.m_Pou.Insert(t.m_PouId, 1, 2, PD_LANG_STL); }},
             {"NetDelete", [](auto& t, auto&, auto&) { return t.m_Pou.Delete(t.m_PouId, 0, 2); }},
             {"NetSetTitle", [](auto& t, auto&, auto&) { return t.m_Pou.SetTitle(t.m_PouId, 1, Text("Stop")); }},
             {"NetSetComment", [](auto& t, auto&, auto&) { return t.m_Pou.SetComment(t.m_PouId, 2, Text("ladder")); }},
-            {"NetSetLanguage", [](auto& t, auto&, auto&) { return t.m_Pou.SetLanguage(t.m_PouId, 2, 1); }},
+            {"NetSetLanguage", [](auto& t, auto&, auto&) { return t.m_Pou.SetLanguage(t.m_PouId, 2, PD_LANG_FBD); }},
             {"NetClearView", [](auto& t, auto&, auto&) { return t.m_Pou.ClearView(t.m_PouId, 2); }},
             {"NetClearViewKeepingLines", [](auto& t, auto&, auto&) { return t.m_Pou.ClearView(t.m_PouId, 2, true); }},
             // A unit shown in another language: every network's picture cleared and its
@@ -343,7 +343,7 @@ public:
                  {
                      status = t.m_Pou.ClearView(t.m_PouId, n);
                      if (status == 0)
-                         status = t.m_Pou.SetLanguage(t.m_PouId, n, n % 2 == 0 ? 6 : 1);
+                         status = t.m_Pou.SetLanguage(t.m_PouId, n, n % 2 == 0 ? PD_LANG_STL : PD_LANG_FBD);
                  }
                  return status;
              }},
@@ -442,8 +442,9 @@ public:
                  const LONG r = t.m_Pou.GetName(t.m_PouId, name);
                  return r != 0 ? r : t.m_Pou.Move(name.m_Text.GetString(), "Mixer");
              }},
-            {"PouPrepForEditor", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPouForEditor(t.m_PouId, 2); }},
-            {"PousPrepForEditor", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPousForEditor(1); }},
+            {"PouPrepForEditor",
+             [](auto& t, auto&, auto&) { return t.m_Pou.PrepPouForEditor(t.m_PouId, PD_LANG_LAD); }},
+            {"PousPrepForEditor", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPousForEditor(PD_LANG_FBD); }},
             {"PouPrepForLoad", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPouForLoad(t.m_PouId); }},
             {"PousPrepForLoad", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPousForLoad(); }},
             {"PouPrepForImport", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPouForImport(t.m_PouId); }},

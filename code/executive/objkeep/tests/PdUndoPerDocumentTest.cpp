@@ -123,7 +123,7 @@ Document Unit(const char* tag)
             {
                 Pd_ID id;
                 EXPECT_EQ(PdPouObjMgr().Insert(PD_IDTYPE_SBR, id), 0);
-                EXPECT_EQ(PdPouObjMgr().Insert(id, 0, 1, 2), 0);
+                EXPECT_EQ(PdPouObjMgr().Insert(id, 0, 1, PD_LANG_LAD), 0);
                 return id;
             },
             []() { return std::make_unique<PdPouObjMgr>(); },
@@ -136,7 +136,7 @@ Document Unit(const char* tag)
                 case 0:
                     return pou.SetComment(id, Text(text.c_str()));
                 case 1:
-                    return pou.Insert(id, 1, 2, 6);
+                    return pou.Insert(id, 1, 2, PD_LANG_STL);
                 case 2:
                     return pou.SetName(id, Text(text.c_str()));
                 default:
@@ -467,7 +467,7 @@ TEST(UndoPerDocumentTest, ATransactionPutBackWholeRestoresEveryStep)
     ASSERT_EQ(pou.RecordOn(path, EDT_SET_ELEM), 0);
     ASSERT_EQ(pou.SetRollbackWhole(TRUE), 0);
     ASSERT_EQ(pou.SetComment(unit, Text("first")), 0);
-    ASSERT_EQ(pou.Insert(unit, 1, 2, 6), 0);
+    ASSERT_EQ(pou.Insert(unit, 1, 2, PD_LANG_STL), 0);
     ASSERT_EQ(pou.SetTitle(unit, 2, Text("second")), 0);
     // A step that fails: the caller's abort path puts the whole transaction back.
     EXPECT_LT(pou.SetTitle(unit, 99, Text("none")), 0);
@@ -497,7 +497,7 @@ TEST(UndoPerDocumentTest, ASharedTransactionPutBackWholeRestoresTheStepsOfBoth)
     ASSERT_EQ(owner.SetRollbackWhole(TRUE), 0);
     ASSERT_EQ(owner.ShareRollbackWhole(helper), 0);
     ASSERT_EQ(helper.SetComment(unit, Text("first")), 0);
-    ASSERT_EQ(owner.Insert(unit, 1, 2, 6), 0);
+    ASSERT_EQ(owner.Insert(unit, 1, 2, PD_LANG_STL), 0);
     ASSERT_EQ(helper.SetTitle(unit, 2, Text("second")), 0);
     ASSERT_EQ(helper.SetComment(other, Text("elsewhere")), 0);
     const std::vector<BYTE> otherChanged = UnitBytes(other);
@@ -519,7 +519,7 @@ TEST(UndoPerDocumentTest, ARecordOfOneNetworkStandsForTheUnitInItsRecording)
     const CurrentProject project;
     const Pd_ID unit = Unit("u").m_Make();
     PdPouObjMgr pou;
-    ASSERT_EQ(pou.Insert(unit, 1, 2, 6), 0);
+    ASSERT_EQ(pou.Insert(unit, 1, 2, PD_LANG_STL), 0);
     ASSERT_EQ(pou.SetTitle(unit, 1, Text("kept")), 0);
     SYSTEMTIME old{};
     old.wYear = 2001;
@@ -544,7 +544,7 @@ TEST(UndoPerDocumentTest, ARecordOfOneNetworkStandsForTheUnitInItsRecording)
     EDT_UNDO_EVENT event = EDT_NONE;
     ASSERT_EQ(pou.Undo(path, event), 0);
     EXPECT_EQ(UnitBytes(unit), before);
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     ASSERT_EQ(pou.GetLanguage(unit, 1, language), 0);
     EXPECT_EQ(language, 6);
 

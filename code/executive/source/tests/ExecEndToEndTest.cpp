@@ -30,8 +30,8 @@
 namespace
 {
 constexpr Pd_IDType kSubroutine = 1001;
-constexpr LANGUAGE kLad = 2;
-constexpr LANGUAGE kStl = 6;
+constexpr LANGUAGE kLad = PD_LANG_LAD;
+constexpr LANGUAGE kStl = PD_LANG_STL;
 
 class ExecEndToEnd : public ::testing::Test
 {
@@ -110,7 +110,7 @@ protected:
         PdPou* pPou = nullptr;
         PdPouMap* pMap = g_pProject->GetPouMap();
         if (pMap == nullptr || !pMap->GetAt(unit, pPou) || pPou == nullptr || pPou->GetNumNetworks() == 0)
-            return -1;
+            return static_cast<LANGUAGE>(-1);
         return pPou->GetNetwork(0)->GetLanguage();
     }
 

@@ -28,7 +28,7 @@ namespace execfbd
 constexpr unsigned short kAnd2 = 50;   // the AND box F4 places
 constexpr unsigned short kOr2 = 85;    // the OR box F6 places
 constexpr unsigned short kCall = 1001; // a subroutine call box
-constexpr LANGUAGE kStl = 6;
+constexpr LANGUAGE kStl = PD_LANG_STL;
 
 // The desktop clipboard stands outside these tests: the managers get one in memory.
 class MemoryClipboard final : public PdClipboard

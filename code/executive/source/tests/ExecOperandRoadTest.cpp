@@ -34,9 +34,9 @@
 namespace
 {
 constexpr Pd_IDType kSubroutine = 1001;
-constexpr LANGUAGE kStl = 6;
-constexpr LANGUAGE kLad = 2;
-constexpr LANGUAGE kFbd = 1;
+constexpr LANGUAGE kStl = PD_LANG_STL;
+constexpr LANGUAGE kLad = PD_LANG_LAD;
+constexpr LANGUAGE kFbd = PD_LANG_FBD;
 using exectest::InstallAccessPoint;
 using exectest::InstallServers;
 using exectest::kAccessPoint;

@@ -30,7 +30,7 @@
 namespace
 {
 constexpr Pd_IDType kSubroutine = 1001;
-constexpr LANGUAGE kStl = 6;
+constexpr LANGUAGE kStl = PD_LANG_STL;
 // The data block's pages, all kinds together.
 constexpr Pd_IDType kDataPages = 5002;
 

@@ -13,7 +13,7 @@ class Retrieve final : public ExecFakeRetrieve
 public:
     explicit Retrieve(ExecFakeLog& log) : ExecFakeRetrieve(log) {}
 
-    LANGUAGE m_language = 2;
+    LANGUAGE m_language = PD_LANG_LAD;
     int m_statusOn = 0;
 
     long SRV_PRJ_GetLang(LANGUAGE& language) override

@@ -333,7 +333,7 @@ TEST_F(ExecWizKinds, GeneratedCodeCompilesOnEveryControllerThatOffersTheKind)
 TEST_F(ExecWizKinds, EdgeInstructionsTypedInTheMainProgramCompileOnEveryController)
 {
     constexpr Pd_IDType kMain = 1000;
-    constexpr LANGUAGE kStl = 6;
+    constexpr LANGUAGE kStl = PD_LANG_STL;
     for (const Controller& controller : kControllers)
     {
         SCOPED_TRACE(controller.type);

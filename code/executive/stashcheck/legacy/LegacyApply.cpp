@@ -169,7 +169,7 @@ LONG ApplyPlinDOSProject(PdPrjObjMgr& prj, const CString& path, const PlinDOSPro
 
 void ApplyPre30Editor(PdPrjObjMgr& prj, const Pre30Project& project)
 {
-    Check(prj.SetEditor(project.m_Header.m_lEditor));
+    Check(prj.SetEditor(static_cast<PROGRAMMING_EDITOR>(project.m_Header.m_lEditor)));
 }
 
 void ApplyPre30SystemBlock(PdPrjObjMgr& prj, const Pre30Project& project)
@@ -216,7 +216,7 @@ LONG ApplyPlinDOSProject(PdPrjObjMgr& prj, const CString& path, const PlinDOSPro
     return CreateAndApply(prj, path, "CPU L4", "0102", handle,
                           [&]
                           {
-                              Check(prj.SetEditor(project.m_Program.m_lEditor));
+                              Check(prj.SetEditor(static_cast<PROGRAMMING_EDITOR>(project.m_Program.m_lEditor)));
                               Check(prj.SetAddressMode(0));
                               if (content)
                               {

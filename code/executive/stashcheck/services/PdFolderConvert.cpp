@@ -336,7 +336,7 @@ void PdFolderConvert::OpenProgramBlock(const PlinDOSProject& project)
     {
         Pd_ID id;
         Check(g_Retrieve.SRV_POU_GetId(kAnyProgramUnit, i, id));
-        Check(g_Store.SRV_POU_PrepPouForEditor(id, project.m_Program.m_lEditor));
+        Check(g_Store.SRV_POU_PrepPouForEditor(id, static_cast<PROGRAMMING_EDITOR>(project.m_Program.m_lEditor)));
         Check(g_Store.SRV_POU_ReverseCompilePou(id));
     }
 }

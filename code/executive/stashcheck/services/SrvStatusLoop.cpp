@@ -24,7 +24,7 @@ bool AnyStatusOn()
     return lad || fbd || stl || chart;
 }
 
-bool LanguageStatusOn(LONG language, int& exe)
+bool LanguageStatusOn(LANGUAGE language, int& exe)
 {
     int running = 0;
     if (language == PD_LANG_LAD)

@@ -2,6 +2,7 @@
 // header and the statement-list text manager's header each declare a status region record.
 #pragma once
 
+#include <Execgate/ProjectSettings.h>
 #include <win/WinTypes.h>
 
 namespace SrvStatusLoop
@@ -9,9 +10,9 @@ namespace SrvStatusLoop
 void SetMainWindow(void* window);
 // Whether any status display (ladder, block diagram, statement list, chart) runs.
 bool AnyStatusOn();
-// Whether the status display of the editor language (1, 2 or 6) runs; exe receives the
+// Whether the status display of the editor language (FBD, LAD or STL) runs; exe receives the
 // loop's execution-status flag when it does.
-bool LanguageStatusOn(LONG language, int& exe);
+bool LanguageStatusOn(LANGUAGE language, int& exe);
 LONG UnforceAll();
 LONG StatusOffRME();
 } // namespace SrvStatusLoop

@@ -43,7 +43,7 @@ constexpr LONG SC_IMPORT_POU_PROTECTED = ZelResult(0xA0000A94);
 constexpr LONG SC_IMPORT_MAIN_PROTECTED = ZelResult(0xA0000A95);
 constexpr LONG SC_IMPORT_PAGE_NUMBER = ZelResult(0xA0000AD9);
 constexpr LONG SC_IMPORT_PAGE_PROTECTED = ZelResult(0xA0000ADA);
-constexpr LANGUAGE kStl = 6;
+constexpr LANGUAGE kStl = PD_LANG_STL;
 
 // The unit symbol table of the project, or null.
 PdGlbTable* UnitSymbolTable()
@@ -364,7 +364,7 @@ long PdStore::PrjImport(const CString& path, WORD& errors)
 
 long PdStore::PrjImport(CFile& importFile, CFile& errorFile, WORD& errors)
 {
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     LONG status = g_PrjDataMgr.GetLang(language);
     if (status != 0)
         return status;
@@ -413,7 +413,7 @@ long PdStore::PrjImport(CFile& importFile, CFile& errorFile, WORD& errors)
             step(g_PouDataMgr.CompilePous(compileErrors, warnings, FALSE));
             errors = static_cast<WORD>(errors + compileErrors);
             step(SRV_PRJ_SetLang(language));
-            step(g_PouDataMgr.ReverseCompilePous(0));
+            step(g_PouDataMgr.ReverseCompilePous(PD_LANG_NONE));
         });
     if (status < 0)
     {
@@ -743,7 +743,7 @@ long PdRetrieve::SRV_PRJ_Export(const Pd_ID& id, const CString& path)
 {
     OPRND_ADDRESS_MODE mode = 0;
     LONG status = g_PrjDataMgr.GetAddressMode(mode);
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     if (status == 0)
         status = g_PrjDataMgr.GetLang(language);
     if (status != 0)
@@ -762,7 +762,7 @@ long PdRetrieve::SRV_PRJ_Export(const Pd_ID& id, const CString& path)
     std::string text;
     status = g_PrjDataMgr.Objects().SetLang(kStl);
     if (status == 0)
-        status = g_PouDataMgr.ReverseCompilePous(0);
+        status = g_PouDataMgr.ReverseCompilePous(PD_LANG_NONE);
     if (status == 0)
         status = id.type == 1000 ? ExportAllProgramUnits(text) : ExportProgramUnit(text, id);
     g_PrjDataMgr.Objects().SetLang(language);

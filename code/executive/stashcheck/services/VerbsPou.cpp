@@ -180,7 +180,7 @@ long PdStore::SRV_POU_SetName(const Pd_ID& id, const CString& name)
 long PdStore::SRV_POU_CompileNetwork(const Pd_ID& id, WORD network, WORD& errors, WORD& size, BOOL flag,
                                      LANGUAGE& language)
 {
-    LANGUAGE compiled = flag;
+    LANGUAGE compiled = static_cast<LANGUAGE>(flag);
     const LONG status = g_PouDataMgr.CompileNetwork(id, network, errors, size, flag, &compiled);
     language = compiled;
     return status;
@@ -309,7 +309,7 @@ long PdRetrieve::SRV_POU_GetSITRowDataTypeMask(const Pd_ID&, WORD, WORD, DATA_TY
 
 long PdRetrieve::SRV_POU_IsEXEStatusOn(BOOL& on)
 {
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     LONG status = g_PrjDataMgr.GetLang(language);
     if (status != 0)
         return status;

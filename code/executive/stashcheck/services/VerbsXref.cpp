@@ -219,7 +219,7 @@ long PdRetrieve::SRV_XREF_GetReference(WORD index, VIEW_XR_REFERENCE& row)
         if (status != 0)
             return status;
     }
-    PROGRAMMING_EDITOR editor = 0;
+    PROGRAMMING_EDITOR editor = PD_EDITOR_LAD;
     status = g_PrjDataMgr.GetEditor(editor);
     if (status != 0)
         return status;

@@ -112,7 +112,7 @@ TEST_F(DocumentVerbTest, ACutDeletesOnlyWhatReachedTheClipboard)
 // user counts them; a whole unit's text starts with its title lines.
 TEST_F(DocumentVerbTest, CopiedNetworksAlsoTravelAsStatementListText)
 {
-    ASSERT_EQ(g_Store.SRV_POU_Insert(Main(), 5, 2, 6), 0);
+    ASSERT_EQ(g_Store.SRV_POU_Insert(Main(), 5, 2, PD_LANG_STL), 0);
     ASSERT_EQ(g_Store.SRV_POU_SetTitle(Main(), 5, "Fill"), 0);
     ASSERT_EQ(g_Store.SRV_POU_Copy(Main(), 5, 2, nullptr), 0);
     EXPECT_TRUE(OnClipboard(PD_CF_NETWORK));
@@ -121,7 +121,7 @@ TEST_F(DocumentVerbTest, CopiedNetworksAlsoTravelAsStatementListText)
     EXPECT_NE(text.find("Network 7 "), std::string::npos) << text;
     EXPECT_EQ(text.find("Network 8 "), std::string::npos) << text;
 
-    ASSERT_EQ(g_Store.SRV_POU_Insert(Sbr(), 0, 1, 6), 0);
+    ASSERT_EQ(g_Store.SRV_POU_Insert(Sbr(), 0, 1, PD_LANG_STL), 0);
     ASSERT_EQ(g_Store.SRV_POU_SetComment(Sbr(), CString("Mixes")), 0);
     ASSERT_EQ(g_Store.SRV_POU_Copy(Sbr(), 0xFFFF, 1, nullptr), 0);
     EXPECT_EQ(ClipboardText().find("TITLE=Mixes"), 0u) << ClipboardText();
@@ -208,7 +208,7 @@ TEST_F(DocumentVerbTest, ProtectionChangesOnlyWithTheCurrentPassword)
 // input of a subroutine takes no name.
 TEST_F(DocumentVerbTest, LocalVariablesAreTypedIntoTheOpenRows)
 {
-    ASSERT_EQ(g_PrjDataMgr.Objects().SetLang(2), 0);
+    ASSERT_EQ(g_PrjDataMgr.Objects().SetLang(PD_LANG_LAD), 0);
     // Subroutine: EN, IN, IN_OUT, OUT, TEMP.
     const Pd_ID sbr = Sbr();
     ASSERT_EQ(LocalRows(sbr), 5);

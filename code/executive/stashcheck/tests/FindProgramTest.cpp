@@ -65,7 +65,7 @@ protected:
         // Operands show as typed unless a case asks for the address beside the symbol.
         ShowSymbolsWithAddresses(0);
         g_LadderMgr.CloseCurrentNetwork();
-        g_pProject->SetEditor(0);
+        g_pProject->SetEditor(PD_EDITOR_LAD);
         WORD count = 0;
         ASSERT_EQ(g_PouDataMgr.GetCount(PD_IDTYPE_POU_TREE, count), 0);
         for (WORD i = 0; i < count; ++i)
@@ -209,7 +209,7 @@ TEST_F(FindInProgram, OptionsTheUserGotWrongAreUserErrors)
             << c.find << " range " << c.begin << ".." << c.end;
     }
     // An editor setting that names no language is refused.
-    g_pProject->SetEditor(9);
+    g_pProject->SetEditor(static_cast<PROGRAMMING_EDITOR>(9));
     EXPECT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("x"), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)),
               SC_FIND_BAD_EDITOR);
 }
@@ -390,7 +390,7 @@ TEST_F(FindInProgram, PlaceholdersOfABoxAreFoundInTheCellsTheEditorDrawsThemIn)
 
 TEST_F(FindInProgram, StatementListLinesAreSearchedAndReplacedHitByHit)
 {
-    g_pProject->SetEditor(1);
+    g_pProject->SetEditor(PD_EDITOR_STL);
     PdPouObjMgr units(FALSE);
     ASSERT_EQ(units.SetLanguage(m_Units[0], 0, PD_LANG_STL), 0);
     int outLine = 0;
@@ -528,7 +528,7 @@ TEST_F(FindInProgram, StatementListReplaceAllStoresTheNetworksAsEver)
                              "// only a comment with I7.5\r\n"
                              "LD M1.0\r\n"
                              "MOVW +75, VW7\r\n";
-    g_pProject->SetEditor(1);
+    g_pProject->SetEditor(PD_EDITOR_STL);
     auto build = [&](std::vector<Pd_ID>& units)
     {
         PdPouObjMgr objects(FALSE);
@@ -547,7 +547,7 @@ TEST_F(FindInProgram, StatementListReplaceAllStoresTheNetworksAsEver)
         SCOPED_TRACE(std::string(c.find) + " -> " + c.replace);
         WORD all = 0;
         ASSERT_EQ(NewProject(all), 0);
-        g_pProject->SetEditor(1);
+        g_pProject->SetEditor(PD_EDITOR_STL);
         std::vector<Pd_ID> units;
         WORD count = 0;
         ASSERT_EQ(g_PouDataMgr.GetCount(PD_IDTYPE_POU_TREE, count), 0);
@@ -571,7 +571,7 @@ TEST_F(FindInProgram, StatementListReplaceAllStoresTheNetworksAsEver)
         // The same replacements hit by hit.
         WORD single = 0;
         ASSERT_EQ(NewProject(single), 0);
-        g_pProject->SetEditor(1);
+        g_pProject->SetEditor(PD_EDITOR_STL);
         build(units);
         options.direction = 1;
         ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(units[0], 0, EDT_REGION_POU_COMMENT)), 0);
@@ -658,7 +658,7 @@ TEST_F(FindInProgram, StatementListReplaceAllStampsItsUnitsAndIsUndoneHitByHit)
                              "// I7.5 in a comment line\r\n"
                              "A I7.5\r\n";
     constexpr int kHits = 4;
-    g_pProject->SetEditor(1);
+    g_pProject->SetEditor(PD_EDITOR_STL);
     const std::vector<Pd_ID> units{m_Units[0], m_Units[1]};
     const SYSTEMTIME old{2001, 2, 6, 3, 4, 5, 6, 7};
     PdPouObjMgr objects(FALSE);
@@ -722,7 +722,7 @@ CString LineText(const Pd_ID& unit, int line)
 // what the search read of it before the edit is not written back.
 TEST_F(FindInProgram, AStatementListLineEditedBehindTheSearchIsReplacedAsItStandsNow)
 {
-    g_pProject->SetEditor(1);
+    g_pProject->SetEditor(PD_EDITOR_STL);
     PdPouObjMgr objects(FALSE);
     const Pd_ID unit = m_Units[0];
     ASSERT_EQ(objects.SetLanguage(unit, 0, PD_LANG_STL), 0);
@@ -797,7 +797,7 @@ TEST_F(FindInProgram, StatementListReplaceAllReadsTheSameRowOfEachNetworkAndUnit
         SCOPED_TRACE(c.layout);
         WORD project = 0;
         ASSERT_EQ(NewProject(project), 0);
-        g_pProject->SetEditor(1);
+        g_pProject->SetEditor(PD_EDITOR_STL);
         std::vector<Pd_ID> units(2);
         ASSERT_EQ(g_PouDataMgr.GetId(PD_IDTYPE_POU_TREE, 0, units[0]), 0);
         ASSERT_EQ(g_PouDataMgr.GetId(PD_IDTYPE_POU_TREE, 1, units[1]), 0);
@@ -1004,7 +1004,7 @@ void FindInProgram::ExpectOneStepAsTheEditorsSteps(const RepLineCase& c)
     auto& key = GetCurrentUserRegistryObject()->m_Product.m_STLEditor;
     WORD handle = 0;
     ASSERT_EQ(NewProject(handle), 0);
-    g_pProject->SetEditor(1);
+    g_pProject->SetEditor(PD_EDITOR_STL);
     ShowSymbolsWithAddresses(c.showAddresses);
     const LayoutFormat format(key, c.formatted);
     Pd_ID table;
@@ -1241,7 +1241,7 @@ WORD PlaceOf(const Pd_ID& unit)
 // the unit that stands there now, not the one the first replaced in.
 TEST_F(FindInProgram, ReplaceAllAfterAUnitIsRemovedReplacesInTheUnitNowAtItsPlace)
 {
-    g_pProject->SetEditor(1);
+    g_pProject->SetEditor(PD_EDITOR_STL);
     const Pd_ID removed = StatementListUnit("LD M0.1");
     const Pd_ID behind = m_Units.back();
     const WORD place = PlaceOf(removed);
@@ -1274,7 +1274,7 @@ TEST_F(FindInProgram, ReplaceAllAfterAUnitIsRemovedReplacesInTheUnitNowAtItsPlac
 // place, now gone: the unit manager's answer ends the search there, as it always has.
 TEST_F(FindInProgram, FindAfterAUnitIsRemovedGoesOnInTheUnitNowAtItsPlace)
 {
-    g_pProject->SetEditor(1);
+    g_pProject->SetEditor(PD_EDITOR_STL);
     const Pd_ID removed = StatementListUnit("LD M0.5");
     const Pd_ID found = StatementListUnit("LD M0.1");
     const Pd_ID behind = m_Units.back();
@@ -1313,7 +1313,7 @@ TEST_F(FindInProgram, FindAfterAUnitIsRemovedGoesOnInTheUnitNowAtItsPlace)
 // with other lines: the next Find goes on in the unit as it stands now.
 TEST_F(FindInProgram, FindAfterTheUnitIsFiledAnewUnderItsIdTakesItsLinesNow)
 {
-    g_pProject->SetEditor(1);
+    g_pProject->SetEditor(PD_EDITOR_STL);
     const Pd_ID unit = StatementListUnit("LD M0.1");
     ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("M0.1", 1, 0), Caret(unit, 0, EDT_REGION_POU_COMMENT)), 0);
     EDT_PATH path;
@@ -1336,7 +1336,7 @@ TEST_F(FindInProgram, FindAfterTheUnitIsFiledAnewUnderItsIdTakesItsLinesNow)
 // own text, folded as its options say.
 TEST_F(FindInProgram, ReplaceAllAfterReplaceAllLooksForItsOwnText)
 {
-    g_pProject->SetEditor(1);
+    g_pProject->SetEditor(PD_EDITOR_STL);
     const Pd_ID unit = StatementListUnit("LD M0.1\r\nA M0.3\r\nAN M0.3\r\n= Q0.1");
     struct Pass
     {
@@ -1371,7 +1371,7 @@ TEST_F(FindInProgram, ReplaceAllAfterReplaceAllLooksForItsOwnText)
 // their order, and Replace All replaces as many.
 TEST_F(FindInProgram, FindStopsWhereTheStoredLinesHoldTheText)
 {
-    g_pProject->SetEditor(1);
+    g_pProject->SetEditor(PD_EDITOR_STL);
     // A line that does not parse keeps its typed text.
     const Pd_ID unit = StatementListUnit("LD M0.0\r\n"
                                          "LD  zz,, I0.0 //  as typed\r\n"
@@ -1456,7 +1456,7 @@ TEST_F(FindInProgram, ReplaceAllFoldsTheCaseOfEveryTextItSearches)
          {"guarGuard", "guardoor"},
          {"LD M0.0 // guard closed", "LD     M0.0                        // door closed\r\n"}},
     };
-    g_pProject->SetEditor(1);
+    g_pProject->SetEditor(PD_EDITOR_STL);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.find << " match case " << c.matchCase);

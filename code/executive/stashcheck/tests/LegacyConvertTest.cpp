@@ -438,11 +438,11 @@ TEST_F(LegacyConvertTest, LadEditedPlinDOSSetKeepsAnUndrawableNetworkInStl)
     WritePlinDOS(files);
     WORD handle = 0;
     ASSERT_EQ(0, g_Retrieve.SRV_PRJ_Open(Path("line.vpu"), "", "", handle));
-    const LANGUAGE expected[] = {2, 6, 2};
+    const LANGUAGE expected[] = {PD_LANG_LAD, PD_LANG_STL, PD_LANG_LAD};
     PdPouObjMgr pous;
     for (WORD n = 0; n < 3; ++n)
     {
-        LANGUAGE language = 0;
+        LANGUAGE language = PD_LANG_NONE;
         ASSERT_EQ(0, pous.GetLanguage(First(kMain), n, language));
         EXPECT_EQ(expected[n], language) << n;
     }

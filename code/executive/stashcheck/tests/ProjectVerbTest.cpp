@@ -795,7 +795,7 @@ protected:
     void FillProgram()
     {
         const Pd_ID main = Unit(kMain);
-        ASSERT_EQ(g_Store.SRV_POU_Insert(main, 0, 1, 6), 0);
+        ASSERT_EQ(g_Store.SRV_POU_Insert(main, 0, 1, PD_LANG_STL), 0);
         int line = 0;
         int col = 0;
         ASSERT_GE(g_Store.TxtSetBlock(main, 0, 0, 0, line, col, "LD I0.0\r\n= Q0.0", 1), 0);
@@ -803,7 +803,7 @@ protected:
         Pd_ID sbr;
         ASSERT_EQ(g_Retrieve.SRV_POU_GetId(kSbr, 0, sbr), 0);
         ASSERT_EQ(g_Store.SRV_POU_SetName(sbr, "Mixer"), 0);
-        ASSERT_EQ(g_Store.SRV_POU_Insert(sbr, 0, 1, 6), 0);
+        ASSERT_EQ(g_Store.SRV_POU_Insert(sbr, 0, 1, PD_LANG_STL), 0);
         ASSERT_GE(g_Store.TxtSetBlock(sbr, 0, 0, 0, line, col, "LD I0.1\r\n= Q0.1", 1), 0);
     }
     std::string ExportText(const char* file)
@@ -830,7 +830,7 @@ protected:
                 g_PouDataMgr.GetNetCnt(id, networks);
                 for (WORD n = 0; n < networks; ++n)
                 {
-                    LANGUAGE language = 0;
+                    LANGUAGE language = PD_LANG_NONE;
                     units.GetLanguage(id, n, language);
                     all += std::to_string(language);
                 }
@@ -924,8 +924,8 @@ TEST_F(ImportExportTest, EveryInstructionNameGoesOutAndComesBackInBothSets)
             ASSERT_EQ(g_Retrieve.SRV_PRJ_GetCurrentProject(handle), 0);
             ASSERT_EQ(g_Store.SRV_PRJ_Close(handle), 0);
             ASSERT_EQ(NewProject(), 0);
-            ASSERT_EQ(g_Store.SRV_PRJ_SetLang(6), 0);
-            ASSERT_EQ(g_Store.SRV_POU_Insert(Unit(kMain), 0, 1, 6), 0);
+            ASSERT_EQ(g_Store.SRV_PRJ_SetLang(PD_LANG_STL), 0);
+            ASSERT_EQ(g_Store.SRV_POU_Insert(Unit(kMain), 0, 1, PD_LANG_STL), 0);
             // The newest controller type takes every instruction (the string compares too).
             ASSERT_EQ(g_Store.SRV_PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
             int line = 0;
@@ -987,7 +987,7 @@ TEST_F(ImportExportTest, EveryInstructionNameGoesOutAndComesBackInBothSets)
 TEST_F(ImportExportTest, AnImportWithErrorsKeepsTheErrorFileAndTheMainProgram)
 {
     // In a statement-list project the import converts nothing back.
-    ASSERT_EQ(g_Store.SRV_PRJ_SetLang(6), 0);
+    ASSERT_EQ(g_Store.SRV_PRJ_SetLang(PD_LANG_STL), 0);
     FillProgram();
     Pd_ID sbr;
     ASSERT_EQ(g_Retrieve.SRV_POU_GetId(kSbr, 0, sbr), 0);
@@ -1245,7 +1245,7 @@ TEST_F(ImportExportTest, ExportWritesBlocksTitlesAndNetworksAndReportsWriteError
 // nothing is written through the link.
 TEST_F(ImportExportTest, ExportsAndTheErrorListRefuseALinkAFifoAndAnotherUsersFile)
 {
-    ASSERT_EQ(g_Store.SRV_PRJ_SetLang(6), 0);
+    ASSERT_EQ(g_Store.SRV_PRJ_SetLang(PD_LANG_STL), 0);
     FillProgram();
     const Pd_ID main = Unit(kMain);
     WriteFile("victim.txt", "victim");

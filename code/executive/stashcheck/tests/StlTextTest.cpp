@@ -663,11 +663,11 @@ TEST_F(StlText, AfterAConversionTheLinesAreThoseOfTheCode)
     EXPECT_EQ(AllText(0), "LD I0.0\r\nNOT\r\n=      Q0.0\r\n");
     WORD errors = 9;
     WORD size = 0;
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     ASSERT_EQ(g_PouDataMgr.CompileNetwork(Main(), 0, errors, size, 0, &language), 0);
     ASSERT_EQ(errors, 0);
-    ASSERT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, 1), 0);
-    ASSERT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, 6), 0);
+    ASSERT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, PD_LANG_FBD), 0);
+    ASSERT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, PD_LANG_STL), 0);
     EXPECT_EQ(Lines(0), 3);
     EXPECT_EQ(AllText(0), "LD     I0.0\r\nNOT\r\n=      Q0.0\r\n");
 }

@@ -279,7 +279,7 @@ void PdNetwork::RetrieveNetwork(CCompMemFile& file)
     // The record's own language must be of the kind (cell or line) of the network that the
     // list made for it; none keeps the list's. Otherwise the network would be stored under a
     // language that no list could read back.
-    const BYTE language = file.ReadByte();
+    const LANGUAGE language = static_cast<LANGUAGE>(file.ReadByte());
     if (!PdIsCellLanguage(language) && !PdIsLineLanguage(language) && language != PD_LANG_NONE)
         THROW_STATUS(SC_PRJ_FILE_CORRUPT);
     if (language != PD_LANG_NONE && m_nLanguage != PD_LANG_NONE &&

@@ -295,7 +295,7 @@ void PdNetworkList::Retrieve(CCompMemFile& file)
                 m_aNetworks.push_back(nullptr);
                 continue;
             }
-            const LANGUAGE language = file.ReadByte();
+            const LANGUAGE language = static_cast<LANGUAGE>(file.ReadByte());
             // The network's length is not stored: one of an unknown class cannot be skipped.
             PdNetwork* pNetwork = NewForRecord(language, count - i);
             if (pNetwork == nullptr)

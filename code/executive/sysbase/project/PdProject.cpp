@@ -135,7 +135,7 @@ PROGRAMMING_MODE PdEditorMode(PROGRAMMING_EDITOR editor)
 PROGRAMMING_EDITOR PdEditorFor(LANGUAGE lang, PROGRAMMING_MODE mode)
 {
     if (mode != 0 && mode != 1)
-        return -1;
+        return PD_EDITOR_NONE;
     switch (lang)
     {
     case PD_LANG_FBD:
@@ -145,7 +145,7 @@ PROGRAMMING_EDITOR PdEditorFor(LANGUAGE lang, PROGRAMMING_MODE mode)
     case PD_LANG_STL:
         return mode == 0 ? PD_EDITOR_STL : PD_EDITOR_IEC_STL;
     default:
-        return -1;
+        return PD_EDITOR_NONE;
     }
 }
 
@@ -241,7 +241,7 @@ void PdProject::InitProjectSettings()
     if (pGeneral != nullptr)
     {
         SetMode(pGeneral->m_CurrentMode.GetValue());
-        SetEditor(pGeneral->m_CurrentEditor.GetValue());
+        SetEditor(static_cast<PROGRAMMING_EDITOR>(pGeneral->m_CurrentEditor.GetValue()));
     }
     m_nSDBBlockMode[0] = 1;
     m_nSDBBlockMode[1] = 1;
@@ -534,14 +534,14 @@ LANGUAGE PdProject::GetLang() const
 void PdProject::SetLang(LANGUAGE lang)
 {
     const PROGRAMMING_EDITOR editor = PdEditorFor(lang, GetMode());
-    if (editor >= 0)
+    if (editor != PD_EDITOR_NONE)
         SetEditor(editor);
 }
 
 void PdProject::SetMode(PROGRAMMING_MODE mode)
 {
     const PROGRAMMING_EDITOR editor = PdEditorFor(GetLang(), mode);
-    if (editor >= 0)
+    if (editor != PD_EDITOR_NONE)
         SetEditor(editor);
 }
 

@@ -286,7 +286,7 @@ void PdProject::Retrieve(CCompMemFile& file)
     m_bDefaultName = file.ReadByte();
     if (v < 16)
         file.ReadByte();
-    const PROGRAMMING_EDITOR editor = file.ReadByte();
+    const PROGRAMMING_EDITOR editor = static_cast<PROGRAMMING_EDITOR>(file.ReadByte());
     m_nAddressMode = file.ReadByte();
     if (v >= 2)
         m_nStatusMode = file.ReadByte();

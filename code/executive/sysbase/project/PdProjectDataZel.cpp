@@ -1574,7 +1574,7 @@ HRESULT PdProjectDataZel::AddNetwork(LONG nOB, LONG ePouType, LONG nPou)
     PdPou* pPou = FindPou(ePouType, nPou);
     if (pPou == nullptr)
         return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
-    pPou->InsertNetwork(pPou->GetNumNetworks(), 6, 1);
+    pPou->InsertNetwork(pPou->GetNumNetworks(), PD_LANG_STL, 1);
     MarkModified();
     return S_OK;
 }

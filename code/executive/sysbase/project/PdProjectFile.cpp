@@ -114,7 +114,7 @@ long PdProject::OpenPrj(const CString& path, const CString& password, const CStr
                     // An editor that no program writes is damage, not a fault of the program.
                     if (!PdIsKnownEditor(header.m_nEditor))
                         THROW_STATUS(SC_PRJ_FILE_CORRUPT);
-                    const PROGRAMMING_MODE fileMode = PdEditorMode(header.m_nEditor);
+                    const PROGRAMMING_MODE fileMode = PdEditorMode(static_cast<PROGRAMMING_EDITOR>(header.m_nEditor));
                     if (fileMode == 0 && mode != 0)
                         THROW_STATUS(SC_PRJ_NEEDS_NATIVE_MODE);
                     if (fileMode == 1 && mode != 1)

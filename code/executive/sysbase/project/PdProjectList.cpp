@@ -158,7 +158,8 @@ void PdProjectList::InitAt(int nSlot)
     pProject->SetContainer(this);
     AddNode(pProject->GetHandle());
     CRDCLg_oRegLMach::CProduct::CVersion::CGeneral* pGeneral = ProductGeneral();
-    pProject->SetEditor(pGeneral != nullptr ? pGeneral->m_DefaultEditor.GetValue() : 0);
+    pProject->SetEditor(pGeneral != nullptr ? static_cast<PROGRAMMING_EDITOR>(pGeneral->m_DefaultEditor.GetValue())
+                                            : PD_EDITOR_LAD);
     PdProject* pNew = pProject.release();
     m_aProjects[nSlot] = pNew;
     CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
@@ -256,7 +257,8 @@ int PdProjectList::GetNumLibExplicitPous(int nLibrary) const
 PROGRAMMING_EDITOR PdProjectList::GetEditor() const
 {
     CRDCLg_oRegLMach::CProduct::CVersion::CGeneral* pGeneral = ProductGeneral();
-    return pGeneral != nullptr ? pGeneral->m_CurrentEditor.GetValue() : m_nEditorFallback;
+    return pGeneral != nullptr ? static_cast<PROGRAMMING_EDITOR>(pGeneral->m_CurrentEditor.GetValue())
+                               : m_nEditorFallback;
 }
 
 PdFolder* PdProjectList::LangFolder(LANGUAGE lang)
@@ -298,14 +300,14 @@ void PdProjectList::SetEditor(PROGRAMMING_EDITOR editor)
 void PdProjectList::SetLang(LANGUAGE lang)
 {
     const PROGRAMMING_EDITOR editor = PdEditorFor(lang, GetMode());
-    if (editor >= 0)
+    if (editor != PD_EDITOR_NONE)
         SetEditor(editor);
 }
 
 void PdProjectList::SetMode(PROGRAMMING_MODE mode)
 {
     const PROGRAMMING_EDITOR editor = PdEditorFor(GetLang(), mode);
-    if (editor >= 0)
+    if (editor != PD_EDITOR_NONE)
         SetEditor(editor);
 }
 

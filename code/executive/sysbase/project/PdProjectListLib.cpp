@@ -263,7 +263,7 @@ long PdProjectList::VerifyPrj(const CString& path, const CString& password)
                 OpenWithHeader(file, path, header, false);
                 if (!PdIsKnownEditor(header.m_nEditor))
                     return SC_PRJ_FILE_CORRUPT;
-                const PROGRAMMING_MODE fileMode = PdEditorMode(header.m_nEditor);
+                const PROGRAMMING_MODE fileMode = PdEditorMode(static_cast<PROGRAMMING_EDITOR>(header.m_nEditor));
                 if (fileMode == 0 && GetMode() != 0)
                     return SC_PRJ_NEEDS_NATIVE_MODE;
                 if (fileMode == 1 && GetMode() != 1)

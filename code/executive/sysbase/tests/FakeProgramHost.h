@@ -94,7 +94,7 @@ public:
     FakeSigServer* m_pServer = &m_ServerObject;
     CComPtr<ISigZelServer> m_Server;
     std::vector<PdUnitSymbol> m_Symbols;
-    LANGUAGE m_nLanguage = 2;
+    LANGUAGE m_nLanguage = PD_LANG_LAD;
     BOOL m_bRunModeEdit = FALSE;
     bool m_bSymbols = true;
     int m_nFiled = 0;

@@ -688,9 +688,10 @@ TEST(PdCellElementTest, TopElementsAndOperandAccess)
         GRID_CELL_LINE top;
         int expected;
     };
-    for (const Case c : {Case{2, 1001, COIL, 0, 1}, Case{2, 1002, COIL, 0, 0}, Case{2, 1, HORIZONTAL, 0, 1},
-                         Case{2, 30, BOX_NO_POWER, 1, 0}, Case{1, 30, BOX_NO_POWER, 1, 1}, Case{1, 30, BOX_POWER, 0, 0},
-                         Case{6, 30, BOX_POWER, 1, 0}})
+    for (const Case c : {Case{PD_LANG_LAD, 1001, COIL, 0, 1}, Case{PD_LANG_LAD, 1002, COIL, 0, 0},
+                         Case{PD_LANG_LAD, 1, HORIZONTAL, 0, 1}, Case{PD_LANG_LAD, 30, BOX_NO_POWER, 1, 0},
+                         Case{PD_LANG_FBD, 30, BOX_NO_POWER, 1, 1}, Case{PD_LANG_FBD, 30, BOX_POWER, 0, 0},
+                         Case{PD_LANG_STL, 30, BOX_POWER, 1, 0}})
     {
         PdCellElement cell = Cell(c.id, c.graphic);
         cell.SetBoxLines(c.top, 0);
@@ -733,10 +734,10 @@ TEST(PdCellElementMapTest, InsertWalkAndOperandSearch)
     EXPECT_EQ(map.GetAt(1, 1)->Row(), 1);
 
     WORD row = 0;
-    EXPECT_EQ(map.GetElementWithOperands(0, 1, 1, row), map.GetAt(1, 1));
+    EXPECT_EQ(map.GetElementWithOperands(0, 1, PD_LANG_FBD, row), map.GetAt(1, 1));
     EXPECT_EQ(row, 1);
-    EXPECT_EQ(map.GetElementWithOperands(0, 1, 2, row), map.GetAt(0, 1));
-    EXPECT_EQ(map.GetElementOperandCnt(0, 1, 1), 1);
+    EXPECT_EQ(map.GetElementWithOperands(0, 1, PD_LANG_LAD, row), map.GetAt(0, 1));
+    EXPECT_EQ(map.GetElementOperandCnt(0, 1, PD_LANG_FBD), 1);
 
     // Empty positions are not stored.
     CCompMemFile file;

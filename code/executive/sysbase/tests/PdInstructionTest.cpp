@@ -828,7 +828,7 @@ TEST(PdInstructionListTest, LogErrorRecordsTheCode)
     PdInstructionList list;
     EXPECT_EQ(list.LogError(0, 1, 2, 3), 0);
     EXPECT_EQ(list.GetErrorCount(), 0);
-    list.SetCompileContext(0, 6, 0, Pd_ID(), 1, 0, 0);
+    list.SetCompileContext(0, PD_LANG_STL, 0, Pd_ID(), 1, 0, 0);
     const LONG code = ZelResult(0xA0001234);
     EXPECT_EQ(list.LogError(code, 300, 2, 3), code);
     ASSERT_EQ(list.GetErrorCount(), 1);

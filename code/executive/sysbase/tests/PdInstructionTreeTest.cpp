@@ -55,7 +55,7 @@ TEST(PdInstructionTreeTest, LanguageFoldersFollowEditorsSetsAndCategories)
 {
     PdProjectList list;
     FakeTreeSigServer server(Signatures);
-    list.SetEditor(0);
+    list.SetEditor(PD_EDITOR_LAD);
     list.InitSignatures(&server);
     EXPECT_EQ(list.GetEditor(), 0);
 
@@ -70,19 +70,19 @@ TEST(PdInstructionTreeTest, LanguageFoldersFollowEditorsSetsAndCategories)
     EXPECT_EQ(CategoryIds(list, 93), (std::vector<int>{10}));
     EXPECT_EQ(CategoryIds(list, 105), (std::vector<int>{14}));
 
-    list.SetEditor(1);
+    list.SetEditor(PD_EDITOR_STL);
     EXPECT_EQ(CategoryIds(list, 93), (std::vector<int>{10, 11}));
     const PdNode* pLeaf = list.GetNode(Folder(list, Folder(list, list.GetLangFolder())->GetNodeAt(1))->GetNodeAt(0));
     EXPECT_EQ(pLeaf->GetIDType(), 9000);
     EXPECT_EQ(pLeaf->GetProtection(), 0x80u);
 
     // In the IEC mode the sets decide LAD and FBD again; the STL bit counts in both modes.
-    list.SetEditor(3);
+    list.SetEditor(PD_EDITOR_IEC_LD);
     list.InitSignatures(&server);
     EXPECT_EQ(CategoryIds(list, 93), (std::vector<int>{12}));
-    list.SetEditor(7);
+    list.SetEditor(PD_EDITOR_IEC_STL);
     EXPECT_EQ(CategoryIds(list, 93), (std::vector<int>{10, 11}));
-    list.SetEditor(0);
+    list.SetEditor(PD_EDITOR_LAD);
 }
 
 // The subroutine call's category is the subroutine folder itself: one "Call Subroutines"
@@ -93,7 +93,7 @@ TEST(PdInstructionTreeTest, OneSubroutineFolderPerLanguage)
     signatures.push_back({1001, 1 | 2 | 4, 1 | 2, 524288, 524288});
     PdProjectList list;
     FakeTreeSigServer server(signatures);
-    for (int editor : {0, 1, 2})
+    for (PROGRAMMING_EDITOR editor : {PD_EDITOR_LAD, PD_EDITOR_STL, PD_EDITOR_FBD})
     {
         list.SetEditor(editor);
         list.InitSignatures(&server);
@@ -110,14 +110,14 @@ TEST(PdInstructionTreeTest, OneSubroutineFolderPerLanguage)
         EXPECT_EQ(named, 1) << "editor " << editor;
         EXPECT_EQ(pLang->GetNodeAt(pLang->GetNodeCnt() - 1), list.GetSbrFolder());
     }
-    list.SetEditor(0);
+    list.SetEditor(PD_EDITOR_LAD);
 }
 
 TEST(PdInstructionTreeTest, FavouritesAreAddedOnceAndLiveInTheRegistry)
 {
     PdProjectList list;
     FakeTreeSigServer server(Signatures);
-    list.SetEditor(0);
+    list.SetEditor(PD_EDITOR_LAD);
     list.InitSignatures(&server);
     const PdFolder* pCat = Folder(list, Folder(list, list.GetLangFolder())->GetNodeAt(1));
     const DWORD inst = pCat->GetNodeAt(0);
@@ -135,12 +135,12 @@ TEST(PdInstructionTreeTest, FavouritesAreAddedOnceAndLiveInTheRegistry)
     // A new tree reads the favourite back from the registry; IEC STL shares editor 1's.
     {
         PdProjectList again;
-        again.SetEditor(0);
+        again.SetEditor(PD_EDITOR_LAD);
         again.InitSignatures(&server);
         const PdFolder* pFavs = Folder(again, again.GetFavsFolder());
         ASSERT_EQ(pFavs->GetNodeCnt(), 1);
         EXPECT_EQ(again.GetNode(pFavs->GetNodeAt(0))->GetIDOffset(), 10);
-        again.SetEditor(0);
+        again.SetEditor(PD_EDITOR_LAD);
     }
 
     EXPECT_EQ(list.DelFav(inst), favs);
@@ -181,7 +181,7 @@ public:
     ~GlobalServerScope()
     {
         g_pISigServer = nullptr;
-        g_Projects.SetEditor(0);
+        g_Projects.SetEditor(PD_EDITOR_LAD);
     }
 };
 
@@ -213,24 +213,24 @@ TEST(PdInstructionTreeTest, InitCmdNamesAndKindsFollowEditorTypeSetsAndSupport)
     constexpr T Coil = eSIGZel_INST_TYPE_COIL;
     constexpr T Box = eSIGZel_INST_TYPE_FUNCTION;
     const Case cases[] = {
-        {0, Contact, 1, 1, "-|NO|-", 114},
-        {0, Contact, 1, 0, "-|NO|-", 115},
-        {0, Coil, 1, 1, "-(NO)", 118},
-        {0, Coil, 1, 0, "-(NO)", 119},
-        {0, Box, 1, 1, "NO", 122},
-        {0, eSIGZel_INST_TYPE_FUNCTION_BLOCK_TYPE, 1, 0, "NO", 123},
+        {PD_EDITOR_LAD, Contact, 1, 1, "-|NO|-", 114},
+        {PD_EDITOR_LAD, Contact, 1, 0, "-|NO|-", 115},
+        {PD_EDITOR_LAD, Coil, 1, 1, "-(NO)", 118},
+        {PD_EDITOR_LAD, Coil, 1, 0, "-(NO)", 119},
+        {PD_EDITOR_LAD, Box, 1, 1, "NO", 122},
+        {PD_EDITOR_LAD, eSIGZel_INST_TYPE_FUNCTION_BLOCK_TYPE, 1, 0, "NO", 123},
         // The non-standard IEC bit counts in the IEC mode only.
-        {0, Contact, 4, 1, "-|NO|-", 114},
-        {3, Contact, 2, 1, "-|NO|-", 114},
-        {3, Contact, 4, 1, "-|NO|-", 116},
-        {3, Contact, 4, 0, "-|NO|-", 117},
-        {3, Coil, 4, 1, "-(NO)", 120},
-        {3, Coil, 4, 0, "-(NO)", 125},
-        {4, Box, 4, 1, "NO", 124},
-        {4, Box, 4, 0, "NO", 125},
+        {PD_EDITOR_LAD, Contact, 4, 1, "-|NO|-", 114},
+        {PD_EDITOR_IEC_LD, Contact, 2, 1, "-|NO|-", 114},
+        {PD_EDITOR_IEC_LD, Contact, 4, 1, "-|NO|-", 116},
+        {PD_EDITOR_IEC_LD, Contact, 4, 0, "-|NO|-", 117},
+        {PD_EDITOR_IEC_LD, Coil, 4, 1, "-(NO)", 120},
+        {PD_EDITOR_IEC_LD, Coil, 4, 0, "-(NO)", 125},
+        {PD_EDITOR_IEC_FBD, Box, 4, 1, "NO", 124},
+        {PD_EDITOR_IEC_FBD, Box, 4, 0, "NO", 125},
         // Statement list shows the plain name whatever the kind.
-        {1, Contact, 1, 1, "NO", 126},
-        {7, Coil, 4, 0, "NO", 127},
+        {PD_EDITOR_STL, Contact, 1, 1, "NO", 126},
+        {PD_EDITOR_IEC_STL, Coil, 4, 0, "NO", 127},
     };
     int nId = 20;
     std::vector<TreeSig> sigs;
@@ -277,7 +277,7 @@ TEST(PdInstructionTreeTest, InitCmdWiresANameOnce)
         sigs.push_back({.id = nId++, .type = c.type, .name = c.name});
     FakeTreeSigServer server(sigs);
     GlobalServerScope scope(&server);
-    g_Projects.SetEditor(0);
+    g_Projects.SetEditor(PD_EDITOR_LAD);
     PdFolder units;
     nId = 40;
     for (const auto& c : cases)
@@ -317,7 +317,7 @@ TEST(PdInstructionTreeTest, InitCmdLeavesNodesItCannotDescribe)
     EXPECT_TRUE(unchanged(known));
 
     GlobalServerScope scope(&server);
-    g_Projects.SetEditor(0);
+    g_Projects.SetEditor(PD_EDITOR_LAD);
     const DWORD unknown = blank(Command(99));
     const DWORD failing = blank(Command(31));
     EXPECT_EQ(InitCmd(unknown), unknown);

@@ -118,48 +118,80 @@ std::vector<RoundTrip> Cases()
     const Op qd = Bit(AREA_M, 0, 1);
     const Op n = Lit(LITERAL_UNSIGNED, OPSIZE_BYTE, 3);
     return {
-        {"A add, three operands", 0, 2, 1, 0, 345, {none, VW(0), VW(2), none, VW(4)}, {781, 725}, 0},
-        {"A add, OUT is IN2", 0, 2, 1, 0, 345, {none, VW(0), VW(4), none, VW(4)}, {725}, 0},
-        {"A real add", 0, 2, 1, 0, 330, {none, VD(0), VD(4), none, VD(8)}, {783, 710}, 0},
-        {"A divide, OUT is IN1", 0, 2, 1, 0, 353, {none, VW(4), VW(2), none, VW(4)}, {733}, 0},
-        {"A and bytes, FBD", 0, 1, 1, 0, 383, {none, VB(0), VB(1), none, VB(2)}, {780, 763}, 0},
-        {"B increment", 0, 2, 1, 0, 356, {none, VW(0), none, VW(2)}, {781, 736}, 0},
-        {"B invert in place", 0, 2, 1, 0, 381, {none, VW(2), none, VW(2)}, {761}, 0},
-        {"C shift word", 0, 2, 1, 0, 471, {none, VW(0), n, none, VW(2)}, {781, 821}, 0},
-        {"D integer to ASCII", 0, 2, 1, 0, 279, {none, VW(0), VB(20), none, VB(10)}, {679}, 0},
-        {"E subtract", 0, 2, 1, 0, 347, {none, VW(0), VW(2), none, VW(4)}, {781, 727}, 0},
-        {"E subtract, OUT is IN2", 0, 2, 1, 0, 347, {none, VW(0), VW(4), none, VW(4)}, {761, 736, 725}, 0},
-        {"E subtract double, OUT is IN2", 0, 2, 1, 0, 348, {none, VD(0), VD(4), none, VD(4)}, {762, 737, 726}, 0},
-        {"real subtract", 0, 2, 1, 0, 331, {none, VD(0), VD(4), none, VD(8)}, {783, 711}, 0},
-        {"real subtract, OUT is IN2", 0, 2, 1, 0, 331, {none, VD(0), VD(4), none, VD(4)}, {712, 710}, 0},
-        {"F multiply into memory", 0, 2, 1, 0, 349, {none, VW(0), VW(2), none, VD(10)}, {781, 729}, 0},
+        {"A add, three operands", 0, PD_LANG_LAD, 1, 0, 345, {none, VW(0), VW(2), none, VW(4)}, {781, 725}, 0},
+        {"A add, OUT is IN2", 0, PD_LANG_LAD, 1, 0, 345, {none, VW(0), VW(4), none, VW(4)}, {725}, 0},
+        {"A real add", 0, PD_LANG_LAD, 1, 0, 330, {none, VD(0), VD(4), none, VD(8)}, {783, 710}, 0},
+        {"A divide, OUT is IN1", 0, PD_LANG_LAD, 1, 0, 353, {none, VW(4), VW(2), none, VW(4)}, {733}, 0},
+        {"A and bytes, FBD", 0, PD_LANG_FBD, 1, 0, 383, {none, VB(0), VB(1), none, VB(2)}, {780, 763}, 0},
+        {"B increment", 0, PD_LANG_LAD, 1, 0, 356, {none, VW(0), none, VW(2)}, {781, 736}, 0},
+        {"B invert in place", 0, PD_LANG_LAD, 1, 0, 381, {none, VW(2), none, VW(2)}, {761}, 0},
+        {"C shift word", 0, PD_LANG_LAD, 1, 0, 471, {none, VW(0), n, none, VW(2)}, {781, 821}, 0},
+        {"D integer to ASCII", 0, PD_LANG_LAD, 1, 0, 279, {none, VW(0), VB(20), none, VB(10)}, {679}, 0},
+        {"E subtract", 0, PD_LANG_LAD, 1, 0, 347, {none, VW(0), VW(2), none, VW(4)}, {781, 727}, 0},
+        {"E subtract, OUT is IN2", 0, PD_LANG_LAD, 1, 0, 347, {none, VW(0), VW(4), none, VW(4)}, {761, 736, 725}, 0},
+        {"E subtract double, OUT is IN2",
+         0,
+         PD_LANG_LAD,
+         1,
+         0,
+         348,
+         {none, VD(0), VD(4), none, VD(4)},
+         {762, 737, 726},
+         0},
+        {"real subtract", 0, PD_LANG_LAD, 1, 0, 331, {none, VD(0), VD(4), none, VD(8)}, {783, 711}, 0},
+        {"real subtract, OUT is IN2", 0, PD_LANG_LAD, 1, 0, 331, {none, VD(0), VD(4), none, VD(4)}, {712, 710}, 0},
+        {"F multiply into memory", 0, PD_LANG_LAD, 1, 0, 349, {none, VW(0), VW(2), none, VD(10)}, {781, 729}, 0},
         {"F divide through a pointer",
          0,
-         2,
+         PD_LANG_LAD,
          1,
          0,
          352,
          {none, VW(0), VW(2), none, Addr(AREA_V, OPSIZE_DWORD, 20, ADDR_INDIRECT)},
          {726, 781, 728, 732},
          0},
-        {"A add with ENO", 0, 2, 1, 1, 345, {none, VW(0), VW(2), none, VW(4)}, {781, 865, 725, 865}, 0},
+        {"A add with ENO", 0, PD_LANG_LAD, 1, 1, 345, {none, VW(0), VW(2), none, VW(4)}, {781, 865, 725, 865}, 0},
         {"E subtract, OUT is IN2, ENO",
          0,
-         1,
+         PD_LANG_FBD,
          1,
          1,
          347,
          {none, VW(0), VW(4), none, VW(4)},
          {761, 865, 736, 865, 725, 865},
          0},
-        {"IEC TON", 1, 2, 1, 0, 505, {timer, none, pt, q, VW(10)}, {855, 510, 532, 781, 522, 781, 531}, 0},
-        {"IEC TOF", 1, 2, 1, 0, 506, {timer, none, pt, q, VW(10)}, {857, 510, 532, 531, 510, 781, 531}, 0},
-        {"IEC TP", 1, 1, 1, 0, 507, {timer, none, pt, q, VW(10)}, {512, 855, 514, 532, 594, 781, 522, 781, 531}, 0},
-        {"IEC CTU", 1, 2, 2, 0, 300, {counter, none, none, pt, q, VW(20)}, {700, 597, 781, 531, 510, 532, 531}, 0},
-        {"IEC CTD", 1, 1, 2, 0, 301, {counter, none, none, pt, q, VW(20)}, {701, 510, 781, 531, 510, 532, 531}, 0},
+        {"IEC TON", 1, PD_LANG_LAD, 1, 0, 505, {timer, none, pt, q, VW(10)}, {855, 510, 532, 781, 522, 781, 531}, 0},
+        {"IEC TOF", 1, PD_LANG_LAD, 1, 0, 506, {timer, none, pt, q, VW(10)}, {857, 510, 532, 531, 510, 781, 531}, 0},
+        {"IEC TP",
+         1,
+         PD_LANG_FBD,
+         1,
+         0,
+         507,
+         {timer, none, pt, q, VW(10)},
+         {512, 855, 514, 532, 594, 781, 522, 781, 531},
+         0},
+        {"IEC CTU",
+         1,
+         PD_LANG_LAD,
+         2,
+         0,
+         300,
+         {counter, none, none, pt, q, VW(20)},
+         {700, 597, 781, 531, 510, 532, 531},
+         0},
+        {"IEC CTD",
+         1,
+         PD_LANG_FBD,
+         2,
+         0,
+         301,
+         {counter, none, none, pt, q, VW(20)},
+         {701, 510, 781, 531, 510, 532, 531},
+         0},
         {"IEC CTUD",
          1,
-         2,
+         PD_LANG_LAD,
          2,
          0,
          302,
@@ -167,25 +199,33 @@ std::vector<RoundTrip> Cases()
          {532, 531, 702, 597, 781, 532, 531, 522, 511, 596, 781, 532, 532, 510, 781, 531, 522, 510},
          0},
         // At a load or and position the bistables and counters become one instruction each.
-        {"IEC CTU at a load position", 1, 2, 0, 0, 300, {counter, none, none, pt, q, VW(20)}, {872}, 0},
-        {"IEC CTD in series, FBD", 1, 1, 1, 0, 301, {counter, none, none, pt, q, VW(20)}, {873}, 0},
+        {"IEC CTU at a load position", 1, PD_LANG_LAD, 0, 0, 300, {counter, none, none, pt, q, VW(20)}, {872}, 0},
+        {"IEC CTD in series, FBD", 1, PD_LANG_FBD, 1, 0, 301, {counter, none, none, pt, q, VW(20)}, {873}, 0},
         {"IEC CTUD at a load position",
          1,
-         2,
+         PD_LANG_LAD,
          0,
          0,
          302,
          {counter, none, none, none, none, pt, q, qd, VW(20)},
          {874},
          0},
-        {"SR at a load position", 0, 2, 0, 0, 140, {Bit(AREA_M, 1, 0)}, {870}, 0},
-        {"RS in series, FBD", 0, 1, 1, 0, 141, {Bit(AREA_M, 1, 0)}, {871}, 0},
-        {"SR in parallel", 0, 2, 2, 0, 140, {Bit(AREA_M, 1, 0)}, {522, 511, 528, 532}, 0},
-        {"RS in parallel", 0, 2, 2, 0, 141, {Bit(AREA_M, 1, 0)}, {522, 529, 511, 532, 531, 527, 512, 532}, 0},
-        {"IEC set coil", 1, 2, 0, 0, 30, {Bit(AREA_Q, 0, 1)}, {534}, 0},
-        {"contact", 0, 2, 0, 0, 20, {Bit(AREA_I, 0, 0)}, {510}, 0},
-        {"string copy", 0, 2, 1, 0, 901, {none, VB(0), none, VB(100)}, {916}, 0},
-        {"IEC add converts to the overloaded ADD", 1, 2, 1, 0, 345, {none, VW(0), VW(2), none, VW(4)}, {781, 725}, 320},
+        {"SR at a load position", 0, PD_LANG_LAD, 0, 0, 140, {Bit(AREA_M, 1, 0)}, {870}, 0},
+        {"RS in series, FBD", 0, PD_LANG_FBD, 1, 0, 141, {Bit(AREA_M, 1, 0)}, {871}, 0},
+        {"SR in parallel", 0, PD_LANG_LAD, 2, 0, 140, {Bit(AREA_M, 1, 0)}, {522, 511, 528, 532}, 0},
+        {"RS in parallel", 0, PD_LANG_LAD, 2, 0, 141, {Bit(AREA_M, 1, 0)}, {522, 529, 511, 532, 531, 527, 512, 532}, 0},
+        {"IEC set coil", 1, PD_LANG_LAD, 0, 0, 30, {Bit(AREA_Q, 0, 1)}, {534}, 0},
+        {"contact", 0, PD_LANG_LAD, 0, 0, 20, {Bit(AREA_I, 0, 0)}, {510}, 0},
+        {"string copy", 0, PD_LANG_LAD, 1, 0, 901, {none, VB(0), none, VB(100)}, {916}, 0},
+        {"IEC add converts to the overloaded ADD",
+         1,
+         PD_LANG_LAD,
+         1,
+         0,
+         345,
+         {none, VW(0), VW(2), none, VW(4)},
+         {781, 725},
+         320},
     };
 }
 
@@ -432,13 +472,15 @@ TEST_F(PdMacroTest, TimerSequenceInTessalyModeIsRecognisedInstructionByInstructi
 {
     PdInstructionList list;
     CWordArray errors;
-    RoundTrip c{"TON", 1, 2, 1, 0, 505, {Addr(AREA_T, OPSIZE_WORD, 37), none, VW(0), Bit(AREA_M, 0, 0), VW(10)}, {}, 0};
+    RoundTrip c{
+        "TON", 1, PD_LANG_LAD, 1, 0, 505, {Addr(AREA_T, OPSIZE_WORD, 37), none, VW(0), Bit(AREA_M, 0, 0), VW(10)},
+        {},    0};
     ASSERT_EQ(Expand(list, Make(505, c.operands), c, errors), 0);
     PdInstruction recognised(nullptr, true);
     int eno = 0;
     INSTRUCTION_VERSION version = 0;
     int position = 0;
-    ASSERT_EQ(PdMacroRecognition::Run(list, position, 0, 2, recognised, eno, version), 0);
+    ASSERT_EQ(PdMacroRecognition::Run(list, position, 0, PD_LANG_LAD, recognised, eno, version), 0);
     EXPECT_EQ(recognised.GetID(), 500) << "the maker's TON box";
     EXPECT_EQ(list.GetSize() - position, 6);
 }
@@ -502,7 +544,7 @@ TEST_F(PdMacroTest, OverlapErrorsAreLoggedWithTheirLocation)
         LOG_ClearEvents();
         PdInstructionList list;
         CWordArray errors;
-        RoundTrip context{c.name, 0, 2, 1, 0, c.id, {}, {}, 0};
+        RoundTrip context{c.name, 0, PD_LANG_LAD, 1, 0, c.id, {}, {}, 0};
         EXPECT_EQ(Expand(list, Make(c.id, c.operands), context, errors, 3, 4), 0)
             << "families report errors only through the log";
         ASSERT_EQ(errors.GetSize(), 1);
@@ -525,7 +567,7 @@ TEST_F(PdMacroTest, SubroutineCallWithEnoIsEmittedPackedAndLogged)
     PdInstructionList list;
     CWordArray errors;
     // In or position the controller is not asked about the call.
-    RoundTrip c{"call", 0, 2, 2, 1, 1001, {}, {}, 0};
+    RoundTrip c{"call", 0, PD_LANG_LAD, 2, 1, 1001, {}, {}, 0};
     const Op sbr = Addr(AREA_SBR, OPSIZE_WORD, 0);
     EXPECT_EQ(Expand(list, Make(1001, {sbr, none, VW(0), none, VW(2)}), c, errors), ZelResult(0xA0000001));
     ASSERT_EQ(list.GetSize(), 1);
@@ -540,7 +582,7 @@ TEST_F(PdMacroTest, RecognitionRefusesABusyInstructionAndAnEmptyList)
     int eno = 0;
     INSTRUCTION_VERSION version = 0;
     int position = 0;
-    EXPECT_EQ(PdMacroRecognition::Run(list, position, 0, 2, target, eno, version), ZelResult(0xE0000AF0));
+    EXPECT_EQ(PdMacroRecognition::Run(list, position, 0, PD_LANG_LAD, target, eno, version), ZelResult(0xE0000AF0));
 }
 
 // One native instruction at the front of the list, recognised into a fresh instruction.
@@ -560,16 +602,16 @@ TEST_F(PdMacroTest, SingleNativesWithoutAGroupOrRefused)
     const Op n = Lit(LITERAL_UNSIGNED, OPSIZE_BYTE, 2);
     const Op unit = Lit(LITERAL_UNSIGNED, OPSIZE_BYTE, 3);
     const std::vector<Row> rows = {
-        {"no group: the second stack load", 0, 2, 813, {n}, 0, CInstruction::ID_NONE, 1},
-        {"no group: LDS", 1, 1, 539, {n}, 0, CInstruction::ID_NONE, 1},
-        {"bit logic is the FBD compiler's own", 0, 1, 510, {Bit(AREA_I, 0, 0)}, 0, CInstruction::ID_NONE, 1},
-        {"interrupt label", 0, 2, 750, {unit}, ZelResult(0xE0000AF0), CInstruction::ID_NONE, 1},
-        {"end of an interrupt routine", 0, 2, 751, {}, ZelResult(0xE0000AF0), CInstruction::ID_NONE, 1},
-        {"subroutine label", 0, 1, 802, {unit}, ZelResult(0xE0000AF0), CInstruction::ID_NONE, 1},
-        {"end of a subroutine", 0, 2, 804, {}, ZelResult(0xE0000AF0), CInstruction::ID_NONE, 1},
-        {"end of the main program", 1, 2, 806, {}, ZelResult(0xE0000AF0), CInstruction::ID_NONE, 1},
-        {"single SR", 0, 2, 870, {Bit(AREA_M, 0, 1)}, 0, 140, 0},
-        {"single CTUD", 1, 2, 874, {Addr(AREA_C, OPSIZE_WORD, 5)}, 0, 302, 0},
+        {"no group: the second stack load", 0, PD_LANG_LAD, 813, {n}, 0, CInstruction::ID_NONE, 1},
+        {"no group: LDS", 1, PD_LANG_FBD, 539, {n}, 0, CInstruction::ID_NONE, 1},
+        {"bit logic is the FBD compiler's own", 0, PD_LANG_FBD, 510, {Bit(AREA_I, 0, 0)}, 0, CInstruction::ID_NONE, 1},
+        {"interrupt label", 0, PD_LANG_LAD, 750, {unit}, ZelResult(0xE0000AF0), CInstruction::ID_NONE, 1},
+        {"end of an interrupt routine", 0, PD_LANG_LAD, 751, {}, ZelResult(0xE0000AF0), CInstruction::ID_NONE, 1},
+        {"subroutine label", 0, PD_LANG_FBD, 802, {unit}, ZelResult(0xE0000AF0), CInstruction::ID_NONE, 1},
+        {"end of a subroutine", 0, PD_LANG_LAD, 804, {}, ZelResult(0xE0000AF0), CInstruction::ID_NONE, 1},
+        {"end of the main program", 1, PD_LANG_LAD, 806, {}, ZelResult(0xE0000AF0), CInstruction::ID_NONE, 1},
+        {"single SR", 0, PD_LANG_LAD, 870, {Bit(AREA_M, 0, 1)}, 0, 140, 0},
+        {"single CTUD", 1, PD_LANG_LAD, 874, {Addr(AREA_C, OPSIZE_WORD, 5)}, 0, 302, 0},
     };
     for (const Row& row : rows)
     {

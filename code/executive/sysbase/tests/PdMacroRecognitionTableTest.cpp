@@ -131,7 +131,7 @@ Trace SingleTrace()
     Trace trace;
     const std::vector<std::vector<Op>> sets = OperandSets();
     for (int mode = 0; mode <= 1; ++mode)
-        for (int language = 1; language <= 2; ++language)
+        for (LANGUAGE language : {PD_LANG_FBD, PD_LANG_LAD})
             for (int id = 500; id <= 930; ++id)
                 for (const std::vector<Op>& operands : sets)
                     for (int withAeno = 0; withAeno <= 1; ++withAeno)
@@ -185,7 +185,7 @@ Trace ProgramTrace()
         {Addr(AREA_I, OPSIZE_BIT, 9)},
     };
     for (int mode = 0; mode <= 1; ++mode)
-        for (int language = 1; language <= 2; ++language)
+        for (LANGUAGE language : {PD_LANG_FBD, PD_LANG_LAD})
             for (int eno = 0; eno <= 1; ++eno)
                 for (int id = 0; id <= 520; ++id)
                     for (const std::vector<Op>& operands : sets)
@@ -298,7 +298,7 @@ TEST_F(PdMacroRecognitionTableTest, TheStatusValuesOfARecognisedBoxAreShownAsThe
         int eno = 0;
         INSTRUCTION_VERSION version = 0;
         int position = 0;
-        ASSERT_EQ(PdMacroRecognition::Run(list, position, 0, 2, target, eno, version), 0);
+        ASSERT_EQ(PdMacroRecognition::Run(list, position, 0, PD_LANG_LAD, target, eno, version), 0);
         ASSERT_EQ(target.GetNumOperands(), 5);
         // IN1, IN2 (the output's memory), OUT.
         const auto shown = [&target](int index)
@@ -355,7 +355,7 @@ WORD ContactIdOf(const PdInstructionList& list)
     int eno = 0;
     INSTRUCTION_VERSION version = 0;
     int position = 0;
-    EXPECT_EQ(PdMacroRecognition::Run(list, position, 0, 2, target, eno, version), 0);
+    EXPECT_EQ(PdMacroRecognition::Run(list, position, 0, PD_LANG_LAD, target, eno, version), 0);
     return target.GetID();
 }
 
@@ -373,7 +373,7 @@ struct MacroRow
 {
     const char* name;
     int mode;
-    int language;
+    LANGUAGE language;
     int eno;
     WORD source; // expanded; 0: the natives are written out
     int set;     // the operand set of the expansion (MacroOperandSets)
@@ -405,23 +405,23 @@ const std::vector<MacroRow>& MacroRows()
     const Op input = Addr(AREA_I, OPSIZE_BIT, 1);
     const Op output = Addr(AREA_M, OPSIZE_BIT, 2);
     static const std::vector<MacroRow> rows = {
-        {"on-delay timer", 1, 2, 0, 505, 4, {855, 510, 532, 781, 522, 781, 531}, 505},
-        {"off-delay timer", 1, 2, 0, 506, 4, {857, 510, 532, 531, 510, 781, 531}, 506},
-        {"pulse timer", 1, 2, 0, 507, 4, {512, 855, 514, 532, 594, 781, 522, 781, 531}, 507},
-        {"on-delay timer, FBD", 1, 1, 1, 505, 4, {855, 510, 532, 781, 522, 781, 531}, 505},
-        {"move and add", 0, 2, 0, 347, 0, {781, 727}, 347},
-        {"move and add with ENO, FBD", 0, 1, 1, 347, 0, {781, 865, 727, 865}, 347},
-        {"word subtraction", 0, 2, 0, 347, 1, {761, 736, 725}, 347},
-        {"word subtraction with ENO, FBD", 0, 1, 1, 347, 1, {761, 865, 736, 865, 725, 865}, 347},
-        {"double word subtraction", 0, 2, 0, 348, 2, {762, 737, 726}, 348},
-        {"real subtraction", 0, 2, 0, 331, 1, {712, 710}, 331},
-        {"move and multiply", 0, 2, 0, 349, 0, {781, 729}, 349},
-        {"move and operation, IEC FBD", 1, 1, 0, 355, 3, {780, 735}, 324},
-        {"set dominant bistable", 1, 2, 0, 0, 0, {522, 511, 528, 532}, 140},
-        {"reset dominant bistable", 1, 2, 0, 0, 0, {522, 529, 511, 532, 531, 527, 512, 532}, 141},
+        {"on-delay timer", 1, PD_LANG_LAD, 0, 505, 4, {855, 510, 532, 781, 522, 781, 531}, 505},
+        {"off-delay timer", 1, PD_LANG_LAD, 0, 506, 4, {857, 510, 532, 531, 510, 781, 531}, 506},
+        {"pulse timer", 1, PD_LANG_LAD, 0, 507, 4, {512, 855, 514, 532, 594, 781, 522, 781, 531}, 507},
+        {"on-delay timer, FBD", 1, PD_LANG_FBD, 1, 505, 4, {855, 510, 532, 781, 522, 781, 531}, 505},
+        {"move and add", 0, PD_LANG_LAD, 0, 347, 0, {781, 727}, 347},
+        {"move and add with ENO, FBD", 0, PD_LANG_FBD, 1, 347, 0, {781, 865, 727, 865}, 347},
+        {"word subtraction", 0, PD_LANG_LAD, 0, 347, 1, {761, 736, 725}, 347},
+        {"word subtraction with ENO, FBD", 0, PD_LANG_FBD, 1, 347, 1, {761, 865, 736, 865, 725, 865}, 347},
+        {"double word subtraction", 0, PD_LANG_LAD, 0, 348, 2, {762, 737, 726}, 348},
+        {"real subtraction", 0, PD_LANG_LAD, 0, 331, 1, {712, 710}, 331},
+        {"move and multiply", 0, PD_LANG_LAD, 0, 349, 0, {781, 729}, 349},
+        {"move and operation, IEC FBD", 1, PD_LANG_FBD, 0, 355, 3, {780, 735}, 324},
+        {"set dominant bistable", 1, PD_LANG_LAD, 0, 0, 0, {522, 511, 528, 532}, 140},
+        {"reset dominant bistable", 1, PD_LANG_LAD, 0, 0, 0, {522, 529, 511, 532, 531, 527, 512, 532}, 141},
         {"up counter",
          1,
-         2,
+         PD_LANG_LAD,
          0,
          0,
          0,
@@ -430,7 +430,7 @@ const std::vector<MacroRow>& MacroRows()
          {{counter, preset}, {counter, preset}, {counter, value}, {}, {counter}, {output}, {}}},
         {"down counter",
          1,
-         1,
+         PD_LANG_FBD,
          0,
          0,
          0,
@@ -519,7 +519,7 @@ struct Recognised
     bool operator==(const Recognised&) const = default;
 };
 
-std::vector<Recognised> RecogniseAll(const PdInstructionList& list, int mode, int language)
+std::vector<Recognised> RecogniseAll(const PdInstructionList& list, int mode, LANGUAGE language)
 {
     std::vector<Recognised> all;
     int position = 0;

@@ -186,7 +186,8 @@ TEST(PdNetworkListTest, OwnLanguageByteMustFitTheNetworkKind)
         bool read;
         LANGUAGE expected;
     };
-    const Case cases[] = {{PD_LANG_NONE, true, PD_LANG_STL}, {PD_LANG_IL, true, PD_LANG_IL}, {PD_LANG_LAD, false, 0}};
+    const Case cases[] = {
+        {PD_LANG_NONE, true, PD_LANG_STL}, {PD_LANG_IL, true, PD_LANG_IL}, {PD_LANG_LAD, false, PD_LANG_NONE}};
     for (const Case& c : cases)
     {
         std::string bytes = stl;

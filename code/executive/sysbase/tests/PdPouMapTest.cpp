@@ -429,7 +429,7 @@ TEST(PdPouTest, TimeStampsAndBookmarks)
     pou.LockTimeStamp(FALSE);
     EXPECT_FALSE(pou.IsTimeStampLocked());
 
-    EXPECT_EQ(pou.InsertNetwork(0, 7, 1), 0);
+    EXPECT_EQ(pou.InsertNetwork(0, static_cast<LANGUAGE>(7), 1), 0);
     EXPECT_EQ(pou.InsertNetwork(0, PD_LANG_NONE, 1), 0); // no project
     pou.InsertNetwork(0, PD_LANG_STL, 4);
     pou.GetNetwork(0)->SetIsBookMarked(1);

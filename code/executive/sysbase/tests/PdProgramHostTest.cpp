@@ -517,7 +517,7 @@ TEST_F(ProgramHostTest, BookmarksAcrossUnitsAndDeletedAtOnce)
     const Pd_ID main = Pous()->Add(PD_IDTYPE_OB, nullptr);
     const Pd_ID sbr = Pous()->Add(PD_IDTYPE_SBR, nullptr);
     for (const Pd_ID& id : {main, sbr})
-        ASSERT_TRUE(m_pProject->GetPou(id)->InsertNetwork(0, 6, 2));
+        ASSERT_TRUE(m_pProject->GetPou(id)->InsertNetwork(0, PD_LANG_STL, 2));
     Pous()->SetBookmark(sbr, 1, 1);
     int flag = 0;
     EXPECT_EQ(Pous()->GetBookmark(sbr, 1, flag), 0);

@@ -60,7 +60,7 @@ PdPou& AddUnit(PdProject& project, Pd_IDType type, WORD number, const char* name
     map.SetName(id, EXString(name));
     PdPou* pPou = nullptr;
     EXPECT_TRUE(map.GetAt(id, pPou));
-    pPou->InsertNetwork(0, 2, networks);
+    pPou->InsertNetwork(0, PD_LANG_LAD, networks);
     return *pPou;
 }
 

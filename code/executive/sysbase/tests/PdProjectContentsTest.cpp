@@ -360,7 +360,7 @@ void AddNetworks(PdPou& pou, std::initializer_list<const char*> lines)
     WORD index = 0;
     for (const char* pLine : lines)
     {
-        ASSERT_TRUE(pou.InsertNetwork(index, 6, 1));
+        ASSERT_TRUE(pou.InsertNetwork(index, PD_LANG_STL, 1));
         PdNetwork* pNetwork = pou.GetNetwork(index);
         ASSERT_NE(pNetwork, nullptr);
         if (*pLine != '\0')
@@ -616,14 +616,14 @@ TEST_F(PdProjectContentsTest, LoadSystemTableReadsTheInstalledSymbolFile)
 
     // In the IEC mode the IEC file is asked for, and there is none.
     PdProject iec;
-    iec.SetEditor(3);
+    iec.SetEditor(PD_EDITOR_IEC_LD);
     EXPECT_EQ(iec.LoadSystemTable(id), 0);
 }
 
 struct DebugCall
 {
     int calls = 0;
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     LONG view = 0;
     Pd_ID unit;
     WORD network = 0;
@@ -636,7 +636,7 @@ TEST_F(PdProjectContentsTest, DebugPropertiesRunsTheInstalledView)
     const GRID_OPERAND_LOCATION location = GridOperand(4, 3, 1);
     // Without a view library nothing is shown.
     PdSetDebugPropertiesHandler(nullptr);
-    EXPECT_EQ(m_Project.DebugProperties(2, 1, Id(1001, 0), 5, location), 0);
+    EXPECT_EQ(m_Project.DebugProperties(PD_LANG_LAD, 1, Id(1001, 0), 5, location), 0);
 
     g_DebugCall = DebugCall();
     PdSetDebugPropertiesHandler(
@@ -649,7 +649,7 @@ TEST_F(PdProjectContentsTest, DebugPropertiesRunsTheInstalledView)
             g_DebugCall.network = network;
             g_DebugCall.location = where;
         });
-    EXPECT_EQ(m_Project.DebugProperties(2, 1, Id(1001, 7), 5, location), 0);
+    EXPECT_EQ(m_Project.DebugProperties(PD_LANG_LAD, 1, Id(1001, 7), 5, location), 0);
     PdSetDebugPropertiesHandler(nullptr);
     EXPECT_EQ(g_DebugCall.calls, 1);
     EXPECT_EQ(g_DebugCall.language, 2);

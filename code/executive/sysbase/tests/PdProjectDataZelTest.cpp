@@ -379,10 +379,10 @@ TEST_F(PdProjectDataZelTest, ProgramBlockUploadPreparesTheUnitsForLoading)
     comment.m_Text = "library help";
     ASSERT_TRUE(Pous(project).InsertAt(Id(PD_IDTYPE_SBR, 0), &commented));
     project.GetPou(Id(PD_IDTYPE_SBR, 0))->SetComment(comment);
-    ASSERT_TRUE(project.GetPou(Id(PD_IDTYPE_SBR, 0))->InsertNetwork(0, 6, 2));
+    ASSERT_TRUE(project.GetPou(Id(PD_IDTYPE_SBR, 0))->InsertNetwork(0, PD_LANG_STL, 2));
     ASSERT_TRUE(Pous(project).InsertAt(Id(PD_IDTYPE_SBR, 1), &commented));
     PdPou* pKept = project.GetPou(Id(PD_IDTYPE_SBR, 1));
-    ASSERT_TRUE(pKept->InsertNetwork(0, 6, 1));
+    ASSERT_TRUE(pKept->InsertNetwork(0, PD_LANG_STL, 1));
     PdString title;
     title.m_Text = "kept";
     pKept->GetNetwork(0)->SetTitle(title);
@@ -581,7 +581,7 @@ TEST_F(PdProjectDataZelTest, PasswordUnitIsReportedEncryptedAndTravelsAsItsRecor
     }
 
     // The subroutine gets a network; its record goes into another project's unit of that id.
-    ASSERT_TRUE(project.GetPou(Id(PD_IDTYPE_SBR, 0))->InsertNetwork(0, 6, 3));
+    ASSERT_TRUE(project.GetPou(Id(PD_IDTYPE_SBR, 0))->InsertNetwork(0, PD_LANG_STL, 3));
     BYTE* pData = nullptr;
     LONG nData = 0;
     ASSERT_EQ(retrieve->GetPOUBinaryData(1, 1001, 0, &pData, &nData), S_OK);

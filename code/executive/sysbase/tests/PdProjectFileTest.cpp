@@ -764,10 +764,10 @@ TEST_F(ProjectFileTest, ALongerDeclaredBodyLengthOpens)
 TEST_F(ProjectFileTest, EditorMustFitTheProgrammingMode)
 {
     PdProject native;
-    native.SetEditor(0);
+    native.SetEditor(PD_EDITOR_LAD);
     ASSERT_EQ(native.SavePrj(PathOf("native.pdp")), 0);
     PdProject iec;
-    iec.SetEditor(3);
+    iec.SetEditor(PD_EDITOR_IEC_LD);
     ASSERT_EQ(iec.SavePrj(PathOf("iec.pdp")), 0);
     // Editors that no program writes: the file is damaged, whatever the mode.
     const std::string nativeBytes = ReadFileBytes(dir / "native.pdp");
@@ -787,15 +787,15 @@ TEST_F(ProjectFileTest, EditorMustFitTheProgrammingMode)
         const char* file;
         LONG code;
     };
-    std::vector<Case> cases = {{0, "native.pdp", 0},
-                               {3, "native.pdp", SC_PRJ_NEEDS_NATIVE_MODE},
-                               {0, "iec.pdp", SC_PRJ_NEEDS_IEC_MODE},
-                               {3, "iec.pdp", 0}};
+    std::vector<Case> cases = {{PD_EDITOR_LAD, "native.pdp", 0},
+                               {PD_EDITOR_IEC_LD, "native.pdp", SC_PRJ_NEEDS_NATIVE_MODE},
+                               {PD_EDITOR_LAD, "iec.pdp", SC_PRJ_NEEDS_IEC_MODE},
+                               {PD_EDITOR_IEC_LD, "iec.pdp", 0}};
     std::vector<std::string> oddFiles;
     for (size_t i = 0; i < std::size(oddEditors); ++i)
         oddFiles.push_back("odd" + std::to_string(i) + ".pdp");
     for (const std::string& file : oddFiles)
-        for (const PROGRAMMING_EDITOR listEditor : {0, 3})
+        for (const PROGRAMMING_EDITOR listEditor : {PD_EDITOR_LAD, PD_EDITOR_IEC_LD})
             cases.push_back({listEditor, file.c_str(), SC_PRJ_FILE_CORRUPT});
     for (const Case& c : cases)
     {
@@ -817,9 +817,9 @@ TEST_F(ProjectFileTest, EditorMustFitTheProgrammingMode)
 TEST_F(ProjectFileTest, AnUnknownEditorInTheBodyIsDamage)
 {
     const PROGRAMMING_EDITOR saved = g_Projects.GetEditor();
-    g_Projects.SetEditor(0);
+    g_Projects.SetEditor(PD_EDITOR_LAD);
     PdProject source;
-    source.SetEditor(0);
+    source.SetEditor(PD_EDITOR_LAD);
     const std::string body = BodyOf(source);
     // Body version 16: version, address form, address (4 + 4), version and name strings (a
     // version byte and a word string each), the default-name flag, then the editor.
@@ -991,7 +991,7 @@ TEST_F(ProjectFileTest, ASaveGoesThroughLinksToTheirTarget)
 
     // Saved through the hard link: the other name sees it too.
     PdProject third;
-    third.SetEditor(3);
+    third.SetEditor(PD_EDITOR_IEC_LD);
     ASSERT_EQ(third.SavePrj(PathOf("hard.pdp")), 0);
     EXPECT_NE(ReadFileBytes(dir / "real.pdp"), saved);
     EXPECT_EQ(ReadFileBytes(dir / "real.pdp"), ReadFileBytes(dir / "hard.pdp"));

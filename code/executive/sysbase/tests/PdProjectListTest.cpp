@@ -85,26 +85,26 @@ TEST(PdProjectListTest, EditorLanguageAndModeAreOneSetting)
     PdProjectList list;
     list.InitAt(1);
     PdProject& project = list[1];
-    list.SetEditor(0);
+    list.SetEditor(PD_EDITOR_LAD);
     EXPECT_EQ(list.GetLang(), 2);
     EXPECT_EQ(list.GetMode(), 0);
-    project.SetEditor(4);
+    project.SetEditor(PD_EDITOR_IEC_FBD);
     EXPECT_EQ(list.GetEditor(), 4);
     EXPECT_EQ(list.GetMode(), 1);
     EXPECT_EQ(project.GetLang(), 1);
-    project.SetLang(6);
+    project.SetLang(PD_LANG_STL);
     EXPECT_EQ(list.GetEditor(), 7);
     list.SetMode(0);
     EXPECT_EQ(list.GetEditor(), 1);
 
     // Editors 5 and 6 name no language and no mode; SetLang then changes nothing.
-    list.SetEditor(5);
+    list.SetEditor(static_cast<PROGRAMMING_EDITOR>(5));
     EXPECT_EQ(list.GetLang(), 0);
     EXPECT_EQ(list.GetMode(), 2);
-    list.SetLang(2);
+    list.SetLang(PD_LANG_LAD);
     EXPECT_EQ(list.GetEditor(), 5);
     EXPECT_EQ(list.GetLangFolder(), 0u);
-    list.SetEditor(0);
+    list.SetEditor(PD_EDITOR_LAD);
 }
 
 TEST(PdProjectListTest, ProjectProtectionFollowsThePassword)

@@ -128,7 +128,7 @@ int PdInRunModeEdit()
 
 int PdGetEditor()
 {
-    PROGRAMMING_EDITOR editor = 5;
+    PROGRAMMING_EDITOR editor = PD_EDITOR_NONE;
     if (const long status = PRJ_GetEditor(&editor); status < 0)
     {
         PdReportError(IDS_PD_GENERAL, status);
@@ -150,7 +150,7 @@ int PdGetAddressMode()
 
 int PdGetLanguage()
 {
-    LANGUAGE language = 2;
+    LANGUAGE language = PD_LANG_LAD;
     if (const long status = PRJ_GetLanguage(language); status < 0)
     {
         PdReportError(IDS_PD_GENERAL, status);

@@ -1264,7 +1264,7 @@ int PdPlindoraApp::OpenProject(const CString& path)
     if (tail != "pdp")
         m_strPendingLegacyPath = path;
     PdWriteHostKey("CurName", path.GetString());
-    PROGRAMMING_EDITOR editor = 0;
+    PROGRAMMING_EDITOR editor = PD_EDITOR_LAD;
     if (const long status = PRJ_GetEditor(&editor); status < 0)
     {
         PdReportError(IDS_PD_GENERAL, status);

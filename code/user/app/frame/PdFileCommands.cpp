@@ -340,7 +340,7 @@ int PdFileCommands::CloseProject()
         const ZelRegistryWriteBatch batch;
         if (app && app->GetEditorDocument(0))
             m_frame.View().SaveEditorWindowOrder();
-        m_frame.View().ActivateEditor(0, 0);
+        m_frame.View().ActivateEditor(0, PD_LANG_NONE);
         if (app)
             app->CloseAllEditorDocuments();
     }
@@ -707,7 +707,7 @@ LONG PdFileCommands::BuildLibrary()
             {
                 unsigned short netErrors = 0;
                 unsigned short netSize = 0;
-                LANGUAGE language = 0;
+                LANGUAGE language = PD_LANG_NONE;
                 int lock = 1;
                 PD_CHECK(POU_CompileNetwork(id, static_cast<unsigned short>(n), netErrors, netSize, lock, language));
                 m_frame.StepStatusProgress();

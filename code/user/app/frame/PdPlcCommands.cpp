@@ -593,7 +593,7 @@ LONG PdPlcCommands::CompileProgramBlocks(unsigned short& errors, int lockFlag)
     };
     try
     {
-        PROGRAMMING_EDITOR editor = 0;
+        PROGRAMMING_EDITOR editor = PD_EDITOR_LAD;
         PD_CHECK(PRJ_GetEditor(&editor));
         int networkTotal = 0;
         const WORD count = PdGetObjectCount(1003);
@@ -630,7 +630,7 @@ LONG PdPlcCommands::CompileProgramBlocks(unsigned short& errors, int lockFlag)
                 unsigned short netErrors = 0;
                 unsigned short netSize = 0;
                 int lock = lockFlag;
-                LANGUAGE language = 0;
+                LANGUAGE language = PD_LANG_NONE;
                 PD_CHECK(POU_CompileNetwork(id, static_cast<unsigned short>(n), netErrors, netSize, lock, language));
                 m_frame.StepStatusProgress();
                 size = static_cast<unsigned short>(size + netSize);

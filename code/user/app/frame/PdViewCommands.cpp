@@ -145,7 +145,8 @@ void PdViewCommands::Bind()
                              });
 
     // The program editor's languages.
-    const std::pair<UINT, int> languages[] = {{ID_PD_VIEW_STL, 6}, {ID_PD_VIEW_LADDER, 2}, {ID_PD_VIEW_FBD, 1}};
+    const std::pair<UINT, LANGUAGE> languages[] = {
+        {ID_PD_VIEW_STL, PD_LANG_STL}, {ID_PD_VIEW_LADDER, PD_LANG_LAD}, {ID_PD_VIEW_FBD, PD_LANG_FBD}};
     for (auto [id, language] : languages)
         bind(id,
              [this, view = language]
@@ -210,7 +211,8 @@ void PdViewCommands::Bind()
                              kind = 1;
                          // A language that cannot be switched to is the user's to read, as from
                          // the menu.
-                         m_frame.RunCommand([this, kind, lParam] { ActivateEditor(kind, static_cast<int>(lParam)); });
+                         const auto view = static_cast<LANGUAGE>(lParam);
+                         m_frame.RunCommand([this, kind, view] { ActivateEditor(kind, view); });
                          return 1;
                      });
     window.OnMessage(WM_PD_GOTO_LOCATION,
@@ -221,29 +223,30 @@ void PdViewCommands::Bind()
                      });
 }
 
-int PdViewCommands::GetTargetEditorCode(int nCurrent, int nViewKind, int bEnableStl, int nProgrammingMode)
+PROGRAMMING_EDITOR PdViewCommands::GetTargetEditorCode(PROGRAMMING_EDITOR current, LANGUAGE view, BOOL enableStl,
+                                                       PROGRAMMING_MODE mode)
 {
-    const bool firstSet = nCurrent == 0 || nCurrent == 1 || nCurrent == 2;
-    const bool secondSet = nCurrent == 3 || nCurrent == 4 || nCurrent == 7;
-    if (!firstSet && !secondSet)
-        return 5;
-    if (nViewKind == 0)
-        return nCurrent;
-    const bool typed = secondSet || (bEnableStl && nProgrammingMode == 1);
-    switch (nViewKind)
+    const bool ownSet = current == PD_EDITOR_LAD || current == PD_EDITOR_STL || current == PD_EDITOR_FBD;
+    const bool iecSet = current == PD_EDITOR_IEC_LD || current == PD_EDITOR_IEC_FBD || current == PD_EDITOR_IEC_STL;
+    if (!ownSet && !iecSet)
+        return PD_EDITOR_NONE;
+    if (view == PD_LANG_NONE)
+        return current;
+    const bool iec = iecSet || (enableStl && mode == 1);
+    switch (view)
     {
-    case 1:
-        return typed ? 4 : 2;
-    case 2:
-        return typed ? 3 : 0;
-    case 6:
-        return typed ? 7 : 1;
+    case PD_LANG_FBD:
+        return iec ? PD_EDITOR_IEC_FBD : PD_EDITOR_FBD;
+    case PD_LANG_LAD:
+        return iec ? PD_EDITOR_IEC_LD : PD_EDITOR_LAD;
+    case PD_LANG_STL:
+        return iec ? PD_EDITOR_IEC_STL : PD_EDITOR_STL;
     default:
-        return 5;
+        return PD_EDITOR_NONE;
     }
 }
 
-void PdViewCommands::ActivateEditor(int nEditorKind, int nViewKind)
+void PdViewCommands::ActivateEditor(int nEditorKind, LANGUAGE view)
 {
     if (nEditorKind <= 0 || nEditorKind > 5)
     {
@@ -256,8 +259,8 @@ void PdViewCommands::ActivateEditor(int nEditorKind, int nViewKind)
     {
         CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
         const int enableStl = machine ? machine->m_Product.m_Version.m_General.ReadIntValue("EnableSTL", 0) : 0;
-        const int current = PdGetEditor();
-        const int target = GetTargetEditorCode(current, nViewKind, enableStl, PdGetProgrammingMode());
+        const auto current = static_cast<PROGRAMMING_EDITOR>(PdGetEditor());
+        const PROGRAMMING_EDITOR target = GetTargetEditorCode(current, view, enableStl, PdGetProgrammingMode());
         if (target != current && ConfirmUndoEnds())
             SwitchEditor(target);
     }
@@ -297,7 +300,7 @@ bool PdViewCommands::ConfirmUndoEnds()
     return AfxMessageBox(PdLoadText(16950), MB_OKCANCEL | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)) == IDOK;
 }
 
-void PdViewCommands::SwitchEditor(int nEditorCode)
+void PdViewCommands::SwitchEditor(PROGRAMMING_EDITOR editor)
 {
     if (PdIsProgramStatusOn())
         m_frame.Window().SendMessage(WM_PD_STATUS_OFF, 0, 0);
@@ -306,10 +309,9 @@ void PdViewCommands::SwitchEditor(int nEditorCode)
     m_frame.Plc().CompileProgramBlocks(errors, 1);
     // The project's language is its editor's (the model derives one from the other): setting
     // the editor once is what makes the networks be built again in its language.
-    const auto code = static_cast<PROGRAMMING_EDITOR>(nEditorCode);
-    if (const long status = PRJ_SetEditor(code); status < 0)
+    if (const long status = PRJ_SetEditor(editor); status < 0)
         PdThrowStatus(static_cast<LONG>(status), __LINE__, PD_SOURCE_FILE);
-    if (const long status = POU_PrepPousForEditor(code); status < 0)
+    if (const long status = POU_PrepPousForEditor(editor); status < 0)
         PdThrowStatus(static_cast<LONG>(status), __LINE__, PD_SOURCE_FILE);
     ReverseCompileAll();
     if (PdInRunModeEdit())
@@ -432,7 +434,7 @@ void PdViewCommands::ShowObjectLocation(const EVENT_PATH_UNION* pRecord, LPARAM 
     auto* doc = dynamic_cast<PdDocument*>(m_frame.App()->GetEditorDocument(slot));
     if (!doc)
         return;
-    ActivateEditor(slot + 1, 0);
+    ActivateEditor(slot + 1, PD_LANG_NONE);
     doc->SelectObject(target, static_cast<int>(lValue));
 }
 

@@ -90,7 +90,7 @@ protected:
     // The program editor brought forward on the unit's tab, its view holding the focus.
     PdEditorView* ShowUnit(const Pd_ID& unit)
     {
-        Frame().View().ActivateEditor(1, 0);
+        Frame().View().ActivateEditor(1, PD_LANG_NONE);
         PdTabManager* tabs = PdGetEditorTabManager(0);
         EXPECT_NE(tabs, nullptr);
         if (!tabs)

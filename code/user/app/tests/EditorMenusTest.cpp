@@ -125,7 +125,7 @@ protected:
     // The code part of the main program's first network, with the focus.
     QWidget* FocusCode(int nKind)
     {
-        Frame().View().ActivateEditor(1, 0);
+        Frame().View().ActivateEditor(1, PD_LANG_NONE);
         PdEditorView* view = ProgramView();
         if (!view)
             return nullptr;
@@ -296,15 +296,15 @@ TEST_F(EditorMenus, EveryEditorOpensItsContextMenuFromTheMouseAndTheKeyboard)
         EXPECT_TRUE(m_menu.Has(id)) << "local variables " << id;
 
     // The symbol table, the status chart, the data block.
-    Frame().View().ActivateEditor(4, 0);
+    Frame().View().ActivateEditor(4, PD_LANG_NONE);
     OpenEachWay(FocusGrid(dynamic_cast<PdGridView*>(PdGetEditorTabManager(3)->GetActivePane())), "symbol table");
     EXPECT_TRUE(m_menu.Has(33161));
-    Frame().View().ActivateEditor(3, 0);
+    Frame().View().ActivateEditor(3, PD_LANG_NONE);
     OpenEachWay(FocusGrid(dynamic_cast<PdGridView*>(PdGetEditorTabManager(2)->GetActivePane())), "status chart");
     for (UINT id : {57643u, 33196u, 33201u, 40215u, 33166u})
         EXPECT_TRUE(m_menu.Has(id)) << "status chart " << id;
     EXPECT_EQ(m_menu.texts[33166], "&Force") << "the chart's own text of Force";
-    Frame().View().ActivateEditor(2, 0);
+    Frame().View().ActivateEditor(2, PD_LANG_NONE);
     PdTabManager* pages = PdGetEditorTabManager(1);
     ASSERT_NE(pages, nullptr);
     pages->ActivateTabAndFocus(0, 1);
@@ -332,7 +332,7 @@ TEST_F(EditorMenus, TheTrendViewAndTheServiceCommandsShowTheirOwnTexts)
         debug.WriteIntValue("DebugProperties", on);
         debug.WriteIntValue("SaveSymbolTable", on);
 
-        Frame().View().ActivateEditor(4, 0);
+        Frame().View().ActivateEditor(4, PD_LANG_NONE);
         OpenEachWay(FocusGrid(dynamic_cast<PdGridView*>(PdGetEditorTabManager(3)->GetActivePane())), "symbol table");
         EXPECT_EQ(m_menu.Has(3494), on == 1);
         EXPECT_EQ(m_menu.Has(3495), on == 1);
@@ -342,7 +342,7 @@ TEST_F(EditorMenus, TheTrendViewAndTheServiceCommandsShowTheirOwnTexts)
             EXPECT_EQ(m_menu.texts[3495], "&Save Symbol Table...");
         }
 
-        Frame().View().ActivateEditor(3, 0);
+        Frame().View().ActivateEditor(3, PD_LANG_NONE);
         auto* chart = dynamic_cast<PdGridView*>(PdGetEditorTabManager(2)->GetActivePane());
         ASSERT_NE(chart, nullptr);
         if (!dynamic_cast<PdStatusChartView*>(chart)->IsTrendView())
@@ -491,7 +491,7 @@ TEST_F(EditorMenus, TitleAndStatusBarFollowTheEditorInFront)
     const CString ladderPosition = Frame().GetPaneTextById(ID_PD_PANE_POS2);
     ASSERT_FALSE(ladderPosition.IsEmpty());
 
-    Frame().View().ActivateEditor(2, 0);
+    Frame().View().ActivateEditor(2, PD_LANG_NONE);
     QApplication::processEvents();
     EXPECT_TRUE(Frame().GetPaneTextById(ID_PD_PANE_POS1).IsEmpty())
         << Frame().GetPaneTextById(ID_PD_PANE_POS1).GetString();

@@ -77,7 +77,7 @@ protected:
     }
     int EditorCode()
     {
-        PROGRAMMING_EDITOR editor = 0;
+        PROGRAMMING_EDITOR editor = PD_EDITOR_LAD;
         EXPECT_EQ(PRJ_GetEditor(&editor), 0);
         return static_cast<int>(editor);
     }
@@ -87,14 +87,28 @@ TEST_F(EditorWindows, TargetEditorCodeOfALanguageRequest)
 {
     struct Case
     {
-        int current, view, enableStl, mode, target;
+        PROGRAMMING_EDITOR current;
+        LANGUAGE view;
+        BOOL enableStl;
+        PROGRAMMING_MODE mode;
+        PROGRAMMING_EDITOR target;
     };
+    const auto noSuchEditor = static_cast<PROGRAMMING_EDITOR>(6);
+    const auto noSuchView = static_cast<LANGUAGE>(5);
     const Case cases[] = {
-        {2, 2, 0, 0, 0},                                                    // ladder asked while the FBD editor is on
-        {0, 0, 0, 0, 0},                                                    // view 0 never switches
-        {4, 0, 0, 0, 4}, {0, 1, 0, 0, 2}, {0, 6, 0, 0, 1}, {0, 6, 1, 1, 7}, // typed statement list where it is enabled
-        {0, 6, 1, 0, 1}, {0, 6, 0, 1, 1}, {3, 1, 0, 0, 4}, {7, 2, 0, 0, 3}, {0, 5, 0, 0, 5}, // no such view
-        {5, 0, 0, 0, 5}, {6, 2, 0, 0, 5},                                                    // no editor to start from
+        {PD_EDITOR_FBD, PD_LANG_LAD, 0, 0, PD_EDITOR_LAD},  // ladder asked while the FBD editor is on
+        {PD_EDITOR_LAD, PD_LANG_NONE, 0, 0, PD_EDITOR_LAD}, // no language never switches
+        {PD_EDITOR_IEC_FBD, PD_LANG_NONE, 0, 0, PD_EDITOR_IEC_FBD},
+        {PD_EDITOR_LAD, PD_LANG_FBD, 0, 0, PD_EDITOR_FBD},
+        {PD_EDITOR_LAD, PD_LANG_STL, 0, 0, PD_EDITOR_STL},
+        {PD_EDITOR_LAD, PD_LANG_STL, 1, 1, PD_EDITOR_IEC_STL}, // typed statement list where it is enabled
+        {PD_EDITOR_LAD, PD_LANG_STL, 1, 0, PD_EDITOR_STL},
+        {PD_EDITOR_LAD, PD_LANG_STL, 0, 1, PD_EDITOR_STL},
+        {PD_EDITOR_IEC_LD, PD_LANG_FBD, 0, 0, PD_EDITOR_IEC_FBD},
+        {PD_EDITOR_IEC_STL, PD_LANG_LAD, 0, 0, PD_EDITOR_IEC_LD},
+        {PD_EDITOR_LAD, noSuchView, 0, 0, PD_EDITOR_NONE},
+        {PD_EDITOR_NONE, PD_LANG_NONE, 0, 0, PD_EDITOR_NONE}, // no editor to start from
+        {noSuchEditor, PD_LANG_LAD, 0, 0, PD_EDITOR_NONE},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PdViewCommands::GetTargetEditorCode(c.current, c.view, c.enableStl, c.mode), c.target)
@@ -120,10 +134,10 @@ TEST_F(EditorWindows, PlacementAndOrderComeBackWithTheNextProject)
     }
     // The data block shown at a place of its own; the symbol table active with the program
     // editor directly behind it.
-    Frame().View().ActivateEditor(2, 0);
+    Frame().View().ActivateEditor(2, PD_LANG_NONE);
     Sub(2)->setGeometry(30, 40, 420, 260);
-    Frame().View().ActivateEditor(1, 0);
-    Frame().View().ActivateEditor(4, 0);
+    Frame().View().ActivateEditor(1, PD_LANG_NONE);
+    Frame().View().ActivateEditor(4, PD_LANG_NONE);
     ASSERT_EQ(ActiveKind(), 4);
     ChooseMenu(ID_PD_FILE_CLOSE);
     ASSERT_FALSE(Frame().IsProjectLayout());
@@ -155,10 +169,10 @@ TEST_F(EditorWindows, TheLanguageCommandsSwitchTheProgramEditor)
     ASSERT_TRUE(ladder == 0 || ladder == 3);
     for (WORD i = 0; i < PdGetObjectCount(1003); ++i)
         ASSERT_EQ(POU_InsNet(PdGetObjectId(1003, i), 0, 1), 0);
-    Frame().View().ActivateEditor(4, 0);
+    Frame().View().ActivateEditor(4, PD_LANG_NONE);
     ChooseLanguageAfterEdits(ID_PD_VIEW_FBD);
     EXPECT_EQ(EditorCode(), ladder == 0 ? 2 : 4);
-    LANGUAGE language = 0;
+    LANGUAGE language = PD_LANG_NONE;
     ASSERT_EQ(PRJ_GetLanguage(language), 0);
     EXPECT_EQ(language, 1);
     EXPECT_EQ(ActiveKind(), 1) << "the program editor comes forward";
@@ -240,12 +254,15 @@ TEST_F(EditorWindows, SwitchingTheLanguageRoundTripShowsNoErrorAndKeepsTheNetwor
         UINT command;
         LANGUAGE language;
     };
-    const Step steps[] = {{ID_PD_VIEW_STL, 6}, {ID_PD_VIEW_LADDER, 2}, {ID_PD_VIEW_FBD, 1}, {ID_PD_VIEW_STL, 6}};
+    const Step steps[] = {{ID_PD_VIEW_STL, PD_LANG_STL},
+                          {ID_PD_VIEW_LADDER, PD_LANG_LAD},
+                          {ID_PD_VIEW_FBD, PD_LANG_FBD},
+                          {ID_PD_VIEW_STL, PD_LANG_STL}};
     for (const Step& step : steps)
     {
         ChooseMenu(step.command);
         QApplication::processEvents();
-        LANGUAGE language = 0;
+        LANGUAGE language = PD_LANG_NONE;
         ASSERT_EQ(PRJ_GetLanguage(language), 0);
         EXPECT_EQ(language, step.language) << step.command;
         // Every unit's tab shown in the new language, the empty unit among them, and back
@@ -272,8 +289,8 @@ TEST_F(EditorWindows, SwitchingTheLanguageRoundTripShowsNoErrorAndKeepsTheNetwor
 TEST_F(EditorWindows, TheWindowMenuListsAndActivatesTheShownEditors)
 {
     Start();
-    Frame().View().ActivateEditor(5, 0);
-    Frame().View().ActivateEditor(3, 0);
+    Frame().View().ActivateEditor(5, PD_LANG_NONE);
+    Frame().View().ActivateEditor(3, PD_LANG_NONE);
     Frame().Windows().UpdateWindowMenu();
     QMenu* menu = Frame().Windows().GetWindowMenu();
     ASSERT_NE(menu, nullptr);
@@ -420,7 +437,7 @@ TEST_F(EditorWindows, AnOutputLineBringsItsEditorForwardAtItsUnit)
     Start();
     const Pd_ID subroutine = PdGetObjectId(1001, 0);
     ASSERT_EQ(POU_InsNet(subroutine, 0, 1), 0);
-    Frame().View().ActivateEditor(4, 0);
+    Frame().View().ActivateEditor(4, PD_LANG_NONE);
     ASSERT_EQ(ActiveKind(), 4);
     PdOutputWindow& output = Frame().GetOutputWindow();
     LOG_SendLADEvent(static_cast<LONG>(0xA0000134), subroutine, 0, 0, 0, -1);

@@ -409,7 +409,7 @@ protected:
     }
     PdEditorView* OpenProgram()
     {
-        Frame().View().ActivateEditor(1, 0);
+        Frame().View().ActivateEditor(1, PD_LANG_NONE);
         PdTabManager* tabs = PdGetEditorTabManager(0);
         if (!tabs)
             return nullptr;
@@ -455,7 +455,7 @@ protected:
         int endLine = 0;
         int endColumn = 0;
         ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, "VB0 5 // Pump\r\nVW2 1000 // Pump\r\n"), 0);
-        Frame().View().ActivateEditor(2, 0);
+        Frame().View().ActivateEditor(2, PD_LANG_NONE);
         PdTabManager* pages = PdGetEditorTabManager(1);
         ASSERT_NE(pages, nullptr);
         pages->ActivateTabAndFocus(0, 1);
@@ -726,7 +726,7 @@ TEST_F(FindInEditors, TheSymbolTableFindsAndReplaces)
     ASSERT_EQ(SYM_SetComment(table, 0, "the Pump runs"), 0);
     ASSERT_EQ(SYM_SetName(table, 1, "Valve"), 0);
     ASSERT_EQ(SYM_SetValue(table, 1, "Q0.1"), 0);
-    Frame().View().ActivateEditor(4, 0);
+    Frame().View().ActivateEditor(4, PD_LANG_NONE);
     PdTabManager* tabs = PdGetEditorTabManager(3);
     ASSERT_NE(tabs, nullptr);
     tabs->ActivateTabAndFocus(0, 1);
@@ -778,7 +778,7 @@ TEST_F(FindInEditors, TheDataBlockEditorFindsAndReplaces)
     int endLine = 0;
     int endColumn = 0;
     ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, "VB0 5\r\nVW2 1000 // Pump\r\nVW4 1000\r\n"), 0);
-    Frame().View().ActivateEditor(2, 0);
+    Frame().View().ActivateEditor(2, PD_LANG_NONE);
     PdTabManager* pages = PdGetEditorTabManager(1);
     ASSERT_NE(pages, nullptr);
     pages->ActivateTabAndFocus(0, 1);

@@ -85,7 +85,7 @@ TEST_F(Help, F1OpensThePageOfTheWindowInFrontAndContentsTheIndex)
     Start();
     ActivateMain();
     // The program editor, on a ladder network's cell, then switched to STL and to FBD.
-    Frame().View().ActivateEditor(1, 0);
+    Frame().View().ActivateEditor(1, PD_LANG_NONE);
     PdTabManager* tabs = PdGetEditorTabManager(0);
     ASSERT_NE(tabs, nullptr);
     tabs->ActivateTabAndFocus(0, 1);

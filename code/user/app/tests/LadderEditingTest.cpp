@@ -105,7 +105,7 @@ protected:
         Window()->activateWindow();
         QApplication::setActiveWindow(Window());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(), 120000));
-        Frame().View().ActivateEditor(1, 0);
+        Frame().View().ActivateEditor(1, PD_LANG_NONE);
         PdTabManager* tabs = PdGetEditorTabManager(0);
         ASSERT_NE(tabs, nullptr);
         tabs->ActivateTabAndFocus(0, 1);

@@ -174,7 +174,7 @@ protected:
         QApplication::setActiveWindow(Window());
         if (!QTest::qWaitForWindowExposed(Window(), 120000))
             return nullptr;
-        Frame().View().ActivateEditor(1, 0);
+        Frame().View().ActivateEditor(1, PD_LANG_NONE);
         PdTabManager* tabs = PdGetEditorTabManager(0);
         if (tabs == nullptr)
             return nullptr;

@@ -50,7 +50,7 @@ protected:
         Window()->activateWindow();
         QApplication::setActiveWindow(Window());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(), 120000));
-        Frame().View().ActivateEditor(1, 0);
+        Frame().View().ActivateEditor(1, PD_LANG_NONE);
         PdTabManager* tabs = PdGetEditorTabManager(0);
         ASSERT_NE(tabs, nullptr);
         tabs->ActivateTabAndFocus(0, 1);
@@ -212,7 +212,7 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
     {
         if (language != 0)
             ChooseMenu(language);
-        Frame().View().ActivateEditor(1, 0);
+        Frame().View().ActivateEditor(1, PD_LANG_NONE);
         PdTabManager* tabs = PdGetEditorTabManager(0);
         tabs->ActivateTabAndFocus(0, 1);
         QApplication::processEvents();

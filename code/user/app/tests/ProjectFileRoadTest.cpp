@@ -358,7 +358,7 @@ TEST_F(ProjectFileRoad, DamagedFilesThroughFileOpen)
         std::cout << "| " << c.what << " | " << reason.GetString() << " |\n";
     }
     // The user's own settings were not touched by what a damaged file held.
-    PROGRAMMING_EDITOR editor = -1;
+    PROGRAMMING_EDITOR editor = PD_EDITOR_NONE;
     EXPECT_EQ(PRJ_GetEditor(&editor), 0);
     EXPECT_EQ(editor, static_cast<PROGRAMMING_EDITOR>(good[12]));
 }
@@ -371,7 +371,7 @@ TEST_F(ProjectFileRoad, EachSaveFailureShowsItsMessage)
 {
     StartWithSavedProject("Plant", "Plant.pdp");
     const Bytes saved = ReadAll(m_dir / "Plant.pdp");
-    ASSERT_EQ(PRJ_SetEditor(2), 0);
+    ASSERT_EQ(PRJ_SetEditor(PD_EDITOR_FBD), 0);
     ASSERT_EQ(Dirty(), 1);
     const CString title = Title();
 
@@ -467,7 +467,7 @@ TEST_F(ProjectFileRoad, AFailedSaveAsChangesNothing)
 {
     StartWithSavedProject("Line", "Line.pdp");
     const Bytes saved = ReadAll(m_dir / "Line.pdp");
-    ASSERT_EQ(PRJ_SetEditor(2), 0);
+    ASSERT_EQ(PRJ_SetEditor(PD_EDITOR_FBD), 0);
     const CString title = Title();
     std::filesystem::create_directories(m_dir / "other" / "Renamed.pdp");
 
@@ -509,7 +509,7 @@ TEST_F(ProjectFileRoad, SavesGoThroughLinksAndLeftoversGo)
     ASSERT_STREQ(CurrentName().GetString(), "Shortcut");
     EXPECT_FALSE(std::filesystem::exists(m_dir / "Station.pdp.saving-k1LLed"));
     EXPECT_TRUE(std::filesystem::exists(m_dir / "Station.pdp.bak"));
-    ASSERT_EQ(PRJ_SetEditor(2), 0);
+    ASSERT_EQ(PRJ_SetEditor(PD_EDITOR_FBD), 0);
     ChooseMenu(ID_PD_FILE_SAVE);
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_TRUE(std::filesystem::is_symlink(m_dir / "desk" / "Shortcut.pdp"));
@@ -523,7 +523,7 @@ TEST_F(ProjectFileRoad, SavesGoThroughLinksAndLeftoversGo)
     m_files.push_back(Path("Second.pdp"));
     ChooseMenu(ID_PD_FILE_OPEN);
     ASSERT_STREQ(CurrentName().GetString(), "Second");
-    ASSERT_EQ(PRJ_SetEditor(0), 0);
+    ASSERT_EQ(PRJ_SetEditor(PD_EDITOR_LAD), 0);
     ChooseMenu(ID_PD_FILE_SAVE);
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(std::filesystem::hard_link_count(m_dir / "Second.pdp"), 2u);
@@ -550,7 +550,7 @@ TEST_F(ProjectFileRoad, ASaveOverAnotherProgramsSaveAsksFirst)
         return theirs;
     };
     const Bytes theirs = saveOfAnotherProgram("Press.pdp");
-    ASSERT_EQ(PRJ_SetEditor(2), 0);
+    ASSERT_EQ(PRJ_SetEditor(PD_EDITOR_FBD), 0);
 
     m_boxes.clear();
     m_answers.push_back(IDCANCEL);
@@ -574,7 +574,7 @@ TEST_F(ProjectFileRoad, ASaveOverAnotherProgramsSaveAsksFirst)
     EXPECT_EQ(Dirty(), 0);
 
     const Bytes theirsAgain = saveOfAnotherProgram("Mine.pdp");
-    ASSERT_EQ(PRJ_SetEditor(0), 0);
+    ASSERT_EQ(PRJ_SetEditor(PD_EDITOR_LAD), 0);
     m_boxes.clear();
     m_answers.push_back(IDYES);
     ChooseMenu(ID_PD_FILE_SAVE);
@@ -583,7 +583,7 @@ TEST_F(ProjectFileRoad, ASaveOverAnotherProgramsSaveAsksFirst)
     EXPECT_EQ(Dirty(), 0);
 
     // The program's own save is no change by another program.
-    ASSERT_EQ(PRJ_SetEditor(2), 0);
+    ASSERT_EQ(PRJ_SetEditor(PD_EDITOR_FBD), 0);
     m_boxes.clear();
     ChooseMenu(ID_PD_FILE_SAVE);
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
@@ -689,7 +689,7 @@ TEST_F(ProjectFileRoad, ALockFileThatIsNoRegularFileOfTheUsersIsLeftAndTheOpenAs
         ChooseMenu(ID_PD_FILE_OPEN);
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_STREQ(CurrentName().GetString(), "Planted") << "Yes opens the project";
-        ASSERT_EQ(PRJ_SetEditor(2), 0);
+        ASSERT_EQ(PRJ_SetEditor(PD_EDITOR_FBD), 0);
         ChooseMenu(ID_PD_FILE_SAVE);
         EXPECT_EQ(m_boxes.size(), 1u) << m_boxes.back().text.GetString();
 
@@ -825,7 +825,7 @@ TEST_F(ProjectFileRoad, ALatin1FileNameShowsAlikeInTheTitleAndTheConflictBoxes)
     const Bytes theirs = ReadAll(m_dir / file) + "x";
     zeltest::WriteFileBytes(m_dir / folder / "their.tmp", theirs);
     std::filesystem::rename(m_dir / folder / "their.tmp", m_dir / file);
-    ASSERT_EQ(PRJ_SetEditor(2), 0);
+    ASSERT_EQ(PRJ_SetEditor(PD_EDITOR_FBD), 0);
     m_boxes.clear();
     m_answers.push_back(IDCANCEL);
     ChooseMenu(ID_PD_FILE_SAVE);

@@ -276,9 +276,10 @@ TEST_F(ProjectStart, AFileThatCannotBeOpenedLeavesTheUsersProjectAsItWas)
     };
 
     ASSERT_EQ(PRJ_SetName("Mixer"), 0);
-    PROGRAMMING_EDITOR editor = 0;
+    PROGRAMMING_EDITOR editor = PD_EDITOR_LAD;
     ASSERT_EQ(PRJ_GetEditor(&editor), 0);
-    const PROGRAMMING_EDITOR other = editor == 2 ? 0 : 2; // LAD and FBD: the same mode
+    const PROGRAMMING_EDITOR other =
+        editor == PD_EDITOR_FBD ? PD_EDITOR_LAD : PD_EDITOR_FBD; // LAD and FBD: the same mode
     ASSERT_EQ(PRJ_SetEditor(other), 0);
     ASSERT_EQ(PRJ_GetEditor(&editor), 0);
     ASSERT_EQ(editor, other);
@@ -307,7 +308,7 @@ TEST_F(ProjectStart, AFileThatCannotBeOpenedLeavesTheUsersProjectAsItWas)
         dirty = 0;
         EXPECT_EQ(PRJ_IsDirty(&dirty), 0);
         EXPECT_EQ(dirty, 1);
-        PROGRAMMING_EDITOR now = -1;
+        PROGRAMMING_EDITOR now = PD_EDITOR_NONE;
         EXPECT_EQ(PRJ_GetEditor(&now), 0);
         EXPECT_EQ(now, other);
         EXPECT_TRUE(Frame().IsProjectLayout());

@@ -49,7 +49,7 @@ protected:
     }
     void ShowMain()
     {
-        Frame().View().ActivateEditor(1, 0);
+        Frame().View().ActivateEditor(1, PD_LANG_NONE);
         PdTabManager* tabs = PdGetEditorTabManager(0);
         ASSERT_NE(tabs, nullptr);
         tabs->ActivateTabAndFocus(0, 1);

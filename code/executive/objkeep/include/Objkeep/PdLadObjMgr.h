@@ -17,5 +17,5 @@ public:
 
     const GUID& GetObjectManagerId() const override;
     PdUndoMgr* New() const override;
-    LANGUAGE GetLanguage() const override { return 2; }
+    LANGUAGE GetLanguage() const override { return PD_LANG_LAD; }
 };

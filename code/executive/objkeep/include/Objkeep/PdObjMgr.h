@@ -42,7 +42,7 @@ public:
     LONG GetMaxX() const override { return 32; }
     LONG GetMaxY() const override { return 32; }
     // The language of the networks this manager edits; 0: any cell network.
-    virtual LANGUAGE GetLanguage() const { return 0; }
+    virtual LANGUAGE GetLanguage() const { return PD_LANG_NONE; }
 
     // The transaction of a cell edit; the path's region becomes 4 (network).
     LONG RecordOn(const EDT_PATH& path, const EDT_UNDO_EVENT& event);

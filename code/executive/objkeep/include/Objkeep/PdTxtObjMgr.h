@@ -45,7 +45,7 @@ public:
     LONG GetMaxX() const override { return 4096; }
     LONG GetMaxY() const override { return 4096; }
     PdUndoMgr* New() const override;
-    LANGUAGE GetLanguage() const { return 6; }
+    LANGUAGE GetLanguage() const { return PD_LANG_STL; }
 
     // The line network (the model's own); SC_OBJ_NOT_STL when it is a line network of
     // another language (it is still handed out) or a cell network (null).

@@ -6,6 +6,7 @@
 
 #include <Ifaceset/object/Pd_ID.h>
 #include <Execgate/FindReplaceOptions.h>
+#include <Execgate/ProjectSettings.h>
 #include <Stashcheck/PdChtVerbTypes.h>
 #include <Stashcheck/PdServiceTypes.h>
 #include <Execgate/PdSymVerbTypes.h>
@@ -96,7 +97,7 @@ struct GRID_FIND_LOCATION
     PdNetwork* networkObject = nullptr;
     std::vector<LONG> workList;
     std::vector<LONG> tailList;
-    LONG language = 2;
+    LANGUAGE language = PD_LANG_LAD;
     LONG replacing = 0;
     LONG found = 0;
     LONG operandHit = 0;

@@ -57,7 +57,7 @@ protected:
             pMap->SetName(id, EXString(name));
             PdPou* pPou = nullptr;
             pMap->GetAt(id, pPou);
-            pPou->InsertNetwork(0, 2, 2);
+            pPou->InsertNetwork(0, PD_LANG_LAD, 2);
         }
         PdPou* pSbr = nullptr;
         pMap->GetAt(Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), pSbr);
@@ -80,7 +80,7 @@ protected:
 
 TEST_F(PdSysDataDlgTest, ShowsTheUnitTreeOffscreen)
 {
-    PdSysDataDlg dialog(2, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), 0);
+    PdSysDataDlg dialog(PD_LANG_LAD, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), 0);
     dialog.show();
     ASSERT_EQ(dialog.Tree()->topLevelItemCount(), 1);
     const QStringList texts = Texts(dialog.Tree());
@@ -100,10 +100,10 @@ TEST_F(PdSysDataDlgTest, ShowsTheUnitTreeOffscreen)
     EXPECT_EQ(dialog.Tree()->topLevelItem(0)->toolTip(0), QStringLiteral("Image : 0"));
 
     // The main program shows its time stamps, an interrupt routine neither those nor locals.
-    PdSysDataDlg main(2, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), 0);
+    PdSysDataDlg main(PD_LANG_LAD, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), 0);
     const QStringList mainTexts = Texts(main.Tree());
     EXPECT_TRUE(mainTexts.filter(QStringLiteral("Created : ")).size() == 1);
-    PdSysDataDlg interrupt(2, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_INT, 0, 1, GUID_NULL), 0);
+    PdSysDataDlg interrupt(PD_LANG_LAD, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_INT, 0, 1, GUID_NULL), 0);
     const QStringList intTexts = Texts(interrupt.Tree());
     EXPECT_TRUE(intTexts.filter(QStringLiteral("Created")).isEmpty());
     EXPECT_FALSE(intTexts.contains(QStringLiteral("Local Variable Table")));
@@ -111,7 +111,7 @@ TEST_F(PdSysDataDlgTest, ShowsTheUnitTreeOffscreen)
 
 TEST_F(PdSysDataDlgTest, NetworkAndInstructionViews)
 {
-    PdSysDataDlg dialog(2, PD_SYSDATA_VIEW_NETWORK, Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), 1);
+    PdSysDataDlg dialog(PD_LANG_LAD, PD_SYSDATA_VIEW_NETWORK, Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), 1);
     ASSERT_EQ(dialog.Tree()->topLevelItemCount(), 1);
     EXPECT_EQ(dialog.Tree()->topLevelItem(0)->text(0), QStringLiteral("Network 2"));
     dialog.Button(IDC_SYSDATA_VIEW_INSTRUCTION)->click();
@@ -122,7 +122,7 @@ TEST_F(PdSysDataDlgTest, NetworkAndInstructionViews)
 
 TEST_F(PdSysDataDlgTest, WithoutCurrentProjectViewsAreEmptyAndStatusClientsKeepsTheTree)
 {
-    PdSysDataDlg dialog(2, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), 0);
+    PdSysDataDlg dialog(PD_LANG_LAD, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), 0);
     ASSERT_EQ(dialog.Tree()->topLevelItemCount(), 1);
     g_pProject = nullptr;
     dialog.Button(IDC_SYSDATA_STATUS_CLIENTS)->click();
@@ -136,7 +136,7 @@ TEST_F(PdSysDataDlgTest, WithoutCurrentProjectViewsAreEmptyAndStatusClientsKeeps
 
 TEST_F(PdSysDataDlgTest, FindErrorsAndWrapAround)
 {
-    PdSysDataDlg dialog(2, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), 0);
+    PdSysDataDlg dialog(PD_LANG_LAD, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), 0);
     int asked = 0;
     dialog.SetAsker(
         [&asked](const QString&)
@@ -161,7 +161,7 @@ TEST_F(PdSysDataDlgTest, FindErrorsAndWrapAround)
 
 TEST_F(PdSysDataDlgTest, ExpandAndCollapseAll)
 {
-    PdSysDataDlg dialog(2, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), 0);
+    PdSysDataDlg dialog(PD_LANG_LAD, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), 0);
     dialog.Button(IDC_SYSDATA_EXPAND_ALL)->click();
     for (QTreeWidgetItemIterator it(dialog.Tree()); *it != nullptr; ++it)
     {
@@ -208,7 +208,7 @@ TEST_F(PdSysDataDlgTest, StatusClientsShowTheChartMap)
     PdStatus empty;
     ASSERT_TRUE(pChart->InsertAt(1, &empty));
 
-    PdSysDataDlg dialog(2, PD_SYSDATA_VIEW_STATUS_CLIENTS, Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), 0);
+    PdSysDataDlg dialog(PD_LANG_LAD, PD_SYSDATA_VIEW_STATUS_CLIENTS, Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), 0);
     QTreeWidget* pTree = dialog.Tree();
     ASSERT_EQ(pTree->topLevelItemCount(), 3);
     EXPECT_EQ(pTree->topLevelItem(0)->text(0), QStringLiteral("PdStatusChartMap - 1 Charts"));
@@ -234,7 +234,7 @@ TEST_F(PdSysDataDlgTest, StatusClientsShowTheChartMap)
 TEST_F(PdSysDataDlgTest, CellNetworkShowsItsCompiledCode)
 {
     // Without a signature server the cells get no item; the compiled-code item is always there.
-    PdSysDataDlg dialog(2, PD_SYSDATA_VIEW_NETWORK, Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), 0);
+    PdSysDataDlg dialog(PD_LANG_LAD, PD_SYSDATA_VIEW_NETWORK, Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), 0);
     ASSERT_EQ(dialog.Tree()->topLevelItemCount(), 1);
     QTreeWidgetItem* pNetwork = dialog.Tree()->topLevelItem(0);
     ASSERT_EQ(pNetwork->childCount(), 3);

@@ -206,7 +206,7 @@ protected:
     void NewProject(int nLines)
     {
         ASSERT_EQ(PRJ_InitNewPdProject(), 0);
-        ASSERT_EQ(PRJ_SetLanguage(6), 0);
+        ASSERT_EQ(PRJ_SetLanguage(PD_LANG_STL), 0);
         ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
         std::string program = "LD SM0.0\r\n";
         for (int i = 0; i < nLines; ++i)
@@ -373,7 +373,7 @@ TEST_F(CableRoad, DownloadRunStopCompareClockInformationUpload)
     ASSERT_EQ(PRJ_GetCurrentProject(&project), 0);
     ASSERT_EQ(PRJ_Close(project), 0);
     ASSERT_EQ(PRJ_InitNewPdProject(), 0);
-    ASSERT_EQ(PRJ_SetLanguage(6), 0);
+    ASSERT_EQ(PRJ_SetLanguage(PD_LANG_STL), 0);
     m_script.Answer(IDNO); // the new project is not saved first
     EXPECT_EQ(RunUpDown([](CUpDownDlg& d) { return d.DoUpload(0, 0, 0); }, "upload"), 0);
     std::vector<std::string> uploaded = MainLines();
@@ -690,7 +690,7 @@ TEST_F(CableRoad, AUseOfASymbolNoTableHoldsStopsTheDownloadAtTheCompile)
     unsigned short size = 0;
     ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
     ASSERT_EQ(errors, 0);
-    ASSERT_EQ(PRJ_SetLanguage(2), 0);
+    ASSERT_EQ(PRJ_SetLanguage(PD_LANG_LAD), 0);
     ASSERT_EQ(POU_ReverseCompilePou(kMainUnit), 0);
     ASSERT_EQ(SYM_DeleteRow(table, 0, 1), 0);
     LOG_ClearEvents();

@@ -326,7 +326,7 @@ public:
         if (g_pProject == nullptr)
             return;
         g_pProject->SetSigServer(g_pISigServer);
-        PRJ_SetLanguage(6);
+        PRJ_SetLanguage(PD_LANG_STL);
         int endLine = 0;
         int endColumn = 0;
         m_ok = TAB_Insert(1001, m_unit) >= 0 && TXT_InsBlock(m_unit, 0, 0, 0, endLine, endColumn, CString(text)) >= 0;

@@ -56,7 +56,7 @@ public:
     int GetEditor() override
     {
         // Asked on every hint, also while no project is open: that answer is quiet.
-        PROGRAMMING_EDITOR editor = 5;
+        PROGRAMMING_EDITOR editor = PD_EDITOR_NONE;
         if (const LONG status = PRJ_GetEditor(&editor); status != 0)
         {
             PEReportFailure(4694, status);

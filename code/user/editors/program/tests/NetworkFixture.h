@@ -81,12 +81,12 @@ public:
 class NetworkFixture : public ::testing::Test
 {
 protected:
-    explicit NetworkFixture(LANGUAGE language = 2) : m_language(language) {}
+    explicit NetworkFixture(LANGUAGE language = PD_LANG_LAD) : m_language(language) {}
     void SetUp() override
     {
         ASSERT_EQ(PRJ_InitNewPdProject(), 0);
         ASSERT_EQ(PRJ_SetLanguage(m_language), 0);
-        ASSERT_EQ(PRJ_SetEditor(m_language == 1 ? 2 : 0), 0);
+        ASSERT_EQ(PRJ_SetEditor(m_language == PD_LANG_FBD ? PD_EDITOR_FBD : PD_EDITOR_LAD), 0);
         ASSERT_EQ(TAB_Insert(PD_IDTYPE_SBR, m_pou), 0);
         ASSERT_EQ(GRID_OpenPOU(m_pou, 0), 0);
         m_previous = PESetModel(&m_model);
@@ -130,6 +130,6 @@ protected:
 class FbdNetworkFixture : public NetworkFixture
 {
 protected:
-    FbdNetworkFixture() : NetworkFixture(1) {}
+    FbdNetworkFixture() : NetworkFixture(PD_LANG_FBD) {}
 };
 } // namespace petest

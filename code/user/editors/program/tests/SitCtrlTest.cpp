@@ -41,7 +41,7 @@ protected:
         unsigned short errors = 0;
         unsigned short size = 0;
         ASSERT_EQ(POU_CompilePou(m_unit, errors, size, 0), 0);
-        ASSERT_EQ(PRJ_SetLanguage(2), 0);
+        ASSERT_EQ(PRJ_SetLanguage(PD_LANG_LAD), 0);
         ASSERT_EQ(POU_ReverseCompilePou(m_unit), 0);
         ASSERT_EQ(GRID_OpenPOU(m_unit, 0), 0);
         m_sit.SetPouId(m_unit);

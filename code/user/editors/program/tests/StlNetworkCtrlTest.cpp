@@ -127,10 +127,10 @@ TEST_F(StlNetworkCtrl, TheNetworkIsCompiledAndComesBackFromLadWithTheSameText)
     unsigned short size = 0;
     ASSERT_EQ(POU_CompilePou(m_unit, errors, size, 0), 0);
     EXPECT_EQ(errors, 0);
-    ASSERT_EQ(PRJ_SetLanguage(2), 0);
+    ASSERT_EQ(PRJ_SetLanguage(PD_LANG_LAD), 0);
     ASSERT_EQ(POU_ReverseCompilePou(m_unit), 0);
     ASSERT_EQ(POU_CompilePou(m_unit, errors, size, 0), 0);
-    ASSERT_EQ(PRJ_SetLanguage(6), 0);
+    ASSERT_EQ(PRJ_SetLanguage(PD_LANG_STL), 0);
     ASSERT_EQ(POU_ReverseCompilePou(m_unit), 0);
     m_ctrl.Reload();
     EXPECT_EQ(Words(), typed);

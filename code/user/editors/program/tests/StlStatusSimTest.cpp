@@ -157,7 +157,7 @@ TEST_F(StlStatusSim, TheColumnsShowWhatTheControllerGathersForTheLinesInView)
 {
     ASSERT_EQ(PRJ_InitNewPdProject(), 0);
     ASSERT_NE(g_pProject->GetSigServer(), nullptr);
-    ASSERT_EQ(PRJ_SetLanguage(6), 0);
+    ASSERT_EQ(PRJ_SetLanguage(PD_LANG_STL), 0);
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
     Pd_ID sub;
     ASSERT_EQ(TAB_Insert(kSubroutineType, sub), 0);

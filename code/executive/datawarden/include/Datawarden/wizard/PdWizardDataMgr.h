@@ -268,7 +268,7 @@ public:
     LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference, EX_TDQ3WizardConfiguration& config);
 
     // The project's programming editor, read at the start of every generation run.
-    PROGRAMMING_EDITOR editor = 0;
+    PROGRAMMING_EDITOR editor = PD_EDITOR_LAD;
 
 private:
     void GenerateV2xTDQ3ParameterBlock(EX_TDQ3WizardConfiguration& config, int& row);

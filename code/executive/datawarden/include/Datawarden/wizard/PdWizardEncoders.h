@@ -445,7 +445,7 @@ protected:
     IPdWizardProgramBlocks* m_pProgramBlocks = nullptr;
     // The state the encoders share: the project's programming editor, the current data
     // page, the current symbol table.
-    PROGRAMMING_EDITOR m_Editor = 0;
+    PROGRAMMING_EDITOR m_Editor = PD_EDITOR_LAD;
     Pd_ID m_Page;
     Pd_ID m_Table;
     // This run deleted the page the stored configuration was written to: its block was on

@@ -4,14 +4,12 @@
 
 #include <win/WinTypes.h>
 
-// Programming editor: one of ProgrammingEditorKind.
-using PROGRAMMING_EDITOR = LONG;
-// Language of a unit or network: one of ProgramLanguage. Mode: 0 own set, 1 IEC set, 2 none.
-using LANGUAGE = LONG;
+// Programming mode: 0 own set, 1 IEC set, 2 none.
 using PROGRAMMING_MODE = LONG;
 
-// The languages of units and networks, with the numbers the project files store.
-enum ProgramLanguage : LANGUAGE
+// The languages of units and networks, with the numbers the project files store. A number read
+// from a file that names no language keeps its value (the type holds every LONG).
+enum ProgramLanguage : LONG
 {
     PD_LANG_NONE = 0,
     PD_LANG_FBD = 1,
@@ -24,7 +22,7 @@ enum ProgramLanguage : LANGUAGE
 
 // The programming editors of the project, with the numbers the project files store: the own
 // set (ladder, statement list, FBD) and the IEC set.
-enum ProgrammingEditorKind : PROGRAMMING_EDITOR
+enum ProgrammingEditorKind : LONG
 {
     PD_EDITOR_LAD = 0,
     PD_EDITOR_STL = 1,
@@ -32,7 +30,13 @@ enum ProgrammingEditorKind : PROGRAMMING_EDITOR
     PD_EDITOR_IEC_LD = 3,
     PD_EDITOR_IEC_FBD = 4,
     PD_EDITOR_IEC_STL = 7,
+    // No editor: where none is open or a language has none (never stored).
+    PD_EDITOR_NONE = 5,
 };
+
+// The kinds as the executive's interface passes them.
+using LANGUAGE = ProgramLanguage;
+using PROGRAMMING_EDITOR = ProgrammingEditorKind;
 
 // The language an editor writes; none for a number that names no editor.
 constexpr LANGUAGE PdEditorLanguage(PROGRAMMING_EDITOR editor)

@@ -2,7 +2,7 @@
 // Verbs of the area POU (program units and their networks): one row each (see README.md in
 // this folder). No include guard.
 SRV_FWD(Store, long, SRV_POU_Insert, (const Pd_IDType& type, Pd_ID& id), (type, id),
-        g_PouDataMgr.Insert(type, id, 0))
+        g_PouDataMgr.Insert(type, id, PD_LANG_NONE))
 SRV_FWD(Store, long, SRV_POU_InsertAt, (const Pd_ID& id), (id), g_PouDataMgr.InsertAt(id))
 SRV_FWD(Store, long, SRV_POU_Delete, (const Pd_ID& id), (id), g_PouDataMgr.Delete(id))
 SRV_FWD(Store, long, SRV_POU_Insert, (const Pd_ID& id, WORD network, WORD count, LANGUAGE language),
@@ -24,10 +24,10 @@ SRV_FWD(Store, long, SRV_POU_CompilePous, (WORD& errors, WORD& size, BOOL flag),
         (errors, size, flag), g_PouDataMgr.CompilePous(errors, size, flag))
 SRV_FWD(Store, long, SRV_POU_PostCompile, (WORD& count), (count), g_PouDataMgr.PostCompile(count))
 SRV_FWD(Store, long, SRV_POU_ReverseCompileNetwork, (const Pd_ID& id, WORD network), (id, network),
-        g_PouDataMgr.ReverseCompileNetwork(id, network, 0))
+        g_PouDataMgr.ReverseCompileNetwork(id, network, PD_LANG_NONE))
 SRV_FWD(Store, long, SRV_POU_ReverseCompilePou, (const Pd_ID& id), (id),
-        g_PouDataMgr.ReverseCompilePou(id, 0))
-SRV_FWD(Store, long, SRV_POU_ReverseCompilePous, (), (), g_PouDataMgr.ReverseCompilePous(0))
+        g_PouDataMgr.ReverseCompilePou(id, PD_LANG_NONE))
+SRV_FWD(Store, long, SRV_POU_ReverseCompilePous, (), (), g_PouDataMgr.ReverseCompilePous(PD_LANG_NONE))
 SRV_FWD(Store, long, SRV_POU_PrepPouForEditor, (const Pd_ID& id, const PROGRAMMING_EDITOR& editor),
         (id, editor), g_PouDataMgr.PrepPouForEditor(id, editor))
 SRV_FWD(Store, long, SRV_POU_PrepPousForEditor, (const PROGRAMMING_EDITOR& editor), (editor),

@@ -268,7 +268,7 @@ private:
     CVector<PdInstErrorRecord, const PdInstErrorRecord&> m_aErrors{8, 8};
     mutable std::unique_ptr<PdInstruction> m_pAENO;
     PROGRAMMING_MODE m_nMode = 2;
-    LANGUAGE m_nLanguage = 0;
+    LANGUAGE m_nLanguage = PD_LANG_NONE;
     INSTRUCTION_VERSION m_nInstVer = 0;
     CWordArray m_aErrorCodes;
     Pd_ID m_PouId;

@@ -528,7 +528,7 @@ private:
     PdString m_strVersion;
     PdString m_strPath;
     CString m_strFileName;
-    PROGRAMMING_EDITOR m_nEditor = 0;
+    PROGRAMMING_EDITOR m_nEditor = PD_EDITOR_LAD;
     PLIND_PROJECT_TYPE m_nProjectType = 0;
     GUID m_Guid = GUID_NULL;
     WORD m_nStopRunCnt = 0xFFFF;

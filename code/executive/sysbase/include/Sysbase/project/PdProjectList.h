@@ -134,7 +134,7 @@ private:
     PdFolder m_SbrFolder;
     int m_bReloadLibsOnNextOpen = 0;
     // Used while the product settings are not loaded (tests without the settings library).
-    PROGRAMMING_EDITOR m_nEditorFallback = 0;
+    PROGRAMMING_EDITOR m_nEditorFallback = PD_EDITOR_LAD;
 };
 
 // The project list, built when the library loads.

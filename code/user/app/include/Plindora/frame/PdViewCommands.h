@@ -4,6 +4,7 @@
 #pragma once
 
 #include <Eventkeep/Eventkeep.h>
+#include <Execgate/ProjectSettings.h>
 
 #include <win/WinTypes.h>
 
@@ -19,18 +20,20 @@ public:
 
     // Brings up the editor frame of an editor kind (1 program editor, 2 data block, 3 status
     // chart, 4 symbol table, 5 cross reference; 0: none, the frame falls back to its own
-    // menu). For the program editor a view kind (0 keep, 1 FBD, 2 LAD, 6 STL) switches its
-    // language first.
-    void ActivateEditor(int nEditorKind, int nViewKind);
+    // menu). For the program editor a language other than none switches its language first.
+    void ActivateEditor(int nEditorKind, LANGUAGE view);
     // Shows the editor frame of an editor kind (1-5) and makes it the active one.
     void BringUpEditor(int nEditorKind);
     // Says in the status bar and a message that the editor of a kind (0-4) is not available.
     void ShowEditorNotAvailable(int nKind);
-    // The program editor code a language request leads to (5: none can be determined).
-    static int GetTargetEditorCode(int nCurrent, int nViewKind, int bEnableStl, int nProgrammingMode);
+    // The program editor a language request leads to (none when none can be determined): the
+    // current editor for no language, else the language's editor of the current editor's set
+    // (the IEC set where the statement list is enabled and the mode is the IEC one).
+    static PROGRAMMING_EDITOR GetTargetEditorCode(PROGRAMMING_EDITOR current, LANGUAGE view, BOOL enableStl,
+                                                  PROGRAMMING_MODE mode);
     // Switches the program editor's language, recompiling the program; throws the status of a
     // refused step.
-    void SwitchEditor(int nEditorCode);
+    void SwitchEditor(PROGRAMMING_EDITOR editor);
     // A switch compiles every program unit, which ends their undo lists: when a unit has
     // steps to undo the user is asked first. True when the switch may go on.
     bool ConfirmUndoEnds();
