@@ -81,7 +81,7 @@ long SymbolRows(const Pd_ID& id, WORD& count)
 long ChartCell(const Pd_ID& id, WORD row, WORD column, CString& text)
 {
     CHT_ELEMENT element;
-    const long status = g_Retrieve.SRV_CHT_GetRow(id, row, element, 1);
+    const long status = g_Retrieve.SRV_CHT_GetRow(id, row, element, CHT_REFRESH_NO_TREND);
     if (status < 0)
         return status;
     switch (column)

@@ -67,7 +67,7 @@ public:
         count = static_cast<WORD>(rows.size());
         return Answer("GetNumberRows");
     }
-    LONG GetRow(const Pd_ID&, WORD row, CHT_ELEMENT& element, LONG) override
+    LONG GetRow(const Pd_ID&, WORD row, CHT_ELEMENT& element, CHT_REFRESH_TYPE) override
     {
         ++nGetRowCalls;
         if (row >= rows.size())

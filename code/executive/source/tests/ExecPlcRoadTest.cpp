@@ -146,7 +146,7 @@ std::string ChartValue(const Pd_ID& chart, unsigned short row)
     CHT_StoreStatus();
     CHT_SetViewReady(1);
     CHT_ELEMENT element;
-    EXPECT_EQ(CHT_GetRow(chart, row, element, 1), 0);
+    EXPECT_EQ(CHT_GetRow(chart, row, element, CHT_REFRESH_NO_TREND), 0);
     return element.currentText.Str();
 }
 

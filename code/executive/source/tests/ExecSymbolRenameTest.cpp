@@ -111,7 +111,7 @@ int Uses(const Pd_ID& unit, const char* name)
 std::string ChartRow(const Pd_ID& chart, unsigned short row)
 {
     CHT_ELEMENT element;
-    if (CHT_GetRow(chart, row, element, 1) != 0)
+    if (CHT_GetRow(chart, row, element, CHT_REFRESH_NO_TREND) != 0)
         return "refused";
     return std::string(element.operandText.Str()) + ":" + element.addressText.Str();
 }

@@ -384,7 +384,7 @@ long PdStore::SRV_CHT_Sort(const Pd_ID& chart, unsigned short, unsigned short, S
     auto text = [&](WORD row, CString& out) -> long
     {
         CHT_ELEMENT element;
-        const long status = g_Retrieve.SRV_CHT_GetRow(chart, row, element, 1);
+        const long status = g_Retrieve.SRV_CHT_GetRow(chart, row, element, CHT_REFRESH_NO_TREND);
         if (status != 0)
             return status;
         out = element.operandText;
@@ -545,28 +545,31 @@ long PdRetrieve::SRV_CHT_GetRow(const Pd_ID& chart, unsigned short row, CHT_ELEM
     const WORD marks = status.GetFlags();
     CHT_ELEMENT_FLAGS flags = 0;
     if (marks & 0x02)
-        flags |= 0x1;
+        flags |= CHT_ELEMENT_UNDEFINED;
     if (operand.m_nKind == OPERAND_VARIABLE)
     {
         PdGlobal symbol;
         if (g_SymDataMgr.GetSymbol(operand.m_Variable.m_strName, symbol, MainUnit()) >= 0 &&
             (symbol.GetFlags() & 0x4) != 0)
-            flags |= 0x2;
+            flags |= CHT_ELEMENT_SYMBOL_MARKED;
     }
     if (operand.m_dwFlags & 0x1)
-        flags |= 0x4;
-    flags |= static_cast<CHT_ELEMENT_FLAGS>((marks >> 2) & 0x7) << 3;
-    flags |= static_cast<CHT_ELEMENT_FLAGS>(operand.m_dwWordB & 0x3) << 6;
-    flags |= static_cast<CHT_ELEMENT_FLAGS>((marks >> 6) & 0x3) << 8;
+        flags |= CHT_ELEMENT_TYPED_TEXT;
+    // The status record's three forcing bits and two write bits, in their order.
+    flags |= static_cast<CHT_ELEMENT_FLAGS>(marks << 1) & CHT_ELEMENT_FORCE_MARKS;
+    flags |=
+        (static_cast<CHT_ELEMENT_FLAGS>(operand.m_dwWordB) << CHT_ELEMENT_ADDRESSING_SHIFT) & CHT_ELEMENT_ADDRESSING;
+    flags |=
+        static_cast<CHT_ELEMENT_FLAGS>(marks << 2) & (CHT_ELEMENT_WRITE_ILLEGAL_USE | CHT_ELEMENT_WRITE_ILLEGAL_SYNTAX);
     if (status.IsReadValid())
-        flags |= 0x400;
+        flags |= CHT_ELEMENT_READ_VALID;
     if ((marks & 0xC3) == 0)
-        flags |= 0x800;
+        flags |= CHT_ELEMENT_WRITE_VALID;
     if (operand.m_nKind == OPERAND_ADDRESS)
-        flags |= 0x1000;
-    if ((flags & 0x6) == 0)
-        flags |= 0x2000;
-    flags |= 0x4000;
+        flags |= CHT_ELEMENT_DIRECT_ADDRESS;
+    if ((flags & (CHT_ELEMENT_SYMBOL_MARKED | CHT_ELEMENT_TYPED_TEXT)) == 0)
+        flags |= CHT_ELEMENT_PLAIN;
+    flags |= CHT_ELEMENT_BUILT;
 
     const CBuildOperand build;
     const bool emptySymbol = operand.m_nKind == OPERAND_VARIABLE && operand.m_Variable.m_strName.IsEmpty();
@@ -588,7 +591,7 @@ long PdRetrieve::SRV_CHT_GetRow(const Pd_ID& chart, unsigned short row, CHT_ELEM
                     return resolved;
                 if (resolved >= 0)
                 {
-                    flags &= ~0x2000u;
+                    flags &= ~CHT_ELEMENT_PLAIN;
                     COperand shown;
                     shown.SetAddress(address);
                     element.addressText = build.GetOperandString(shown);
@@ -640,7 +643,7 @@ long PdRetrieve::SRV_CHT_GetRow(const Pd_ID& chart, unsigned short row, CHT_ELEM
             element.timeText = clock;
             // The recorded values, newest first, in the row's format (read while the sampling
             // thread is kept out).
-            if (refresh == 0)
+            if (refresh == CHT_REFRESH_WITH_TREND)
             {
                 PdStatusChart::LockCurrentData();
                 element.trendValues.Copy(*pTrend->GetTrendArrayPtr());
@@ -742,7 +745,7 @@ long PdRetrieve::SRV_CHT_CopyRect(const Pd_ID& chart, const CHT_RECTANGLE& given
             return result;
         clipboard.AddChartRow(status);
         CHT_ELEMENT element;
-        result = SRV_CHT_GetRow(chart, static_cast<unsigned short>(row), element, 0);
+        result = SRV_CHT_GetRow(chart, static_cast<unsigned short>(row), element, CHT_REFRESH_WITH_TREND);
         if (result < 0)
             return result;
         texts.Add(clipboard.BuildChartRowText(element, rect));

@@ -83,7 +83,7 @@ protected:
     CHT_ELEMENT ChartRow(unsigned short row)
     {
         CHT_ELEMENT element;
-        EXPECT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, row, element, 1), 0);
+        EXPECT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, row, element, CHT_REFRESH_NO_TREND), 0);
         return element;
     }
     FakeClipboard m_Clip;

@@ -223,7 +223,7 @@ TEST_F(FindVerbTest, ChartSearchRangeAndFixedColumns)
     EXPECT_EQ(g_Retrieve.SRV_CHT_ReplaceAll(count), SC_FIND_NOTHING_MORE);
     EXPECT_EQ(count, 3);
     CHT_ELEMENT element;
-    ASSERT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 4, element, 1), 0);
+    ASSERT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 4, element, CHT_REFRESH_NO_TREND), 0);
     EXPECT_EQ(element.formatText, CString("Hexadecimal"));
 }
 

@@ -273,7 +273,7 @@ TEST_F(LegacyConvertTest, PlinDOSSetOpensAsMainAndRoutinesWithItsObjects)
     ASSERT_EQ(0, g_Retrieve.SRV_CHT_GetNumberRows(chart, rows));
     EXPECT_GE(rows, decoded.m_ChartRows.size());
     CHT_ELEMENT element;
-    ASSERT_EQ(0, g_Retrieve.SRV_CHT_GetRow(chart, 0, element, 1));
+    ASSERT_EQ(0, g_Retrieve.SRV_CHT_GetRow(chart, 0, element, CHT_REFRESH_NO_TREND));
     EXPECT_EQ("I1.3", element.operandText.Str()); // the first record: input area, bit 11
 }
 
@@ -337,11 +337,11 @@ TEST_F(LegacyConvertTest, Pre30SetConvertsWithSymbolsDataBlockAndChart)
     ASSERT_EQ(0, g_Retrieve.SRV_CHT_GetName(chart, name));
     EXPECT_EQ("CHT1", name.Str());
     CHT_ELEMENT element;
-    ASSERT_EQ(0, g_Retrieve.SRV_CHT_GetRow(chart, 0, element, 1));
+    ASSERT_EQ(0, g_Retrieve.SRV_CHT_GetRow(chart, 0, element, CHT_REFRESH_NO_TREND));
     EXPECT_TRUE(element.operandText.IsEmpty()); // the literal left an empty row
-    ASSERT_EQ(0, g_Retrieve.SRV_CHT_GetRow(chart, 1, element, 1));
+    ASSERT_EQ(0, g_Retrieve.SRV_CHT_GetRow(chart, 1, element, CHT_REFRESH_NO_TREND));
     EXPECT_EQ("V10.3", element.operandText.Str());
-    ASSERT_EQ(0, g_Retrieve.SRV_CHT_GetRow(chart, 2, element, 1));
+    ASSERT_EQ(0, g_Retrieve.SRV_CHT_GetRow(chart, 2, element, CHT_REFRESH_NO_TREND));
     EXPECT_EQ("VW4", element.operandText.Str());
 }
 

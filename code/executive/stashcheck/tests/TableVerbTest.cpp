@@ -562,7 +562,7 @@ protected:
     CHT_ELEMENT ChartRow(unsigned short row)
     {
         CHT_ELEMENT element;
-        EXPECT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, row, element, 1), 0);
+        EXPECT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, row, element, CHT_REFRESH_NO_TREND), 0);
         return element;
     }
     std::vector<CString> Operands()
@@ -643,8 +643,8 @@ TEST_F(ChartVerbTest, TableViewRowsCarryNoTrendParts)
     ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "MW0"), 0);
     CHT_ELEMENT row;
     row.timeText = "stale";
-    ASSERT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, row, 0), 0);
-    EXPECT_TRUE(row.flags & 0x4000);
+    ASSERT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, row, CHT_REFRESH_WITH_TREND), 0);
+    EXPECT_TRUE(row.flags & CHT_ELEMENT_BUILT);
     EXPECT_EQ(row.flags & 0x07F80000u, 0u);
     EXPECT_EQ(row.timeBase, 1u);
     EXPECT_EQ(row.format, 9u);
@@ -668,13 +668,13 @@ TEST_F(ChartVerbTest, TrendRowsCarryTheirRecordedValuesInTheirFormat)
         pTrend->NotifyInterval(100);
     }
     CHT_ELEMENT row;
-    ASSERT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, row, 0), 0);
+    ASSERT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, row, CHT_REFRESH_WITH_TREND), 0);
     ASSERT_EQ(row.trendValues.GetSize(), 2);
     EXPECT_EQ(row.trendValues[0].AsSigned(), -1) << "the newest value first, as a signed word";
     EXPECT_EQ(row.trendValues[1].AsSigned(), 20);
     EXPECT_EQ(row.trendValues[0].m_dwActive, 1u);
     CHT_ELEMENT bare;
-    ASSERT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, bare, 1), 0);
+    ASSERT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, bare, CHT_REFRESH_NO_TREND), 0);
     EXPECT_EQ(bare.trendValues.GetSize(), 0);
 }
 
@@ -696,7 +696,7 @@ TEST_F(ChartVerbTest, TrendClockShowsTheLocalTimeOfThePcsZone)
         {
             const std::time_t before = std::time(nullptr);
             CHT_ELEMENT row;
-            ASSERT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, row, 1), 0);
+            ASSERT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, row, CHT_REFRESH_NO_TREND), 0);
             const std::time_t after = std::time(nullptr);
             bool shown = false;
             for (std::time_t t = before; t <= after; ++t)
@@ -736,7 +736,7 @@ TEST_F(ChartVerbTest, TrendClockFollowsAChangeToDaylightSavingTime)
     {
         const std::time_t before = std::time(nullptr);
         CHT_ELEMENT row;
-        EXPECT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, row, 1), 0);
+        EXPECT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, row, CHT_REFRESH_NO_TREND), 0);
         const std::time_t after = std::time(nullptr);
         shown = row.timeText;
         bool found = false;

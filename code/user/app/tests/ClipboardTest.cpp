@@ -324,14 +324,14 @@ TEST_F(AppTableClipboard, AChartRowCutPastesIntoAnotherRow)
     ASSERT_TRUE(m_boxes.empty()) << Boxes();
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("VB0"));
     CHT_ELEMENT row;
-    ASSERT_EQ(CHT_GetRow(chart, 0, row, 0), 0);
+    ASSERT_EQ(CHT_GetRow(chart, 0, row, CHT_REFRESH_WITH_TREND), 0);
     EXPECT_STRNE(row.operandText.GetString(), "VB0") << "the cut address is gone";
 
     SelectRows(view->GetGrid(), 3, 3);
     Edit(ID_PD_EDIT_PASTE);
     QApplication::processEvents();
     EXPECT_TRUE(m_boxes.empty()) << Boxes();
-    ASSERT_EQ(CHT_GetRow(chart, 2, row, 0), 0);
+    ASSERT_EQ(CHT_GetRow(chart, 2, row, CHT_REFRESH_WITH_TREND), 0);
     EXPECT_STREQ(row.operandText.GetString(), "VB0");
 }
 

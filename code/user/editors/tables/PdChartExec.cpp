@@ -11,7 +11,7 @@ LONG PdChartExecGate::GetNumberRows(const Pd_ID& chart, WORD& rows)
 {
     return CHT_GetNumberRows(chart, rows);
 }
-LONG PdChartExecGate::GetRow(const Pd_ID& chart, WORD row, CHT_ELEMENT& element, LONG refresh)
+LONG PdChartExecGate::GetRow(const Pd_ID& chart, WORD row, CHT_ELEMENT& element, CHT_REFRESH_TYPE refresh)
 {
     return CHT_GetRow(chart, row, element, refresh);
 }

@@ -7,10 +7,10 @@ namespace
 constexpr int kChartHintRefresh = 0;
 constexpr int kChartHintRefit = 19;
 // Row flags that block writing and forcing (marked or invalid address), and the forced flag.
-constexpr DWORD kChartRowBlocked = 0x7;
-constexpr DWORD kChartRowForced = 0x8;
+constexpr DWORD kChartRowBlocked = CHT_ELEMENT_BLOCKED;
+constexpr DWORD kChartRowForced = CHT_ELEMENT_FORCED;
 // The row flags whose change the table shows (forcing and its status icons).
-constexpr DWORD kChartShownFlags = 0x38;
+constexpr DWORD kChartShownFlags = CHT_ELEMENT_FORCE_MARKS;
 
 // One refresh at a time, across all chart views: a refresh that arrives while one is drawn is
 // dropped (its ready answer is still given).

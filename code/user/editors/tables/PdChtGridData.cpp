@@ -59,7 +59,8 @@ BOOL PdChtGridData::GetCellStyle(int nRow, int nCol, PdTableCellStyle& style, in
             m_Row = m_Frozen[static_cast<size_t>(i)];
         else
         {
-            const LONG refresh = nRequest == PD_STYLE_REQUEST_TREND ? CHT_REFRESH_WITH_TREND : CHT_REFRESH_NO_TREND;
+            const CHT_REFRESH_TYPE refresh =
+                nRequest == PD_STYLE_REQUEST_TREND ? CHT_REFRESH_WITH_TREND : CHT_REFRESH_NO_TREND;
             if (m_exec.GetRow(m_ChartId, static_cast<WORD>(i), m_Row, refresh) < 0)
                 return TRUE;
         }

@@ -41,8 +41,39 @@ struct TREND_VALUE
 
 // Validity and forcing flags of a row, bit 0 lowest.
 using CHT_FLAGS = WORD;
-// Format-choice bits of a chart element record that the chart editor receives.
+// The flag word of a chart element record that the chart editor receives (bit 0 lowest).
 using CHT_ELEMENT_FLAGS = DWORD;
+// The row's operand is undefined (status flag bit 1).
+inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_UNDEFINED = 0x00000001;
+// The operand is a global symbol whose attribute word has bit 2 set.
+inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_SYMBOL_MARKED = 0x00000002;
+// The operand keeps the text it was typed as (it did not parse).
+inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_TYPED_TEXT = 0x00000004;
+// The three marks above: a row with any of them cannot be read, written or forced.
+inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_BLOCKED = 0x00000007;
+// Forcing (status flag bits 2, 3, 4).
+inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_FORCED = 0x00000008;
+inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_INDIRECTLY_FORCED = 0x00000010;
+inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_PARTIALLY_FORCED = 0x00000020;
+inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_FORCE_MARKS = 0x00000038;
+// The two low bits of the operand's addressing-detail word.
+inline constexpr int CHT_ELEMENT_ADDRESSING_SHIFT = 6;
+inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_ADDRESSING = 0x000000C0;
+// The pending write value cannot be used there, or did not parse (status flag bits 6, 7).
+inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_WRITE_ILLEGAL_USE = 0x00000100;
+inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_WRITE_ILLEGAL_SYNTAX = 0x00000200;
+// The status holds a read value.
+inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_READ_VALID = 0x00000400;
+// Status flag bits 0, 1, 6 and 7 are all clear.
+inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_WRITE_VALID = 0x00000800;
+// The operand is a direct address.
+inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_DIRECT_ADDRESS = 0x00001000;
+// Neither the symbol mark nor the typed text is set; cleared again when a symbol's address is
+// resolved for the address text.
+inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_PLAIN = 0x00002000;
+// Set on every record the row builder fills.
+inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_BUILT = 0x00004000;
+// The display formats the operand allows (the trend view only), one bit each:
 inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_FMT_SIGNED = 0x00080000;
 inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_FMT_UNSIGNED = 0x00100000;
 inline constexpr CHT_ELEMENT_FLAGS CHT_ELEMENT_FMT_HEX = 0x00200000;
@@ -87,9 +118,13 @@ struct CHT_ELEMENT
     CHT_ELEMENT_FLAGS flags = 0;
 };
 
-// How much of a chart row the row builder fills: 0 everything, any other value all but the
-// trend values.
-using CHT_REFRESH_TYPE = LONG;
+// How much of a chart row the row builder fills: everything, or all but the trend values (any
+// value other than the first does that).
+enum CHT_REFRESH_TYPE : LONG
+{
+    CHT_REFRESH_WITH_TREND = 0,
+    CHT_REFRESH_NO_TREND = 1,
+};
 
 // A position of the find engine in the status charts: the chart, the row and the column
 // (1 the operand).

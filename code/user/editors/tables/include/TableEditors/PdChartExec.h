@@ -22,10 +22,6 @@ inline constexpr LONG PD_STATUS_PASTE_BAD_CLIP_SHOWN = static_cast<LONG>(0xA0000
 inline constexpr LONG PD_STATUS_TREND_LOW_RANGE = static_cast<LONG>(0xA00009DCu);
 inline constexpr LONG PD_STATUS_TREND_HIGH_RANGE = static_cast<LONG>(0xA00009DDu);
 
-// The refresh kinds of a row read: 0 with the recorded trend values, 1 without.
-inline constexpr LONG CHT_REFRESH_WITH_TREND = 0;
-inline constexpr LONG CHT_REFRESH_NO_TREND = 1;
-
 // The object type that names the status charts as a whole, and the chart that may be renamed.
 inline constexpr Pd_IDType PD_IDTYPE_CHART_FIRST = 4000;
 inline constexpr Pd_IDType PD_IDTYPE_CHART_KIND = 4002;
@@ -40,7 +36,7 @@ public:
 
     // Rows.
     virtual LONG GetNumberRows(const Pd_ID& chart, WORD& rows) = 0;
-    virtual LONG GetRow(const Pd_ID& chart, WORD row, CHT_ELEMENT& element, LONG refresh) = 0;
+    virtual LONG GetRow(const Pd_ID& chart, WORD row, CHT_ELEMENT& element, CHT_REFRESH_TYPE refresh) = 0;
     virtual LONG GetFormatTypes(const Pd_ID& chart, WORD row, CString& formats) = 0;
     virtual LONG GetDataTypeMask(const Pd_ID& chart, WORD row, DATA_TYPE_MASK& mask) = 0;
     virtual LONG SetAddress(const Pd_ID& chart, WORD row, const CString& text) = 0;
@@ -103,7 +99,7 @@ class PdChartExecGate final : public IPdChartExec
 {
 public:
     LONG GetNumberRows(const Pd_ID& chart, WORD& rows) override;
-    LONG GetRow(const Pd_ID& chart, WORD row, CHT_ELEMENT& element, LONG refresh) override;
+    LONG GetRow(const Pd_ID& chart, WORD row, CHT_ELEMENT& element, CHT_REFRESH_TYPE refresh) override;
     LONG GetFormatTypes(const Pd_ID& chart, WORD row, CString& formats) override;
     LONG GetDataTypeMask(const Pd_ID& chart, WORD row, DATA_TYPE_MASK& mask) override;
     LONG SetAddress(const Pd_ID& chart, WORD row, const CString& text) override;

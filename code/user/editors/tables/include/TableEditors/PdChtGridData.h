@@ -98,17 +98,17 @@ private:
     int m_nCachedRow = -1;
 };
 
-// The flag bits of a chart row record.
-inline constexpr DWORD CHT_ROW_MARK_0 = 0x1;
-inline constexpr DWORD CHT_ROW_MARK_1 = 0x2;
-inline constexpr DWORD CHT_ROW_INVALID = 0x4;
-inline constexpr DWORD CHT_ROW_BLOCKED = 0x7;
-inline constexpr DWORD CHT_ROW_FORCED = 0x8;
-inline constexpr DWORD CHT_ROW_ICON_4 = 0x10;
-inline constexpr DWORD CHT_ROW_ICON_5 = 0x20;
-inline constexpr DWORD CHT_ROW_NEW_MARK = 0x100;
-inline constexpr DWORD CHT_ROW_NEW_INVALID = 0x200;
-inline constexpr DWORD CHT_ROW_IS_ADDRESS = 0x1000;
-inline constexpr DWORD CHT_ROW_STRING_FORMAT = 0x02000000;
+// The flag bits of a chart row record, as the chart editor reads them (the row builder's).
+inline constexpr DWORD CHT_ROW_MARK_0 = CHT_ELEMENT_UNDEFINED;
+inline constexpr DWORD CHT_ROW_MARK_1 = CHT_ELEMENT_SYMBOL_MARKED;
+inline constexpr DWORD CHT_ROW_INVALID = CHT_ELEMENT_TYPED_TEXT;
+inline constexpr DWORD CHT_ROW_BLOCKED = CHT_ELEMENT_BLOCKED;
+inline constexpr DWORD CHT_ROW_FORCED = CHT_ELEMENT_FORCED;
+inline constexpr DWORD CHT_ROW_ICON_4 = CHT_ELEMENT_INDIRECTLY_FORCED;
+inline constexpr DWORD CHT_ROW_ICON_5 = CHT_ELEMENT_PARTIALLY_FORCED;
+inline constexpr DWORD CHT_ROW_NEW_MARK = CHT_ELEMENT_WRITE_ILLEGAL_USE;
+inline constexpr DWORD CHT_ROW_NEW_INVALID = CHT_ELEMENT_WRITE_ILLEGAL_SYNTAX;
+inline constexpr DWORD CHT_ROW_IS_ADDRESS = CHT_ELEMENT_DIRECT_ADDRESS;
+inline constexpr DWORD CHT_ROW_STRING_FORMAT = CHT_ELEMENT_FMT_STRING;
 // The display format codes of the format menu, in menu order (bit 19 + n allows entry n).
 inline constexpr int PD_CHART_FORMATS[8] = {0, 1, 2, 3, 4, 5, 6, 8};
