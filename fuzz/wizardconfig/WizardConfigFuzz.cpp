@@ -25,7 +25,7 @@ namespace
 class FuzzModule final : public EX_IMWizardConfiguration
 {
 public:
-    FuzzModule() : EX_IMWizardConfiguration(32) {}
+    FuzzModule() : EX_IMWizardConfiguration(WIZ_KIND_MODEM_MODULE) {}
 };
 
 std::unique_ptr<PdWizardConfiguration> KindFor(std::uint8_t selector)
@@ -33,7 +33,7 @@ std::unique_ptr<PdWizardConfiguration> KindFor(std::uint8_t selector)
     switch (selector % 7)
     {
     case 0:
-        return std::make_unique<EX_UnknownWizardConfiguration>(255);
+        return std::make_unique<EX_UnknownWizardConfiguration>(WIZ_KIND_UNKNOWN);
     case 1:
         return std::make_unique<EXNETWizardConfiguration>();
     case 2:

@@ -22,7 +22,7 @@ namespace
 class SeedModule final : public EX_IMWizardConfiguration
 {
 public:
-    SeedModule() : EX_IMWizardConfiguration(32) {}
+    SeedModule() : EX_IMWizardConfiguration(WIZ_KIND_MODEM_MODULE) {}
 };
 
 void WriteSeed(const std::string& dir, const std::string& name, BYTE selector, const BYTE* pData, int nSize)

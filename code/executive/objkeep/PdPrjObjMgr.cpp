@@ -774,9 +774,12 @@ LONG PdPrjObjMgr::GetWizardTypeForModuleIdString(const CString& text, WIZARD_CON
             {
                 const char* m_pText;
                 WIZARD_CONFIG_TYPE m_nType;
-            } modules[] = {
-                {"CPQ09-1 INTERNET", 129}, {"CPQ09-1", 128}, {"EMQ6", 16}, {"EMQ2", 32}, {"CPQ09-2 ASI", 64}};
-            type = 0;
+            } modules[] = {{"CPQ09-1 INTERNET", WIZ_KIND_INTERNET_MODULE},
+                           {"CPQ09-1", WIZ_KIND_ETHERNET_MODULE},
+                           {"EMQ6", WIZ_KIND_POSITION_MODULE},
+                           {"EMQ2", WIZ_KIND_MODEM_MODULE},
+                           {"CPQ09-2 ASI", WIZ_KIND_ASI_MODULE}};
+            type = WIZ_KIND_NONE;
             for (const auto& module : modules)
             {
                 if (upper.Find(module.m_pText) >= 0)

@@ -130,7 +130,7 @@ long WIZ_FindNextUnusedMemoryRegion(MEMORY_AREA_MASK area, OPERAND_SIZE size, in
     return FilterStatus(ExecRetrieve().SRV_WIZ_FindNextUnusedMemoryRegion(area, size, count, start, offset));
 }
 
-long WIZ_GetVMemoryOwner(int start, int count, long type, int key, CString& owner)
+long WIZ_GetVMemoryOwner(int start, int count, WIZARD_CONFIG_TYPE type, int key, CString& owner)
 {
     return FilterStatus(ExecRetrieve().SRV_WIZ_GetVMemoryOwner(start, count, type, key, owner));
 }

@@ -251,7 +251,7 @@ inline std::unique_ptr<PdWizardConfiguration> MakeASi()
 
 inline std::unique_ptr<PdWizardConfiguration> MakeEthernet()
 {
-    auto config = std::make_unique<EX_EMQ4WizardConfiguration>(128);
+    auto config = std::make_unique<EX_EMQ4WizardConfiguration>(WIZ_KIND_ETHERNET_MODULE);
     Stamp(*config, "Ethernet");
     config->SetModulePosition(0);
     config->m_IPAddress = IPAddress(0xC0A80102UL);
@@ -279,7 +279,7 @@ inline std::unique_ptr<PdWizardConfiguration> MakeEthernet()
 
 inline std::unique_ptr<PdWizardConfiguration> MakeBootpEthernet()
 {
-    auto config = std::make_unique<EX_EMQ4WizardConfiguration>(128);
+    auto config = std::make_unique<EX_EMQ4WizardConfiguration>(WIZ_KIND_ETHERNET_MODULE);
     Stamp(*config, "Bootp");
     config->SetUseBOOTP(1);
     return config;
@@ -432,7 +432,7 @@ inline EX_TDQ3WizardConfiguration MakeDisplay()
 
 inline std::unique_ptr<PdWizardConfiguration> MakeDisplayConfig()
 {
-    auto config = std::make_unique<PdWizardConfiguration>(1);
+    auto config = std::make_unique<PdWizardConfiguration>(WIZ_KIND_TEXT_DISPLAY);
     Stamp(*config, "Panel");
     config->SetStartingAddress(1000);
     PdWriteTextDisplayKind(MakeDisplay(), *config);

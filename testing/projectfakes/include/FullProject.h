@@ -92,7 +92,7 @@ inline void FillProject(PdProject& project)
         static_cast<PdDataBlockMap*>(project.GetDBMapObject()->QueryBase(g_pdDataBlockMapID))->Add(5000);
 
     PdWizardConfigList* pWizards = project.GetWizardListPointer();
-    PdWizardConfiguration pid(2);
+    PdWizardConfiguration pid(WIZ_KIND_PID);
     pid.SetConfigurationName("Loop 1");
     pid.SetVersion(2, 1);
     pid.SetUniqueIdentifier(7);
@@ -106,8 +106,8 @@ inline void FillProject(PdProject& project)
     rawRecord.SetSize(static_cast<INT_PTR>(raw.GetLength()));
     raw.SeekToBegin();
     raw.ReadBytes(rawRecord.GetData(), static_cast<UINT>(rawRecord.GetSize()));
-    PdWizardConfiguration unknown(200);
-    unknown.RetrieveRecord(200, rawRecord);
+    PdWizardConfiguration unknown(static_cast<WIZARD_CONFIG_TYPE>(200));
+    unknown.RetrieveRecord(static_cast<WIZARD_CONFIG_TYPE>(200), rawRecord);
     pWizards->StoreConfig(unknown, 0);
 
     // The project's times are the main program's, the data block's those of the first tab.

@@ -191,7 +191,7 @@ TEST(PidWizardConfigTest, ProjectStreamVersionsAndLegacyLayout)
     std::vector<BYTE> bytes(file.GetLength());
     file.SeekToBegin();
     file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
-    PdWizardConfiguration base(2);
+    PdWizardConfiguration base(WIZ_KIND_PID);
     static_cast<PdWizardConfiguration&>(base) = static_cast<const PdWizardConfiguration&>(loop);
     CCompMemFile head;
     base.Store(head);
@@ -293,7 +293,7 @@ TEST(PidWizardConfigTest, DescriptionParameterAndItsLegacyForm)
     EXPIDWizardConfiguration named;
     named.m_strSubroutineName = "A";
     named.m_strInterruptName = "BC";
-    PdWizardConfiguration bare(2);
+    PdWizardConfiguration bare(WIZ_KIND_PID);
     EXPECT_EQ(named.GetDescriptionParamSize(), bare.GetDescriptionParamSize() + 111);
 
     EXPIDWizardConfiguration loop = PidSample();
@@ -396,7 +396,7 @@ TEST(PidWizardConfigTest, ListNamesComponentsAndTree)
     EXPECT_EQ(list.GetNameForConfigAt(0), expected);
     auto* pLoop = static_cast<EXPIDWizardConfiguration*>(list.GetAt(0)->QueryBase(g_exPIDWizardConfigurationID));
     ASSERT_NE(pLoop, nullptr);
-    EXPECT_EQ(list.GetIndexOfConfigTypeAtUniqueIdentifier(2, 3), 0);
+    EXPECT_EQ(list.GetIndexOfConfigTypeAtUniqueIdentifier(WIZ_KIND_PID, 3), 0);
 
     CStringArray components;
     pLoop->GetProjectComponentsStrings(components);

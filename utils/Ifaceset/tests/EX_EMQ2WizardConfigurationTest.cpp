@@ -258,7 +258,7 @@ TEST(ModemConfigTest, StoredFormsAndOlderLayouts)
 
         CByteArray param;
         config.GetDescriptionParam(param);
-        EX_IMWizardConfiguration modulePart(32);
+        EX_IMWizardConfiguration modulePart(WIZ_KIND_MODEM_MODULE);
         static_cast<PdWizardConfiguration&>(modulePart) = static_cast<const PdWizardConfiguration&>(config);
         EXPECT_EQ(param.GetSize(),
                   config.EX_IMWizardConfiguration::GetDescriptionParamSize() + 15 + 9 + 8 + 8 + (v11 != 0 ? 8 : 0));
@@ -277,7 +277,7 @@ TEST(ModemConfigTest, StoredFormsAndOlderLayouts)
     std::vector<BYTE> bytes(file.GetLength());
     file.SeekToBegin();
     file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
-    EX_IMWizardConfiguration modulePart(32);
+    EX_IMWizardConfiguration modulePart(WIZ_KIND_MODEM_MODULE);
     static_cast<PdWizardConfiguration&>(modulePart) = static_cast<const PdWizardConfiguration&>(config);
     CCompMemFile head;
     modulePart.Store(head);

@@ -463,7 +463,7 @@ TEST(EthernetConfigTest, ProjectStreamAndDescriptionParameter)
 
     // An Ethernet record of another version is refused.
     std::vector<BYTE> bytes = Emq4Bytes(file);
-    EX_IMWizardConfiguration modulePart(128);
+    EX_IMWizardConfiguration modulePart(WIZ_KIND_ETHERNET_MODULE);
     static_cast<PdWizardConfiguration&>(modulePart) = static_cast<const PdWizardConfiguration&>(config);
     CCompMemFile head;
     modulePart.Store(head);
@@ -478,7 +478,7 @@ TEST(EthernetConfigTest, ProjectStreamAndDescriptionParameter)
     EX_EMQ4WizardConfiguration named;
     named.m_strCtrlSbrName = "A";
     named.m_strXfrSbrName = "BC";
-    EX_IMWizardConfiguration bare(128);
+    EX_IMWizardConfiguration bare(WIZ_KIND_ETHERNET_MODULE);
     EXPECT_EQ(named.GetDescriptionParamSize(), bare.GetDescriptionParamSize() + 19);
 
     CByteArray param;
@@ -496,7 +496,7 @@ TEST(EthernetConfigTest, ProjectStreamAndDescriptionParameter)
     EXPECT_EQ(static_cast<unsigned long>(fromParam.m_IPAddress), 0UL);
 
     // An Internet module's parameter is not read as an Ethernet module's, nor a wrong version.
-    EX_EMQ4WizardConfiguration internet(129);
+    EX_EMQ4WizardConfiguration internet(WIZ_KIND_INTERNET_MODULE);
     internet.m_strCtrlSbrName = "INET";
     CByteArray other;
     internet.GetDescriptionParam(other);
@@ -609,12 +609,12 @@ TEST(EthernetConfigTest, ListFoldersHoldTheStoredConfigurations)
         EXPECT_EQ(pFolder->GetNodeCnt(), 0) << i;
         EXPECT_FALSE(CString(pFolder->GetName()).IsEmpty()) << i;
     }
-    PdFolder& ethernet = *list.GetWizardFolder(PdWizardConfigList::GetWizardFolderIndex(128));
-    PdFolder& pid = *list.GetWizardFolder(PdWizardConfigList::GetWizardFolderIndex(2));
+    PdFolder& ethernet = *list.GetWizardFolder(PdWizardConfigList::GetWizardFolderIndex(WIZ_KIND_ETHERNET_MODULE));
+    PdFolder& pid = *list.GetWizardFolder(PdWizardConfigList::GetWizardFolderIndex(WIZ_KIND_PID));
     EXPECT_EQ(ethernet.GetIDType(), 7003);
     EXPECT_EQ(pid.GetIDType(), 7005);
-    EXPECT_EQ(PdWizardConfigList::GetWizardFolderIndex(0), -1);
-    EXPECT_EQ(PdWizardConfigList::GetWizardFolderIndex(255), -1);
+    EXPECT_EQ(PdWizardConfigList::GetWizardFolderIndex(WIZ_KIND_NONE), -1);
+    EXPECT_EQ(PdWizardConfigList::GetWizardFolderIndex(WIZ_KIND_UNKNOWN), -1);
 
     EX_EMQ4WizardConfiguration first = EthernetSample();
     EX_EMQ4WizardConfiguration second = EthernetSample();
@@ -666,9 +666,9 @@ TEST(EthernetConfigTest, ListFoldersHoldTheStoredConfigurations)
     for (int i = 0; i < PdWizardConfigList::WizardFolderCount; ++i)
         listed += read.GetWizardFolder(i)->GetNodeCnt();
     EXPECT_EQ(listed, 2);
-    EXPECT_EQ(read.GetWizardFolder(PdWizardConfigList::GetWizardFolderIndex(128))->GetNodeAt(0),
+    EXPECT_EQ(read.GetWizardFolder(PdWizardConfigList::GetWizardFolderIndex(WIZ_KIND_ETHERNET_MODULE))->GetNodeAt(0),
               read.GetAt(0)->GetHandle());
-    EXPECT_EQ(read.GetWizardFolder(PdWizardConfigList::GetWizardFolderIndex(2))->GetNodeAt(0),
+    EXPECT_EQ(read.GetWizardFolder(PdWizardConfigList::GetWizardFolderIndex(WIZ_KIND_PID))->GetNodeAt(0),
               read.GetAt(1)->GetHandle());
     read.Empty();
     EXPECT_EQ(read.GetNodeCnt(), PdWizardConfigList::WizardFolderCount);

@@ -158,7 +158,7 @@ TEST(PTOWizardConfigurationTest, RoundTrips)
     }
     // The configuration list makes the kind from its type code and its class id.
     {
-        auto made = PdWizardConfigList::New(132, nullptr);
+        auto made = PdWizardConfigList::New(WIZ_KIND_PULSE_OUTPUTS, nullptr);
         ASSERT_NE(made, nullptr);
         EXPECT_NE(made->QueryBase(g_exPTOWizardConfigurationID), nullptr);
         auto byId = PdWizardConfigList::NewByClsId(g_exPTOWizardConfigurationID);

@@ -11,7 +11,7 @@ PD_REGISTER_FACTORY(EXHSCWizardConfiguration, g_exHSCWizardConfigurationID)
 
 namespace
 {
-constexpr WIZARD_CONFIG_TYPE HscType = 4;
+constexpr WIZARD_CONFIG_TYPE HscType = WIZ_KIND_HIGH_SPEED_COUNTER;
 constexpr int ModeTextBase = 10084;
 constexpr int ModeTwelveTextId = 10096;
 constexpr int SubroutineTextId = 10016;

@@ -14,7 +14,7 @@ PD_REGISTER_FACTORY(EXNETWizardConfiguration, g_exNETWizardConfigurationID)
 
 namespace
 {
-constexpr WIZARD_CONFIG_TYPE NetType = 8;
+constexpr WIZARD_CONFIG_TYPE NetType = WIZ_KIND_NET_READ_WRITE;
 constexpr BYTE StreamForm = 2;
 constexpr BYTE ParamForm = 1;
 constexpr BYTE TransferStreamForm = 1;

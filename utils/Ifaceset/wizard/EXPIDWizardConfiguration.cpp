@@ -19,7 +19,7 @@ PD_REGISTER_FACTORY(EXPIDWizardConfiguration, g_exPIDWizardConfigurationID)
 
 namespace
 {
-constexpr WIZARD_CONFIG_TYPE PidType = 2;
+constexpr WIZARD_CONFIG_TYPE PidType = WIZ_KIND_PID;
 constexpr BYTE PidVersion = 2;
 constexpr BYTE PidAddressVersion = 2;
 constexpr DWORD LegacyAddressRecord = 48;

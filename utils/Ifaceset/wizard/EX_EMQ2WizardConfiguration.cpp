@@ -19,7 +19,7 @@ PD_REGISTER_FACTORY(EX_EMQ2WizardConfiguration, g_exEMQ2WizardConfigurationID)
 
 namespace
 {
-constexpr WIZARD_CONFIG_TYPE ModemType = 32;
+constexpr WIZARD_CONFIG_TYPE ModemType = WIZ_KIND_MODEM_MODULE;
 constexpr int ModemDefaultNameTextId = 15599;
 constexpr int ModemSubroutineTextId = 10016;
 constexpr int ModemSymbolTableTextId = 12925;

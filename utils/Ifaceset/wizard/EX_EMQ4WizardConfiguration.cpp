@@ -18,7 +18,7 @@ PD_REGISTER_FACTORY(EX_EMQ4WizardConfiguration, g_exEMQ4WizardConfigurationID)
 namespace
 {
 constexpr BYTE EthernetVersion = 1;
-constexpr WIZARD_CONFIG_TYPE EthernetType = 128;
+constexpr WIZARD_CONFIG_TYPE EthernetType = WIZ_KIND_ETHERNET_MODULE;
 constexpr int FixedBlockSize = 159;
 constexpr int DefaultNameTextId = 15593;
 constexpr int UsageTextId = 14620;
@@ -434,7 +434,7 @@ void EX_EMQ4WizardConfiguration::GetProjectComponentsStrings(CStringArray& texts
 void EX_EMQ4WizardConfiguration::AddTreeNodesForConfig()
 {
     EX_IMWizardConfiguration::AddTreeNodesForConfig();
-    const bool bEthernet = GetConfigType() == 128;
+    const bool bEthernet = GetConfigType() == WIZ_KIND_ETHERNET_MODULE;
     CString text;
     text.Format("%s (%d configured)", static_cast<LPCSTR>(TextOf(ConnectionsPageTextId)), GetNumberConnections());
     AddPageNode(text, GetCommandBytePageID(), 0);

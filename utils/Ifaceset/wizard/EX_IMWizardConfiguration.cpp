@@ -146,7 +146,7 @@ void EX_IMWizardConfiguration::GetProjectComponentsStrings(CStringArray& texts) 
 void EX_IMWizardConfiguration::AddTreeNodesForConfig()
 {
     PdWizardConfiguration::AddTreeNodesForConfig();
-    if (GetConfigType() == 64)
+    if (GetConfigType() == WIZ_KIND_ASI_MODULE)
         return;
     CString text;
     text.Format("%s (%d)", static_cast<LPCSTR>(EXString(CommandBytePageTextId)), m_nCommandByte);

@@ -22,7 +22,7 @@ PD_REGISTER_FACTORY(EX_InternetWizardConfiguration, g_exInternetWizardConfigurat
 
 namespace
 {
-constexpr WIZARD_CONFIG_TYPE InternetType = 129;
+constexpr WIZARD_CONFIG_TYPE InternetType = WIZ_KIND_INTERNET_MODULE;
 constexpr BYTE InternetStreamFormat = 0;
 constexpr BYTE InternetParamVersion = 1;
 constexpr int InternetDefaultNameTextId = 15594;

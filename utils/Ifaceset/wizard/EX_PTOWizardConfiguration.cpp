@@ -29,7 +29,8 @@ CString* PtoNames(EX_PTOWizardConfiguration& config, int index)
 }
 } // namespace
 
-EX_PTOWizardConfiguration::EX_PTOWizardConfiguration(PdObject* pContainer) : PdWizardConfiguration(PtoType, pContainer)
+EX_PTOWizardConfiguration::EX_PTOWizardConfiguration(PdObject* pContainer)
+    : PdWizardConfiguration(WIZ_KIND_PULSE_OUTPUTS, pContainer)
 {
     Register(g_exPTOWizardConfigurationID, &EX_PTOWizardConfiguration::Factory);
     InitializeFromRegistry();

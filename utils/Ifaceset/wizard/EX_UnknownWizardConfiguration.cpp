@@ -14,7 +14,7 @@ PD_REGISTER_FACTORY(EX_UnknownWizardConfiguration, g_exUnknownWizardConfiguratio
 
 namespace
 {
-constexpr WIZARD_CONFIG_TYPE UnknownType = 255;
+constexpr WIZARD_CONFIG_TYPE UnknownType = WIZ_KIND_UNKNOWN;
 constexpr BYTE SubForm = 0;
 } // namespace
 

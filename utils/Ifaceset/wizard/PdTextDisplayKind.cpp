@@ -11,7 +11,7 @@
 bool PdReadTextDisplayKind(const PdWizardConfiguration& config, EX_TDQ3WizardConfiguration& display)
 {
     const CByteArray& kind = config.GetKindData();
-    if (config.GetConfigType() != 1 || kind.GetSize() == 0)
+    if (config.GetConfigType() != WIZ_KIND_TEXT_DISPLAY || kind.GetSize() == 0)
         return false;
     CCompMemFile file;
     file.Write(kind.GetData(), static_cast<UINT>(kind.GetSize()));

@@ -31,17 +31,20 @@ namespace
 // begin with 1 and a 16-bit count; both frame each record with its type and length.
 constexpr BYTE ListForm = 0;
 constexpr BYTE FirstListForm = 1;
-constexpr WIZARD_CONFIG_TYPE TextDisplayType = 1;
-constexpr WIZARD_CONFIG_TYPE ModemModuleType = 32;
-constexpr WIZARD_CONFIG_TYPE UnknownType = 255;
-constexpr WIZARD_CONFIG_TYPE NetType = 8;
-constexpr WIZARD_CONFIG_TYPE EthernetType = 128;
-constexpr WIZARD_CONFIG_TYPE PidType = 2;
-constexpr WIZARD_CONFIG_TYPE InternetType = 129;
-constexpr WIZARD_CONFIG_TYPE RecipeType = 130;
-constexpr WIZARD_CONFIG_TYPE DataLogType = 131;
+constexpr WIZARD_CONFIG_TYPE TextDisplayType = WIZ_KIND_TEXT_DISPLAY;
+constexpr WIZARD_CONFIG_TYPE ModemModuleType = WIZ_KIND_MODEM_MODULE;
+constexpr WIZARD_CONFIG_TYPE UnknownType = WIZ_KIND_UNKNOWN;
+constexpr WIZARD_CONFIG_TYPE NetType = WIZ_KIND_NET_READ_WRITE;
+constexpr WIZARD_CONFIG_TYPE EthernetType = WIZ_KIND_ETHERNET_MODULE;
+constexpr WIZARD_CONFIG_TYPE PidType = WIZ_KIND_PID;
+constexpr WIZARD_CONFIG_TYPE InternetType = WIZ_KIND_INTERNET_MODULE;
+constexpr WIZARD_CONFIG_TYPE RecipeType = WIZ_KIND_RECIPE;
+constexpr WIZARD_CONFIG_TYPE DataLogType = WIZ_KIND_DATA_LOG;
 // The types the list keeps, besides the unknown one.
-constexpr WIZARD_CONFIG_TYPE KeptTypes[] = {1, 2, 8, 16, 32, 64, 128, 129, 130, 131, 132};
+constexpr WIZARD_CONFIG_TYPE KeptTypes[] = {
+    WIZ_KIND_TEXT_DISPLAY, WIZ_KIND_PID,        WIZ_KIND_NET_READ_WRITE,  WIZ_KIND_POSITION_MODULE,
+    WIZ_KIND_MODEM_MODULE, WIZ_KIND_ASI_MODULE, WIZ_KIND_ETHERNET_MODULE, WIZ_KIND_INTERNET_MODULE,
+    WIZ_KIND_RECIPE,       WIZ_KIND_DATA_LOG,   WIZ_KIND_PULSE_OUTPUTS};
 // The first byte of a configuration's own stream; the common-part record starts with 1.
 constexpr BYTE OwnStreamMark = 0;
 
@@ -61,11 +64,19 @@ struct WizardFolderEntry
     DWORD help;
 };
 constexpr WizardFolderEntry WizardFolders[PdWizardConfigList::WizardFolderCount] = {
-    {64, 18973, 52, 7000, 0x2024D},  {131, 18976, 55, 7011, 0x4114},  {32, 18971, 58, 7002, 0x60020},
-    {16, 18970, 61, 7001, 0x20188},  {128, 18972, 64, 7003, 0x20264}, {4, 18979, 67, 7010, 0x20159},
-    {129, 18974, 68, 7004, 0x20286}, {8, 18978, 71, 7012, 0x20154},   {2, 18977, 74, 7005, 0x2014C},
-    {132, 18980, 77, 7006, 0x20194}, {130, 18975, 80, 7007, 0x410D},  {0, 18981, 83, 7008, 0x201F5},
-    {1, 18982, 84, 7009, 0x18178},
+    {WIZ_KIND_ASI_MODULE, 18973, 52, 7000, 0x2024D},
+    {WIZ_KIND_DATA_LOG, 18976, 55, 7011, 0x4114},
+    {WIZ_KIND_MODEM_MODULE, 18971, 58, 7002, 0x60020},
+    {WIZ_KIND_POSITION_MODULE, 18970, 61, 7001, 0x20188},
+    {WIZ_KIND_ETHERNET_MODULE, 18972, 64, 7003, 0x20264},
+    {WIZ_KIND_HIGH_SPEED_COUNTER, 18979, 67, 7010, 0x20159},
+    {WIZ_KIND_INTERNET_MODULE, 18974, 68, 7004, 0x20286},
+    {WIZ_KIND_NET_READ_WRITE, 18978, 71, 7012, 0x20154},
+    {WIZ_KIND_PID, 18977, 74, 7005, 0x2014C},
+    {WIZ_KIND_PULSE_OUTPUTS, 18980, 77, 7006, 0x20194},
+    {WIZ_KIND_RECIPE, 18975, 80, 7007, 0x410D},
+    {WIZ_KIND_NONE, 18981, 83, 7008, 0x201F5},
+    {WIZ_KIND_TEXT_DISPLAY, 18982, 84, 7009, 0x18178},
 };
 // Write protection set by the system, and the offset of a folder's id.
 constexpr Pd_PROTECTION SystemWriteProtection = 0x80;
@@ -256,7 +267,7 @@ void PdWizardConfigList::StoreConfig(const PdWizardConfiguration& config, int bR
 std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::New(WIZARD_CONFIG_TYPE type, PdObject* pContainer)
 {
     if (type == UnknownType)
-        return std::make_unique<EX_UnknownWizardConfiguration>(255, pContainer);
+        return std::make_unique<EX_UnknownWizardConfiguration>(WIZ_KIND_UNKNOWN, pContainer);
     if (type == NetType)
         return std::make_unique<EXNETWizardConfiguration>(pContainer);
     if (type == ModemModuleType)
@@ -269,7 +280,7 @@ std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::New(WIZARD_CONFIG_TYP
         return std::make_unique<EX_InternetWizardConfiguration>(pContainer);
     if (type == EX_EMQ6WizardConfiguration::PositionModuleType)
         return std::make_unique<EX_EMQ6WizardConfiguration>(pContainer);
-    if (type == EX_PTOWizardConfiguration::PtoType)
+    if (type == WIZ_KIND_PULSE_OUTPUTS)
         return std::make_unique<EX_PTOWizardConfiguration>(pContainer);
     if (type == RecipeType)
         return std::make_unique<EX_RecipeWizardConfiguration>(pContainer);
@@ -432,7 +443,8 @@ long PdWizardConfigList::ValidateConfigurationName(const CString& name) const
 
 bool PdWizardConfigList::IsIntelligentModuleType(WIZARD_CONFIG_TYPE type)
 {
-    return type == 16 || type == 32 || type == 64 || type == 128 || type == 129;
+    return type == WIZ_KIND_POSITION_MODULE || type == WIZ_KIND_MODEM_MODULE || type == WIZ_KIND_ASI_MODULE ||
+           type == WIZ_KIND_ETHERNET_MODULE || type == WIZ_KIND_INTERNET_MODULE;
 }
 
 int PdWizardConfigList::FindNextAvailableUniqueID(WIZARD_CONFIG_TYPE type, int nLimit) const
@@ -479,17 +491,17 @@ int PdWizardConfigList::GetWizardTypeForModuleIdString(const CString& text, WIZA
     CString upper = text;
     upper.MakeUpper();
     if (upper.Find("CPQ09-1 INTERNET") >= 0)
-        type = 129;
+        type = WIZ_KIND_INTERNET_MODULE;
     else if (upper.Find("CPQ09-1") >= 0)
-        type = 128;
+        type = WIZ_KIND_ETHERNET_MODULE;
     else if (upper.Find("EMQ6") >= 0)
-        type = 16;
+        type = WIZ_KIND_POSITION_MODULE;
     else if (upper.Find("EMQ2") >= 0)
-        type = 32;
+        type = WIZ_KIND_MODEM_MODULE;
     else if (upper.Find("CPQ09-2 ASI") >= 0)
-        type = 64;
+        type = WIZ_KIND_ASI_MODULE;
     else
-        type = 0;
+        type = WIZ_KIND_NONE;
     return 1;
 }
 
@@ -621,7 +633,7 @@ void PdWizardConfigList::Retrieve(CCompMemFile& file)
     CByteArray record;
     for (DWORD i = 0; i < nCount; ++i)
     {
-        const WIZARD_CONFIG_TYPE type = file.ReadLong();
+        const auto type = static_cast<WIZARD_CONFIG_TYPE>(file.ReadLong());
         const DWORD nLength = file.ReadDWord();
         file.RequireBytes(nLength);
         record.SetSize(nLength);

@@ -160,7 +160,7 @@ void PdWizardConfiguration::Parse(CCompMemFile& file)
 {
     if (file.ReadByte() != RecordForm)
         THROW_STATUS(SC_PRJ_FILE_CORRUPT);
-    m_nType = file.ReadLong();
+    m_nType = static_cast<WIZARD_CONFIG_TYPE>(file.ReadLong());
     file.ReadWordString(m_strName);
     m_StartingAddress.m_eMode = static_cast<ADDRESSING_MODE>(file.ReadLong());
     m_StartingAddress.m_eSize = static_cast<OPERAND_SIZE>(file.ReadLong());
@@ -422,13 +422,20 @@ struct WizardTreeIdentity
 };
 
 constexpr WizardTreeIdentity WizardTreeIdentities[] = {
-    {64, 7000, 53, 54, 0x2024D, 0x20254},  {16, 7001, 62, 63, 0x20188, 0x201F4},  {32, 7002, 59, 60, 0x60020, 0x2BF20},
-    {128, 7003, 65, 66, 0x20264, 0x2BF87}, {129, 7004, 69, 70, 0x20286, 0x2BF8D}, {2, 7005, 75, 76, 0x2014C, 0x20150},
-    {130, 7007, 81, 82, 0x410D, 0x410A},   {1, 7009, 85, 86, 0x202BF, 0x414A},    {4, 7010, 67, 67, 0x20159, 0},
-    {131, 7011, 56, 57, 0x4114, 0x4118},   {8, 7012, 72, 73, 0x20154, 0x20216},
+    {WIZ_KIND_ASI_MODULE, 7000, 53, 54, 0x2024D, 0x20254},
+    {WIZ_KIND_POSITION_MODULE, 7001, 62, 63, 0x20188, 0x201F4},
+    {WIZ_KIND_MODEM_MODULE, 7002, 59, 60, 0x60020, 0x2BF20},
+    {WIZ_KIND_ETHERNET_MODULE, 7003, 65, 66, 0x20264, 0x2BF87},
+    {WIZ_KIND_INTERNET_MODULE, 7004, 69, 70, 0x20286, 0x2BF8D},
+    {WIZ_KIND_PID, 7005, 75, 76, 0x2014C, 0x20150},
+    {WIZ_KIND_RECIPE, 7007, 81, 82, 0x410D, 0x410A},
+    {WIZ_KIND_TEXT_DISPLAY, 7009, 85, 86, 0x202BF, 0x414A},
+    {WIZ_KIND_HIGH_SPEED_COUNTER, 7010, 67, 67, 0x20159, 0},
+    {WIZ_KIND_DATA_LOG, 7011, 56, 57, 0x4114, 0x4118},
+    {WIZ_KIND_NET_READ_WRITE, 7012, 72, 73, 0x20154, 0x20216},
 };
 // Pulse-train output, the unknown configuration and any other type.
-constexpr WizardTreeIdentity OtherWizardTreeIdentity = {132, 7006, 78, 79, 0x20194, 0x60001};
+constexpr WizardTreeIdentity OtherWizardTreeIdentity = {WIZ_KIND_PULSE_OUTPUTS, 7006, 78, 79, 0x20194, 0x60001};
 constexpr int MemoryPageTextId = 19003;
 
 const WizardTreeIdentity& TreeIdentityOf(WIZARD_CONFIG_TYPE type)
@@ -481,7 +488,8 @@ void PdWizardConfiguration::AddTreeNodesForConfig()
     CString text;
     text.Format("%s (VB%d - VB%d)", static_cast<LPCSTR>(CString(EXString(MemoryPageTextId))),
                 static_cast<int>(GetStartingAddressOffset()), GetEndingAddressOffset());
-    const bool bOwnPage = m_nType == 1 || m_nType == 129 || m_nType == 130 || m_nType == 131;
+    const bool bOwnPage = m_nType == WIZ_KIND_TEXT_DISPLAY || m_nType == WIZ_KIND_INTERNET_MODULE ||
+                          m_nType == WIZ_KIND_RECIPE || m_nType == WIZ_KIND_DATA_LOG;
     AddPageNode(text, bOwnPage ? 641 : 500, static_cast<int>(GetHelpLinkForConfig(-2)));
 }
 

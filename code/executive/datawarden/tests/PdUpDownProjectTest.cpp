@@ -614,7 +614,7 @@ TEST_F(UpDownProject, ProgramBlockWizardsComeBackFromTheControllerByteForByte)
         EXPECT_EQ(DescriptionOf(*pBack), DescriptionOf(sent));
     }
     // The display came back whole, with its messages, not as its common part.
-    EXPECT_GT(DescriptionOf(*back.GetWizardConfigOfTypeAtIndex(1, 0)).size(), 69u);
+    EXPECT_GT(DescriptionOf(*back.GetWizardConfigOfTypeAtIndex(WIZ_KIND_TEXT_DISPLAY, 0)).size(), 69u);
     // Nothing was kept as unknown wizard data.
     EXPECT_EQ(target.GetUnknownParms().GetSize(), 0);
 }
@@ -665,10 +665,10 @@ TEST_F(UpDownProject, RecipesAndDataLogsGiveTheRunTheirDataSetsAndRecords)
         BOOL date;
     };
     const Expected cases[] = {
-        {info.recipes, 130, 0, 2, FALSE, FALSE, FALSE},
-        {info.recipes, 130, 1, 0, FALSE, FALSE, FALSE},
-        {info.dataLogs, 131, 0, 99, FALSE, TRUE, TRUE},
-        {info.dataLogs, 131, 1, 500, TRUE, FALSE, FALSE},
+        {info.recipes, WIZ_KIND_RECIPE, 0, 2, FALSE, FALSE, FALSE},
+        {info.recipes, WIZ_KIND_RECIPE, 1, 0, FALSE, FALSE, FALSE},
+        {info.dataLogs, WIZ_KIND_DATA_LOG, 0, 99, FALSE, TRUE, TRUE},
+        {info.dataLogs, WIZ_KIND_DATA_LOG, 1, 500, TRUE, FALSE, FALSE},
     };
     ASSERT_EQ(info.recipes.size(), 2u);
     ASSERT_EQ(info.dataLogs.size(), 2u);
@@ -712,9 +712,9 @@ TEST_F(UpDownProject, DownloadOfRecipesAndDataLogsDescribesTheirDataSetsAndRecor
     oven.SetUseDateStamp(1);
     list.StoreConfig(log.get(), 0);
     const auto& storedRecipe =
-        *static_cast<const EX_RecipeWizardConfiguration*>(list.GetWizardConfigOfTypeAtIndex(130, 0));
+        *static_cast<const EX_RecipeWizardConfiguration*>(list.GetWizardConfigOfTypeAtIndex(WIZ_KIND_RECIPE, 0));
     const auto& storedLog =
-        *static_cast<const EX_DataLogWizardConfiguration*>(list.GetWizardConfigOfTypeAtIndex(131, 0));
+        *static_cast<const EX_DataLogWizardConfiguration*>(list.GetWizardConfigOfTypeAtIndex(WIZ_KIND_DATA_LOG, 0));
     ASSERT_EQ(storedRecipe.GetNumberDataSets(), 3);
 
     project.SetSigServer(m_pSig);
@@ -774,9 +774,9 @@ TEST_F(UpDownProject, RecipeAndDataLogGiveTheirCartridgeBlockData)
     list.StoreConfig(recipe.get(), 0);
     list.StoreConfig(log.get(), 0);
     const auto& storedRecipe =
-        *static_cast<const EX_RecipeWizardConfiguration*>(list.GetWizardConfigOfTypeAtIndex(130, 0));
+        *static_cast<const EX_RecipeWizardConfiguration*>(list.GetWizardConfigOfTypeAtIndex(WIZ_KIND_RECIPE, 0));
     const auto& storedLog =
-        *static_cast<const EX_DataLogWizardConfiguration*>(list.GetWizardConfigOfTypeAtIndex(131, 0));
+        *static_cast<const EX_DataLogWizardConfiguration*>(list.GetWizardConfigOfTypeAtIndex(WIZ_KIND_DATA_LOG, 0));
     PdProjectDataZel& data = project.DataObject();
 
     BYTE* pDefinition = nullptr;

@@ -35,7 +35,10 @@ public:
 class TextDisplay final : public PdWizardConfiguration
 {
 public:
-    TextDisplay(LONG nVersion, LONG nId) : PdWizardConfiguration(1), m_nVersion(nVersion) { SetUniqueIdentifier(nId); }
+    TextDisplay(LONG nVersion, LONG nId) : PdWizardConfiguration(WIZ_KIND_TEXT_DISPLAY), m_nVersion(nVersion)
+    {
+        SetUniqueIdentifier(nId);
+    }
     PdObject* Clone() const override { return new TextDisplay(*this); }
     LONG GetTextDisplayCode() const override { return m_nVersion; }
     void ClearCopyBuffer() override { ++m_nClears; }
@@ -91,16 +94,16 @@ struct StoreRow
 };
 
 const StoreRow g_StoreRows[] = {
-    {"StoreMotionModuleConfig", &PdPrjDataMgr::StoreMotionModuleConfig, 16, "EncodeEMQ6"},
-    {"StorePTOConfig", &PdPrjDataMgr::StorePTOConfig, 132, "EncodePTO"},
-    {"StoreModemModuleConfig", &PdPrjDataMgr::StoreModemModuleConfig, 32, "EncodeEMQ2"},
-    {"StoreEthernetWizardConfig", &PdPrjDataMgr::StoreEthernetWizardConfig, 128, "EncodeEthernet"},
-    {"StoreInternetWizardConfig", &PdPrjDataMgr::StoreInternetWizardConfig, 129, "EncodeInternet"},
-    {"StoreRecipeWizardConfig", &PdPrjDataMgr::StoreRecipeWizardConfig, 130, "EncodeRecipe"},
-    {"StoreDataLogWizardConfig", &PdPrjDataMgr::StoreDataLogWizardConfig, 131, "EncodeDataLog"},
-    {"StoreASiWizardConfig", &PdPrjDataMgr::StoreASiWizardConfig, 64, "EncodeASi"},
-    {"StorePIDWizardConfig", &PdPrjDataMgr::StorePIDWizardConfig, 2, "EncodePID"},
-    {"StoreNETWizardConfig", &PdPrjDataMgr::StoreNETWizardConfig, 8, "EncodeNET"},
+    {"StoreMotionModuleConfig", &PdPrjDataMgr::StoreMotionModuleConfig, WIZ_KIND_POSITION_MODULE, "EncodeEMQ6"},
+    {"StorePTOConfig", &PdPrjDataMgr::StorePTOConfig, WIZ_KIND_PULSE_OUTPUTS, "EncodePTO"},
+    {"StoreModemModuleConfig", &PdPrjDataMgr::StoreModemModuleConfig, WIZ_KIND_MODEM_MODULE, "EncodeEMQ2"},
+    {"StoreEthernetWizardConfig", &PdPrjDataMgr::StoreEthernetWizardConfig, WIZ_KIND_ETHERNET_MODULE, "EncodeEthernet"},
+    {"StoreInternetWizardConfig", &PdPrjDataMgr::StoreInternetWizardConfig, WIZ_KIND_INTERNET_MODULE, "EncodeInternet"},
+    {"StoreRecipeWizardConfig", &PdPrjDataMgr::StoreRecipeWizardConfig, WIZ_KIND_RECIPE, "EncodeRecipe"},
+    {"StoreDataLogWizardConfig", &PdPrjDataMgr::StoreDataLogWizardConfig, WIZ_KIND_DATA_LOG, "EncodeDataLog"},
+    {"StoreASiWizardConfig", &PdPrjDataMgr::StoreASiWizardConfig, WIZ_KIND_ASI_MODULE, "EncodeASi"},
+    {"StorePIDWizardConfig", &PdPrjDataMgr::StorePIDWizardConfig, WIZ_KIND_PID, "EncodePID"},
+    {"StoreNETWizardConfig", &PdPrjDataMgr::StoreNETWizardConfig, WIZ_KIND_NET_READ_WRITE, "EncodeNET"},
 };
 
 // True when the object lies inside the wizard manager.
@@ -154,7 +157,7 @@ TEST_F(PdWizardStoreTest, WizardManagerWithoutGeneratorsAnswersNotAvailable)
     ASSERT_EQ(m_Prj.StoreWizardConfig(TextDisplay(2, 5)), 0);
     const std::vector<BYTE> before = Stored();
 
-    PdWizardConfiguration config(16);
+    PdWizardConfiguration config(WIZ_KIND_POSITION_MODULE);
     EXTDQ3ConfigReference reference(1, 5);
     const std::vector<std::pair<const char*, std::function<LONG()>>> calls = {
         {"EncodeEMQ6", [&] { return g_WizDataMgr.EncodeEMQ6(config); }},
@@ -170,7 +173,8 @@ TEST_F(PdWizardStoreTest, WizardManagerWithoutGeneratorsAnswersNotAvailable)
         {"EncodeNET", [&] { return g_WizDataMgr.EncodeNET(config); }},
         {"EncodeHSC", [&] { return g_WizDataMgr.EncodeHSC(config); }},
         {"EncodeOriginalTDQ3", [&] { return g_WizDataMgr.EncodeOriginalTDQ3(config); }},
-        {"DeleteWizardComponentsAndConfig", [&] { return g_WizDataMgr.DeleteWizardComponentsAndConfig(1, 5); }},
+        {"DeleteWizardComponentsAndConfig",
+         [&] { return g_WizDataMgr.DeleteWizardComponentsAndConfig(WIZ_KIND_TEXT_DISPLAY, 5); }},
         {"DeleteTDQ3WizardComponentsAndConfig",
          [&] { return g_WizDataMgr.DeleteTDQ3WizardComponentsAndConfig(reference); }},
         {"AssignNET_SCRs", [&] { return g_WizDataMgr.AssignNET_SCRs(config); }},
@@ -189,7 +193,7 @@ TEST_F(PdWizardStoreTest, WizardManagerWithoutGeneratorsAnswersNotAvailable)
     for (const auto& [name, call] : calls)
         EXPECT_EQ(call(), SC_DW_WIZARD_NOT_AVAILABLE) << name;
     // The regeneration is the manager's own: it finds no configuration of the kind and key.
-    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(16, 0, 1), SC_WIZ_NO_CONFIGURATION);
+    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(WIZ_KIND_POSITION_MODULE, 0, 1), SC_WIZ_NO_CONFIGURATION);
     for (const StoreRow& row : g_StoreRows)
     {
         PdWizardConfiguration kind(row.m_nType);
@@ -207,7 +211,7 @@ TEST_F(PdWizardStoreTest, TextDisplaySearchListsTheProjectsOwnConfigurations)
     TextDisplay first(2, 5);
     first.SetConfigurationName("Panel");
     ASSERT_EQ(m_Prj.StoreWizardConfig(first), 0);
-    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(2, 5, "Loop")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(WIZ_KIND_PID, 5, "Loop")), 0);
     ASSERT_EQ(m_Prj.StoreWizardConfig(TextDisplay(4, 9)), 0);
 
     EXTDQ3ConfigReferenceArray references;
@@ -234,10 +238,10 @@ TEST_F(PdWizardStoreTest, WizardManagerHandsItsWorkToTheInstalledGenerators)
     FakeGenerators fake;
     ScopedGenerators installed(&fake);
     fake.m_nStatus = 3;
-    PdWizardConfiguration module(16);
+    PdWizardConfiguration module(WIZ_KIND_POSITION_MODULE);
     EXPECT_EQ(g_WizDataMgr.EncodeEMQ6(module), 3);
     // What the fake does not implement stays not available.
-    PdWizardConfiguration config(4);
+    PdWizardConfiguration config(WIZ_KIND_HIGH_SPEED_COUNTER);
     EXPECT_EQ(g_WizDataMgr.EncodeHSC(config), SC_DW_WIZARD_NOT_AVAILABLE);
     EXPECT_EQ(fake.m_Calls, std::vector<std::string>{"EncodeEMQ6"});
 }
@@ -284,7 +288,7 @@ TEST_F(PdWizardStoreTest, WizardStoreRefusesAConfigurationOfAnotherKind)
     FakeGenerators fake;
     ScopedGenerators installed(&fake);
     const std::vector<BYTE> before = Stored();
-    PdWizardConfiguration pid = Wizard(2, 1, "Loop");
+    PdWizardConfiguration pid = Wizard(WIZ_KIND_PID, 1, "Loop");
     EXPECT_EQ(g_PrjDataMgr.StoreMotionModuleConfig(pid), SC_DW_RANGE);
     TextDisplay display(2, 1);
     EXPECT_EQ(g_PrjDataMgr.StorePIDWizardConfig(display), SC_DW_RANGE);
@@ -304,29 +308,29 @@ TEST_F(PdWizardStoreTest, TextDisplayStoreByHardwareVersion)
     EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(original), 0);
     EXPECT_EQ(fake.m_Calls, std::vector<std::string>{"EncodeOriginalTDQ3"});
     EXPECT_EQ(original.m_nClears, 0);
-    EXPECT_EQ(Count(1), 0);
+    EXPECT_EQ(Count(WIZ_KIND_TEXT_DISPLAY), 0);
 
     fake.m_Calls.clear();
     fake.m_nStatus = ZelResult(0xA0000714);
     TextDisplay later(2, 1);
     EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(later), fake.m_nStatus);
-    EXPECT_EQ(Count(1), 0);
+    EXPECT_EQ(Count(WIZ_KIND_TEXT_DISPLAY), 0);
 
     fake.m_nStatus = 0;
     EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(later), 0);
     EXPECT_EQ(fake.m_Calls, (std::vector<std::string>{"EncodeTD", "EncodeTD"}));
     EXPECT_EQ(later.m_nClears, 2);
-    EXPECT_EQ(Count(1), 1);
+    EXPECT_EQ(Count(WIZ_KIND_TEXT_DISPLAY), 1);
 }
 
 TEST_F(PdWizardStoreTest, ModulePositionAndCommandByteOverlaps)
 {
     EXPECT_EQ(g_PrjDataMgr.CheckForIMWizardPositionOverlap(1), 0);
-    ASSERT_EQ(m_Prj.StoreWizardConfig(Module(16, 1, 9)), 0);
-    ASSERT_EQ(m_Prj.StoreWizardConfig(Module(129, 3, -1)), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Module(WIZ_KIND_POSITION_MODULE, 1, 9)), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Module(WIZ_KIND_INTERNET_MODULE, 3, -1)), 0);
     // Not modules: a PID loop and a recipe whose keys are small numbers too.
-    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(2, 2, "Loop")), 0);
-    ASSERT_EQ(m_Prj.StoreWizardConfig(Module(130, 4, 12)), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(WIZ_KIND_PID, 2, "Loop")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Module(WIZ_KIND_RECIPE, 4, 12)), 0);
 
     const struct
     {
@@ -399,25 +403,25 @@ TEST_F(PdWizardStoreTest, RegenerationStoresACopyWithTheAction)
     UpdateRecorder encoder;
     ScopedGenerators installed(&encoder);
     for (LONG id : {4, 7, 9})
-        ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(2, id, ("Loop" + std::to_string(id)).c_str())), 0);
-    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(16, 1, "Axis")), 0);
+        ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(WIZ_KIND_PID, id, ("Loop" + std::to_string(id)).c_str())), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(WIZ_KIND_POSITION_MODULE, 1, "Axis")), 0);
 
-    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(2, 7, 0), 0);
-    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(16, 1, 2), 0);
-    EXPECT_EQ(Count(2), 3);
+    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(WIZ_KIND_PID, 7, 0), 0);
+    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(WIZ_KIND_POSITION_MODULE, 1, 2), 0);
+    EXPECT_EQ(Count(WIZ_KIND_PID), 3);
     using S = UpdateRecorder::Seen;
-    EXPECT_EQ(encoder.m_Seen, (std::vector<S>{{2, 7, 0}, {16, 1, 2}}));
+    EXPECT_EQ(encoder.m_Seen, (std::vector<S>{{WIZ_KIND_PID, 7, 0}, {WIZ_KIND_POSITION_MODULE, 1, 2}}));
 
     encoder.m_Seen.clear();
-    EXPECT_EQ(g_WizDataMgr.DeleteAllWizardComponentsAndConfigsOfType(2), 0);
-    EXPECT_EQ(encoder.m_Seen, (std::vector<S>{{2, 9, 1}, {2, 7, 1}, {2, 4, 1}}));
-    EXPECT_EQ(Count(2), 0);
-    EXPECT_EQ(Count(16), 1);
+    EXPECT_EQ(g_WizDataMgr.DeleteAllWizardComponentsAndConfigsOfType(WIZ_KIND_PID), 0);
+    EXPECT_EQ(encoder.m_Seen, (std::vector<S>{{WIZ_KIND_PID, 9, 1}, {WIZ_KIND_PID, 7, 1}, {WIZ_KIND_PID, 4, 1}}));
+    EXPECT_EQ(Count(WIZ_KIND_PID), 0);
+    EXPECT_EQ(Count(WIZ_KIND_POSITION_MODULE), 1);
 
     // A kind without configurations: nothing to do.
     encoder.m_Seen.clear();
     const std::vector<BYTE> before = Stored();
-    EXPECT_EQ(g_WizDataMgr.DeleteAllWizardComponentsAndConfigsOfType(130), 0);
+    EXPECT_EQ(g_WizDataMgr.DeleteAllWizardComponentsAndConfigsOfType(WIZ_KIND_RECIPE), 0);
     EXPECT_TRUE(encoder.m_Seen.empty());
     EXPECT_EQ(Stored(), before);
 }
@@ -428,14 +432,15 @@ TEST_F(PdWizardStoreTest, RegenerationRefusesWhatItCannotFind)
 {
     UpdateRecorder encoder;
     ScopedGenerators installed(&encoder);
-    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(2, 4, "Loop")), 0);
-    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(4, 1, "Counter")), 0);
-    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(77, 1, "Odd")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(WIZ_KIND_PID, 4, "Loop")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(WIZ_KIND_HIGH_SPEED_COUNTER, 1, "Counter")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(static_cast<WIZARD_CONFIG_TYPE>(77), 1, "Odd")), 0);
     const std::vector<BYTE> before = Stored();
-    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(2, 5, 0), SC_WIZ_NO_CONFIGURATION);
-    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(4, 1, 0), SC_WIZ_NO_CONFIGURATION);
-    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(77, 1, 1), SC_WIZ_NO_CONFIGURATION);
-    EXPECT_EQ(g_WizDataMgr.DeleteAllWizardComponentsAndConfigsOfType(4), SC_WIZ_NO_CONFIGURATION);
+    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(WIZ_KIND_PID, 5, 0), SC_WIZ_NO_CONFIGURATION);
+    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(WIZ_KIND_HIGH_SPEED_COUNTER, 1, 0), SC_WIZ_NO_CONFIGURATION);
+    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(static_cast<WIZARD_CONFIG_TYPE>(77), 1, 1), SC_WIZ_NO_CONFIGURATION);
+    EXPECT_EQ(g_WizDataMgr.DeleteAllWizardComponentsAndConfigsOfType(WIZ_KIND_HIGH_SPEED_COUNTER),
+              SC_WIZ_NO_CONFIGURATION);
     EXPECT_TRUE(encoder.m_Seen.empty());
     EXPECT_EQ(Stored(), before);
 }
@@ -447,19 +452,19 @@ TEST_F(PdWizardStoreTest, FailingRegenerationLeavesTheProjectUnchanged)
     UpdateRecorder encoder;
     ScopedGenerators installed(&encoder);
     for (LONG id : {1, 2, 3})
-        ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(130, id, ("Recipe" + std::to_string(id)).c_str())), 0);
+        ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(WIZ_KIND_RECIPE, id, ("Recipe" + std::to_string(id)).c_str())), 0);
     encoder.m_nFailing = 2;
     const std::vector<BYTE> before = Stored();
-    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(130, 2, 0), ZelResult(0xA0000714));
+    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(WIZ_KIND_RECIPE, 2, 0), ZelResult(0xA0000714));
     EXPECT_EQ(Stored(), before);
     Pd_ID unit;
     EXPECT_NE(g_PouDataMgr.FindPouByName("HALF_DONE", unit), 0);
 
-    EXPECT_EQ(g_WizDataMgr.DeleteAllWizardComponentsAndConfigsOfType(130), ZelResult(0xA0000714));
-    EXPECT_EQ(Count(130), 2);
-    EXPECT_EQ(g_pProject->GetIndexOfConfigTypeAtUniqueIdentifier(130, 3), -1);
-    EXPECT_GE(g_pProject->GetIndexOfConfigTypeAtUniqueIdentifier(130, 2), 0);
-    EXPECT_GE(g_pProject->GetIndexOfConfigTypeAtUniqueIdentifier(130, 1), 0);
+    EXPECT_EQ(g_WizDataMgr.DeleteAllWizardComponentsAndConfigsOfType(WIZ_KIND_RECIPE), ZelResult(0xA0000714));
+    EXPECT_EQ(Count(WIZ_KIND_RECIPE), 2);
+    EXPECT_EQ(g_pProject->GetIndexOfConfigTypeAtUniqueIdentifier(WIZ_KIND_RECIPE, 3), -1);
+    EXPECT_GE(g_pProject->GetIndexOfConfigTypeAtUniqueIdentifier(WIZ_KIND_RECIPE, 2), 0);
+    EXPECT_GE(g_pProject->GetIndexOfConfigTypeAtUniqueIdentifier(WIZ_KIND_RECIPE, 1), 0);
 }
 
 // A reference to a kept text display configuration deletes it as a configuration of kind 1.
@@ -470,8 +475,8 @@ TEST_F(PdWizardStoreTest, TextDisplayReferenceToAKeptConfiguration)
     ASSERT_EQ(m_Prj.StoreWizardConfig(TextDisplay(2, 5)), 0);
     EXPECT_EQ(g_WizDataMgr.DeleteTDQ3WizardComponentsAndConfig(EXTDQ3ConfigReference(2, 5)), 0);
     using S = UpdateRecorder::Seen;
-    EXPECT_EQ(encoder.m_Seen, (std::vector<S>{{1, 5, 1}}));
-    EXPECT_EQ(Count(1), 0);
+    EXPECT_EQ(encoder.m_Seen, (std::vector<S>{{WIZ_KIND_TEXT_DISPLAY, 5, 1}}));
+    EXPECT_EQ(Count(WIZ_KIND_TEXT_DISPLAY), 0);
 }
 
 } // namespace

@@ -569,7 +569,7 @@ protected:
     {
         EX_InternetWizardConfiguration config;
         static_cast<EX_EMQ4WizardConfiguration&>(config) = Ethernet(0);
-        config.SetConfigType(129);
+        config.SetConfigType(WIZ_KIND_INTERNET_MODULE);
         config.SetEmailEnabled(1);
         config.SetHTTPtEnabled(1);
         config.m_strEmailSbrName = "ETH0_EMAIL";
@@ -1346,7 +1346,7 @@ protected:
     }
     static PdWizardConfiguration Config(const EX_TDQ3WizardConfiguration& display, int start)
     {
-        PdWizardConfiguration config(1);
+        PdWizardConfiguration config(WIZ_KIND_TEXT_DISPLAY);
         config.SetConfigurationName("Panel");
         config.SetStartingAddress(start);
         config.SetUniqueIdentifier(start);
@@ -1735,7 +1735,7 @@ TEST_F(PdTextDisplayEncoderTest, FailedEncodeLeavesTheProjectAsItWas)
 // display goes to its own writer, which keeps it as data page rows only.
 TEST_F(PdTextDisplayEncoderTest, UnreadableAndFirstGenerationDisplays)
 {
-    PdWizardConfiguration broken(1);
+    PdWizardConfiguration broken(WIZ_KIND_TEXT_DISPLAY);
     broken.SetStartingAddress(200);
     CByteArray junk;
     junk.Add(7);

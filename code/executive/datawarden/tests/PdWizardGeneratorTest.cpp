@@ -1098,19 +1098,28 @@ namespace
 // none; a setting must be four characters.
 TEST(PdWizardPasswordTest, PasswordsAreSettingsWithTheirDefaults)
 {
-    const std::pair<WIZARD_CONFIG_TYPE, const char*> defaults[] = {
-        {64, "K2V8"},  {131, "P7N3"}, {32, "D3Y7"}, {128, "Q9B6"}, {16, "T8P2"}, {129, "C8L4"},
-        {132, "Z6D1"}, {130, "H5T2"}, {1, "X1F5"},  {8, "R3X9"},   {2, "M4Q7"},  {4, ""}};
+    const std::pair<WIZARD_CONFIG_TYPE, const char*> defaults[] = {{WIZ_KIND_ASI_MODULE, "K2V8"},
+                                                                   {WIZ_KIND_DATA_LOG, "P7N3"},
+                                                                   {WIZ_KIND_MODEM_MODULE, "D3Y7"},
+                                                                   {WIZ_KIND_ETHERNET_MODULE, "Q9B6"},
+                                                                   {WIZ_KIND_POSITION_MODULE, "T8P2"},
+                                                                   {WIZ_KIND_INTERNET_MODULE, "C8L4"},
+                                                                   {WIZ_KIND_PULSE_OUTPUTS, "Z6D1"},
+                                                                   {WIZ_KIND_RECIPE, "H5T2"},
+                                                                   {WIZ_KIND_TEXT_DISPLAY, "X1F5"},
+                                                                   {WIZ_KIND_NET_READ_WRITE, "R3X9"},
+                                                                   {WIZ_KIND_PID, "M4Q7"},
+                                                                   {WIZ_KIND_HIGH_SPEED_COUNTER, ""}};
     for (const auto& [type, password] : defaults)
         EXPECT_EQ(PdWizardDataMgr::GetProtectionPassword(type), CString(password)) << type;
-    EXPECT_EQ(PdWizardDataMgr::GetProtectionPasswordSetting(130), CString("WizardPassword130"));
-    EXPECT_EQ(PdWizardDataMgr::GetProtectionPasswordSetting(4), CString(""));
+    EXPECT_EQ(PdWizardDataMgr::GetProtectionPasswordSetting(WIZ_KIND_RECIPE), CString("WizardPassword130"));
+    EXPECT_EQ(PdWizardDataMgr::GetProtectionPasswordSetting(WIZ_KIND_HIGH_SPEED_COUNTER), CString(""));
 
-    EXPECT_FALSE(PdWizardDataMgr::SetProtectionPassword(130, "TOO LONG"));
-    EXPECT_FALSE(PdWizardDataMgr::SetProtectionPassword(4, "ABCD"));
-    ASSERT_TRUE(PdWizardDataMgr::SetProtectionPassword(130, "ABCD"));
-    EXPECT_EQ(PdWizardDataMgr::GetProtectionPassword(130), CString("ABCD"));
-    ASSERT_TRUE(PdWizardDataMgr::SetProtectionPassword(130, "H5T2"));
+    EXPECT_FALSE(PdWizardDataMgr::SetProtectionPassword(WIZ_KIND_RECIPE, "TOO LONG"));
+    EXPECT_FALSE(PdWizardDataMgr::SetProtectionPassword(WIZ_KIND_HIGH_SPEED_COUNTER, "ABCD"));
+    ASSERT_TRUE(PdWizardDataMgr::SetProtectionPassword(WIZ_KIND_RECIPE, "ABCD"));
+    EXPECT_EQ(PdWizardDataMgr::GetProtectionPassword(WIZ_KIND_RECIPE), CString("ABCD"));
+    ASSERT_TRUE(PdWizardDataMgr::SetProtectionPassword(WIZ_KIND_RECIPE, "H5T2"));
 }
 
 } // namespace

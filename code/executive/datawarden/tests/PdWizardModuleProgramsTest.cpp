@@ -1164,12 +1164,12 @@ TEST_F(ProgramProject, StoredTwiceThenDeletedThroughTheEncodersLeavesNothing)
 TEST(WizardRoutinePasswords, AreSettingsWithTheBuiltInDefault)
 {
     auto& general = GetLocalMachineRegistryObject()->m_Product.m_Version.m_General;
-    EXPECT_EQ(PdWizardRoutinePassword(128), CString("Q9B6"));
+    EXPECT_EQ(PdWizardRoutinePassword(WIZ_KIND_ETHERNET_MODULE), CString("Q9B6"));
     general.WriteStringValue("EthernetWizardPassword", "AB12");
-    EXPECT_EQ(PdWizardRoutinePassword(128), CString("AB12"));
+    EXPECT_EQ(PdWizardRoutinePassword(WIZ_KIND_ETHERNET_MODULE), CString("AB12"));
     general.WriteStringValue("EthernetWizardPassword", "Q9B6");
-    EXPECT_EQ(PdWizardRoutinePassword(132), CString("Z6D1"));
-    EXPECT_EQ(PdWizardRoutinePassword(4), CString());
+    EXPECT_EQ(PdWizardRoutinePassword(WIZ_KIND_PULSE_OUTPUTS), CString("Z6D1"));
+    EXPECT_EQ(PdWizardRoutinePassword(WIZ_KIND_HIGH_SPEED_COUNTER), CString());
 }
 
 } // namespace

@@ -154,7 +154,8 @@ void TakeWizardItems(PdProject& project, WIZARD_CONFIG_TYPE type, std::vector<UD
         std::unique_ptr<PdWizardConfiguration> pConfig;
         try
         {
-            pConfig = type == 130 ? project.GetRecipeWizardConfigAt(i) : project.GetDataLogWizardConfigAt(i);
+            pConfig =
+                type == WIZ_KIND_RECIPE ? project.GetRecipeWizardConfigAt(i) : project.GetDataLogWizardConfigAt(i);
         }
         catch (...)
         {
@@ -339,7 +340,8 @@ namespace
 const EX_InternetWizardConfiguration* FirstInternetConfiguration(PdProject& project)
 {
     const PdWizardConfigList* pList = project.GetWizardListPointer();
-    const PdWizardConfiguration* pConfig = pList != nullptr ? pList->GetWizardConfigOfTypeAtIndex(129, 0) : nullptr;
+    const PdWizardConfiguration* pConfig =
+        pList != nullptr ? pList->GetWizardConfigOfTypeAtIndex(WIZ_KIND_INTERNET_MODULE, 0) : nullptr;
     if (pConfig == nullptr)
         return nullptr;
     return static_cast<const EX_InternetWizardConfiguration*>(pConfig->QueryBase(g_exInternetWizardConfigurationID));
@@ -365,8 +367,8 @@ void GiveMemoryFile(const CByteArray& bytes, CMemFile& file)
 
 HRESULT PdUpDownProjectModel::GetWizardInfo(UDM_WIZARD_INFO* pInfo)
 {
-    TakeWizardItems(m_project, 130, pInfo->recipes);
-    TakeWizardItems(m_project, 131, pInfo->dataLogs);
+    TakeWizardItems(m_project, WIZ_KIND_RECIPE, pInfo->recipes);
+    TakeWizardItems(m_project, WIZ_KIND_DATA_LOG, pInfo->dataLogs);
     EX_IMWizardInfoArray mapping;
     PdPrjObjMgr manager;
     pInfo->hrMapping = manager.GetWizardToIntelligentModuleMapping(mapping);
@@ -390,7 +392,7 @@ HRESULT PdUpDownProjectModel::GetWizardInfo(UDM_WIZARD_INFO* pInfo)
 LONG PdUpDownProjectModel::GetModuleWizardType(const char* pszModuleType)
 {
     PdPrjObjMgr manager;
-    WIZARD_CONFIG_TYPE type = 0;
+    WIZARD_CONFIG_TYPE type = WIZ_KIND_NONE;
     if (manager.GetWizardTypeForModuleIdString(CString(pszModuleType), type) != 0)
         return 0;
     return static_cast<LONG>(type);

@@ -19,7 +19,7 @@ constexpr int EthFixedLength = 108;
 constexpr int EthParameterLength = 20;
 constexpr int EthEntryBase = 29;
 constexpr int EthEntrySize = 9;
-constexpr WIZARD_CONFIG_TYPE EthInternetType = 129;
+constexpr WIZARD_CONFIG_TYPE EthInternetType = WIZ_KIND_INTERNET_MODULE;
 
 template <class... Args> CString EthFormat(int id, Args... args)
 {

@@ -15,26 +15,13 @@
 namespace
 {
 
-// The kinds of the stores (WIZARD_CONFIG_TYPE).
-constexpr WIZARD_CONFIG_TYPE TextDisplay = 1;
-constexpr WIZARD_CONFIG_TYPE Pid = 2;
-constexpr WIZARD_CONFIG_TYPE NetReadWrite = 8;
-constexpr WIZARD_CONFIG_TYPE PositionModule = 16;
-constexpr WIZARD_CONFIG_TYPE ModemModule = 32;
-constexpr WIZARD_CONFIG_TYPE ASiModule = 64;
-constexpr WIZARD_CONFIG_TYPE EthernetModule = 128;
-constexpr WIZARD_CONFIG_TYPE InternetModule = 129;
-constexpr WIZARD_CONFIG_TYPE Recipe = 130;
-constexpr WIZARD_CONFIG_TYPE DataLog = 131;
-constexpr WIZARD_CONFIG_TYPE PulseOutputs = 132;
-
 // The first text-display generation, which keeps its configuration as data page rows.
 constexpr LONG OriginalTextDisplay = 0;
 
 bool IsIntelligentModule(WIZARD_CONFIG_TYPE type)
 {
-    return type == PositionModule || type == ModemModule || type == ASiModule || type == EthernetModule ||
-           type == InternetModule;
+    return type == WIZ_KIND_POSITION_MODULE || type == WIZ_KIND_MODEM_MODULE || type == WIZ_KIND_ASI_MODULE ||
+           type == WIZ_KIND_ETHERNET_MODULE || type == WIZ_KIND_INTERNET_MODULE;
 }
 
 // Whether any intelligent-module configuration of the current project (there must be one)
@@ -79,15 +66,15 @@ bool KindOffered(WIZARD_CONFIG_TYPE type, const PdWizardConfiguration& config)
     const auto said = [&yes](HRESULT hr) { return FAILED(hr) || yes != FALSE; };
     switch (type)
     {
-    case Pid:
+    case WIZ_KIND_PID:
         return some(pFeatures->GetTotalPIDs(&count));
-    case Recipe:
+    case WIZ_KIND_RECIPE:
         return some(pFeatures->GetTotalRecipeSets(&count));
-    case DataLog:
+    case WIZ_KIND_DATA_LOG:
         return some(pFeatures->GetTotalDataLogs(&count));
-    case NetReadWrite:
+    case WIZ_KIND_NET_READ_WRITE:
         return !InstructionRefused(NetReadInstruction) && !InstructionRefused(NetWriteInstruction);
-    case PulseOutputs:
+    case WIZ_KIND_PULSE_OUTPUTS:
     {
         // Pulse-width modulation needs a controller of the Mx group, a pulse train the linear
         // pulse output of its generator.
@@ -126,59 +113,59 @@ LONG PdPrjDataMgr::StoreEncoded(WIZARD_CONFIG_TYPE type, PdWizardConfiguration& 
 
 LONG PdPrjDataMgr::StoreMotionModuleConfig(PdWizardConfiguration& config)
 {
-    return StoreEncoded(PositionModule, config, &PdWizardDataMgr::EncodeEMQ6);
+    return StoreEncoded(WIZ_KIND_POSITION_MODULE, config, &PdWizardDataMgr::EncodeEMQ6);
 }
 
 LONG PdPrjDataMgr::StorePTOConfig(PdWizardConfiguration& config)
 {
-    return StoreEncoded(PulseOutputs, config, &PdWizardDataMgr::EncodePTO);
+    return StoreEncoded(WIZ_KIND_PULSE_OUTPUTS, config, &PdWizardDataMgr::EncodePTO);
 }
 
 LONG PdPrjDataMgr::StoreModemModuleConfig(PdWizardConfiguration& config)
 {
-    return StoreEncoded(ModemModule, config, &PdWizardDataMgr::EncodeEMQ2);
+    return StoreEncoded(WIZ_KIND_MODEM_MODULE, config, &PdWizardDataMgr::EncodeEMQ2);
 }
 
 LONG PdPrjDataMgr::StoreEthernetWizardConfig(PdWizardConfiguration& config)
 {
-    return StoreEncoded(EthernetModule, config, &PdWizardDataMgr::EncodeEthernetConfiguration);
+    return StoreEncoded(WIZ_KIND_ETHERNET_MODULE, config, &PdWizardDataMgr::EncodeEthernetConfiguration);
 }
 
 LONG PdPrjDataMgr::StoreInternetWizardConfig(PdWizardConfiguration& config)
 {
-    return StoreEncoded(InternetModule, config, &PdWizardDataMgr::EncodeInternetConfiguration);
+    return StoreEncoded(WIZ_KIND_INTERNET_MODULE, config, &PdWizardDataMgr::EncodeInternetConfiguration);
 }
 
 LONG PdPrjDataMgr::StoreRecipeWizardConfig(PdWizardConfiguration& config)
 {
-    return StoreEncoded(Recipe, config, &PdWizardDataMgr::EncodeRecipeConfiguration);
+    return StoreEncoded(WIZ_KIND_RECIPE, config, &PdWizardDataMgr::EncodeRecipeConfiguration);
 }
 
 LONG PdPrjDataMgr::StoreDataLogWizardConfig(PdWizardConfiguration& config)
 {
-    return StoreEncoded(DataLog, config, &PdWizardDataMgr::EncodeDataLogConfiguration);
+    return StoreEncoded(WIZ_KIND_DATA_LOG, config, &PdWizardDataMgr::EncodeDataLogConfiguration);
 }
 
 LONG PdPrjDataMgr::StoreASiWizardConfig(PdWizardConfiguration& config)
 {
-    return StoreEncoded(ASiModule, config, &PdWizardDataMgr::EncodeASi);
+    return StoreEncoded(WIZ_KIND_ASI_MODULE, config, &PdWizardDataMgr::EncodeASi);
 }
 
 LONG PdPrjDataMgr::StorePIDWizardConfig(PdWizardConfiguration& config)
 {
-    return StoreEncoded(Pid, config, &PdWizardDataMgr::EncodePID);
+    return StoreEncoded(WIZ_KIND_PID, config, &PdWizardDataMgr::EncodePID);
 }
 
 LONG PdPrjDataMgr::StoreNETWizardConfig(PdWizardConfiguration& config)
 {
-    return StoreEncoded(NetReadWrite, config, &PdWizardDataMgr::EncodeNET);
+    return StoreEncoded(WIZ_KIND_NET_READ_WRITE, config, &PdWizardDataMgr::EncodeNET);
 }
 
 // The hardware version of a text display configuration is its text display code, or the
 // version of the display part the configuration keeps as its kind data.
 LONG PdPrjDataMgr::StoreTDQ3WizardConfig(PdWizardConfiguration& config)
 {
-    if (config.GetConfigType() != TextDisplay)
+    if (config.GetConfigType() != WIZ_KIND_TEXT_DISPLAY)
         return SC_DW_RANGE;
     EX_TDQ3WizardConfiguration display;
     const bool bOriginal = config.GetTextDisplayCode() == OriginalTextDisplay ||

@@ -114,8 +114,17 @@ struct WizardPasswordDefault
     const char* m_pDefault;
 };
 const WizardPasswordDefault WizardPasswordDefaults[] = {
-    {64, "K2V8"},  {131, "P7N3"}, {32, "D3Y7"}, {128, "Q9B6"}, {16, "T8P2"}, {129, "C8L4"},
-    {132, "Z6D1"}, {130, "H5T2"}, {1, "X1F5"},  {8, "R3X9"},   {2, "M4Q7"},
+    {WIZ_KIND_ASI_MODULE, "K2V8"},
+    {WIZ_KIND_DATA_LOG, "P7N3"},
+    {WIZ_KIND_MODEM_MODULE, "D3Y7"},
+    {WIZ_KIND_ETHERNET_MODULE, "Q9B6"},
+    {WIZ_KIND_POSITION_MODULE, "T8P2"},
+    {WIZ_KIND_INTERNET_MODULE, "C8L4"},
+    {WIZ_KIND_PULSE_OUTPUTS, "Z6D1"},
+    {WIZ_KIND_RECIPE, "H5T2"},
+    {WIZ_KIND_TEXT_DISPLAY, "X1F5"},
+    {WIZ_KIND_NET_READ_WRITE, "R3X9"},
+    {WIZ_KIND_PID, "M4Q7"},
 };
 
 std::map<WIZARD_CONFIG_TYPE, CString>& WizardPasswords()

@@ -25,17 +25,17 @@ struct WizardKindOps
 // The copy and store of each kind whose configurations the project keeps (the high-speed
 // counter keeps none).
 const WizardKindOps WizardKinds[] = {
-    {1, &PdPrjDataMgr::GetTDQ3WizardConfigAt, &PdPrjDataMgr::StoreTDQ3WizardConfig},
-    {2, &PdPrjDataMgr::GetPIDWizardConfigAt, &PdPrjDataMgr::StorePIDWizardConfig},
-    {8, &PdPrjDataMgr::GetNETWizardConfigAt, &PdPrjDataMgr::StoreNETWizardConfig},
-    {16, &PdPrjDataMgr::GetMotionModuleWizardConfigAt, &PdPrjDataMgr::StoreMotionModuleConfig},
-    {32, &PdPrjDataMgr::GetModemModuleWizardConfigAt, &PdPrjDataMgr::StoreModemModuleConfig},
-    {64, &PdPrjDataMgr::GetASiWizardConfigAt, &PdPrjDataMgr::StoreASiWizardConfig},
-    {128, &PdPrjDataMgr::GetEthernetWizardConfigAt, &PdPrjDataMgr::StoreEthernetWizardConfig},
-    {129, &PdPrjDataMgr::GetInternetWizardConfigAt, &PdPrjDataMgr::StoreInternetWizardConfig},
-    {130, &PdPrjDataMgr::GetRecipeWizardConfigAt, &PdPrjDataMgr::StoreRecipeWizardConfig},
-    {131, &PdPrjDataMgr::GetDataLogWizardConfigAt, &PdPrjDataMgr::StoreDataLogWizardConfig},
-    {132, &PdPrjDataMgr::GetPTOWizardConfigAt, &PdPrjDataMgr::StorePTOConfig},
+    {WIZ_KIND_TEXT_DISPLAY, &PdPrjDataMgr::GetTDQ3WizardConfigAt, &PdPrjDataMgr::StoreTDQ3WizardConfig},
+    {WIZ_KIND_PID, &PdPrjDataMgr::GetPIDWizardConfigAt, &PdPrjDataMgr::StorePIDWizardConfig},
+    {WIZ_KIND_NET_READ_WRITE, &PdPrjDataMgr::GetNETWizardConfigAt, &PdPrjDataMgr::StoreNETWizardConfig},
+    {WIZ_KIND_POSITION_MODULE, &PdPrjDataMgr::GetMotionModuleWizardConfigAt, &PdPrjDataMgr::StoreMotionModuleConfig},
+    {WIZ_KIND_MODEM_MODULE, &PdPrjDataMgr::GetModemModuleWizardConfigAt, &PdPrjDataMgr::StoreModemModuleConfig},
+    {WIZ_KIND_ASI_MODULE, &PdPrjDataMgr::GetASiWizardConfigAt, &PdPrjDataMgr::StoreASiWizardConfig},
+    {WIZ_KIND_ETHERNET_MODULE, &PdPrjDataMgr::GetEthernetWizardConfigAt, &PdPrjDataMgr::StoreEthernetWizardConfig},
+    {WIZ_KIND_INTERNET_MODULE, &PdPrjDataMgr::GetInternetWizardConfigAt, &PdPrjDataMgr::StoreInternetWizardConfig},
+    {WIZ_KIND_RECIPE, &PdPrjDataMgr::GetRecipeWizardConfigAt, &PdPrjDataMgr::StoreRecipeWizardConfig},
+    {WIZ_KIND_DATA_LOG, &PdPrjDataMgr::GetDataLogWizardConfigAt, &PdPrjDataMgr::StoreDataLogWizardConfig},
+    {WIZ_KIND_PULSE_OUTPUTS, &PdPrjDataMgr::GetPTOWizardConfigAt, &PdPrjDataMgr::StorePTOConfig},
 };
 
 const WizardKindOps* FindWizardKind(WIZARD_CONFIG_TYPE type)
@@ -46,7 +46,7 @@ const WizardKindOps* FindWizardKind(WIZARD_CONFIG_TYPE type)
     return nullptr;
 }
 
-constexpr WIZARD_CONFIG_TYPE TextDisplayKind = 1;
+constexpr WIZARD_CONFIG_TYPE TextDisplayKind = WIZ_KIND_TEXT_DISPLAY;
 constexpr WIZARD_CONFIG_ACTIONS DeleteAction = 1;
 
 } // namespace

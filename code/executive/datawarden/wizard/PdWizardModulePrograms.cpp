@@ -37,11 +37,15 @@ struct MpPasswordSetting
 // The routines' edit locks: a setting per wizard kind whose default is the value that
 // projects of earlier versions were protected with. Never logged.
 constexpr MpPasswordSetting kMpPasswords[] = {
-    {64, "ASiWizardPassword", "K2V8"},        {131, "DataLogWizardPassword", "P7N3"},
-    {32, "ModemWizardPassword", "D3Y7"},      {128, "EthernetWizardPassword", "Q9B6"},
-    {16, "PositionWizardPassword", "T8P2"},   {129, "InternetWizardPassword", "C8L4"},
-    {132, "PulseWizardPassword", "Z6D1"},     {130, "RecipeWizardPassword", "H5T2"},
-    {1, "TextDisplayWizardPassword", "X1F5"},
+    {WIZ_KIND_ASI_MODULE, "ASiWizardPassword", "K2V8"},
+    {WIZ_KIND_DATA_LOG, "DataLogWizardPassword", "P7N3"},
+    {WIZ_KIND_MODEM_MODULE, "ModemWizardPassword", "D3Y7"},
+    {WIZ_KIND_ETHERNET_MODULE, "EthernetWizardPassword", "Q9B6"},
+    {WIZ_KIND_POSITION_MODULE, "PositionWizardPassword", "T8P2"},
+    {WIZ_KIND_INTERNET_MODULE, "InternetWizardPassword", "C8L4"},
+    {WIZ_KIND_PULSE_OUTPUTS, "PulseWizardPassword", "Z6D1"},
+    {WIZ_KIND_RECIPE, "RecipeWizardPassword", "H5T2"},
+    {WIZ_KIND_TEXT_DISPLAY, "TextDisplayWizardPassword", "X1F5"},
 };
 
 CString MpText(int id)
@@ -285,13 +289,13 @@ PdWizardValues MpEthernetValues(const EX_EMQ4WizardConfiguration& config, const 
     values.Set("qb", static_cast<long>(addresses.m_CommandByte.m_ulOffset));
     values.Set("S", config.GetScratchpadOffset());
     values.Set("V0", static_cast<long>(config.GetStartingAddressOffset()));
-    values.Set("internet", config.GetConfigType() == 129 ? 1 : 0);
+    values.Set("internet", config.GetConfigType() == WIZ_KIND_INTERNET_MODULE ? 1 : 0);
     return values;
 }
 
 CString MpEthernetFirstLine(const EX_EMQ4WizardConfiguration& config)
 {
-    const int textId = config.GetConfigType() == 129 ? 15564 : 14629;
+    const int textId = config.GetConfigType() == WIZ_KIND_INTERNET_MODULE ? 15564 : 14629;
     return WizFormat(textId, {MpPrintedPosition(config, false)});
 }
 
@@ -362,7 +366,7 @@ PdWizardRoutine PdWizardModulePrograms::RoutineEthernetControl(const EX_EMQ4Wiza
 {
     PdWizardRoutine routine;
     routine.m_strName = MpName(config, config.m_strCtrlSbrName, config.m_strNewCtrlSbrName);
-    routine.m_strPassword = PdWizardRoutinePassword(128);
+    routine.m_strPassword = PdWizardRoutinePassword(WIZ_KIND_ETHERNET_MODULE);
     routine.m_strAuthor = MpText(14615);
     CString comment = MpEthernetFirstLine(config) + MpText(14630) +
                       PdWizardFormat(14759, {static_cast<LONG>(addresses.m_CommandByte.m_ulOffset)}) + "\r\n\r\n";
@@ -391,7 +395,7 @@ PdWizardRoutine PdWizardModulePrograms::RoutineEthernetControl(const EX_EMQ4Wiza
         for (const char* network : kMpEthernetChannel)
             MpNetwork(routine, network, values);
     }
-    if (config.GetConfigType() == 129)
+    if (config.GetConfigType() == WIZ_KIND_INTERNET_MODULE)
     {
         for (const char* network : kMpInternetControl)
             MpNetwork(routine, network, values);
@@ -406,7 +410,7 @@ PdWizardRoutine PdWizardModulePrograms::RoutineEthernetConfiguration(const EX_EM
 {
     PdWizardRoutine routine;
     routine.m_strName = MpName(config, config.m_strCfgSbrName, config.m_strNewCfgSbrName);
-    routine.m_strPassword = PdWizardRoutinePassword(128);
+    routine.m_strPassword = PdWizardRoutinePassword(WIZ_KIND_ETHERNET_MODULE);
     routine.m_strAuthor = MpText(14615);
     routine.m_strPropertiesComment = MpEthernetFirstLine(config) + MpText(14758);
     routine.m_strUnitComment = routine.m_strPropertiesComment;
@@ -434,7 +438,7 @@ PdWizardRoutine PdWizardModulePrograms::RoutineEthernetTransfer(const EX_EMQ4Wiz
 {
     PdWizardRoutine routine;
     routine.m_strName = MpName(config, config.m_strXfrSbrName, config.m_strNewXfrSbrName);
-    routine.m_strPassword = PdWizardRoutinePassword(128);
+    routine.m_strPassword = PdWizardRoutinePassword(WIZ_KIND_ETHERNET_MODULE);
     routine.m_strAuthor = MpText(14615);
     routine.m_strPropertiesComment = MpEthernetFirstLine(config) + MpText(14631);
     routine.m_strUnitComment = routine.m_strPropertiesComment;
@@ -511,7 +515,7 @@ PdWizardRoutine PdWizardModulePrograms::RoutineInternetChannel(const EX_Internet
     PdWizardRoutine routine;
     routine.m_strName = bMail ? MpName(config, config.m_strEmailSbrName, config.m_strNewEmailSbrName)
                               : MpName(config, config.m_strFtpSbrName, config.m_strNewFtpSbrName);
-    routine.m_strPassword = PdWizardRoutinePassword(129);
+    routine.m_strPassword = PdWizardRoutinePassword(WIZ_KIND_INTERNET_MODULE);
     routine.m_strAuthor = MpText(4822);
     routine.m_strPropertiesComment = MpEthernetFirstLine(config) + MpText(bMail ? 15565 : 15566);
     routine.m_strUnitComment = routine.m_strPropertiesComment;
@@ -646,7 +650,7 @@ PdWizardRoutine PdWizardModulePrograms::RoutineModemInit(const EX_EMQ2WizardConf
 {
     PdWizardRoutine routine;
     routine.m_strName = MpName(config, config.m_strInitSbrName, config.m_strNewInitSbrName);
-    routine.m_strPassword = PdWizardRoutinePassword(32);
+    routine.m_strPassword = PdWizardRoutinePassword(WIZ_KIND_MODEM_MODULE);
     routine.m_strAuthor = MpText(12776);
     routine.m_strPropertiesComment = PdWizardFormat(14467, {MpPrintedPosition(config, true)}) + MpText(14468);
     routine.m_strUnitComment = routine.m_strPropertiesComment;
@@ -665,7 +669,7 @@ PdWizardRoutine PdWizardModulePrograms::RoutineModemCommand(const EX_EMQ2WizardC
     PdWizardRoutine routine;
     routine.m_strName = bMessaging ? MpName(config, config.m_strMessageSbrName, config.m_strNewMessageSbrName)
                                    : MpName(config, config.m_strPeerSbrName, config.m_strNewPeerSbrName);
-    routine.m_strPassword = PdWizardRoutinePassword(32);
+    routine.m_strPassword = PdWizardRoutinePassword(WIZ_KIND_MODEM_MODULE);
     routine.m_strAuthor = MpText(12776);
     routine.m_strPropertiesComment =
         PdWizardFormat(14467, {MpPrintedPosition(config, true)}) + MpText(bMessaging ? 14470 : 14469);
@@ -803,7 +807,7 @@ PdWizardRoutine PdWizardModulePrograms::RoutineASiControl(const EX_ASiWizardConf
 {
     PdWizardRoutine routine;
     routine.m_strName = MpName(config, config.m_strControlName, config.m_strNewControlName);
-    routine.m_strPassword = PdWizardRoutinePassword(64);
+    routine.m_strPassword = PdWizardRoutinePassword(WIZ_KIND_ASI_MODULE);
     routine.m_strAuthor = MpText(15140);
     routine.m_strPropertiesComment = PdWizardFormat(15272, {MpPrintedPosition(config, true)}) + MpText(15149);
     routine.m_strUnitComment = routine.m_strPropertiesComment;
@@ -834,7 +838,7 @@ PdWizardRoutine PdWizardModulePrograms::RoutineASiReadWrite(const EX_ASiWizardCo
     PdWizardRoutine routine;
     routine.m_strName = bRead ? MpName(config, config.m_strReadName, config.m_strNewReadName)
                               : MpName(config, config.m_strWriteName, config.m_strNewWriteName);
-    routine.m_strPassword = PdWizardRoutinePassword(64);
+    routine.m_strPassword = PdWizardRoutinePassword(WIZ_KIND_ASI_MODULE);
     routine.m_strAuthor = MpText(15140);
     routine.m_strPropertiesComment =
         PdWizardFormat(15272, {MpPrintedPosition(config, true)}) + MpText(bRead ? 15153 : 15154);
@@ -855,7 +859,7 @@ LONG PdWizardModulePrograms::InsertASiSubroutine(const CString& name, const PdSt
 {
     PdWizardRoutine routine;
     routine.m_strName = name;
-    routine.m_strPassword = PdWizardRoutinePassword(64);
+    routine.m_strPassword = PdWizardRoutinePassword(WIZ_KIND_ASI_MODULE);
     routine.m_strAuthor = MpText(15140);
     routine.m_strPropertiesComment = comment.m_Text;
     routine.m_strUnitComment = comment.m_Text;
@@ -952,7 +956,7 @@ PdWizardRoutine PdWizardModulePrograms::RoutineDataLog(const PdDataLogProgramInp
 {
     PdWizardRoutine routine;
     routine.m_strName = config.m_strRoutine;
-    routine.m_strPassword = PdWizardRoutinePassword(131);
+    routine.m_strPassword = PdWizardRoutinePassword(WIZ_KIND_DATA_LOG);
     routine.m_strAuthor = MpText(4825);
     routine.m_strUnitComment = PdWizardFormat(18342, {config.m_strName}) + MpText(18343);
     MpParameter(routine, 2, kMpByte, "Error", 18199);
@@ -965,7 +969,7 @@ PdWizardRoutine PdWizardModulePrograms::RoutineRecipe(const EX_RecipeWizardConfi
 {
     PdWizardRoutine routine;
     routine.m_strName = bRead ? config.GetReadSubroutineName() : config.GetWriteSubroutineName();
-    routine.m_strPassword = PdWizardRoutinePassword(130);
+    routine.m_strPassword = PdWizardRoutinePassword(WIZ_KIND_RECIPE);
     routine.m_strAuthor = MpText(4824);
     CString name;
     config.GetConfigurationName(name);
@@ -983,7 +987,7 @@ PdWizardRoutine PdWizardModulePrograms::RoutineTextDisplay(const PdTextDisplayPr
 {
     PdWizardRoutine routine;
     routine.m_strName = bControl ? config.m_strControlRoutine : config.m_strEnableRoutine;
-    routine.m_strPassword = PdWizardRoutinePassword(1);
+    routine.m_strPassword = PdWizardRoutinePassword(WIZ_KIND_TEXT_DISPLAY);
     routine.m_strAuthor = MpText(4813);
     routine.m_strUnitComment = PdWizardFormat(18609, {config.m_strName}) + MpText(bControl ? 18611 : 18610);
     PdWizardValues values;

@@ -86,7 +86,7 @@ PdWizardRoutine PdWizardModulePrograms::RoutineEMQ6(const EX_EMQ6WizardConfigura
     routine.m_strName = config.GetUpdateType() == 2 && !config.m_strNewNames[which].IsEmpty()
                             ? config.m_strNewNames[which]
                             : config.m_strNames[which];
-    routine.m_strPassword = PdWizardRoutinePassword(16);
+    routine.m_strPassword = PdWizardRoutinePassword(WIZ_KIND_POSITION_MODULE);
     routine.m_strAuthor = PdWizardText(12675);
     routine.m_strUnitComment =
         PdWizardFormat(14272, {addresses.m_nModulePosition}) + PdWizardText(kMoComments[which].first);
@@ -353,7 +353,7 @@ PdWizardRoutine PdWizardModulePrograms::RoutinePTO(const EX_PTOWizardConfigurati
                                : PdWizardLiteral(LITERAL_SIGNED, OPSIZE_DWORD, 0));
 
     PdWizardRoutine routine;
-    routine.m_strPassword = PdWizardRoutinePassword(132);
+    routine.m_strPassword = PdWizardRoutinePassword(WIZ_KIND_PULSE_OUTPUTS);
     routine.m_strAuthor = PdWizardText(which == PWM_RUN ? 12674 : 12675);
     routine.m_strUnitComment = PdWizardFormat(
         14429, {config.GetUpdateType() == 2 ? config.GetNewGeneratorString() : config.GetPulseGeneratorString()});

@@ -10,8 +10,8 @@
 namespace
 {
 
-constexpr WIZARD_CONFIG_TYPE RcpRecipeType = 130;
-constexpr WIZARD_CONFIG_TYPE RcpDataLogType = 131;
+constexpr WIZARD_CONFIG_TYPE RcpRecipeType = WIZ_KIND_RECIPE;
+constexpr WIZARD_CONFIG_TYPE RcpDataLogType = WIZ_KIND_DATA_LOG;
 
 CString RcpFormat(int id, const CString& argument)
 {

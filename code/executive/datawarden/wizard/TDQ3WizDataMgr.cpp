@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr WIZARD_CONFIG_TYPE TdConfigType = 1;
+constexpr WIZARD_CONFIG_TYPE TdConfigType = WIZ_KIND_TEXT_DISPLAY;
 
 // Whether rows get the comments that only debugging needs (read for every such row).
 bool TdDebugComments()

@@ -154,11 +154,11 @@ CString PdWizardEncoders::SymbolTablePassword()
 }
 CString PdWizardEncoders::EthernetPagePassword()
 {
-    return PdWizardRoutinePassword(128);
+    return PdWizardRoutinePassword(WIZ_KIND_ETHERNET_MODULE);
 }
 CString PdWizardEncoders::InternetUnitPassword()
 {
-    return PdWizardRoutinePassword(129);
+    return PdWizardRoutinePassword(WIZ_KIND_INTERNET_MODULE);
 }
 CString PdWizardEncoders::PIDPassword()
 {
@@ -166,15 +166,15 @@ CString PdWizardEncoders::PIDPassword()
 }
 CString PdWizardEncoders::ModemPassword()
 {
-    return PdWizardRoutinePassword(32);
+    return PdWizardRoutinePassword(WIZ_KIND_MODEM_MODULE);
 }
 CString PdWizardEncoders::PositionPassword()
 {
-    return PdWizardRoutinePassword(16);
+    return PdWizardRoutinePassword(WIZ_KIND_POSITION_MODULE);
 }
 CString PdWizardEncoders::DataLogPassword()
 {
-    return PdWizardRoutinePassword(131);
+    return PdWizardRoutinePassword(WIZ_KIND_DATA_LOG);
 }
 CString PdWizardEncoders::NETPassword()
 {
@@ -182,19 +182,19 @@ CString PdWizardEncoders::NETPassword()
 }
 CString PdWizardEncoders::PTOPassword()
 {
-    return PdWizardRoutinePassword(132);
+    return PdWizardRoutinePassword(WIZ_KIND_PULSE_OUTPUTS);
 }
 CString PdWizardEncoders::ASiPassword()
 {
-    return PdWizardRoutinePassword(64);
+    return PdWizardRoutinePassword(WIZ_KIND_ASI_MODULE);
 }
 CString PdWizardEncoders::RecipePassword()
 {
-    return PdWizardRoutinePassword(130);
+    return PdWizardRoutinePassword(WIZ_KIND_RECIPE);
 }
 CString PdWizardEncoders::TDPassword()
 {
-    return PdWizardRoutinePassword(1);
+    return PdWizardRoutinePassword(WIZ_KIND_TEXT_DISPLAY);
 }
 
 void PdWizardEncoders::FailAtRow(int nRow)

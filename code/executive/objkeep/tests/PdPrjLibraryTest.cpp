@@ -488,12 +488,12 @@ TEST_F(PdPrjLibraryTest, AMissingLanguageFileFallsBackToTheNeutralOne)
 
 TEST_F(ObjkeepTest, IntelligentModulesByPositionAndByTheirIdentificationText)
 {
-    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(16, 1, "Motion")), 0);
-    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(2, 1, "PID")), 0);
-    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(129, 1, "Internet")), 0);
-    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(32, 2, "Modem")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(WIZ_KIND_POSITION_MODULE, 1, "Motion")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(WIZ_KIND_PID, 1, "PID")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(WIZ_KIND_INTERNET_MODULE, 1, "Internet")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(WIZ_KIND_MODEM_MODULE, 2, "Modem")), 0);
     EX_IMWizardInfoArray info;
-    info.CreateAndAddElement(64, 7, 0);
+    info.CreateAndAddElement(WIZ_KIND_ASI_MODULE, 7, 0);
     ASSERT_EQ(m_Prj.GetWizardToIntelligentModuleMapping(info), 0);
     ASSERT_EQ(info.GetSize(), 3);
     EXPECT_EQ(info.DuplicatesForModulePositionExist(), 1);
@@ -506,12 +506,13 @@ TEST_F(ObjkeepTest, IntelligentModulesByPositionAndByTheirIdentificationText)
     {
         const char* m_Text;
         WIZARD_CONFIG_TYPE m_nType;
-    } cases[] = {{"cpq09-1 internet module", 129}, {"CPQ09-1 ETHERNET", 128}, {"EMQ6 position", 16}, {"EMQ2 modem", 32},
-                 {"CPQ09-2 ASi master", 64},       {"EM 8 inputs", 0}};
+    } cases[] = {{"cpq09-1 internet module", WIZ_KIND_INTERNET_MODULE}, {"CPQ09-1 ETHERNET", WIZ_KIND_ETHERNET_MODULE},
+                 {"EMQ6 position", WIZ_KIND_POSITION_MODULE},           {"EMQ2 modem", WIZ_KIND_MODEM_MODULE},
+                 {"CPQ09-2 ASi master", WIZ_KIND_ASI_MODULE},           {"EM 8 inputs", WIZ_KIND_NONE}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.m_Text);
-        WIZARD_CONFIG_TYPE type = -1;
+        WIZARD_CONFIG_TYPE type = static_cast<WIZARD_CONFIG_TYPE>(-1);
         ASSERT_EQ(m_Prj.GetWizardTypeForModuleIdString(c.m_Text, type), 0);
         EXPECT_EQ(type, c.m_nType);
     }
@@ -531,7 +532,7 @@ TEST(PdPrjObjMgrUploadTest, TheUploadListsAreClearedWithTheirProject)
     g_aPousUploaded.Add(Pd_ID(PD_IDTYPE_SBR, 1, 1, GUID_NULL));
     ASSERT_EQ(prj.Remove(handle), 0);
     EXPECT_EQ(g_aPousUploaded.GetSize(), 0);
-    WIZARD_CONFIG_TYPE type = 0;
+    WIZARD_CONFIG_TYPE type = WIZ_KIND_NONE;
     EXPECT_EQ(prj.GetWizardTypeForModuleIdString("EMQ6", type), SC_OBJ_NO_PROJECT);
 }
 

@@ -154,7 +154,7 @@ namespace
 class TextDisplayConfig final : public PdWizardConfiguration
 {
 public:
-    explicit TextDisplayConfig(LONG nCode) : PdWizardConfiguration(1), m_nCode(nCode) {}
+    explicit TextDisplayConfig(LONG nCode) : PdWizardConfiguration(WIZ_KIND_TEXT_DISPLAY), m_nCode(nCode) {}
     LONG GetTextDisplayCode() const override { return m_nCode; }
     PdObject* Clone() const override { return new TextDisplayConfig(*this); }
 
@@ -166,7 +166,7 @@ private:
 class ModemConfig final : public PdWizardConfiguration
 {
 public:
-    ModemConfig() : PdWizardConfiguration(32) {}
+    ModemConfig() : PdWizardConfiguration(WIZ_KIND_MODEM_MODULE) {}
     BOOL UsesVersion11Features() const override { return TRUE; }
     PdObject* Clone() const override { return new ModemConfig(*this); }
 };
@@ -181,9 +181,9 @@ TEST(PdPrjObjMgrTest, WizardAndControllerOperationsNeedACurrentProject)
     EXPECT_EQ(prj.IsPLCRestrictedUpload(flag), SC_OBJ_NO_PROJECT);
     EXPECT_FALSE(flag);
     EXPECT_EQ(prj.SelectBlockVersion(1), SC_OBJ_NO_PROJECT);
-    EXPECT_EQ(prj.StoreWizardConfig(Wizard(2, 1, "Loop")), SC_OBJ_NO_PROJECT);
+    EXPECT_EQ(prj.StoreWizardConfig(Wizard(WIZ_KIND_PID, 1, "Loop")), SC_OBJ_NO_PROJECT);
     int count = 0;
-    EXPECT_EQ(prj.GetNumWizardConfigsOfType(2, count), SC_OBJ_NO_PROJECT);
+    EXPECT_EQ(prj.GetNumWizardConfigsOfType(WIZ_KIND_PID, count), SC_OBJ_NO_PROJECT);
     std::unique_ptr<PdWizardConfiguration> config;
     EXPECT_EQ(prj.GetPIDWizardConfigAt(0, config), SC_OBJ_NO_PROJECT);
     EXPECT_EQ(config, nullptr);
@@ -192,7 +192,7 @@ TEST(PdPrjObjMgrTest, WizardAndControllerOperationsNeedACurrentProject)
 TEST_F(ObjkeepTest, BlockVersionFollowsTheWizardsInUse)
 {
     EXPECT_EQ(m_Prj.SelectBlockVersion(1), 6);
-    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(2, 1, "Loop")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(WIZ_KIND_PID, 1, "Loop")), 0);
     EXPECT_EQ(m_Prj.SelectBlockVersion(1), 6);
     const struct
     {
@@ -224,17 +224,17 @@ TEST_F(ObjkeepTest, WizardConfigurationsByKind)
         WIZARD_CONFIG_TYPE m_nType;
         Getter m_pGet;
     } kinds[] = {
-        {"text display", 1, &PdPrjObjMgr::GetTDQ3WizardConfigAt},
-        {"PID", 2, &PdPrjObjMgr::GetPIDWizardConfigAt},
-        {"network read/write", 8, &PdPrjObjMgr::GetNETWizardConfigAt},
-        {"motion module", 16, &PdPrjObjMgr::GetMotionModuleWizardConfigAt},
-        {"modem module", 32, &PdPrjObjMgr::GetModemModuleWizardConfigAt},
-        {"AS-Interface", 64, &PdPrjObjMgr::GetASiWizardConfigAt},
-        {"Ethernet", 128, &PdPrjObjMgr::GetEthernetWizardConfigAt},
-        {"Internet", 129, &PdPrjObjMgr::GetInternetWizardConfigAt},
-        {"recipe", 130, &PdPrjObjMgr::GetRecipeWizardConfigAt},
-        {"data log", 131, &PdPrjObjMgr::GetDataLogWizardConfigAt},
-        {"pulse train", 132, &PdPrjObjMgr::GetPTOWizardConfigAt},
+        {"text display", WIZ_KIND_TEXT_DISPLAY, &PdPrjObjMgr::GetTDQ3WizardConfigAt},
+        {"PID", WIZ_KIND_PID, &PdPrjObjMgr::GetPIDWizardConfigAt},
+        {"network read/write", WIZ_KIND_NET_READ_WRITE, &PdPrjObjMgr::GetNETWizardConfigAt},
+        {"motion module", WIZ_KIND_POSITION_MODULE, &PdPrjObjMgr::GetMotionModuleWizardConfigAt},
+        {"modem module", WIZ_KIND_MODEM_MODULE, &PdPrjObjMgr::GetModemModuleWizardConfigAt},
+        {"AS-Interface", WIZ_KIND_ASI_MODULE, &PdPrjObjMgr::GetASiWizardConfigAt},
+        {"Ethernet", WIZ_KIND_ETHERNET_MODULE, &PdPrjObjMgr::GetEthernetWizardConfigAt},
+        {"Internet", WIZ_KIND_INTERNET_MODULE, &PdPrjObjMgr::GetInternetWizardConfigAt},
+        {"recipe", WIZ_KIND_RECIPE, &PdPrjObjMgr::GetRecipeWizardConfigAt},
+        {"data log", WIZ_KIND_DATA_LOG, &PdPrjObjMgr::GetDataLogWizardConfigAt},
+        {"pulse train", WIZ_KIND_PULSE_OUTPUTS, &PdPrjObjMgr::GetPTOWizardConfigAt},
     };
     // Two of each kind, interleaved, so that every index counts only its own kind.
     for (LONG round = 0; round < 2; ++round)
@@ -277,12 +277,12 @@ TEST_F(ObjkeepTest, WizardConfigurationsByKind)
 TEST_F(ObjkeepTest, StoringAWizardConfigurationReplacesTheSameOneAndMarksTheProject)
 {
     g_pProject->SetDirty(FALSE);
-    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(130, 7, "Recipe")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(WIZ_KIND_RECIPE, 7, "Recipe")), 0);
     EXPECT_TRUE(g_pProject->IsDirty());
-    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(130, 7, "Recipe 2")), 0);
-    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(131, 7, "Log")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(WIZ_KIND_RECIPE, 7, "Recipe 2")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(WIZ_KIND_DATA_LOG, 7, "Log")), 0);
     int count = 0;
-    ASSERT_EQ(m_Prj.GetNumWizardConfigsOfType(130, count), 0);
+    ASSERT_EQ(m_Prj.GetNumWizardConfigsOfType(WIZ_KIND_RECIPE, count), 0);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(g_pProject->GetNumWizardConfigs(), 2);
     std::unique_ptr<PdWizardConfiguration> config;

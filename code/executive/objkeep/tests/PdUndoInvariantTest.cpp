@@ -128,7 +128,7 @@ public:
         ASSERT_EQ(m_Db.StoreLine(m_DbId, 1, PdComment("limits")), 0);
         ASSERT_EQ(m_Db.SetBookmark(m_DbId, 1, 1), 0);
         // One PID configuration.
-        ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(2, 1, "Loop 0")), 0);
+        ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(WIZ_KIND_PID, 1, "Loop 0")), 0);
         // The set-up itself is no undo history.
         m_Pou.FlushUndo(m_PouId);
         m_Var.FlushUndo(m_PouId);
@@ -416,22 +416,22 @@ public:
             {"DbSetLiteral", [](auto& t, auto&, auto&) { return t.m_Db.SetLiteral(t.m_DbId, 0, 2, Byte(9)); }},
             {"DbSetBookmark", [](auto& t, auto&, auto&) { return t.m_Db.SetBookmark(t.m_DbId, 0, 1); }},
             {"DbDeleteAllBookmarks", [](auto& t, auto&, auto&) { return t.m_Db.DeleteAllBookmarks(t.m_DbId); }},
-            {"PrjStoreNewWizardConfig",
-             [](auto&, auto&, auto&) { return PdPrjObjMgr().StoreWizardConfig(Wizard(130, 4, "Recipe 0")); }},
-            {"PrjReplaceWizardConfig",
-             [](auto&, auto&, auto&) { return PdPrjObjMgr().StoreWizardConfig(Wizard(2, 1, "Loop 0 renamed")); }},
+            {"PrjStoreNewWizardConfig", [](auto&, auto&, auto&)
+             { return PdPrjObjMgr().StoreWizardConfig(Wizard(WIZ_KIND_RECIPE, 4, "Recipe 0")); }},
+            {"PrjReplaceWizardConfig", [](auto&, auto&, auto&)
+             { return PdPrjObjMgr().StoreWizardConfig(Wizard(WIZ_KIND_PID, 1, "Loop 0 renamed")); }},
             {"PrjStoreWizardConfigTwice",
              [](auto&, auto&, auto&)
              {
                  PdPrjObjMgr prj;
-                 const LONG r = prj.StoreWizardConfig(Wizard(2, 2, "Loop 1"));
-                 return r != 0 ? r : prj.StoreWizardConfig(Wizard(2, 2, "Loop 1 again"));
+                 const LONG r = prj.StoreWizardConfig(Wizard(WIZ_KIND_PID, 2, "Loop 1"));
+                 return r != 0 ? r : prj.StoreWizardConfig(Wizard(WIZ_KIND_PID, 2, "Loop 1 again"));
              }},
             {"PrjWizardConfigWithTableEdit",
              [](auto& t, auto& s, auto&)
              {
                  const LONG r = s.SetRow(t.m_TableId, 0, Symbol("Loop0_Out", "PID"), 1);
-                 return r != 0 ? r : PdPrjObjMgr().StoreWizardConfig(Wizard(2, 3, "Loop 2"));
+                 return r != 0 ? r : PdPrjObjMgr().StoreWizardConfig(Wizard(WIZ_KIND_PID, 3, "Loop 2"));
              }},
             {"PouMoveById",
              [](auto& t, auto&, auto&) { return t.m_Pou.Move(t.m_PouId, Pd_ID(PD_IDTYPE_SBR, 9, 1, GUID_NULL)); }},

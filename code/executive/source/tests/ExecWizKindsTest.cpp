@@ -313,7 +313,7 @@ TEST_F(ExecWizKinds, GeneratedCodeCompilesOnEveryControllerThatOffersTheKind)
             ASSERT_EQ(pwmStored, 0);
             LOG_ClearEvents();
             EXPECT_EQ(CompileErrors(), 0) << CompileEvents();
-            ASSERT_EQ(WIZ_DeleteWizardComponentsAndConfig(132, KeyOf(pwm)), 0);
+            ASSERT_EQ(WIZ_DeleteWizardComponentsAndConfig(WIZ_KIND_PULSE_OUTPUTS, KeyOf(pwm)), 0);
         }
         else
             EXPECT_EQ(pwmStored, SC_WIZ_KIND_NOT_OFFERED);

@@ -36,7 +36,7 @@ namespace
 {
 
 using wizkinds::kEveryPage;
-constexpr WIZARD_CONFIG_TYPE kPid = 2;
+constexpr WIZARD_CONFIG_TYPE kPid = WIZ_KIND_PID;
 using exectest::InstallAccessPoint;
 using exectest::InstallServers;
 using exectest::kAccessPoint;

@@ -25,7 +25,7 @@ constexpr long kInternal = ZelResult(0xE0001234);
 class CountedKind final : public PdWizardConfiguration, public PdWizardKind
 {
 public:
-    CountedKind() : PdWizardConfiguration(2) { ++s_living; }
+    CountedKind() : PdWizardConfiguration(WIZ_KIND_PID) { ++s_living; }
     CountedKind(const CountedKind& other)
         : PdWizardConfiguration(other), PdWizardKind(other), m_bAutoTune(other.m_bAutoTune)
     {

@@ -50,15 +50,21 @@ struct WizKind
     ReadMember read;
 };
 
-constexpr WizKind kMotion{16, &PdPrjDataMgr::GetNumMotionWizardConfigs, &PdPrjDataMgr::GetMotionModuleWizardConfigAt};
-constexpr WizKind kPulse{132, &PdPrjDataMgr::GetNumPTOConfigs, &PdPrjDataMgr::GetPTOWizardConfigAt};
-constexpr WizKind kModem{32, &PdPrjDataMgr::GetNumModemWizardConfigs, &PdPrjDataMgr::GetModemModuleWizardConfigAt};
-constexpr WizKind kEthernet{128, &PdPrjDataMgr::GetNumEthernetWizardConfigs, &PdPrjDataMgr::GetEthernetWizardConfigAt};
-constexpr WizKind kInternet{129, &PdPrjDataMgr::GetNumInternetWizardConfigs, &PdPrjDataMgr::GetInternetWizardConfigAt};
-constexpr WizKind kASi{64, &PdPrjDataMgr::GetNumASiWizardConfigs, &PdPrjDataMgr::GetASiWizardConfigAt};
-constexpr WizKind kPID{2, &PdPrjDataMgr::GetNumPIDWizardConfigs, &PdPrjDataMgr::GetPIDWizardConfigAt};
-constexpr WizKind kRecipe{130, &PdPrjDataMgr::GetNumRecipeWizardConfigs, &PdPrjDataMgr::GetRecipeWizardConfigAt};
-constexpr WizKind kDataLog{131, &PdPrjDataMgr::GetNumDataLogWizardConfigs, &PdPrjDataMgr::GetDataLogWizardConfigAt};
+constexpr WizKind kMotion{WIZ_KIND_POSITION_MODULE, &PdPrjDataMgr::GetNumMotionWizardConfigs,
+                          &PdPrjDataMgr::GetMotionModuleWizardConfigAt};
+constexpr WizKind kPulse{WIZ_KIND_PULSE_OUTPUTS, &PdPrjDataMgr::GetNumPTOConfigs, &PdPrjDataMgr::GetPTOWizardConfigAt};
+constexpr WizKind kModem{WIZ_KIND_MODEM_MODULE, &PdPrjDataMgr::GetNumModemWizardConfigs,
+                         &PdPrjDataMgr::GetModemModuleWizardConfigAt};
+constexpr WizKind kEthernet{WIZ_KIND_ETHERNET_MODULE, &PdPrjDataMgr::GetNumEthernetWizardConfigs,
+                            &PdPrjDataMgr::GetEthernetWizardConfigAt};
+constexpr WizKind kInternet{WIZ_KIND_INTERNET_MODULE, &PdPrjDataMgr::GetNumInternetWizardConfigs,
+                            &PdPrjDataMgr::GetInternetWizardConfigAt};
+constexpr WizKind kASi{WIZ_KIND_ASI_MODULE, &PdPrjDataMgr::GetNumASiWizardConfigs, &PdPrjDataMgr::GetASiWizardConfigAt};
+constexpr WizKind kPID{WIZ_KIND_PID, &PdPrjDataMgr::GetNumPIDWizardConfigs, &PdPrjDataMgr::GetPIDWizardConfigAt};
+constexpr WizKind kRecipe{WIZ_KIND_RECIPE, &PdPrjDataMgr::GetNumRecipeWizardConfigs,
+                          &PdPrjDataMgr::GetRecipeWizardConfigAt};
+constexpr WizKind kDataLog{WIZ_KIND_DATA_LOG, &PdPrjDataMgr::GetNumDataLogWizardConfigs,
+                           &PdPrjDataMgr::GetDataLogWizardConfigAt};
 
 // ---- what a configuration gives through its kind part ----
 
@@ -851,7 +857,7 @@ long PdRetrieve::SRV_WIZ_GetPrintData(const Pd_ID& id, EXPrintData& data)
     const PdWizardConfiguration* pAt = pList != nullptr ? pList->GetAt(id.offset) : nullptr;
     if (pAt == nullptr)
         return 0;
-    WIZARD_CONFIG_TYPE type = 255;
+    WIZARD_CONFIG_TYPE type = WIZ_KIND_UNKNOWN;
     LONG uniqueId = 0;
     g_pProject->GetTypeAndUIForConfigAtAbsoluteIndex(id.offset, type, uniqueId);
 
@@ -864,7 +870,7 @@ long PdRetrieve::SRV_WIZ_GetPrintData(const Pd_ID& id, EXPrintData& data)
     long status = 0;
     switch (type)
     {
-    case 1:
+    case WIZ_KIND_TEXT_DISPLAY:
     {
         // Its index among the text displays.
         const int index = g_pProject->GetIndexOfConfigTypeAtUniqueIdentifier(type, uniqueId);
@@ -878,34 +884,34 @@ long PdRetrieve::SRV_WIZ_GetPrintData(const Pd_ID& id, EXPrintData& data)
             display.Print(data);
         return 0;
     }
-    case 2:
+    case WIZ_KIND_PID:
         status = SRV_WIZ_GetPIDWizardConfigAt(key, *pConfig);
         break;
-    case 8:
+    case WIZ_KIND_NET_READ_WRITE:
         status = SRV_WIZ_GetNETWizardConfig(*pConfig);
         break;
-    case 16:
+    case WIZ_KIND_POSITION_MODULE:
         status = SRV_WIZ_GetMotionModuleWizardConfigAt(key, *pConfig);
         break;
-    case 32:
+    case WIZ_KIND_MODEM_MODULE:
         status = SRV_WIZ_GetModemModuleWizardConfigAt(key, *pConfig);
         break;
-    case 64:
+    case WIZ_KIND_ASI_MODULE:
         status = SRV_WIZ_GetASiWizardConfigAt(key, *pConfig);
         break;
-    case 128:
+    case WIZ_KIND_ETHERNET_MODULE:
         status = SRV_WIZ_GetEthernetWizardConfigAt(key, *pConfig);
         break;
-    case 129:
+    case WIZ_KIND_INTERNET_MODULE:
         status = SRV_WIZ_GetInternetWizardConfigAt(key, *pConfig);
         break;
-    case 130:
+    case WIZ_KIND_RECIPE:
         status = SRV_WIZ_GetRecipeWizardConfigAt(key, *pConfig);
         break;
-    case 131:
+    case WIZ_KIND_DATA_LOG:
         status = SRV_WIZ_GetDataLogWizardConfigAt(key, *pConfig);
         break;
-    case 132:
+    case WIZ_KIND_PULSE_OUTPUTS:
         status = SRV_WIZ_GetPTOWizardConfigAt(static_cast<ePULSE_GENERATOR>(key), *pConfig);
         break;
     default:

@@ -86,17 +86,19 @@ TEST_F(WizStoreVerbTest, StoreVerbsEncodeAndKeepTheConfiguration)
         WIZARD_CONFIG_TYPE m_nType;
         const char* m_pEncoder;
     } rows[] = {
-        {"StoreMotionModuleConfig", &PdStore::SRV_WIZ_StoreMotionModuleConfig, 16, "EncodeEMQ6"},
-        {"StoreMotionPTOConfig", &PdStore::SRV_WIZ_StoreMotionPTOConfig, 132, "EncodePTO"},
-        {"StoreModemModuleConfig", &PdStore::SRV_WIZ_StoreModemModuleConfig, 32, "EncodeEMQ2"},
-        {"StoreEthernetWizardConfig", &PdStore::SRV_WIZ_StoreEthernetWizardConfig, 128, "EncodeEthernet"},
-        {"StoreInternetWizardConfig", &PdStore::SRV_WIZ_StoreInternetWizardConfig, 129, "EncodeInternet"},
-        {"StoreRecipeWizardConfig", &PdStore::SRV_WIZ_StoreRecipeWizardConfig, 130, "EncodeRecipe"},
-        {"StoreDataLogWizardConfig", &PdStore::SRV_WIZ_StoreDataLogWizardConfig, 131, "EncodeDataLog"},
-        {"StoreASiWizardConfig", &PdStore::SRV_WIZ_StoreASiWizardConfig, 64, "EncodeASi"},
-        {"StorePIDWizardConfig", &PdStore::SRV_WIZ_StorePIDWizardConfig, 2, "EncodePID"},
-        {"StoreNETWizardConfig", &PdStore::SRV_WIZ_StoreNETWizardConfig, 8, "EncodeNET"},
-        {"EncodeTDQ3", &PdStore::SRV_WIZ_EncodeTDQ3, 1, "EncodeTD"},
+        {"StoreMotionModuleConfig", &PdStore::SRV_WIZ_StoreMotionModuleConfig, WIZ_KIND_POSITION_MODULE, "EncodeEMQ6"},
+        {"StoreMotionPTOConfig", &PdStore::SRV_WIZ_StoreMotionPTOConfig, WIZ_KIND_PULSE_OUTPUTS, "EncodePTO"},
+        {"StoreModemModuleConfig", &PdStore::SRV_WIZ_StoreModemModuleConfig, WIZ_KIND_MODEM_MODULE, "EncodeEMQ2"},
+        {"StoreEthernetWizardConfig", &PdStore::SRV_WIZ_StoreEthernetWizardConfig, WIZ_KIND_ETHERNET_MODULE,
+         "EncodeEthernet"},
+        {"StoreInternetWizardConfig", &PdStore::SRV_WIZ_StoreInternetWizardConfig, WIZ_KIND_INTERNET_MODULE,
+         "EncodeInternet"},
+        {"StoreRecipeWizardConfig", &PdStore::SRV_WIZ_StoreRecipeWizardConfig, WIZ_KIND_RECIPE, "EncodeRecipe"},
+        {"StoreDataLogWizardConfig", &PdStore::SRV_WIZ_StoreDataLogWizardConfig, WIZ_KIND_DATA_LOG, "EncodeDataLog"},
+        {"StoreASiWizardConfig", &PdStore::SRV_WIZ_StoreASiWizardConfig, WIZ_KIND_ASI_MODULE, "EncodeASi"},
+        {"StorePIDWizardConfig", &PdStore::SRV_WIZ_StorePIDWizardConfig, WIZ_KIND_PID, "EncodePID"},
+        {"StoreNETWizardConfig", &PdStore::SRV_WIZ_StoreNETWizardConfig, WIZ_KIND_NET_READ_WRITE, "EncodeNET"},
+        {"EncodeTDQ3", &PdStore::SRV_WIZ_EncodeTDQ3, WIZ_KIND_TEXT_DISPLAY, "EncodeTD"},
     };
     PdStore store;
     for (const auto& row : rows)
@@ -120,33 +122,33 @@ TEST_F(WizStoreVerbTest, StoreVerbsEncodeAndKeepTheConfiguration)
 TEST_F(WizStoreVerbTest, RegenerationRunsTheStoredConfigurationThroughItsEncoder)
 {
     PdStore store;
-    EXPECT_EQ(store.SRV_WIZ_UpdateWizardComponents(2, 1, 0), SC_WIZ_NO_CONFIGURATION);
-    EXPECT_EQ(store.SRV_WIZ_DeleteWizardComponentsAndConfig(16, 0), SC_WIZ_NO_CONFIGURATION);
+    EXPECT_EQ(store.SRV_WIZ_UpdateWizardComponents(WIZ_KIND_PID, 1, 0), SC_WIZ_NO_CONFIGURATION);
+    EXPECT_EQ(store.SRV_WIZ_DeleteWizardComponentsAndConfig(WIZ_KIND_POSITION_MODULE, 0), SC_WIZ_NO_CONFIGURATION);
     EXPECT_TRUE(m_Fake.m_Calls.empty());
 
-    PdWizardConfiguration loop = Config(2, 1, "Loop");
+    PdWizardConfiguration loop = Config(WIZ_KIND_PID, 1, "Loop");
     ASSERT_EQ(store.SRV_WIZ_StorePIDWizardConfig(loop), 0);
     m_Fake.m_nStatus = ZelResult(0xA0000714);
-    EXPECT_EQ(store.SRV_WIZ_UpdateWizardComponents(2, 1, 0), m_Fake.m_nStatus);
-    EXPECT_EQ(Count(2), 1);
+    EXPECT_EQ(store.SRV_WIZ_UpdateWizardComponents(WIZ_KIND_PID, 1, 0), m_Fake.m_nStatus);
+    EXPECT_EQ(Count(WIZ_KIND_PID), 1);
     EXPECT_EQ(m_Fake.m_Calls, (std::vector<std::string>{"EncodePID", "EncodePID"}));
     m_Fake.m_nStatus = 0;
-    EXPECT_EQ(store.SRV_WIZ_DeleteWizardComponentsAndConfig(2, 1), 0);
-    EXPECT_EQ(Count(2), 0);
+    EXPECT_EQ(store.SRV_WIZ_DeleteWizardComponentsAndConfig(WIZ_KIND_PID, 1), 0);
+    EXPECT_EQ(Count(WIZ_KIND_PID), 0);
 
     // Without generators the requests answer that they are not available.
     ASSERT_EQ(store.SRV_WIZ_StorePIDWizardConfig(loop), 0);
     PdWizardDataMgr::InstallGenerators(nullptr);
-    EXPECT_EQ(store.SRV_WIZ_UpdateWizardComponents(2, 1, 0), SC_DW_WIZARD_NOT_AVAILABLE);
-    PdWizardConfiguration motion(16);
+    EXPECT_EQ(store.SRV_WIZ_UpdateWizardComponents(WIZ_KIND_PID, 1, 0), SC_DW_WIZARD_NOT_AVAILABLE);
+    PdWizardConfiguration motion(WIZ_KIND_POSITION_MODULE);
     EXPECT_EQ(store.SRV_WIZ_StoreMotionModuleConfig(motion), SC_DW_WIZARD_NOT_AVAILABLE);
-    EXPECT_EQ(Count(16), 0);
+    EXPECT_EQ(Count(WIZ_KIND_POSITION_MODULE), 0);
 }
 
 TEST_F(WizStoreVerbTest, OverlapVerbsAskTheProjectDataManager)
 {
     PdStore store;
-    PdWizardConfiguration modem = Config(32, 2, "Modem");
+    PdWizardConfiguration modem = Config(WIZ_KIND_MODEM_MODULE, 2, "Modem");
     ASSERT_EQ(store.SRV_WIZ_StoreModemModuleConfig(modem), 0);
     PdRetrieve retrieve;
     EXPECT_EQ(retrieve.SRV_WIZ_CheckForIMWizardPositionOverlap(2), SC_DW_IM_POSITION_OVERLAP);
@@ -165,34 +167,34 @@ TEST_F(WizStoreVerbTest, MotionStoresDumpTheConfiguration)
     SetDumpPath("EnableEMQ6DataDump", motionFile.string());
     SetDumpPath("EnablePTODataDump", pulseFile.string());
 
-    PdWizardConfiguration motion = Config(16, 3, "Axis");
+    PdWizardConfiguration motion = Config(WIZ_KIND_POSITION_MODULE, 3, "Axis");
     EXPECT_EQ(store.SRV_WIZ_StoreMotionModuleConfig(motion), 0);
     const std::string dump = Contents(motionFile);
     EXPECT_EQ(dump.find("\r\n----------------"), 0u) << dump;
     EXPECT_NE(dump.find("Name of Configuration...............== 'Axis'\r\n"), std::string::npos) << dump;
     EXPECT_EQ(dump.find("older"), std::string::npos);
-    EXPECT_EQ(Count(16), 1);
+    EXPECT_EQ(Count(WIZ_KIND_POSITION_MODULE), 1);
 
-    PdWizardConfiguration pulses = Config(132, 1, "Pulses");
+    PdWizardConfiguration pulses = Config(WIZ_KIND_PULSE_OUTPUTS, 1, "Pulses");
     EXPECT_EQ(store.SRV_WIZ_StoreMotionPTOConfig(pulses), 0);
     EXPECT_NE(Contents(pulseFile).find("Name of Configuration...............== 'Pulses'\r\n"), std::string::npos);
-    EXPECT_EQ(Count(132), 1);
+    EXPECT_EQ(Count(WIZ_KIND_PULSE_OUTPUTS), 1);
 
     // The other stores write no dump.
     std::filesystem::remove(motionFile);
-    PdWizardConfiguration modem = Config(32, 1, "Modem");
+    PdWizardConfiguration modem = Config(WIZ_KIND_MODEM_MODULE, 1, "Modem");
     EXPECT_EQ(store.SRV_WIZ_StoreModemModuleConfig(modem), 0);
     EXPECT_FALSE(std::filesystem::exists(motionFile));
 
     // A folder that does not exist, and a path naming a folder: stored all the same.
     const std::filesystem::path missing = m_Folder / "missing" / "motion.txt";
     SetDumpPath("EnableEMQ6DataDump", missing.string());
-    PdWizardConfiguration second = Config(16, 4, "Second");
+    PdWizardConfiguration second = Config(WIZ_KIND_POSITION_MODULE, 4, "Second");
     EXPECT_EQ(store.SRV_WIZ_StoreMotionModuleConfig(second), 0);
     EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
     SetDumpPath("EnableEMQ6DataDump", m_Folder.string());
-    PdWizardConfiguration third = Config(16, 5, "Third");
+    PdWizardConfiguration third = Config(WIZ_KIND_POSITION_MODULE, 5, "Third");
     EXPECT_EQ(store.SRV_WIZ_StoreMotionModuleConfig(third), 0);
     EXPECT_TRUE(std::filesystem::is_directory(m_Folder));
-    EXPECT_EQ(Count(16), 3);
+    EXPECT_EQ(Count(WIZ_KIND_POSITION_MODULE), 3);
 }

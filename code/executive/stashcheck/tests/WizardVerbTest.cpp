@@ -37,7 +37,7 @@ using doctest::DocumentTest;
 class TestKind final : public PdWizardConfiguration, public PdWizardKind
 {
 public:
-    explicit TestKind(WIZARD_CONFIG_TYPE type = 16) : PdWizardConfiguration(type) {}
+    explicit TestKind(WIZARD_CONFIG_TYPE type = WIZ_KIND_POSITION_MODULE) : PdWizardConfiguration(type) {}
     TestKind(const TestKind& other) = default;
 
     PdObject* Clone() const override { return new TestKind(*this); }
@@ -333,7 +333,7 @@ TEST_F(WizardVerbTest, PositionWithoutConfigurationGetsDefaultsAndNamesMadeUniqu
 
 TEST_F(WizardVerbTest, SuggestionForAReconfigurationFillsOnlyTheNewNamesWithTheNewPosition)
 {
-    TestKind config = Keyed(16, 1);
+    TestKind config = Keyed(WIZ_KIND_POSITION_MODULE, 1);
     config.SetPOUName(WIZ_NAMES_CURRENT, 0, "POS1_CTRL");
     config.ValidateAndSetDataPageName("POS1_DATA");
     config.ValidateAndSetSymTableName("POS1_SYM");
@@ -365,63 +365,63 @@ TEST_F(WizardVerbTest, SuggestionsOfEveryKindFollowTheirFormats)
         const char* dataPage;
     } const cases[] = {
         {"text display",
-         1,
+         WIZ_KIND_TEXT_DISPLAY,
          0,
          &PdRetrieve::SRV_WIZ_SuggestTDQ3ComponentNames,
          {"TD_ALM_2", "TD_CTRL_2"},
          "TD_SYM_2",
          "TD_DATA_2"},
         {"pulse train",
-         132,
+         WIZ_KIND_PULSE_OUTPUTS,
          0,
          &PdRetrieve::SRV_WIZ_SuggestPTOComponentNames,
          {"PTO2_CTRL", "PTO2_MAN", "PTO2_RUN", "PTO2_LDPOS", "PTO2_ADV"},
          "PTO2_SYM",
          "PTO2_DATA"},
         {"pulse width",
-         132,
+         WIZ_KIND_PULSE_OUTPUTS,
          1,
          &PdRetrieve::SRV_WIZ_SuggestPTOComponentNames,
          {"PTO2_CTRL", "PWM2_RUN", "PTO2_RUN", "PWM2_LDPOS", "PTO2_ADV"},
          "PTO2_SYM",
          "PTO2_DATA"},
         {"modem",
-         32,
+         WIZ_KIND_MODEM_MODULE,
          0,
          &PdRetrieve::SRV_WIZ_SuggestEMQ2ComponentNames,
          {"MOD2_XFR", "MOD2_CTRL", "MOD2_MSG"},
          "MOD2_SYM",
          "MOD2_DATA"},
         {"Ethernet",
-         128,
+         WIZ_KIND_ETHERNET_MODULE,
          0,
          &PdRetrieve::SRV_WIZ_SuggestEthernetComponentNames,
          {"ETH2_XFR", "ETH2_CTRL", "ETH2_CFG"},
          "ETH2_SYM",
          "ETH2_DATA"},
         {"Internet",
-         129,
+         WIZ_KIND_INTERNET_MODULE,
          0,
          &PdRetrieve::SRV_WIZ_SuggestInternetComponentNames,
          {"ETH2_XFR", "ETH2_CTRL", "ETH2_CFG", "ETH2_EMAIL", "ETH2_FTPC"},
          "ETH2_SYM",
          "ETH2_DATA"},
         {"AS-Interface",
-         64,
+         WIZ_KIND_ASI_MODULE,
          0,
          &PdRetrieve::SRV_WIZ_SuggestASiComponentNames,
          {"ASI2_CTRL", "ASI2_READ", "ASI2_WRITE"},
          "ASI2_SYM",
          ""},
         {"recipe",
-         130,
+         WIZ_KIND_RECIPE,
          0,
          &PdRetrieve::SRV_WIZ_SuggestRecipeComponentNames,
          {"RCP2_READ", "RCP2_WRITE"},
          "RCP2_SYM",
          "RCP2_DATA"},
         {"data log",
-         131,
+         WIZ_KIND_DATA_LOG,
          0,
          &PdRetrieve::SRV_WIZ_SuggestDataLogComponentNames,
          {"DAT2_WRITE"},
@@ -480,7 +480,7 @@ TEST_F(WizardVerbTest, SuggestionsFillTheModuleClassesOwnNames)
 
 TEST_F(WizardVerbTest, RecipeSuggestionsFillTheCurrentNamesWhateverTheUpdateType)
 {
-    TestKind config = Keyed(130, 4);
+    TestKind config = Keyed(WIZ_KIND_RECIPE, 4);
     config.SetUpdateType(1);
     config.m_nNewKey = 9;
     ASSERT_EQ(g_Retrieve.SRV_WIZ_SuggestRecipeComponentNames(config), 0);
@@ -504,7 +504,7 @@ TEST_F(WizardVerbTest, StoredPositionIsCompletedWhateverTheEncoderAnswers)
         SCOPED_TRACE(std::to_string(c.nameless) + " " + std::to_string(c.encoder));
         if (g_pProject->GetNumWizardConfigs() > 0)
             g_pProject->RemoveWizardConfigAt(0);
-        TestKind stored = Keyed(16, 2, "Axis");
+        TestKind stored = Keyed(WIZ_KIND_POSITION_MODULE, 2, "Axis");
         stored.SetItemName(WIZ_ITEMS_MOTION_PROFILES, -1, 0, "Home");
         stored.SetItemName(WIZ_ITEMS_MOTION_PROFILES, -1, 1, c.nameless ? "" : "Jog");
         stored.ValidateAndSetDataPageName("OLD");
@@ -525,7 +525,7 @@ TEST_F(WizardVerbTest, StoredPositionIsCompletedWhateverTheEncoderAnswers)
 
 TEST_F(WizardVerbTest, StoredModemGetsNamesForItsNamelessItemsInOrder)
 {
-    TestKind stored = Keyed(32, 0, "Modem");
+    TestKind stored = Keyed(WIZ_KIND_MODEM_MODULE, 0, "Modem");
     stored.SetItemName(WIZ_ITEMS_ALPHA_PAGING_PHONE_NUMBERS, -1, 0, "");
     stored.SetItemName(WIZ_ITEMS_PEER_TO_PEER_TRANSFERS, -1, 0, "Given");
     stored.SetItemName(WIZ_ITEMS_PEER_TO_PEER_TRANSFERS, -1, 1, "");
@@ -546,7 +546,7 @@ TEST_F(WizardVerbTest, StoredModemGetsNamesForItsNamelessItemsInOrder)
 
 TEST_F(WizardVerbTest, StoredEthernetNamesOnlyTheConnectionsThatCarryTransfers)
 {
-    TestKind stored = Keyed(128, 1, "Eth");
+    TestKind stored = Keyed(WIZ_KIND_ETHERNET_MODULE, 1, "Eth");
     stored.m_connectionKinds = {1, 0};
     stored.SetItemName(WIZ_ITEMS_CONNECTIONS, -1, 0, "");
     stored.SetItemName(WIZ_ITEMS_CONNECTIONS, -1, 1, "");
@@ -565,7 +565,7 @@ TEST_F(WizardVerbTest, StoredEthernetNamesOnlyTheConnectionsThatCarryTransfers)
 TEST_F(WizardVerbTest, SecondPidLoopSharesTheFirstLoopsRoutineAndTimer)
 {
     TakePouName("PID_EXE");
-    TestKind first(2);
+    TestKind first(WIZ_KIND_PID);
     ASSERT_EQ(g_Retrieve.SRV_WIZ_GetPIDWizardConfigAt(0, first), 0);
     EXPECT_EQ(first.GetPOUName(WIZ_NAMES_CURRENT, WIZ_POU_PID_INIT), CString("PID0_INIT"));
     EXPECT_EQ(first.GetPOUName(WIZ_NAMES_CURRENT, WIZ_POU_PID_EXE), CString("PID_EXE_0"));
@@ -579,7 +579,7 @@ TEST_F(WizardVerbTest, SecondPidLoopSharesTheFirstLoopsRoutineAndTimer)
     first.SetConfigurationName("Loop0");
     Store(first);
 
-    TestKind second(2);
+    TestKind second(WIZ_KIND_PID);
     m_Generators.m_answers["AssignPIDSampleTimer"] = kUserError;
     EXPECT_EQ(g_Retrieve.SRV_WIZ_GetPIDWizardConfigAt(1, second), kUserError);
     EXPECT_EQ(second.GetPOUName(WIZ_NAMES_CURRENT, WIZ_POU_PID_INIT), CString("PID1_INIT"));
@@ -591,7 +591,7 @@ TEST_F(WizardVerbTest, SecondPidLoopSharesTheFirstLoopsRoutineAndTimer)
     EXPECT_EQ(key, 1);
 
     // The stored loop reads back with its data page and a symbol table name when it has none.
-    TestKind back(2);
+    TestKind back(WIZ_KIND_PID);
     ASSERT_EQ(g_Retrieve.SRV_WIZ_GetPIDWizardConfigAt(0, back), 0);
     EXPECT_EQ(back.GetDataPageName(), CString("PID0_DATA"));
     EXPECT_EQ(back.GetSymTableName(), CString("PID0_SYM"));
@@ -604,7 +604,7 @@ TEST_F(WizardVerbTest, AutoTunableLoopsAreCountedAndListedByTheirOwnOrder)
 {
     for (LONG loop : {0, 1, 2})
     {
-        TestKind config = Keyed(2, loop, loop == 0 ? "Oven" : loop == 1 ? "Pump" : "Fan");
+        TestKind config = Keyed(WIZ_KIND_PID, loop, loop == 0 ? "Oven" : loop == 1 ? "Pump" : "Fan");
         config.m_bAutoTune = loop != 1;
         config.m_strSuffix = " (PID)";
         Store(config);
@@ -635,17 +635,17 @@ TEST_F(WizardVerbTest, AutoTunableLoopsAreCountedAndListedByTheirOwnOrder)
 TEST_F(WizardVerbTest, NetworkReadWriteIsProposedOnceAndReadBackWithItsFormerRoutine)
 {
     TakePouName("NET_EXE");
-    TestKind proposal(8);
+    TestKind proposal(WIZ_KIND_NET_READ_WRITE);
     ASSERT_EQ(g_Retrieve.SRV_WIZ_GetNETWizardConfig(proposal), 0);
     EXPECT_EQ(proposal.GetPOUName(WIZ_NAMES_CURRENT, WIZ_POU_NET_EXE), CString("NET_EXE_0"));
     EXPECT_EQ(proposal.GetSymTableName(), CString("NET_SYMS"));
     EXPECT_EQ(proposal.GetContainer(), static_cast<PdObject*>(g_pProject->GetWizardListPointer()));
 
-    TestKind stored(8);
+    TestKind stored(WIZ_KIND_NET_READ_WRITE);
     stored.SetPOUName(WIZ_NAMES_CURRENT, WIZ_POU_NET_EXE, "MY_NET");
     stored.SetPOUName(WIZ_NAMES_FORMER, WIZ_POU_NET_EXE, "OLD_NET");
     Store(stored);
-    TestKind back(8);
+    TestKind back(WIZ_KIND_NET_READ_WRITE);
     ASSERT_EQ(g_Retrieve.SRV_WIZ_GetNETWizardConfig(back), 0);
     EXPECT_EQ(back.GetPOUName(WIZ_NAMES_CURRENT, WIZ_POU_NET_EXE), CString("MY_NET"));
     EXPECT_EQ(back.GetPOUName(WIZ_NAMES_FORMER, WIZ_POU_NET_EXE), CString("MY_NET"));
@@ -653,7 +653,7 @@ TEST_F(WizardVerbTest, NetworkReadWriteIsProposedOnceAndReadBackWithItsFormerRou
 
 TEST_F(WizardVerbTest, PulseOutputListsByGeneratorAndANewOneTakesTheDeviceClock)
 {
-    TestKind stored = Keyed(132, 1, "Axis");
+    TestKind stored = Keyed(WIZ_KIND_PULSE_OUTPUTS, 1, "Axis");
     stored.m_strSuffix = " Q0.1";
     Store(stored);
     ePULSE_GENERATOR generator = ePULSE_GENERATOR_0;
@@ -662,12 +662,12 @@ TEST_F(WizardVerbTest, PulseOutputListsByGeneratorAndANewOneTakesTheDeviceClock)
     EXPECT_EQ(generator, ePULSE_GENERATOR_1);
     EXPECT_EQ(text, CString("Axis Q0.1"));
 
-    TestKind found(132);
+    TestKind found(WIZ_KIND_PULSE_OUTPUTS);
     ASSERT_EQ(g_Retrieve.SRV_WIZ_GetPTOWizardConfigAt(ePULSE_GENERATOR_1, found), 0);
     EXPECT_EQ(found.m_strSuffix, CString(" Q0.1"));
     EXPECT_TRUE(found.GetDataPageName().IsEmpty()); // a stored one is not renamed
 
-    TestKind fresh(132);
+    TestKind fresh(WIZ_KIND_PULSE_OUTPUTS);
     ASSERT_EQ(g_Retrieve.SRV_WIZ_GetPTOWizardConfigAt(ePULSE_GENERATOR_0, fresh), 0);
     EXPECT_EQ(fresh.m_calls, std::vector<std::string>{"InitializeFromRegistry"});
     int megahertz = 0;
@@ -678,7 +678,7 @@ TEST_F(WizardVerbTest, PulseOutputListsByGeneratorAndANewOneTakesTheDeviceClock)
 
 TEST_F(WizardVerbTest, NewRecipeTakesTheNextFreeNumberNotTheKey)
 {
-    TestKind config(130);
+    TestKind config(WIZ_KIND_RECIPE);
     ASSERT_EQ(g_Retrieve.SRV_WIZ_GetRecipeWizardConfigAt(3, config), 0);
     EXPECT_EQ(config.m_calls, (std::vector<std::string>{"Initialize", "InitializeIndexToNextAvailable"}));
     EXPECT_EQ(config.GetUniqueIdentifier(), 7);
@@ -691,7 +691,7 @@ TEST_F(WizardVerbTest, HighSpeedCounterRoutinesAreTheTextsMadeUnique)
     CString init;
     ASSERT_TRUE(Resbroker_GetString(11321, init));
     TakePouName(init.GetString());
-    TestKind config(4);
+    TestKind config(WIZ_KIND_HIGH_SPEED_COUNTER);
     ASSERT_EQ(g_Retrieve.SRV_WIZ_GetHSCWizardConfig(config), 0);
     EXPECT_EQ(config.GetPOUName(WIZ_NAMES_CURRENT, WIZ_POU_HSC_INIT), init + "_0");
     for (int slot : {WIZ_POU_HSC_INT0, WIZ_POU_HSC_INT1, WIZ_POU_HSC_INT2})
@@ -700,9 +700,9 @@ TEST_F(WizardVerbTest, HighSpeedCounterRoutinesAreTheTextsMadeUnique)
 
 TEST_F(WizardVerbTest, CountNameAndPrintOfTheProjectsConfigurations)
 {
-    Store(Keyed(4, 0, "Counter"));
-    Store(Keyed(64, 1, "Master"));
-    Store(Keyed(130, 2, "Recipe"));
+    Store(Keyed(WIZ_KIND_HIGH_SPEED_COUNTER, 0, "Counter"));
+    Store(Keyed(WIZ_KIND_ASI_MODULE, 1, "Master"));
+    Store(Keyed(WIZ_KIND_RECIPE, 2, "Recipe"));
     unsigned short count = 0;
     ASSERT_EQ(g_Retrieve.SRV_WIZ_GetCount(Pd_IDType(7001), count), 0);
     EXPECT_EQ(count, 3);
@@ -731,7 +731,7 @@ TEST_F(WizardVerbTest, TextDisplayPrintsItsOwnPartBehindTheHeader)
 {
     EX_TDQ3WizardConfiguration display;
     display.SetUpdateRate(3);
-    PdWizardConfiguration config(1);
+    PdWizardConfiguration config(WIZ_KIND_TEXT_DISPLAY);
     config.SetUniqueIdentifier(40);
     config.SetStartingAddress(40);
     config.SetConfigurationName("Panel");
@@ -750,7 +750,7 @@ TEST_F(WizardVerbTest, TextDisplayPrintsItsOwnPartBehindTheHeader)
     EXPECT_TRUE(bRate);
 
     // A part that does not read leaves the header alone.
-    PdWizardConfiguration broken(1);
+    PdWizardConfiguration broken(WIZ_KIND_TEXT_DISPLAY);
     broken.SetUniqueIdentifier(60);
     broken.SetStartingAddress(60);
     CByteArray junk;
@@ -764,15 +764,15 @@ TEST_F(WizardVerbTest, TextDisplayPrintsItsOwnPartBehindTheHeader)
 
 TEST_F(WizardVerbTest, TextDisplayReadFindsByIdentifierOrProposesANewOne)
 {
-    TestKind stored = Keyed(1, 5, "Panel");
+    TestKind stored = Keyed(WIZ_KIND_TEXT_DISPLAY, 5, "Panel");
     Store(stored);
-    TestKind config(1);
+    TestKind config(WIZ_KIND_TEXT_DISPLAY);
     ASSERT_EQ(g_Retrieve.SRV_WIZ_ReadTDQ3Configuration(EXTDQ3ConfigReference(1, 5), config), 0);
     CString name;
     config.GetConfigurationName(name);
     EXPECT_EQ(name, CString("Panel"));
 
-    TestKind fresh(1);
+    TestKind fresh(WIZ_KIND_TEXT_DISPLAY);
     fresh.SetConfigurationName("old");
     ASSERT_EQ(g_Retrieve.SRV_WIZ_ReadTDQ3Configuration(EXTDQ3ConfigReference(1, 6), fresh), 0);
     fresh.GetConfigurationName(name);

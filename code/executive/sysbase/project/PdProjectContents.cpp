@@ -32,17 +32,17 @@ namespace
 constexpr STATUSCODE SC_NO_SUCH_WIZARD_CONFIG = ZelResult(0xE0000AF0);
 
 // Wizard configuration types.
-constexpr WIZARD_CONFIG_TYPE WIZ_TDQ3 = 1;
-constexpr WIZARD_CONFIG_TYPE WIZ_PID = 2;
-constexpr WIZARD_CONFIG_TYPE WIZ_NET = 8;
-constexpr WIZARD_CONFIG_TYPE WIZ_MOTION_MODULE = 16;
-constexpr WIZARD_CONFIG_TYPE WIZ_MODEM_MODULE = 32;
-constexpr WIZARD_CONFIG_TYPE WIZ_ASI = 64;
-constexpr WIZARD_CONFIG_TYPE WIZ_ETHERNET = 128;
-constexpr WIZARD_CONFIG_TYPE WIZ_INTERNET = 129;
-constexpr WIZARD_CONFIG_TYPE WIZ_RECIPE = 130;
-constexpr WIZARD_CONFIG_TYPE WIZ_DATA_LOG = 131;
-constexpr WIZARD_CONFIG_TYPE WIZ_PTO = 132;
+constexpr WIZARD_CONFIG_TYPE WIZ_TDQ3 = WIZ_KIND_TEXT_DISPLAY;
+constexpr WIZARD_CONFIG_TYPE WIZ_PID = WIZ_KIND_PID;
+constexpr WIZARD_CONFIG_TYPE WIZ_NET = WIZ_KIND_NET_READ_WRITE;
+constexpr WIZARD_CONFIG_TYPE WIZ_MOTION_MODULE = WIZ_KIND_POSITION_MODULE;
+constexpr WIZARD_CONFIG_TYPE WIZ_MODEM_MODULE = WIZ_KIND_MODEM_MODULE;
+constexpr WIZARD_CONFIG_TYPE WIZ_ASI = WIZ_KIND_ASI_MODULE;
+constexpr WIZARD_CONFIG_TYPE WIZ_ETHERNET = WIZ_KIND_ETHERNET_MODULE;
+constexpr WIZARD_CONFIG_TYPE WIZ_INTERNET = WIZ_KIND_INTERNET_MODULE;
+constexpr WIZARD_CONFIG_TYPE WIZ_RECIPE = WIZ_KIND_RECIPE;
+constexpr WIZARD_CONFIG_TYPE WIZ_DATA_LOG = WIZ_KIND_DATA_LOG;
+constexpr WIZARD_CONFIG_TYPE WIZ_PTO = WIZ_KIND_PULSE_OUTPUTS;
 
 // Protection nibbles and owners of an id's flags.
 constexpr Pd_PROTECTION PROT_UNPROTECTED = 0x00F;
@@ -731,8 +731,10 @@ EX_InternetWizardConfiguration* InternetAtPosition(const PdWizardConfigList* pLi
 {
     if (pList == nullptr)
         return nullptr;
-    const int nIndex = pList->GetIndexOfConfigTypeAtUniqueIdentifier(129, static_cast<int>(uniqueId));
-    PdWizardConfiguration* pConfig = nIndex >= 0 ? pList->GetWizardConfigOfTypeAtIndex(129, nIndex) : nullptr;
+    const int nIndex =
+        pList->GetIndexOfConfigTypeAtUniqueIdentifier(WIZ_KIND_INTERNET_MODULE, static_cast<int>(uniqueId));
+    PdWizardConfiguration* pConfig =
+        nIndex >= 0 ? pList->GetWizardConfigOfTypeAtIndex(WIZ_KIND_INTERNET_MODULE, nIndex) : nullptr;
     return pConfig != nullptr
                ? static_cast<EX_InternetWizardConfiguration*>(pConfig->QueryBase(g_exInternetWizardConfigurationID))
                : nullptr;

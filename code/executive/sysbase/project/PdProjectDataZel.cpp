@@ -1909,7 +1909,7 @@ HRESULT PdProjectDataZel::AddOBWizard(LONG nOB, const BYTE* pData, LONG nDataByt
     {
         const auto type = static_cast<WIZARD_CONFIG_TYPE>(pData[0] | (pData[1] << 8));
         std::unique_ptr<PdWizardConfiguration> pConfig =
-            type != 255 ? PdWizardConfigList::New(type) : std::unique_ptr<PdWizardConfiguration>();
+            type != WIZ_KIND_UNKNOWN ? PdWizardConfigList::New(type) : std::unique_ptr<PdWizardConfiguration>();
         if (pConfig != nullptr && pConfig->HasOwnStream())
         {
             EX_DescriptionReader cursor(pData, pData + nDataBytes);
@@ -2006,9 +2006,10 @@ HRESULT PdProjectDataZel::GetDBWizardConfigData(LONG nDB, BYTE** ppDefinition, L
     if (!GetWizardIDFromDBNumber(nDB, type, index) || pList == nullptr)
         return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
     const PdWizardConfiguration* pConfig = nullptr;
-    for (int i = 0; i < pList->GetNumWizardConfigsOfType(type) && pConfig == nullptr; ++i)
+    const auto kind = static_cast<WIZARD_CONFIG_TYPE>(type);
+    for (int i = 0; i < pList->GetNumWizardConfigsOfType(kind) && pConfig == nullptr; ++i)
     {
-        const PdWizardConfiguration* pHeld = pList->GetWizardConfigOfTypeAtIndex(type, i);
+        const PdWizardConfiguration* pHeld = pList->GetWizardConfigOfTypeAtIndex(kind, i);
         if (pHeld != nullptr && pHeld->GetUniqueIdentifier() == index)
             pConfig = pHeld;
     }
@@ -2079,7 +2080,7 @@ HRESULT PdProjectDataZel::AddDBWizard(LONG nDB, const BYTE* pDefinition, LONG nD
     if (!GetWizardIDFromDBNumber(nDB, type, index))
         return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
     PdWizardConfigList* pList = m_pProject->GetWizardListPointer();
-    std::unique_ptr<PdWizardConfiguration> pConfig = PdWizardConfigList::New(type);
+    std::unique_ptr<PdWizardConfiguration> pConfig = PdWizardConfigList::New(static_cast<WIZARD_CONFIG_TYPE>(type));
     auto* pRecord = dynamic_cast<EX_MemCartridgeRecord*>(pConfig.get());
     if (pList == nullptr || pRecord == nullptr || nDefinitionBytes <= 0)
         return AddUnknownParamTypeToUnknownData(pDefinition, nDefinitionBytes);

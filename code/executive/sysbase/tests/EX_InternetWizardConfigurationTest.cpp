@@ -462,7 +462,7 @@ TEST(InternetConfigTest, StreamParameterUploadAndAssignment)
     std::vector<BYTE> bytes(file.GetLength());
     file.SeekToBegin();
     file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
-    EX_EMQ4WizardConfiguration ethernetPart(129);
+    EX_EMQ4WizardConfiguration ethernetPart(WIZ_KIND_INTERNET_MODULE);
     static_cast<EX_EMQ4WizardConfiguration&>(ethernetPart) = static_cast<const EX_EMQ4WizardConfiguration&>(config);
     CCompMemFile head;
     ethernetPart.Store(head);

@@ -921,8 +921,8 @@ TEST_F(PdProjectCompareTest, CartridgeBlocksAreComparedOneByOne)
     const auto log = reportsamples::MakeDataLog();
     list.StoreConfig(recipe.get(), 0);
     list.StoreConfig(log.get(), 0);
-    const LONG recipeBlock = 0xFF00 + list.GetWizardConfigOfTypeAtIndex(130, 0)->GetUniqueIdentifier();
-    const LONG logBlock = 0xFF80 + list.GetWizardConfigOfTypeAtIndex(131, 0)->GetUniqueIdentifier();
+    const LONG recipeBlock = 0xFF00 + list.GetWizardConfigOfTypeAtIndex(WIZ_KIND_RECIPE, 0)->GetUniqueIdentifier();
+    const LONG logBlock = 0xFF80 + list.GetWizardConfigOfTypeAtIndex(WIZ_KIND_DATA_LOG, 0)->GetUniqueIdentifier();
     ASSERT_LT(recipeBlock, 0xFF03);
     ASSERT_LT(logBlock, 0xFF83);
     const auto own = [&](LONG block, CByteArray& definition, CByteArray& instance)

@@ -156,13 +156,13 @@ PdWizardConfiguration Config(WIZARD_CONFIG_TYPE type, LONG uniqueId)
 TEST_F(PdProjectContentsTest, TypedWizardGettersCountOnlyTheirType)
 {
     ASSERT_NE(m_Project.GetWizardListPointer(), nullptr);
-    m_Project.StoreWizardConfig(Config(2, 11));
-    m_Project.StoreWizardConfig(Config(8, 12));
-    m_Project.StoreWizardConfig(Config(2, 13));
+    m_Project.StoreWizardConfig(Config(WIZ_KIND_PID, 11));
+    m_Project.StoreWizardConfig(Config(WIZ_KIND_NET_READ_WRITE, 12));
+    m_Project.StoreWizardConfig(Config(WIZ_KIND_PID, 13));
     // Storing the same type and identifier again replaces it.
-    m_Project.StoreWizardConfig(Config(2, 13));
+    m_Project.StoreWizardConfig(Config(WIZ_KIND_PID, 13));
     EXPECT_EQ(m_Project.GetNumWizardConfigs(), 3);
-    EXPECT_EQ(m_Project.GetNumWizardConfigsOfType(2), 2);
+    EXPECT_EQ(m_Project.GetNumWizardConfigsOfType(WIZ_KIND_PID), 2);
 
     const auto second = m_Project.GetPIDWizardConfigAt(1);
     ASSERT_NE(second, nullptr);
@@ -189,18 +189,18 @@ TEST_F(PdProjectContentsTest, TypedWizardGettersCountOnlyTheirType)
         }
     }
 
-    WIZARD_CONFIG_TYPE type = 0;
+    WIZARD_CONFIG_TYPE type = WIZ_KIND_NONE;
     LONG uniqueId = 0;
     m_Project.GetTypeAndUIForConfigAtAbsoluteIndex(1, type, uniqueId);
     EXPECT_EQ(type, 8);
     EXPECT_EQ(uniqueId, 12);
     // The position among the configurations of the type, found by the unique identifier.
-    EXPECT_EQ(m_Project.GetIndexOfConfigTypeAtUniqueIdentifier(2, 13), 1);
-    EXPECT_EQ(m_Project.GetIndexOfConfigTypeAtUniqueIdentifier(2, 11), 0);
-    EXPECT_EQ(m_Project.GetIndexOfConfigTypeAtUniqueIdentifier(8, 12), 0);
-    EXPECT_EQ(m_Project.GetIndexOfConfigTypeAtUniqueIdentifier(8, 13), -1);
+    EXPECT_EQ(m_Project.GetIndexOfConfigTypeAtUniqueIdentifier(WIZ_KIND_PID, 13), 1);
+    EXPECT_EQ(m_Project.GetIndexOfConfigTypeAtUniqueIdentifier(WIZ_KIND_PID, 11), 0);
+    EXPECT_EQ(m_Project.GetIndexOfConfigTypeAtUniqueIdentifier(WIZ_KIND_NET_READ_WRITE, 12), 0);
+    EXPECT_EQ(m_Project.GetIndexOfConfigTypeAtUniqueIdentifier(WIZ_KIND_NET_READ_WRITE, 13), -1);
     EXPECT_EQ(m_Project.RemoveWizardConfigAt(0), 1);
-    EXPECT_EQ(m_Project.GetNumWizardConfigsOfType(2), 1);
+    EXPECT_EQ(m_Project.GetNumWizardConfigsOfType(WIZ_KIND_PID), 1);
 
     EXPECT_EQ(m_Project.SelectBlockVersion(0), -1);
     EXPECT_EQ(m_Project.SelectBlockVersion(1), 6);

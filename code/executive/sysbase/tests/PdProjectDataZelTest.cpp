@@ -679,7 +679,7 @@ std::vector<std::unique_ptr<PdWizardConfiguration>> EveryWizardKind()
     internet->m_UserFile.ValidateAndSaveAdminLogin("admin");
     internet->m_UserFile.ValidateAndSaveAdminPassword("password1");
     kinds.push_back(std::move(internet));
-    auto unknown = std::make_unique<EX_UnknownWizardConfiguration>(255);
+    auto unknown = std::make_unique<EX_UnknownWizardConfiguration>(WIZ_KIND_UNKNOWN);
     CByteArray raw;
     for (BYTE b : {BYTE{0xFF}, BYTE{0x00}, BYTE{7}, BYTE{0xAB}})
         raw.Add(b);
@@ -782,7 +782,7 @@ TEST_F(PdProjectDataZelTest, WizardConfigurationsThroughProjectAndProgramBlock)
     pEdit->StoreConfig(&removed, 0);
     EXPIDWizardConfiguration created;
     created.InitializeFromRegistry();
-    created.SetLoopNumber(pEdit->FindNextAvailableUniqueID(2, 8));
+    created.SetLoopNumber(pEdit->FindNextAvailableUniqueID(WIZ_KIND_PID, 8));
     pEdit->StoreConfig(&created, 0);
     const CString second = CString((m_Folder.Path() / "Edited.pdp").string().c_str());
     ASSERT_EQ(reopened.SavePrj(second), 0);
@@ -790,10 +790,10 @@ TEST_F(PdProjectDataZelTest, WizardConfigurationsThroughProjectAndProgramBlock)
     ASSERT_EQ(edited.OpenPrj(second, "", ""), 0);
     const PdWizardConfigList* pEdited = edited.GetWizardListPointer();
     ASSERT_EQ(pEdited->GetSize(), static_cast<int>(kinds.size()));
-    EXPECT_EQ(pEdited->GetIndexOfConfigTypeAtUniqueIdentifier(128, 6), 0);
-    EXPECT_EQ(pEdited->GetIndexOfConfigTypeAtUniqueIdentifier(128, 2), -1);
-    EXPECT_EQ(pEdited->GetNumWizardConfigsOfType(2), 1);
-    EXPECT_EQ(pEdited->GetUniqueIdentifierOfConfigTypeAtIndex(2, 0), 0);
+    EXPECT_EQ(pEdited->GetIndexOfConfigTypeAtUniqueIdentifier(WIZ_KIND_ETHERNET_MODULE, 6), 0);
+    EXPECT_EQ(pEdited->GetIndexOfConfigTypeAtUniqueIdentifier(WIZ_KIND_ETHERNET_MODULE, 2), -1);
+    EXPECT_EQ(pEdited->GetNumWizardConfigsOfType(WIZ_KIND_PID), 1);
+    EXPECT_EQ(pEdited->GetUniqueIdentifierOfConfigTypeAtIndex(WIZ_KIND_PID, 0), 0);
     EXPECT_EQ(pEdited->GetAt(pEdited->GetSize() - 1)->GetClsId(), g_exPIDWizardConfigurationID);
     EXPECT_FALSE(pEdited->GetNameForConfigAt(pEdited->GetSize() - 1).IsEmpty());
 }

@@ -90,7 +90,7 @@ PdDataBlockMap& DataBlocks(PdProject& project)
 class TextDisplayConfig final : public PdWizardConfiguration
 {
 public:
-    explicit TextDisplayConfig(LONG nCode) : PdWizardConfiguration(1), m_nCode(nCode) {}
+    explicit TextDisplayConfig(LONG nCode) : PdWizardConfiguration(WIZ_KIND_TEXT_DISPLAY), m_nCode(nCode) {}
     LONG GetTextDisplayCode() const override { return m_nCode; }
     PdObject* Clone() const override { return new TextDisplayConfig(*this); }
 
@@ -101,7 +101,7 @@ private:
 class ModemConfig final : public PdWizardConfiguration
 {
 public:
-    ModemConfig() : PdWizardConfiguration(32) {}
+    ModemConfig() : PdWizardConfiguration(WIZ_KIND_MODEM_MODULE) {}
     BOOL UsesVersion11Features() const override { return TRUE; }
     PdObject* Clone() const override { return new ModemConfig(*this); }
 };
@@ -1209,7 +1209,7 @@ TEST(WizardConfigListTest, UnknownRecordsRoundTripByteForByte)
     file.WriteByte(1);
     file.WriteWord(2);
     // A record in the known form with kind data, and one of another form.
-    PdWizardConfiguration known(131);
+    PdWizardConfiguration known(WIZ_KIND_DATA_LOG);
     known.SetConfigurationName("Log");
     known.SetKindData(Bytes("rows"));
     CByteArray record;
@@ -1233,9 +1233,9 @@ TEST(WizardConfigListTest, UnknownRecordsRoundTripByteForByte)
     EXPECT_FALSE(list.GetAt(0)->IsRawRecord());
     EXPECT_TRUE(list.GetAt(1)->IsRawRecord());
     EXPECT_EQ(list.GetAt(0)->GetExistingConfiguration(), 1);
-    EXPECT_EQ(list.GetNumWizardConfigsOfType(64), 1);
-    EXPECT_EQ(list.GetWizardConfigOfTypeAtIndex(131, 0), list.GetAt(0));
-    EXPECT_EQ(list.GetWizardConfigOfTypeAtIndex(131, 1), nullptr);
+    EXPECT_EQ(list.GetNumWizardConfigsOfType(WIZ_KIND_ASI_MODULE), 1);
+    EXPECT_EQ(list.GetWizardConfigOfTypeAtIndex(WIZ_KIND_DATA_LOG, 0), list.GetAt(0));
+    EXPECT_EQ(list.GetWizardConfigOfTypeAtIndex(WIZ_KIND_DATA_LOG, 1), nullptr);
 
     CCompMemFile again;
     list.Store(again);

@@ -29,7 +29,7 @@ namespace
 class SizedConfig final : public PdWizardConfiguration
 {
 public:
-    explicit SizedConfig(int nSize) : PdWizardConfiguration(2), m_nSize(nSize) {}
+    explicit SizedConfig(int nSize) : PdWizardConfiguration(WIZ_KIND_PID), m_nSize(nSize) {}
     int CalculateConfigSize() const override { return m_nSize; }
     int m_nSize;
 };
@@ -89,7 +89,7 @@ void ExpectSameBase(const PdWizardConfiguration& a, const PdWizardConfiguration&
 
 TEST(WizardConfigBaseTest, ProjectStreamRoundTripAndOlderAddressForms)
 {
-    PdWizardConfiguration config(2);
+    PdWizardConfiguration config(WIZ_KIND_PID);
     FillBase(config);
     config.SetVersion(3, 4);
     CCompMemFile file;
@@ -97,7 +97,7 @@ TEST(WizardConfigBaseTest, ProjectStreamRoundTripAndOlderAddressForms)
     file.SeekToBegin();
     EXPECT_EQ(file.ReadByte(), 0);
     EXPECT_EQ(file.ReadWord(), 2);
-    PdWizardConfiguration read(2);
+    PdWizardConfiguration read(WIZ_KIND_PID);
     ASSERT_EQ(read.Retrieve(file), 1);
     EXPECT_EQ(file.GetRemaining(), 0u);
     ExpectSameBase(config, read);
@@ -133,11 +133,11 @@ TEST(WizardConfigBaseTest, ProjectStreamRoundTripAndOlderAddressForms)
 
 TEST(WizardConfigBaseTest, DescriptionParameterAndItsBoundedReader)
 {
-    PdWizardConfiguration one(8);
+    PdWizardConfiguration one(WIZ_KIND_NET_READ_WRITE);
     one.SetConfigurationName("X");
     EXPECT_EQ(one.GetDescriptionParamSize(), 56);
 
-    PdWizardConfiguration config(8);
+    PdWizardConfiguration config(WIZ_KIND_NET_READ_WRITE);
     FillBase(config);
     CByteArray param;
     config.GetDescriptionParam(param);
@@ -147,7 +147,7 @@ TEST(WizardConfigBaseTest, DescriptionParameterAndItsBoundedReader)
 
     const BYTE* pBegin = param.GetData();
     EX_DescriptionReader cursor(pBegin, pBegin + param.GetSize());
-    PdWizardConfiguration read(1);
+    PdWizardConfiguration read(WIZ_KIND_TEXT_DISPLAY);
     ASSERT_EQ(read.InitFromDescriptionParam(cursor), 1);
     EXPECT_EQ(cursor.GetRemaining(), 0u);
     EXPECT_EQ(read.GetConfigType(), 8);
@@ -177,10 +177,10 @@ TEST(WizardConfigBaseTest, DescriptionParameterAndItsBoundedReader)
 TEST(WizardConfigBaseTest, NamesInAList)
 {
     PdWizardConfigList list;
-    PdWizardConfiguration first(2);
+    PdWizardConfiguration first(WIZ_KIND_PID);
     first.SetConfigurationName("Loop");
     list.StoreConfig(&first, 0);
-    PdWizardConfiguration second(2);
+    PdWizardConfiguration second(WIZ_KIND_PID);
     second.SetUniqueIdentifier(1);
     list.StoreConfig(&second, 0);
     PdWizardConfiguration* pStored = list.GetAt(1);
@@ -212,7 +212,7 @@ TEST(WizardConfigBaseTest, NamesInAList)
         }
     }
     // Outside a list nothing is checked against others and the name stays.
-    PdWizardConfiguration loose(2);
+    PdWizardConfiguration loose(WIZ_KIND_PID);
     EXPECT_EQ(loose.ValidateAndSetName("Any"), 0);
     CString looseName;
     loose.GetConfigurationName(looseName);
@@ -224,14 +224,14 @@ TEST(WizardConfigBaseTest, DefaultNamesAreNumberedUpToTwenty)
     PdWizardConfigList list;
     auto add = [&list](const CString& name, LONG id)
     {
-        PdWizardConfiguration c(8);
+        PdWizardConfiguration c(WIZ_KIND_NET_READ_WRITE);
         c.SetConfigurationName(name);
         c.SetUniqueIdentifier(id);
         list.StoreConfig(&c, 0);
     };
     add("Net", 0);
     add("Net 1", 1);
-    PdWizardConfiguration fresh(8);
+    PdWizardConfiguration fresh(WIZ_KIND_NET_READ_WRITE);
     fresh.SetUniqueIdentifier(50);
     list.StoreConfig(&fresh, 0);
     PdWizardConfiguration* pFresh = list.GetAt(2);
@@ -295,7 +295,7 @@ TEST(UnknownWizardConfigTest, KeptByteForByteInBothForms)
     EXPECT_TRUE(std::equal(param.GetData(), param.GetData() + param.GetSize(), raw.GetData()));
 
     // A parameter whose base part reads is kept whole.
-    PdWizardConfiguration base(77);
+    PdWizardConfiguration base(static_cast<WIZARD_CONFIG_TYPE>(77));
     FillBase(base);
     CByteArray baseParam;
     base.GetDescriptionParam(baseParam);
@@ -336,10 +336,21 @@ TEST(WizardConfigListModelTest, FactoriesByTypeAndClassId)
         bool created;
         bool own;
     };
-    const Case cases[] = {{1, true, true},   {2, true, true},   {8, true, true},    {16, true, true},
-                          {32, true, true},  {64, true, true},  {128, true, true},  {129, true, true},
-                          {130, true, true}, {131, true, true}, {132, true, true},  {255, true, true},
-                          {4, false, false}, {0, false, false}, {200, false, false}};
+    const Case cases[] = {{WIZ_KIND_TEXT_DISPLAY, true, true},
+                          {WIZ_KIND_PID, true, true},
+                          {WIZ_KIND_NET_READ_WRITE, true, true},
+                          {WIZ_KIND_POSITION_MODULE, true, true},
+                          {WIZ_KIND_MODEM_MODULE, true, true},
+                          {WIZ_KIND_ASI_MODULE, true, true},
+                          {WIZ_KIND_ETHERNET_MODULE, true, true},
+                          {WIZ_KIND_INTERNET_MODULE, true, true},
+                          {WIZ_KIND_RECIPE, true, true},
+                          {WIZ_KIND_DATA_LOG, true, true},
+                          {WIZ_KIND_PULSE_OUTPUTS, true, true},
+                          {WIZ_KIND_UNKNOWN, true, true},
+                          {WIZ_KIND_HIGH_SPEED_COUNTER, false, false},
+                          {WIZ_KIND_NONE, false, false},
+                          {static_cast<WIZARD_CONFIG_TYPE>(200), false, false}};
     for (const Case& c : cases)
     {
         auto pConfig = PdWizardConfigList::New(c.type);
@@ -364,7 +375,7 @@ TEST(WizardConfigListModelTest, StoreDeleteMoveThroughSaveAndReopen)
     raw.Add(2);
     unknown.SetRawData(raw);
     list.StoreConfig(&unknown, 1);
-    PdWizardConfiguration pid(2);
+    PdWizardConfiguration pid(WIZ_KIND_PID);
     pid.SetConfigurationName("Loop");
     list.StoreConfig(&pid, 1);
     // The same type and identifier replaces; a new identifier appends.
@@ -372,16 +383,16 @@ TEST(WizardConfigListModelTest, StoreDeleteMoveThroughSaveAndReopen)
     list.StoreConfig(&pid, 1);
     EXPECT_EQ(list.GetSize(), 2);
     EXPECT_EQ(list.GetAt(1)->GetDataPageName(), CString("PAGE"));
-    PdWizardConfiguration pid2(2);
+    PdWizardConfiguration pid2(WIZ_KIND_PID);
     pid2.SetUniqueIdentifier(3);
     list.StoreConfig(&pid2, 1);
     ASSERT_EQ(list.GetSize(), 3);
     // A default name for the unnamed ones: the unknown one takes its title text.
     EXPECT_FALSE(list.GetNameForConfigAt(0).IsEmpty());
     EXPECT_EQ(list.GetAt(2)->GetExistingConfiguration(), 1);
-    EXPECT_EQ(list.GetIndexOfConfigTypeAtUniqueIdentifier(2, 3), 1);
-    EXPECT_EQ(list.GetUniqueIdentifierOfConfigTypeAtIndex(2, 1), 3);
-    EXPECT_EQ(list.GetUniqueIdentifierOfConfigTypeAtIndex(2, 2), -1);
+    EXPECT_EQ(list.GetIndexOfConfigTypeAtUniqueIdentifier(WIZ_KIND_PID, 3), 1);
+    EXPECT_EQ(list.GetUniqueIdentifierOfConfigTypeAtIndex(WIZ_KIND_PID, 1), 3);
+    EXPECT_EQ(list.GetUniqueIdentifierOfConfigTypeAtIndex(WIZ_KIND_PID, 2), -1);
 
     // Delete of a stored one removes it; delete of one not stored appends a copy.
     pid2.SetUpdateType(1);
@@ -501,16 +512,16 @@ TEST(WizardConfigListModelTest, IdentifiersModulesAndBlocks)
         c.SetUniqueIdentifier(id);
         list.StoreConfig(&c, 0);
     };
-    add(128, 0);
-    add(32, 2);
-    add(2, 1);
-    EXPECT_EQ(list.FindNextAvailableUniqueID(16, 7), 1);
-    EXPECT_EQ(list.FindNextAvailableUniqueID(2, 7), 0);
-    EXPECT_EQ(list.FindNextAvailableUniqueID(2, 0), 0);
+    add(WIZ_KIND_ETHERNET_MODULE, 0);
+    add(WIZ_KIND_MODEM_MODULE, 2);
+    add(WIZ_KIND_PID, 1);
+    EXPECT_EQ(list.FindNextAvailableUniqueID(WIZ_KIND_POSITION_MODULE, 7), 1);
+    EXPECT_EQ(list.FindNextAvailableUniqueID(WIZ_KIND_PID, 7), 0);
+    EXPECT_EQ(list.FindNextAvailableUniqueID(WIZ_KIND_PID, 0), 0);
     for (LONG i = 1; i < 7; ++i)
         if (i != 2)
-            add(16, i);
-    EXPECT_EQ(list.FindNextAvailableUniqueID(129, 7), 7);
+            add(WIZ_KIND_POSITION_MODULE, i);
+    EXPECT_EQ(list.FindNextAvailableUniqueID(WIZ_KIND_INTERNET_MODULE, 7), 7);
     EXPECT_EQ(list.CheckForIMPositionOverlap(2), 1);
     EXPECT_EQ(list.CheckForIMPositionOverlap(9), 0);
 
@@ -519,26 +530,26 @@ TEST(WizardConfigListModelTest, IdentifiersModulesAndBlocks)
         const char* text;
         WIZARD_CONFIG_TYPE type;
     };
-    const IdCase ids[] = {{"cpq09-1 Internet module", 129},
-                          {"CPQ09-1", 128},
-                          {"x EMQ6", 16},
-                          {"EMQ2", 32},
-                          {"CPQ09-2 ASI", 64},
-                          {"other", 0}};
+    const IdCase ids[] = {{"cpq09-1 Internet module", WIZ_KIND_INTERNET_MODULE},
+                          {"CPQ09-1", WIZ_KIND_ETHERNET_MODULE},
+                          {"x EMQ6", WIZ_KIND_POSITION_MODULE},
+                          {"EMQ2", WIZ_KIND_MODEM_MODULE},
+                          {"CPQ09-2 ASI", WIZ_KIND_ASI_MODULE},
+                          {"other", WIZ_KIND_NONE}};
     for (const IdCase& c : ids)
     {
-        WIZARD_CONFIG_TYPE type = -1;
+        WIZARD_CONFIG_TYPE type = static_cast<WIZARD_CONFIG_TYPE>(-1);
         EXPECT_EQ(PdWizardConfigList::GetWizardTypeForModuleIdString(c.text, type), 1);
         EXPECT_EQ(type, c.type) << c.text;
     }
     CString text = "x";
-    PdWizardConfigList::GetModuleIdStringForWizardType(text, 64);
+    PdWizardConfigList::GetModuleIdStringForWizardType(text, WIZ_KIND_ASI_MODULE);
     EXPECT_TRUE(text.IsEmpty());
-    PdWizardConfigList::GetModuleIdStringForWizardType(text, 129);
+    PdWizardConfigList::GetModuleIdStringForWizardType(text, WIZ_KIND_INTERNET_MODULE);
     EXPECT_EQ(text, CString("CPQ09-1 INTERNET"));
 
     PdWizardConfigList blocks;
-    PdWizardConfiguration pid(2), recipe(130), log(131);
+    PdWizardConfiguration pid(WIZ_KIND_PID), recipe(WIZ_KIND_RECIPE), log(WIZ_KIND_DATA_LOG);
     blocks.StoreConfig(&pid, 0);
     blocks.StoreConfig(&recipe, 0);
     blocks.StoreConfig(&log, 0);
@@ -621,7 +632,7 @@ namespace
 class TestModule final : public EX_IMWizardConfiguration
 {
 public:
-    TestModule() : EX_IMWizardConfiguration(32) {}
+    TestModule() : EX_IMWizardConfiguration(WIZ_KIND_MODEM_MODULE) {}
     PdObject* Clone() const override { return new TestModule(*this); }
 };
 
@@ -723,7 +734,7 @@ TEST(NetWizardConfigTest, DefaultsSizesAndBothForms)
 
     EXNETWizardConfiguration net = NetSample();
     EXPECT_EQ(net.GetPortProtocolMSB(), 1041u);
-    EXPECT_EQ(net.GetDescriptionParamSize(), PdWizardConfiguration(8).GetDescriptionParamSize() +
+    EXPECT_EQ(net.GetDescriptionParamSize(), PdWizardConfiguration(WIZ_KIND_NET_READ_WRITE).GetDescriptionParamSize() +
                                                  CString("Loop A").GetLength() + CString("PID_DATA").GetLength() +
                                                  CString("PID_SYM").GetLength() + 125);
 
@@ -811,7 +822,7 @@ TEST(WizardConfigTreeTest, TitlesPagesAndTableTexts)
 TEST(WizardConfigRoundTripTest, EveryKindThroughSaveAndReopen)
 {
     std::vector<std::unique_ptr<PdWizardConfiguration>> kinds;
-    auto unknown = std::make_unique<EX_UnknownWizardConfiguration>(255);
+    auto unknown = std::make_unique<EX_UnknownWizardConfiguration>(WIZ_KIND_UNKNOWN);
     CByteArray raw;
     raw.Add(0xEE);
     unknown->SetRawData(raw);
@@ -987,7 +998,7 @@ TEST(HscWizardConfigTest, ModesComponentsAndAssignment)
     EXPECT_EQ(target.m_Steps.size(), 2u);
     EXPECT_EQ(target.GetDescriptionParamSize(), 0);
     // Never kept in a list.
-    EXPECT_EQ(PdWizardConfigList::New(4), nullptr);
+    EXPECT_EQ(PdWizardConfigList::New(WIZ_KIND_HIGH_SPEED_COUNTER), nullptr);
 }
 
 } // namespace

@@ -60,36 +60,36 @@ const PdWizardChooser& PdGetWizardChooser()
     return InstalledWizardChooser();
 }
 
-int PdGetWizardConfigType(Pd_IDType type)
+WIZARD_CONFIG_TYPE PdGetWizardConfigType(Pd_IDType type)
 {
     switch (type)
     {
     case 7000:
-        return 64;
+        return WIZ_KIND_ASI_MODULE;
     case 7001:
-        return 16;
+        return WIZ_KIND_POSITION_MODULE;
     case 7002:
-        return 32;
+        return WIZ_KIND_MODEM_MODULE;
     case 7003:
-        return 128;
+        return WIZ_KIND_ETHERNET_MODULE;
     case 7004:
-        return 129;
+        return WIZ_KIND_INTERNET_MODULE;
     case 7005:
-        return 2;
+        return WIZ_KIND_PID;
     case 7006:
-        return 132;
+        return WIZ_KIND_PULSE_OUTPUTS;
     case 7007:
-        return 130;
+        return WIZ_KIND_RECIPE;
     case 7009:
-        return 1;
+        return WIZ_KIND_TEXT_DISPLAY;
     case 7010:
-        return 4;
+        return WIZ_KIND_HIGH_SPEED_COUNTER;
     case 7011:
-        return 131;
+        return WIZ_KIND_DATA_LOG;
     case 7012:
-        return 8;
+        return WIZ_KIND_NET_READ_WRITE;
     default:
-        return 255;
+        return WIZ_KIND_UNKNOWN;
     }
 }
 
@@ -111,7 +111,8 @@ LONG PdStoreWizardConfiguration(Pd_IDType type, const PdWizardConfiguration& con
     case 7001:
     case 7006:
         // The motion wizard serves both kinds; the configuration it finished with decides.
-        return config.GetConfigType() == 16 ? WIZ_StoreMotionWizardConfig(config) : WIZ_StorePTOWizardConfig(config);
+        return config.GetConfigType() == WIZ_KIND_POSITION_MODULE ? WIZ_StoreMotionWizardConfig(config)
+                                                                  : WIZ_StorePTOWizardConfig(config);
     case 7002:
     case 7008:
         return WIZ_StoreModemWizardConfig(config);

@@ -35,7 +35,7 @@ class FakeWizardSheet final : public PdWizardSheet
 {
 public:
     FakeWizardSheet(const CString& title, INT_PTR result, std::vector<SheetRun>& runs, Pd_IDType type)
-        : PdWizardSheet(title), m_result(result), m_runs(runs), m_type(type), m_config(255)
+        : PdWizardSheet(title), m_result(result), m_runs(runs), m_type(type), m_config(WIZ_KIND_UNKNOWN)
     {
     }
     INT_PTR DoModal() override
@@ -142,13 +142,13 @@ TEST_F(WizardLaunch, AFinishedRunIsStoredAndAFailingStoreIsReportedWithTheKindsT
     // Without the wizard generators the executive refuses the store: the refusal is shown
     // with the high-speed counter's caption, and nothing is stored.
     int before = 0;
-    ASSERT_EQ(WIZ_GetNumWizardConfigsOfType(4, before), 0);
+    ASSERT_EQ(WIZ_GetNumWizardConfigsOfType(WIZ_KIND_HIGH_SPEED_COUNTER, before), 0);
     m_answers.push_back(IDOK);
     Frame().Tools().RunWizard(7010, -1, -1);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_STREQ(m_boxes[0].caption.GetString(), PdLoadText(10027).GetString());
     int after = 0;
-    ASSERT_EQ(WIZ_GetNumWizardConfigsOfType(4, after), 0);
+    ASSERT_EQ(WIZ_GetNumWizardConfigsOfType(WIZ_KIND_HIGH_SPEED_COUNTER, after), 0);
     EXPECT_EQ(after, before);
 }
 

@@ -82,7 +82,7 @@ LONG PdPrintHost::GetPrintData(const Pd_ID& id, EXPrintData& data)
 LONG PdPrintHost::ReadTextDisplay(int nUniqueId, EX_TDQ3WizardConfiguration& display)
 {
     // Selector 2: the configuration with this unique identifier among the project's.
-    PdWizardConfiguration config(1);
+    PdWizardConfiguration config(WIZ_KIND_TEXT_DISPLAY);
     const LONG status = WIZ_ReadTDQ3Configuration(EXTDQ3ConfigReference(2, nUniqueId), config);
     if (status < 0)
         return status;

@@ -28,7 +28,7 @@ long WIZ_FindNextUnusedMemoryRegion(MEMORY_AREA_MASK area, OPERAND_SIZE size, in
 // symbol or another wizard configuration): owner gets the text that names the first, and stays
 // empty when nothing does. The stored configuration of the type and key (a key below 0: none),
 // the one a wizard edits, and what lies in its own block are left out.
-long WIZ_GetVMemoryOwner(int start, int count, long type, int key, CString& owner);
+long WIZ_GetVMemoryOwner(int start, int count, WIZARD_CONFIG_TYPE type, int key, CString& owner);
 long WIZ_GetAddressDetailsFromOpString(const CString& text, MEMORY_AREA_MASK& area, OPERAND_SIZE& size, int& offset);
 long WIZ_GetOpStringFromAddressDetails(MEMORY_AREA_MASK area, OPERAND_SIZE size, int offset, CString& text);
 long WIZ_GenerateUniquePOUName(CString& name);

@@ -587,7 +587,8 @@ BOOL CEMQ4WizPeerMessages::OnInitDialog()
         EthWarnStatus(status);
     }
     SetText(*this, IDC_TEXT,
-            EthFormatted(14641, CString(m_nConfigType == 129 ? "Internet " : "")) + PdSheetText(14642));
+            EthFormatted(14641, CString(m_nConfigType == WIZ_KIND_INTERNET_MODULE ? "Internet " : "")) +
+                PdSheetText(14642));
     SetText(*this, IDC_READ, PdSheetText(14637));
     SetText(*this, IDC_WRITE, PdSheetText(14638));
     SetText(*this, IDC_SERVER_TEXT, EthFormatted(IDS_SERVER_TEXT, m_ServerAddress.GenerateString()));

@@ -48,8 +48,8 @@ const EthModulePageKind kEthModulePages{
 // --- the sheet
 
 CEMQ4WizardDlg::CEMQ4WizardDlg(const CString& caption, CWnd* pParent)
-    : Pd_IMWizardSheet(caption.IsEmpty() ? PdSheetText(IDS_ETH_TITLE) : caption, pParent), m_Config(128),
-      m_Initial(*this), m_List(*this), m_Existing(*this), m_Position(*this),
+    : Pd_IMWizardSheet(caption.IsEmpty() ? PdSheetText(IDS_ETH_TITLE) : caption, pParent),
+      m_Config(WIZ_KIND_ETHERNET_MODULE), m_Initial(*this), m_List(*this), m_Existing(*this), m_Position(*this),
       m_Address(*this, m_Config, kEthModulePages, 613),
       m_Connections(*this, m_Config, kEthModulePages, 614, CommandByteKnown()),
       m_CRC(*this, m_Config, kEthModulePages, 619), m_Allocate(m_Config, kEthModulePages, 500)
@@ -226,7 +226,7 @@ LRESULT CEMQ4WizExistingConfig::OnWizardNext()
     EX_EMQ4WizardConfiguration& c = m_sheet.m_Config;
     if (c.GetUpdateType() == 2)
     {
-        EX_EMQ4WizardConfiguration there(128);
+        EX_EMQ4WizardConfiguration there(WIZ_KIND_ETHERNET_MODULE);
         if (!AcceptMove(c, there, WIZ_GetEthernetWizardConfigAt, IDS_ETH_MOVE_TAKEN, WIZ_SuggestEthernetComponentNames))
             return -1;
         if (const int commandByte = FindCommandByte(); commandByte >= 0)

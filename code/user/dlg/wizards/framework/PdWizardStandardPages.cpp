@@ -267,7 +267,7 @@ bool PdWizardAllocateConfigTablePage::ConfirmBlockUnused()
     long status = 0;
     {
         CWaitCursor wait;
-        status = WIZ_GetVMemoryOwner(start, count, stored ? m_pEdited->GetConfigType() : 0,
+        status = WIZ_GetVMemoryOwner(start, count, stored ? m_pEdited->GetConfigType() : WIZ_KIND_NONE,
                                      stored ? static_cast<int>(m_pEdited->GetUniqueIdentifier()) : -1, owner);
     }
     if (status != 0)

@@ -160,19 +160,19 @@ CString CMotionWizardDlg::Title() const
 
 CPropertyPage* CMotionWizardDlg::GetConfigurationPage()
 {
-    return m_nWizardKind == KindPulseOutputs ? static_cast<CPropertyPage*>(&m_PulseMode)
-                                             : static_cast<CPropertyPage*>(&m_ExistingModule);
+    return m_nWizardKind == WIZ_KIND_PULSE_OUTPUTS ? static_cast<CPropertyPage*>(&m_PulseMode)
+                                                   : static_cast<CPropertyPage*>(&m_ExistingModule);
 }
 
 CPropertyPage* CMotionWizardDlg::GetChoicePage()
 {
-    return m_nWizardKind == KindPulseOutputs ? static_cast<CPropertyPage*>(&m_ChooseOutput)
-                                             : static_cast<CPropertyPage*>(&m_Offset);
+    return m_nWizardKind == WIZ_KIND_PULSE_OUTPUTS ? static_cast<CPropertyPage*>(&m_ChooseOutput)
+                                                   : static_cast<CPropertyPage*>(&m_Offset);
 }
 
 int CMotionWizardDlg::EnsurePulseOutputConfiguration()
 {
-    m_nConfigKind = KindPulseOutputs;
+    m_nConfigKind = WIZ_KIND_PULSE_OUTPUTS;
     m_Config = EX_PTOWizardConfiguration();
     PdObject* container = nullptr;
     if (WIZ_GetWizardContainer(container) == 0)
@@ -184,9 +184,9 @@ int CMotionWizardDlg::EnsurePulseOutputConfiguration()
 int CMotionWizardDlg::EnsureModuleConfiguration()
 {
     // Choosing the module again keeps what was entered.
-    if (m_nConfigKind == KindModule && m_bModuleMade)
+    if (m_nConfigKind == WIZ_KIND_POSITION_MODULE && m_bModuleMade)
         return 1;
-    m_nConfigKind = KindModule;
+    m_nConfigKind = WIZ_KIND_POSITION_MODULE;
     m_Module = EX_EMQ6WizardConfiguration();
     PdObject* container = nullptr;
     if (WIZ_GetWizardContainer(container) == 0)
@@ -200,7 +200,7 @@ BOOL CMotionWizardDlg::OnInitDialog()
 {
     const BOOL result = Pd_IMWizardSheet::OnInitDialog();
     // A kind fixed by the launcher skips the introduction.
-    if ((m_nWizardKind == KindPulseOutputs || m_nWizardKind == KindModule) &&
+    if ((m_nWizardKind == WIZ_KIND_PULSE_OUTPUTS || m_nWizardKind == WIZ_KIND_POSITION_MODULE) &&
         (GetStartPageIndex() == -1 || GetStartPageIndex() == -2))
     {
         m_Init.OnWizardNext();
@@ -224,7 +224,7 @@ int CMotionWizardDlg::ActivateStartPage()
 
 int CMotionWizardDlg::LoadConfiguration(int nIndex)
 {
-    if (m_nWizardKind != KindPulseOutputs)
+    if (m_nWizardKind != WIZ_KIND_PULSE_OUTPUTS)
     {
         EnsureModuleConfiguration();
         if (const long status = WIZ_GetMotionModuleConfigAt(&m_Module, nIndex); status != 0)
@@ -294,7 +294,7 @@ BOOL CMotionWizInit::OnInitDialog()
     SetText(*this, IDC_MODULE_TEXT, PdSheetText(12568));
     SetText(*this, IDC_MODULE, PdSheetText(12569));
     SetText(*this, IDC_HINT, PdSheetText(12689));
-    const bool pto = m_sheet.m_nWizardKind == CMotionWizardDlg::KindPulseOutputs;
+    const bool pto = m_sheet.m_nWizardKind == WIZ_KIND_PULSE_OUTPUTS;
     SetChecked(*this, IDC_PTO, pto);
     SetChecked(*this, IDC_MODULE, !pto);
     OnKindClicked();
@@ -322,8 +322,7 @@ LRESULT CMotionWizInit::OnWizardNext()
         return -1;
     }
     // Before the page is made, the launcher's kind decides.
-    const bool pto =
-        GetSafeHwnd() ? IsChecked(*this, IDC_PTO) : m_sheet.m_nWizardKind == CMotionWizardDlg::KindPulseOutputs;
+    const bool pto = GetSafeHwnd() ? IsChecked(*this, IDC_PTO) : m_sheet.m_nWizardKind == WIZ_KIND_PULSE_OUTPUTS;
     if (pto)
     {
         if (!m_sheet.EnsurePulseOutputConfiguration())

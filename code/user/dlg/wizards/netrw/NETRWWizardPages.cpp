@@ -396,7 +396,7 @@ LRESULT CWizardNETDefineTransfers::OnWizardNext()
         const int start = static_cast<int>(t.m_LocalTableStart.m_ulOffset);
         const int count = std::max(1, static_cast<int>(t.m_nDataLength));
         CString owner;
-        if (const long status = WIZ_GetVMemoryOwner(start, count, stored ? c.GetConfigType() : 0,
+        if (const long status = WIZ_GetVMemoryOwner(start, count, stored ? c.GetConfigType() : WIZ_KIND_NONE,
                                                     stored ? static_cast<int>(c.GetUniqueIdentifier()) : -1, owner);
             status != 0)
         {

@@ -720,7 +720,7 @@ TEST_F(CrowdedProject, TheEthernetMemoryPageKeepsItsBlockThroughBackAndNext)
             int position = -1;
             CString text;
             ASSERT_EQ(WIZ_GetUIForEthernetWizardConfigAt(0, &position, text), 0);
-            ASSERT_EQ(WIZ_DeleteWizardComponentsAndConfig(128, position), 0);
+            ASSERT_EQ(WIZ_DeleteWizardComponentsAndConfig(WIZ_KIND_ETHERNET_MODULE, position), 0);
         }
         int proposed = -1;
         EXPECT_EQ(Run(kEthernetWizard,

@@ -115,7 +115,7 @@ TEST_F(EthernetWizardSim, LoadedAndUploaded)
     int modules = 0;
     ASSERT_EQ(WIZ_GetCountEthernetWizardConfigs(&modules), 0);
     ASSERT_EQ(modules, 1);
-    EX_EMQ4WizardConfiguration module(128);
+    EX_EMQ4WizardConfiguration module(WIZ_KIND_ETHERNET_MODULE);
     ASSERT_EQ(WIZ_GetEthernetWizardConfigAt(&module, 0), 0);
     ASSERT_EQ(module.GetNumberConnections(), 3);
     EXPECT_GT(Count(kSubroutines), subroutines);

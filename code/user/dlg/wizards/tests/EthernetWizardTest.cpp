@@ -372,7 +372,7 @@ TEST_F(EthernetWizard, ThreeConnectionsStoredEditedDeleted)
     ASSERT_EQ(ModuleCount(), 0);
     EXPECT_EQ(Run([this](QWidget* dialog) { WalkNewModule(dialog); }), ID_WIZFINISH);
     ASSERT_EQ(ModuleCount(), 1);
-    EX_EMQ4WizardConfiguration module(128);
+    EX_EMQ4WizardConfiguration module(WIZ_KIND_ETHERNET_MODULE);
     ASSERT_EQ(WIZ_GetEthernetWizardConfigAt(&module, 0), 0);
     EXPECT_TRUE(module.IsExistingConfig());
     EXPECT_EQ(module.GetCommandByte(), 2);
@@ -437,7 +437,7 @@ TEST_F(EthernetWizard, ThreeConnectionsStoredEditedDeleted)
                   }),
               ID_WIZFINISH);
     ASSERT_EQ(ModuleCount(), 1);
-    EX_EMQ4WizardConfiguration edited(128);
+    EX_EMQ4WizardConfiguration edited(WIZ_KIND_ETHERNET_MODULE);
     ASSERT_EQ(WIZ_GetEthernetWizardConfigAt(&edited, 0), 0);
     EXPECT_EQ(edited.m_IPAddress.GenerateString(), CString("192.168.1.11"));
     EXPECT_EQ(edited.GetStartingAddressOffset(), start);

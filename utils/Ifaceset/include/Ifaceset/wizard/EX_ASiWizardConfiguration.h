@@ -94,7 +94,7 @@ enum ASIWIZ_COMPARE_RESULT : int
 class EX_ASiWizardConfiguration : public EX_IMWizardConfiguration
 {
 public:
-    static constexpr WIZARD_CONFIG_TYPE ASiType = 64;
+    static constexpr WIZARD_CONFIG_TYPE ASiType = WIZ_KIND_ASI_MODULE;
     static constexpr int TitleTextId = 4821;
 
     explicit EX_ASiWizardConfiguration(PdObject* pContainer = nullptr);

@@ -27,7 +27,7 @@ struct DateTimeStamp
 class EX_DataLogWizardConfiguration : public PdWizardConfiguration, public EX_MemCartridgeRecord, public PdWizardKind
 {
 public:
-    static constexpr WIZARD_CONFIG_TYPE DataLogType = 131;
+    static constexpr WIZARD_CONFIG_TYPE DataLogType = WIZ_KIND_DATA_LOG;
     static constexpr int TitleTextId = 4825;
     static constexpr int MaxDataLogs = 4;
     static constexpr LONG DefaultMaxRecords = 1000;

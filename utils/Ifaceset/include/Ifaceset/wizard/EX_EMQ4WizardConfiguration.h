@@ -26,7 +26,8 @@ public:
     // The scratchpad that ends the configuration's V-memory region.
     static constexpr int ScratchpadSize = 27;
 
-    explicit EX_EMQ4WizardConfiguration(WIZARD_CONFIG_TYPE type = 128, PdObject* pContainer = nullptr);
+    explicit EX_EMQ4WizardConfiguration(WIZARD_CONFIG_TYPE type = WIZ_KIND_ETHERNET_MODULE,
+                                        PdObject* pContainer = nullptr);
     EX_EMQ4WizardConfiguration(const EX_EMQ4WizardConfiguration& other);
     ~EX_EMQ4WizardConfiguration() override;
 

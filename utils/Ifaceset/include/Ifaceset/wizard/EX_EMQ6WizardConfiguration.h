@@ -49,7 +49,7 @@ private:
 class EX_EMQ6WizardConfiguration : public EX_IMWizardConfiguration, public EX_PositionControlBase
 {
 public:
-    static constexpr WIZARD_CONFIG_TYPE PositionModuleType = 16;
+    static constexpr WIZARD_CONFIG_TYPE PositionModuleType = WIZ_KIND_POSITION_MODULE;
     static constexpr int TitleTextId = 12673;
     static constexpr int NameCount = 11;
 

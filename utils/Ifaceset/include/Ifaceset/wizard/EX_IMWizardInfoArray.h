@@ -22,7 +22,7 @@ public:
     int GetConfigurationIndex() const { return m_nConfigIndex; }
     void SetConfigurationIndex(int index) { m_nConfigIndex = index; }
 
-    WIZARD_CONFIG_TYPE m_nType = 0;
+    WIZARD_CONFIG_TYPE m_nType = WIZ_KIND_NONE;
     int m_nModulePosition = -1;
     int m_nConfigIndex = -1;
 };
@@ -43,7 +43,7 @@ public:
     // (0, position, -1).
     EX_IMWizardReference GetInfoForModulePosition(int position) const
     {
-        EX_IMWizardReference found(0, position, -1);
+        EX_IMWizardReference found(WIZ_KIND_NONE, position, -1);
         for (int i = 0; i < m_aRefs.GetSize(); ++i)
         {
             const EX_IMWizardReference& ref = m_aRefs[i];

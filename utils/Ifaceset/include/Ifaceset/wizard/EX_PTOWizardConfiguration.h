@@ -37,7 +37,6 @@ enum eTIME_BASE : int
 class EX_PTOWizardConfiguration : public PdWizardConfiguration, public EX_PTOProfileModel, public PdWizardKind
 {
 public:
-    static constexpr WIZARD_CONFIG_TYPE PtoType = 132;
     static constexpr int TitleTextId = 12674;
 
     explicit EX_PTOWizardConfiguration(PdObject* pContainer = nullptr);

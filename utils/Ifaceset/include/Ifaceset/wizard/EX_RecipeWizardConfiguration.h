@@ -14,7 +14,7 @@ extern const GUID g_exRecipeWizardConfigurationID;
 class EX_RecipeWizardConfiguration : public PdWizardConfiguration, public EX_MemCartridgeRecord, public PdWizardKind
 {
 public:
-    static constexpr WIZARD_CONFIG_TYPE RecipeType = 130;
+    static constexpr WIZARD_CONFIG_TYPE RecipeType = WIZ_KIND_RECIPE;
     static constexpr int TitleTextId = 4824;
 
     explicit EX_RecipeWizardConfiguration(PdObject* pContainer = nullptr);

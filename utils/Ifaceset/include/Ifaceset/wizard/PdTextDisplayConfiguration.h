@@ -12,7 +12,7 @@ extern const GUID g_pdTextDisplayConfigurationID;
 class PdTextDisplayConfiguration : public PdWizardConfiguration, public PdWizardKind
 {
 public:
-    static constexpr WIZARD_CONFIG_TYPE TextDisplayType = 1;
+    static constexpr WIZARD_CONFIG_TYPE TextDisplayType = WIZ_KIND_TEXT_DISPLAY;
 
     explicit PdTextDisplayConfiguration(PdObject* pContainer = nullptr);
     PdTextDisplayConfiguration(const PdTextDisplayConfiguration& other);

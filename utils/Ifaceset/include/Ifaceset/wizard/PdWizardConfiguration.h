@@ -20,10 +20,27 @@ class EX_DescriptionReader;
 
 extern const GUID g_pdWizardConfigurationID;
 
-// WIZARD_CONFIG_TYPE: 1 text display, 2 PID, 8 network read/write, 16 motion module,
-// 32 modem module, 64 AS-Interface, 128 Ethernet, 129 Internet, 130 recipe, 131 data log,
-// 132 pulse train output; 255 a configuration of unknown kind.
-using WIZARD_CONFIG_TYPE = LONG;
+// The kinds of wizard configuration, with the numbers the project files store. A number read
+// from a file that names no kind keeps its value (the type holds every LONG).
+enum WIZARD_CONFIG_TYPE : LONG
+{
+    // No kind: where none is given or asked for.
+    WIZ_KIND_NONE = 0,
+    WIZ_KIND_TEXT_DISPLAY = 1,
+    WIZ_KIND_PID = 2,
+    WIZ_KIND_HIGH_SPEED_COUNTER = 4,
+    WIZ_KIND_NET_READ_WRITE = 8,
+    WIZ_KIND_POSITION_MODULE = 16,
+    WIZ_KIND_MODEM_MODULE = 32,
+    WIZ_KIND_ASI_MODULE = 64,
+    WIZ_KIND_ETHERNET_MODULE = 128,
+    WIZ_KIND_INTERNET_MODULE = 129,
+    WIZ_KIND_RECIPE = 130,
+    WIZ_KIND_DATA_LOG = 131,
+    WIZ_KIND_PULSE_OUTPUTS = 132,
+    // A configuration of unknown kind.
+    WIZ_KIND_UNKNOWN = 255,
+};
 using WIZARD_CONFIG_ACTIONS = LONG;
 
 // Stored record (written by StoreRecord): form byte 1, type (32), name (word string),
@@ -36,7 +53,7 @@ using WIZARD_CONFIG_ACTIONS = LONG;
 class PdWizardConfiguration : public PdFolder
 {
 public:
-    explicit PdWizardConfiguration(WIZARD_CONFIG_TYPE type = 255, PdObject* pContainer = nullptr);
+    explicit PdWizardConfiguration(WIZARD_CONFIG_TYPE type = WIZ_KIND_UNKNOWN, PdObject* pContainer = nullptr);
     PdWizardConfiguration(const PdWizardConfiguration& other);
     ~PdWizardConfiguration() override;
 
@@ -210,7 +227,7 @@ public:
 private:
     void Parse(CCompMemFile& file);
 
-    WIZARD_CONFIG_TYPE m_nType = 255;
+    WIZARD_CONFIG_TYPE m_nType = WIZ_KIND_UNKNOWN;
     CString m_strName;
     ADDRESS_STRUCT m_StartingAddress;
     CString m_strDataPageName;

@@ -110,57 +110,81 @@ public:
     LONG GetCompilerProperties(EXCompilerProperties& props) const { return m_Prj.GetCompilerProperties(props); }
     LONG SetCompilerProperties(const EXCompilerProperties& props) { return m_Prj.SetCompilerProperties(props); }
     // The wizard configurations stored in the project, by kind, as their stored records.
-    LONG GetNumMotionWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(16, count); }
+    LONG GetNumMotionWizardConfigs(int& count) const
+    {
+        return m_Prj.GetNumWizardConfigsOfType(WIZ_KIND_POSITION_MODULE, count);
+    }
     LONG GetMotionModuleWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
     {
         return m_Prj.GetMotionModuleWizardConfigAt(index, config);
     }
-    LONG GetNumPTOConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(132, count); }
+    LONG GetNumPTOConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(WIZ_KIND_PULSE_OUTPUTS, count); }
     LONG GetPTOWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
     {
         return m_Prj.GetPTOWizardConfigAt(index, config);
     }
-    LONG GetNumModemWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(32, count); }
+    LONG GetNumModemWizardConfigs(int& count) const
+    {
+        return m_Prj.GetNumWizardConfigsOfType(WIZ_KIND_MODEM_MODULE, count);
+    }
     LONG GetModemModuleWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
     {
         return m_Prj.GetModemModuleWizardConfigAt(index, config);
     }
-    LONG GetNumEthernetWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(128, count); }
+    LONG GetNumEthernetWizardConfigs(int& count) const
+    {
+        return m_Prj.GetNumWizardConfigsOfType(WIZ_KIND_ETHERNET_MODULE, count);
+    }
     LONG GetEthernetWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
     {
         return m_Prj.GetEthernetWizardConfigAt(index, config);
     }
-    LONG GetNumInternetWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(129, count); }
+    LONG GetNumInternetWizardConfigs(int& count) const
+    {
+        return m_Prj.GetNumWizardConfigsOfType(WIZ_KIND_INTERNET_MODULE, count);
+    }
     LONG GetInternetWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
     {
         return m_Prj.GetInternetWizardConfigAt(index, config);
     }
-    LONG GetNumRecipeWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(130, count); }
+    LONG GetNumRecipeWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(WIZ_KIND_RECIPE, count); }
     LONG GetRecipeWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
     {
         return m_Prj.GetRecipeWizardConfigAt(index, config);
     }
-    LONG GetNumDataLogWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(131, count); }
+    LONG GetNumDataLogWizardConfigs(int& count) const
+    {
+        return m_Prj.GetNumWizardConfigsOfType(WIZ_KIND_DATA_LOG, count);
+    }
     LONG GetDataLogWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
     {
         return m_Prj.GetDataLogWizardConfigAt(index, config);
     }
-    LONG GetNumTDQ3WizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(1, count); }
+    LONG GetNumTDQ3WizardConfigs(int& count) const
+    {
+        return m_Prj.GetNumWizardConfigsOfType(WIZ_KIND_TEXT_DISPLAY, count);
+    }
     LONG GetTDQ3WizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
     {
         return m_Prj.GetTDQ3WizardConfigAt(index, config);
     }
-    LONG GetNumASiWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(64, count); }
+    LONG GetNumASiWizardConfigs(int& count) const
+    {
+        return m_Prj.GetNumWizardConfigsOfType(WIZ_KIND_ASI_MODULE, count);
+    }
     LONG GetASiWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
     {
         return m_Prj.GetASiWizardConfigAt(index, config);
     }
-    LONG GetNumPIDWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(2, count); }
+    LONG GetNumPIDWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(WIZ_KIND_PID, count); }
     LONG GetPIDWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
     {
         return m_Prj.GetPIDWizardConfigAt(index, config);
     }
-    LONG GetNumNETWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(8, count); }
+    LONG GetNumNETWizardConfigs(int& count) const
+    {
+        return m_Prj.GetNumWizardConfigsOfType(WIZ_KIND_NET_READ_WRITE, count);
+    }
     LONG GetNETWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
     {
         return m_Prj.GetNETWizardConfigAt(index, config);

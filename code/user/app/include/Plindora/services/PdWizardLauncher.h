@@ -5,6 +5,7 @@
 #pragma once
 
 #include <Ifaceset/object/Pd_ID.h>
+#include <Ifaceset/wizard/PdWizardConfiguration.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
@@ -43,7 +44,7 @@ void PdInstallWizardChooser(PdWizardChooser chooser);
 const PdWizardChooser& PdGetWizardChooser();
 
 // The executive's configuration type of a wizard object type; 255 for any other type.
-int PdGetWizardConfigType(Pd_IDType type);
+WIZARD_CONFIG_TYPE PdGetWizardConfigType(Pd_IDType type);
 
 // The launch data of an object type: the sheet's title text, the text of a failing store
 // and the hint of the refresh after a cancelled run (-1: no refresh). Null for other types.

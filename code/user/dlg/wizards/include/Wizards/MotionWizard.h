@@ -776,9 +776,6 @@ private:
 class CMotionWizardDlg : public Pd_IMWizardSheet
 {
 public:
-    static constexpr int KindModule = 16;
-    static constexpr int KindPulseOutputs = 132;
-
     explicit CMotionWizardDlg(const CString& caption = CString(), CWnd* pParent = nullptr);
     ~CMotionWizardDlg() override;
 
@@ -793,8 +790,8 @@ public:
     EX_PTOWizardConfiguration& GetConfiguration() { return m_Config; }
     EX_EMQ6WizardConfiguration& GetModuleConfiguration() { return m_Module; }
     PdWizardConfiguration& GetCurrentConfiguration();
-    bool IsModuleConfiguration() const { return m_nConfigKind == KindModule; }
-    bool IsPulseOutputConfiguration() const { return m_nConfigKind == KindPulseOutputs; }
+    bool IsModuleConfiguration() const { return m_nConfigKind == WIZ_KIND_POSITION_MODULE; }
+    bool IsPulseOutputConfiguration() const { return m_nConfigKind == WIZ_KIND_PULSE_OUTPUTS; }
     EX_PositionControlBase& GetPositionControl();
     const EX_PositionControlBase& GetPositionControl() const;
     // Resets the configuration to the registry defaults, attached to the project's container.
@@ -808,12 +805,12 @@ public:
     // Save. The dialog's result.
     INT_PTR DefineProfiles(int nNameNumber, int bDefaultAbsolute = 0);
 
-    int m_nWizardKind = KindModule;
+    int m_nWizardKind = WIZ_KIND_POSITION_MODULE;
     CString m_strUnits;
     // The output the user chose for a new configuration.
     int m_nChosenOutput = 0;
     // The kind of configuration the pages edit now.
-    int m_nConfigKind = KindPulseOutputs;
+    int m_nConfigKind = WIZ_KIND_PULSE_OUTPUTS;
     int m_bModuleMade = 0;
 
     EX_PTOWizardConfiguration m_Config;
