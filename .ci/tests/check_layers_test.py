@@ -18,8 +18,8 @@ def problems(rel, line):
 
 
 EXEC_TYPES = "code/executive/source/include/Execgate/ExecTypes.h"
-DIALOG_OPTIONS = "code/executive/source/interfaces/include/Execgate/DialogOptions.h"
-CHART_RECORDS = "code/executive/source/interfaces/include/Execgate/ChartRecords.h"
+DIALOG_OPTIONS = "code/executive/source/interfaces/include/ExecgateInterfaces/DialogOptions.h"
+CHART_RECORDS = "code/executive/source/interfaces/include/ExecgateInterfaces/ChartRecords.h"
 ONLINE_DIALOG = "code/user/dlg/online/CDialogCompare.cpp"
 SYSBASE_SOURCE = "code/executive/sysbase/project/PdProject.cpp"
 DRIVER_SOURCE = "devos/drivers/sbusk/SbusShell.cpp"
@@ -30,8 +30,8 @@ MODEL_SOURCE = "code/executive/sysbase/project/PdProject.cpp"
 CONNECTION_WINDOW_SOURCE = "comm/l8ui/CIPAddress.cpp"
 SERVER_SOURCE = "comm/l8/CCommZelModem.cpp"
 PROTOCOL_SERVER_SOURCE = "comm/l7/CCommZelL7.cpp"
-SERVER_INTERFACE = "utils/interfaces/linkeight/include/CommZel/ICommZel.h"
-CONTAINER_TEMPLATE = "utils/templates/include/Stashcheck/CDataBlockPool.h"
+SERVER_INTERFACE = "utils/interfaces/linkeight/include/LinkeightInterfaces/ICommZel.h"
+CONTAINER_TEMPLATE = "utils/templates/include/Templates/CDataBlockPool.h"
 
 
 class LayerRules(unittest.TestCase):
@@ -42,9 +42,9 @@ class LayerRules(unittest.TestCase):
             (EXEC_TYPES, "#include <Stashcheck/PdServiceTypes.h>", "include no header of Stashcheck"),
             (EXEC_TYPES, "#include <Datawarden/online/PdDialogMgr.h>", "include no header of Datawarden"),
             (EXEC_TYPES, "#include <Stashcheck/verbs/AllVerbs.h>", "no verb table"),
-            (EXEC_TYPES, "#include <Execgate/DialogRecords.h>", None),
+            (EXEC_TYPES, "#include <ExecgateInterfaces/DialogRecords.h>", None),
             (EXEC_TYPES, "#include <Ifaceset/object/Pd_ID.h>", None),
-            (EXEC_TYPES, "#include <CommZel/ICommZel.h>", None),
+            (EXEC_TYPES, "#include <LinkeightInterfaces/ICommZel.h>", None),
             # The dialog options hold the controller's address by value, from the core classes.
             (DIALOG_OPTIONS, "#include <Ifaceset/sysblock/PdNetworkInfo.h>", None),
             (DIALOG_OPTIONS, "#include <Sysbase/project/PdNetworkInfo.h>", "which is not below it"),
@@ -56,10 +56,10 @@ class LayerRules(unittest.TestCase):
             (ONLINE_DIALOG, "#include <Datawarden/online/PdDialogMgr.h>", "reaches Datawarden directly"),
             (ONLINE_DIALOG, "#include <Datawarden/updown/PdUpDownState.h>", "reaches Datawarden directly"),
             (ONLINE_DIALOG, "#include <Stashcheck/PdServiceTypes.h>", "reaches Stashcheck directly"),
-            (ONLINE_DIALOG, "#include <Execgate/UpDownRecords.h>", None),
+            (ONLINE_DIALOG, "#include <ExecgateInterfaces/UpDownRecords.h>", None),
             (ONLINE_DIALOG, "#include <Execgate/ExecCom.h>", None),
             (SYSBASE_SOURCE, "#include <Execgate/ExecCht.h>", "which is not below it"),
-            (SYSBASE_SOURCE, "#include <Execgate/ChartRecords.h>", None),
+            (SYSBASE_SOURCE, "#include <ExecgateInterfaces/ChartRecords.h>", None),
             (SYSBASE_SOURCE, "#include <QWidget>", "includes Qt"),
             # The device operating system knows the platform and its own lower libraries only.
             (DRIVER_SOURCE, "#include <Plindora/app/PdPlindoraApp.h>", "reaches Plindora beside it"),
@@ -77,17 +77,17 @@ class LayerRules(unittest.TestCase):
             # The connection server's public headers are the server's, not its interface's.
             (CONNECTION_WINDOW_SOURCE, "#include <Linkeight/CConnectionRecord.h>", None),
             (PROTOCOL_SERVER_SOURCE, "#include <Linkeight/CConnectionRecord.h>", "which is not below it"),
-            (PROTOCOL_SERVER_SOURCE, "#include <CommZel/ICommZel.h>", None),
+            (PROTOCOL_SERVER_SOURCE, "#include <LinkeightInterfaces/ICommZel.h>", None),
             (CONNECTION_WINDOW_SOURCE, "#include <CModemPort.h>", "private header of Linkeight"),
             (CONNECTION_WINDOW_SOURCE, "#include <CCommZelHostThrd.h>", "private header of Linkeighthost"),
-            (CONNECTION_WINDOW_SOURCE, "#include <CommZel/ICommZel.h>", None),
+            (CONNECTION_WINDOW_SOURCE, "#include <LinkeightInterfaces/ICommZel.h>", None),
             (SERVER_SOURCE, "#include <CConnectionRecord.h>", None),
             # The includes that the folders' order refuses and an earlier table let in: the
             # executive's records above the servers and communication, the main program's controls
             # above the connection host.
-            ("servers/blocks/BlockDump.cpp", "#include <Execgate/ProjectSettings.h>",
+            ("servers/blocks/BlockDump.cpp", "#include <ExecgateInterfaces/ProjectSettings.h>",
              "Blockwright (layer 11) includes ExecgateInterfaces (layer 17)"),
-            (PROTOCOL_SERVER_SOURCE, "#include <Execgate/StatusRecords.h>",
+            (PROTOCOL_SERVER_SOURCE, "#include <ExecgateInterfaces/StatusRecords.h>",
              "Linkseven (layer 12) includes ExecgateInterfaces (layer 17)"),
             ("comm/l8host/LinkeighthostMain.cpp", "#include <Controls/CLabel.h>",
              "LinkeighthostProgram (layer 16) includes PlindoraControls (layer 26)"),

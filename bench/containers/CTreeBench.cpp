@@ -1,5 +1,5 @@
 // CTree against std::map on the same random mix of insertions, removals and lookups.
-#include "Stashcheck/CTree.h"
+#include "Templates/CTree.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "CCommZelHostThrd.h"
 #include <testing/CommZelFixture.h>
 
-#include <CommZel/CommZelRemote.h>
+#include <LinkeightInterfaces/CommZelRemote.h>
 #include <com/LocalServer.h>
 #include <com/ZelFrame.h>
 

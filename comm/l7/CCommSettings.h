@@ -2,7 +2,7 @@
 // with a default, a minimum and a maximum, and their copy into an access point record.
 #pragma once
 
-#include <CommZel/CommZelTypes.h>
+#include <LinksevenInterfaces/CommZelTypes.h>
 
 inline constexpr const char* kCommonKey = "Software\\Halvren\\Brunnel\\Common";
 inline constexpr const char* kCommunicationsKey = "Software\\Halvren\\Brunnel\\Common\\Communications";

@@ -8,7 +8,7 @@
 #include "PduBytes.h"
 #include "PduJob.h"
 
-#include <CommZel/ICommZelL7.h>
+#include <LinksevenInterfaces/ICommZelL7.h>
 
 #include <com/ConnectionPoint.h>
 #include <com/ZelComObject.h>

@@ -8,7 +8,7 @@
 // device's string values ("DeviceID", "CP_TYPE", "Baudrate", "ComPort", ...).
 #pragma once
 
-#include <CommZel/CommZelTypes.h>
+#include <LinksevenInterfaces/CommZelTypes.h>
 #include <registry/Registry.h>
 
 #include <string>

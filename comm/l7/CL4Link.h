@@ -6,7 +6,7 @@
 #include "CDeviceConfig.h"
 #include "CPDUTrace.h"
 
-#include <CommZel/ICommZelL4.h>
+#include <LinksevenInterfaces/ICommZelL4.h>
 
 #include <com/ComPtr.h>
 

@@ -5,7 +5,7 @@
 #include "CommRegistry.h"
 #include "PduBytes.h"
 
-#include <CommZel/PduSecrets.h>
+#include <LinksevenInterfaces/PduSecrets.h>
 
 #include <win/DebugOutput.h>
 

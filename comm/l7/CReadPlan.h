@@ -2,7 +2,7 @@
 // allows, stores the answered bytes and builds each item's result in the PC's order.
 #pragma once
 
-#include <CommZel/CommZelTypes.h>
+#include <LinksevenInterfaces/CommZelTypes.h>
 
 #include <map>
 #include <vector>

@@ -3,7 +3,7 @@
 // job's length.
 #pragma once
 
-#include <CommZel/CommZelTypes.h>
+#include <LinksevenInterfaces/CommZelTypes.h>
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // write and force jobs carry.
 #pragma once
 
-#include <CommZel/CommZelTypes.h>
+#include <LinksevenInterfaces/CommZelTypes.h>
 
 #include <vector>
 

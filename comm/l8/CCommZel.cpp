@@ -1,7 +1,7 @@
 // The connection server object: call frame, semaphores, client processes and the services.
 #include "CCommZel.h"
 
-#include <CommZel/CommZelWindows.h>
+#include <LinkeightInterfaces/CommZelWindows.h>
 
 #include <com/ClassRegistry.h>
 #include <com/ZelModule.h>

@@ -10,7 +10,7 @@
 #include "CProcessWatcher.h"
 #include "CommZelAsi.h"
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <Featserver/IDeviceZelFeatures.h>
 
 #include <com/ComPtr.h>

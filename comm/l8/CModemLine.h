@@ -11,7 +11,7 @@
 
 #include "CTapiThread.h"
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <telephony/TelephonyCall.h>
 
 #include <atomic>

@@ -1,7 +1,7 @@
 // The client-process watch of the connection server.
 #include "CProcessWatcher.h"
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 
 #include <com/ThreadQueue.h>
 #include <win/Sync.h>

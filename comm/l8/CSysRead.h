@@ -2,7 +2,7 @@
 // system data and special memory.
 #pragma once
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 
 #include <win/TaskMem.h>
 

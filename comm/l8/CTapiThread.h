@@ -10,7 +10,7 @@
 
 #include "CModemPort.h"
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <Linkeight/IModemLine.h>
 #include <telephony/TelephonyCall.h>
 

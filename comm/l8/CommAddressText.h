@@ -3,7 +3,7 @@
 // are read by their first two and last two characters).
 #pragma once
 
-#include <CommZel/CommZelTypes.h>
+#include <LinksevenInterfaces/CommZelTypes.h>
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // object and the host's proxy use them, each on its own ICommZel.
 #pragma once
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 
 // Where the master sits in the process image: the status byte (I), the control byte (Q),
 // the first of the eight answer words (AI) and the command word (AQ), as byte offsets.

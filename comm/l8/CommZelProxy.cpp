@@ -5,7 +5,7 @@
 #include "CommZelAsi.h"
 #include "CommZelMethods.h"
 
-#include <CommZel/CommZelWindows.h>
+#include <LinkeightInterfaces/CommZelWindows.h>
 
 #include <Featserver/IDeviceZelFeatures.h>
 

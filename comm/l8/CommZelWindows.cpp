@@ -1,5 +1,5 @@
 // Delivery of the connection server's progress events to advised threads.
-#include <CommZel/CommZelWindows.h>
+#include <LinkeightInterfaces/CommZelWindows.h>
 
 #include <com/ThreadQueue.h>
 

@@ -5,7 +5,7 @@
 // what the server handed out). CommZelMethods.h lists every method by its kinds.
 #pragma once
 
-#include <CommZel/CommZelRemote.h>
+#include <LinkeightInterfaces/CommZelRemote.h>
 
 #include <win/TaskMem.h>
 

@@ -1,7 +1,7 @@
 // The connection server library's entry points: class object, self-registration and unloading.
 #include "CCommZel.h"
 
-#include <CommZel/CommZelUserInterface.h>
+#include <LinkeightInterfaces/CommZelUserInterface.h>
 #include <Linkeight/CCommZelSettings.h>
 #include <Linkeight/CommZelServer.h>
 

@@ -9,7 +9,7 @@
 // access point and registers the caller as its client.
 #pragma once
 
-#include <CommZel/CommZelRemote.h>
+#include <LinkeightInterfaces/CommZelRemote.h>
 
 #include <com/ComPtr.h>
 #include <com/ZelComObject.h>

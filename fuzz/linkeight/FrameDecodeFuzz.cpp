@@ -2,7 +2,7 @@
 // input is cut into pieces fed to the frame decoder, and every whole frame that comes out
 // goes through the stub of ICommZel as a call from a client, against a connection server
 // stand-in that answers every service (so the payload decoding of every method is reached).
-#include <CommZel/CommZelRemote.h>
+#include <LinkeightInterfaces/CommZelRemote.h>
 
 #include <com/ZelComObject.h>
 #include <win/TaskMem.h>

@@ -1,6 +1,6 @@
 // Seeds of the frame fuzz target: the frames a proxy sends for each service, written as the
 // proxy writes them, one file per service (first byte: the piece size).
-#include <CommZel/CommZelRemote.h>
+#include <LinkeightInterfaces/CommZelRemote.h>
 
 #include <cstddef>
 #include <fstream>

@@ -5,7 +5,7 @@
 
 #include "BlockError.h"
 
-#include <Sysbase/project/BlockZelInterfaces.h>
+#include <SysbaseInterfaces/project/BlockZelInterfaces.h>
 
 #include <win/WinTypes.h>
 

@@ -5,8 +5,8 @@
 
 #include "BlockBytes.h"
 
-#include <Sysbase/project/BlockZelInterfaces.h>
-#include <Sysbase/wizard/TagWizZelInterfaces.h>
+#include <SysbaseInterfaces/project/BlockZelInterfaces.h>
+#include <SysbaseInterfaces/wizard/TagWizZelInterfaces.h>
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // days since 1 January 1984 in 16 bits) and its interface form.
 #pragma once
 
-#include <Sysbase/project/BlockZelInterfaces.h>
+#include <SysbaseInterfaces/project/BlockZelInterfaces.h>
 
 #include <win/WinTypes.h>
 

@@ -10,8 +10,8 @@
 #include "BlockScramble.h"
 
 #include <Blockwright/GPBZelInterfaces.h>
-#include <Sysbase/project/BlockZelInterfaces.h>
-#include <Sysbase/wizard/TagWizZelInterfaces.h>
+#include <SysbaseInterfaces/project/BlockZelInterfaces.h>
+#include <SysbaseInterfaces/wizard/TagWizZelInterfaces.h>
 
 #include <Ifaceset/codec/CEdgeTable.h>
 #include <Ifaceset/codec/CInstructionList.h>

@@ -7,7 +7,7 @@
 #include "Hostbridge/HbReporter.h"
 #include "Hostbridge/HbTrace.h"
 
-#include <Sysbase/project/ISysDataZel.h>
+#include <SysbaseInterfaces/project/ISysDataZel.h>
 #include <com/ComPtr.h>
 #include <registry/Registry.h>
 #include <win/CodePage.h>

@@ -1,7 +1,7 @@
 // The device-operating-system transport.
 #include "CQndos.h"
 
-#include <CommZel/PduSecrets.h>
+#include <LinksevenInterfaces/PduSecrets.h>
 #include <registry/Registry.h>
 #include <win/DebugOutput.h>
 #include <win/TaskMem.h>

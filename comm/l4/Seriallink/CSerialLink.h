@@ -3,7 +3,7 @@
 // access point's port, through ICommZelL4ModemProgram.
 #pragma once
 
-#include <CommZel/ICommZelL4.h>
+#include <LinksevenInterfaces/ICommZelL4.h>
 
 #include <com/ZelComObject.h>
 #include <serial/SerialPort.h>

@@ -3,7 +3,7 @@
 
 #include <com/ZelEnumConnectionPoints.h>
 
-#include <CommZel/PduSecrets.h>
+#include <LinksevenInterfaces/PduSecrets.h>
 
 #include <win/DebugOutput.h>
 #include <win/Sync.h>

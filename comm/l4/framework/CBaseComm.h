@@ -10,7 +10,7 @@
 #include "L4Clock.h"
 #include "L4Codes.h"
 
-#include <CommZel/ICommZelL4.h>
+#include <LinksevenInterfaces/ICommZelL4.h>
 
 #include <com/ConnectionPoint.h>
 #include <com/ZelComObject.h>

@@ -2,7 +2,7 @@
 // bytes in network order for the TCP/IP link.
 #pragma once
 
-#include <CommZel/CommZelTypes.h>
+#include <LinksevenInterfaces/CommZelTypes.h>
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // are in CommZel/CommZelTypes.h).
 #pragma once
 
-#include <CommZel/CommZelTypes.h>
+#include <LinksevenInterfaces/CommZelTypes.h>
 
 inline constexpr HRESULT eCOMMZel_ERROR_NO_MODEM_CONNECT = ZelResult(0xA008800B);
 inline constexpr HRESULT eCOMMZel_ERROR_NOTCLOSED = ZelResult(0xA0088009);

@@ -3,7 +3,7 @@
 // logical device that the softbus driver configures when nothing is configured), closes it
 // again and returns from main with the drivers that the open started still running. It prints
 // the results of the open and the close; the process must then end by itself.
-#include <CommZel/ICommZelL4.h>
+#include <LinksevenInterfaces/ICommZelL4.h>
 
 #include <com/ClassRegistry.h>
 #include <com/ComPtr.h>

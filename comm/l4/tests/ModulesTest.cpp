@@ -1,5 +1,5 @@
 // The transport modules register themselves and hand out their objects by ProgID.
-#include <CommZel/ICommZelL4.h>
+#include <LinksevenInterfaces/ICommZelL4.h>
 
 #include "com/ClassRegistry.h"
 #include "com/ComPtr.h"

@@ -2,7 +2,7 @@
 #include "CPDUTrace.h"
 #include "PduJob.h"
 
-#include <CommZel/PduSecrets.h>
+#include <LinksevenInterfaces/PduSecrets.h>
 
 #include <gtest/gtest.h>
 

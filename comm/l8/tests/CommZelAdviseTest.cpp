@@ -2,7 +2,7 @@
 // and the IP address browser.
 #include <testing/CommZelFixture.h>
 
-#include <CommZel/CommZelWindows.h>
+#include <LinkeightInterfaces/CommZelWindows.h>
 
 #include <com/ThreadQueue.h>
 #include <win/TaskMem.h>

@@ -1,8 +1,8 @@
 // The host process and its clients: activation through the class registry, two client
 // processes on one access point, a client killed in the middle of a call, progress events
 // while a client waits, and the host's end when idle.
-#include <CommZel/CommZelRemote.h>
-#include <CommZel/CommZelWindows.h>
+#include <LinkeightInterfaces/CommZelRemote.h>
+#include <LinkeightInterfaces/CommZelWindows.h>
 #include <Featserver/IDeviceZelFeatures.h>
 
 #include <com/ClassRegistry.h>

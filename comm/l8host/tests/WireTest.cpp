@@ -4,7 +4,7 @@
 // requests cut short, to a destination of another process and to unknown methods. All of it
 // is compared with the recording in data/WireRecord.txt (ZEL_WIRE_RECORD=path writes a new
 // one).
-#include <CommZel/CommZelRemote.h>
+#include <LinkeightInterfaces/CommZelRemote.h>
 
 #include <com/ComPtr.h>
 #include <com/ZelComObject.h>

@@ -5,7 +5,7 @@
 
 #include "UiScript.h"
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>

@@ -3,8 +3,8 @@
 // as text, so that two projects compare as their stored form.
 #pragma once
 
-#include <Sysbase/project/BlockZelInterfaces.h>
-#include <Sysbase/wizard/TagWizZelInterfaces.h>
+#include <SysbaseInterfaces/project/BlockZelInterfaces.h>
+#include <SysbaseInterfaces/wizard/TagWizZelInterfaces.h>
 
 #include <com/ZelComObject.h>
 

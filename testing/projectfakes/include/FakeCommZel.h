@@ -4,7 +4,7 @@
 // (GetServerObject E_NOINTERFACE) until the stand-in overrides it.
 #pragma once
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 
 #include <com/ZelComObject.h>
 #include <win/TaskMem.h>

@@ -16,7 +16,7 @@
 #include "hostfake/FakeHost.h"
 #include "testing/TempDir.h"
 
-#include <Sysbase/project/ISysDataZel.h>
+#include <SysbaseInterfaces/project/ISysDataZel.h>
 #include <com/ClassRegistry.h>
 #include <com/ComPtr.h>
 #include <registry/Registry.h>

@@ -1,5 +1,5 @@
 // Tests of node blocks and object pools: slot bitmap, search hints, block release.
-#include "Stashcheck/CDataBlockPool.h"
+#include "Templates/CDataBlockPool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of the balanced tree: shape after small insertions, removal, walks, searches around a
 // key, and a random mix of operations against std::map.
-#include "Stashcheck/CTree.h"
+#include "Templates/CTree.h"
 
 #include <gtest/gtest.h>
 

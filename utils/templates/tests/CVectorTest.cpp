@@ -1,5 +1,5 @@
 // Tests of the block vector: block layout on insertion, splitting, joining, removal and copies.
-#include "Stashcheck/CVector.h"
+#include "Templates/CVector.h"
 
 #include <gtest/gtest.h>
 

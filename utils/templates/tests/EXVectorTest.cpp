@@ -1,5 +1,5 @@
 // Tests of the sortable block vector: stable insertion sort, partial sorts and moves.
-#include "Stashcheck/EXVector.h"
+#include "Templates/EXVector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // PdDialogMgr: the online dialogs' options and their one-shot controller operations.
 #include "Datawarden/online/PdDialogMgr.h"
 
-#include <CommZel/ICommZelL7.h>
+#include <LinksevenInterfaces/ICommZelL7.h>
 #include <Datawarden/documents/PdPouDataMgr.h>
 #include <Datawarden/documents/PdPrjDataMgr.h>
 #include <Eventkeep/Eventkeep.h>

@@ -2,7 +2,7 @@
 // factory that opens one per caller.
 #include "Datawarden/online/PdStatusLoopLink.h"
 
-#include <CommZel/CommZelRemote.h>
+#include <LinkeightInterfaces/CommZelRemote.h>
 #include <Datawarden/documents/PdPrjDataMgr.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/project/PdProjectList.h>

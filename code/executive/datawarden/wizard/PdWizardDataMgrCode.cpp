@@ -2,7 +2,7 @@
 // its program units line by line in STL.
 #include <Datawarden/wizard/PdWizardDataMgr.h>
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <Datawarden/documents/PdPouDataMgr.h>
 #include <Datawarden/documents/PdPrjDataMgr.h>
 #include <Datawarden/documents/PdVarDataMgr.h>

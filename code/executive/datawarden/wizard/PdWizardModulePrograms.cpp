@@ -3,7 +3,7 @@
 // data log, recipe and text display routines.
 #include <Datawarden/wizard/PdWizardModulePrograms.h>
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <Datawarden/documents/PdPouDataMgr.h>
 #include <Ifaceset/object/EXString.h>
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>

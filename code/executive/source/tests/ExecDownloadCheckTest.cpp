@@ -11,8 +11,8 @@
 #include <Execgate/ExecSys.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
-#include <Execgate/DialogOptions.h>
-#include <Execgate/DialogRecords.h>
+#include <ExecgateInterfaces/DialogOptions.h>
+#include <ExecgateInterfaces/DialogRecords.h>
 
 #include <BrightPeer/CBrightPeer.h>
 #include <Datawarden/updown/PdUpDownState.h>

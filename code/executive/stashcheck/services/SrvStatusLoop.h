@@ -2,7 +2,7 @@
 // header and the statement-list text manager's header each declare a status region record.
 #pragma once
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <win/WinTypes.h>
 
 namespace SrvStatusLoop

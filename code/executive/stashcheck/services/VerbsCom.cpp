@@ -5,7 +5,7 @@
 #include <Stashcheck/verbs/Com.h>
 #include "VerbBodiesEnd.h"
 
-#include <CommZel/ICommZelL7.h>
+#include <LinksevenInterfaces/ICommZelL7.h>
 #include <Datawarden/documents/PdPouDataMgr.h>
 #include <Eventkeep/Eventkeep.h>
 #include <Featserver/IDeviceZelFeatures.h>

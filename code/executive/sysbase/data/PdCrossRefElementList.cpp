@@ -1,7 +1,7 @@
 // PdCrossRefElementList: placing uses, the reference index and the usage maps.
 #include "Sysbase/data/PdCrossRefElementList.h"
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <Featserver/IDeviceZelFeatures.h>
 
 #include <algorithm>

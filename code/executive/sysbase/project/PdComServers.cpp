@@ -5,7 +5,7 @@
 #include <Regcommon/Regcommon.h>
 #include <Sysbase/project/PdProjectList.h>
 
-#include <CommZel/CommZelRemote.h>
+#include <LinkeightInterfaces/CommZelRemote.h>
 
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>

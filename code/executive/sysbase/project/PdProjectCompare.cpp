@@ -1,7 +1,7 @@
 // PdProjectCompare: comparison of the project with the controller's program.
 #include "Sysbase/project/PdProjectCompare.h"
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/code/PdInstructionList.h>
 #include <Sysbase/code/PdLineElement.h>

@@ -2,7 +2,7 @@
 // a project as its callers reach them, and what the user may do with each.
 #include "Sysbase/project/PdProject.h"
 
-#include "Sysbase/project/BlockZelInterfaces.h"
+#include "SysbaseInterfaces/project/BlockZelInterfaces.h"
 #include "Sysbase/project/PdComment.h"
 #include "Sysbase/project/PdCommentList.h"
 #include "Sysbase/data/PdDBLine.h"

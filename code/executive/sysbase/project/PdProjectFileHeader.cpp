@@ -2,7 +2,7 @@
 // scramble key setting and the mapping of file errors to status codes.
 #include "Sysbase/project/PdProjectFileHeader.h"
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include "Sysbase/project/PdPasswordScrambler.h"
 
 #include <Ifaceset/object/CCompMemFile.h>

@@ -1,7 +1,7 @@
 // PdSysDataModule: Sysbase as an in-process COM server: the project server class SysDataZel
 // (CSysData), which owns a project of its own, and the library's exported COM entry points.
 // The class stays private to this file so that no other library instantiates its templates.
-#include <Sysbase/project/ISysDataZel.h>
+#include <SysbaseInterfaces/project/ISysDataZel.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/project/PdProject.h>
 #include <Sysbase/project/PdProjectDataZel.h>

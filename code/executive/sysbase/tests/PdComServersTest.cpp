@@ -7,7 +7,7 @@
 #include <Sysbase/project/PdDeviceProfile.h>
 #include <Sysbase/project/PdProjectList.h>
 
-#include <CommZel/CommZelRemote.h>
+#include <LinkeightInterfaces/CommZelRemote.h>
 
 #include <com/ClassRegistry.h>
 #include <com/LocalServer.h>

@@ -1,6 +1,6 @@
 // Tests of the project's contents: what the user may do with each object, look-ups by name,
 // the maps reached through the project and the typed wizard configurations.
-#include <Sysbase/project/BlockZelInterfaces.h>
+#include <SysbaseInterfaces/project/BlockZelInterfaces.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/data/PdDataBlock.h>
 #include <Sysbase/data/PdDataBlockMap.h>

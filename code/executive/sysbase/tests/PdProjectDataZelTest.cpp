@@ -619,7 +619,7 @@ TEST_F(PdProjectDataZelTest, PasswordUnitIsReportedEncryptedAndTravelsAsItsRecor
 #include <Ifaceset/wizard/EX_InternetWizardConfiguration.h>
 #include <Ifaceset/wizard/EX_UnknownWizardConfiguration.h>
 #include <Ifaceset/wizard/PdWizardConfigList.h>
-#include <Sysbase/wizard/TagWizZelInterfaces.h>
+#include <SysbaseInterfaces/wizard/TagWizZelInterfaces.h>
 
 #include <memory>
 #include <vector>

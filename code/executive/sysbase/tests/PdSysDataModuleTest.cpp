@@ -1,7 +1,7 @@
 // Sysbase as an in-process COM server: self-registration of the project server class,
 // creation through the class registry, its identity with the project's data interfaces,
 // open and save, the module's unload answer, and refused clear-text passwords.
-#include <Sysbase/project/ISysDataZel.h>
+#include <SysbaseInterfaces/project/ISysDataZel.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/project/PdProjectDataZel.h>
 

@@ -1098,7 +1098,7 @@ TEST(PasswordScramblerTest, RoundTripsBoundsAndRefusals)
 
 #include <Sysbase/project/PdProject.h>
 #include <Ifaceset/wizard/PdTextDisplayConfiguration.h>
-#include <Sysbase/wizard/TagWizZelInterfaces.h>
+#include <SysbaseInterfaces/wizard/TagWizZelInterfaces.h>
 
 namespace
 {

@@ -39,7 +39,7 @@
 #include <ui/ZelWaitCursor.h>
 #include <win/DebugOutput.h>
 #include <win/OwnFile.h>
-#include <CommZel/CommZelRemote.h>
+#include <LinkeightInterfaces/CommZelRemote.h>
 #include <CommZelUi/CommZelUi.h>
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>

@@ -1,7 +1,7 @@
 // The frame's command rules: the table and the one function that applies a rule.
 #include <Plindora/commands/PdCommandRules.h>
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <ui/CCmdTarget.h>
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // their tool tips and look, and the Tools menu with the user tools.
 #include <Plindora/frame/MainFrm.h>
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <Execgate/ExecWiz.h>
 
 #include <Plindora/commands/PdCommandIds.h>

@@ -5,7 +5,7 @@
 // user tools, and the services the sheets and wizards ask of the program.
 #include <Plindora/frame/PdToolsCommands.h>
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <Plindora/frame/PdFrameHost.h>
 #include <Plindora/frame/PdPlcCommands.h>
 

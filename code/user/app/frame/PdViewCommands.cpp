@@ -4,7 +4,7 @@
 // an event in its editor.
 #include <Plindora/frame/PdViewCommands.h>
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <Plindora/frame/PdFrameHost.h>
 #include <Plindora/frame/PdPlcCommands.h>
 

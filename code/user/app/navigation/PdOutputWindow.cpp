@@ -1,7 +1,7 @@
 // The output window: the event log's lines, their records, and the way to their locations.
 #include <Plindora/navigation/PdOutputWindow.h>
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <Plindora/frame/MainFrm.h>
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/app/PdHelpers.h>

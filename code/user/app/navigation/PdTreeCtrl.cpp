@@ -2,7 +2,7 @@
 // place, delete, clipboard, drag and drop and favourites.
 #include <Plindora/navigation/PdTreeCtrl.h>
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
 

@@ -2,7 +2,7 @@
 #include <Plindora/services/PdCommDialogs.h>
 
 #include <CommZelUi/CDvPCInterfaceDlg.h>
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <Execgate/ExecCom.h>
 
 #include <ui/CWinApp.h>

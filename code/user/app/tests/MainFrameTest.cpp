@@ -18,7 +18,7 @@
 #include <Eventkeep/Eventkeep.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelFileDialog.h>
-#include <CommZel/CommZelRemote.h>
+#include <LinkeightInterfaces/CommZelRemote.h>
 #include <com/ClassRegistry.h>
 #include <registry/Registry.h>
 

@@ -8,8 +8,8 @@
 #include <Execgate/ExecCom.h>
 #include <Plindora/app/PdHelpers.h>
 
-#include <CommZel/CommZelRemote.h>
-#include <CommZel/CommZelTypes.h>
+#include <LinkeightInterfaces/CommZelRemote.h>
+#include <LinksevenInterfaces/CommZelTypes.h>
 
 #include <com/LocalServer.h>
 #include <registry/Registry.h>

@@ -3,7 +3,7 @@
 
 #include <Online/PdOnlineUi.h>
 
-#include <CommZel/CommZelRemote.h>
+#include <LinkeightInterfaces/CommZelRemote.h>
 
 #include <Execgate/ExecCom.h>
 #include <com/ClassRegistry.h>

@@ -5,7 +5,7 @@
 
 #include <Execgate/ExecPrj.h>
 
-#include <CommZel/CommZelRemote.h>
+#include <LinkeightInterfaces/CommZelRemote.h>
 
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>

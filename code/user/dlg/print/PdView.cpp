@@ -4,7 +4,7 @@
 
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
-#include <Execgate/ObjectProperties.h>
+#include <ExecgateInterfaces/ObjectProperties.h>
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPrintGeometry.h>
 #include <PrintView/PdPrintHost.h>

@@ -1,7 +1,7 @@
 // The Options sheet's previews, painted from the edit copies of the colour and font tables.
 #include <Sheets/PdOptionPreviews.h>
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <Sheets/PdOptionsData.h>
 #include <Sheets/PdSheetServices.h>
 

@@ -1,7 +1,7 @@
 // The Options sheet and its General, Project, Colours and STL status pages.
 #include <Sheets/PdOptionSheet.h>
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <Sheets/PdOptionsData.h>
 #include <Sheets/PdSheetServices.h>
 

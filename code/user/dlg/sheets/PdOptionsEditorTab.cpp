@@ -2,7 +2,7 @@
 // and the preview of the selected category; the nine pages answer from tables.
 #include <Sheets/PdOptionPages.h>
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <Sheets/PdOptionsData.h>
 #include <Sheets/PdSheetServices.h>
 

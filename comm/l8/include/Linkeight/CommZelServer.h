@@ -3,8 +3,8 @@
 // a connection dialog is opened for.
 #pragma once
 
-#include <CommZel/CommZelUserInterface.h>
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/CommZelUserInterface.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <Linkeight/IModemLine.h>
 
 // Hands the windows to the server objects of this process; null takes them back.

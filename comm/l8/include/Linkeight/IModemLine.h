@@ -3,7 +3,7 @@
 // happens, as the messages below.
 #pragma once
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <win/WinTypes.h>
 
 #include <functional>

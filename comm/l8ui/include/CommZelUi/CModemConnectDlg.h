@@ -10,7 +10,7 @@
 
 #include <Linkeight/CConnectionRecord.h>
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <ui/CRangeEdit.h>
 #include <ui/CDialog.h>
 

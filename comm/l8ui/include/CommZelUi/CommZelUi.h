@@ -3,8 +3,8 @@
 // on another thread than the windows' runs its window there and waits for it.
 #pragma once
 
-#include <CommZel/CommZelUserInterface.h>
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/CommZelUserInterface.h>
+#include <LinkeightInterfaces/ICommZel.h>
 
 #include <functional>
 

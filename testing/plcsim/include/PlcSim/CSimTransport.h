@@ -5,7 +5,7 @@
 
 #include "PlcSim/CSimController.h"
 
-#include <CommZel/ICommZelL4.h>
+#include <LinksevenInterfaces/ICommZelL4.h>
 
 #include <com/ConnectionPoint.h>
 #include <com/ZelComObject.h>

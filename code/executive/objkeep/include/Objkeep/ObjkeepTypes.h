@@ -2,5 +2,5 @@
 // the model's cross-reference entry (Sysbase/PdReference.h).
 #pragma once
 
-#include <Execgate/EditRecords.h>
+#include <ExecgateInterfaces/EditRecords.h>
 #include <Sysbase/data/PdReference.h>

@@ -1,9 +1,9 @@
 // The COM_ functions: online requests to the controller and the connection server.
 #pragma once
 
-#include <Execgate/DialogRecords.h>
+#include <ExecgateInterfaces/DialogRecords.h>
 #include <Execgate/ExecTypes.h>
-#include <Execgate/UpDownRecords.h>
+#include <ExecgateInterfaces/UpDownRecords.h>
 
 #include <cstddef>
 #include <functional>

@@ -4,9 +4,9 @@
 
 #include <Execgate/ExecTypes.h>
 
-#include <Execgate/DesktopClipboard.h>
-#include <Execgate/ServerStatus.h>
-#include <Execgate/WindowPoster.h>
+#include <ExecgateInterfaces/DesktopClipboard.h>
+#include <ExecgateInterfaces/ServerStatus.h>
+#include <ExecgateInterfaces/WindowPoster.h>
 
 // The system's shared servers, created at start-up and released at exit (the project model's
 // own functions of these names, which the service verbs forward to as well). What became of

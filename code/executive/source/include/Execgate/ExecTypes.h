@@ -5,25 +5,25 @@
 // interfaces.
 #pragma once
 
-#include <Execgate/ChartRecords.h>
-#include <Execgate/DialogRecords.h>
-#include <Execgate/EditRecords.h>
+#include <ExecgateInterfaces/ChartRecords.h>
+#include <ExecgateInterfaces/DialogRecords.h>
+#include <ExecgateInterfaces/EditRecords.h>
 #include <Execgate/ExecStatus.h>
-#include <Execgate/FindReplaceOptions.h>
-#include <Execgate/GridRecords.h>
-#include <Execgate/ObjectProperties.h>
-#include <Execgate/OperandFlags.h>
-#include <Execgate/PdComVerbTypes.h>
-#include <Execgate/PdSymVerbTypes.h>
-#include <Execgate/PdWizVerbTypes.h>
-#include <Execgate/ProjectSettings.h>
-#include <Execgate/ServiceRecords.h>
-#include <Execgate/StatusRecords.h>
-#include <Execgate/XrefPaths.h>
+#include <ExecgateInterfaces/FindReplaceOptions.h>
+#include <ExecgateInterfaces/GridRecords.h>
+#include <ExecgateInterfaces/ObjectProperties.h>
+#include <ExecgateInterfaces/OperandFlags.h>
+#include <ExecgateInterfaces/PdComVerbTypes.h>
+#include <ExecgateInterfaces/PdSymVerbTypes.h>
+#include <ExecgateInterfaces/PdWizVerbTypes.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
+#include <ExecgateInterfaces/ServiceRecords.h>
+#include <ExecgateInterfaces/StatusRecords.h>
+#include <ExecgateInterfaces/XrefPaths.h>
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <Featserver/DeviceZelTypes.h>
-#include <Sysbase/project/BlockZelInterfaces.h>
+#include <SysbaseInterfaces/project/BlockZelInterfaces.h>
 
 #include <Ifaceset/codec/CBuildOperand.h>
 #include <Ifaceset/codec/COperand.h>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <Datawarden/online/PdStatusLoopMgr.h>
-#include <Execgate/ChartRecords.h>
+#include <ExecgateInterfaces/ChartRecords.h>
 
 #include <Ifaceset/object/Pd_ID.h>
 #include <Sysbase/status/PdStatBase.h>

@@ -5,11 +5,11 @@
 #pragma once
 
 #include <Ifaceset/object/Pd_ID.h>
-#include <Execgate/FindReplaceOptions.h>
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/FindReplaceOptions.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <Stashcheck/PdChtVerbTypes.h>
 #include <Stashcheck/PdServiceTypes.h>
-#include <Execgate/PdSymVerbTypes.h>
+#include <ExecgateInterfaces/PdSymVerbTypes.h>
 #include <Stashcheck/PdTextTypes.h>
 #include <afx/CObject.h>
 #include <afx/CString.h>

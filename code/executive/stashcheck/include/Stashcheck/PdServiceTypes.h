@@ -25,12 +25,12 @@
 #include <Ifaceset/print/EXPrintData.h>
 #include <Ifaceset/object/StatusCode.h>
 #include <Objkeep/ObjkeepTypes.h>
-#include <Sysbase/project/BlockZelInterfaces.h>
-#include <Execgate/PdSymVerbTypes.h>
+#include <SysbaseInterfaces/project/BlockZelInterfaces.h>
+#include <ExecgateInterfaces/PdSymVerbTypes.h>
 #include <Stashcheck/PdChtVerbTypes.h>
-#include <Execgate/PdComVerbTypes.h>
-#include <Execgate/PdWizVerbTypes.h>
-#include <Execgate/ServiceRecords.h>
+#include <ExecgateInterfaces/PdComVerbTypes.h>
+#include <ExecgateInterfaces/PdWizVerbTypes.h>
+#include <ExecgateInterfaces/ServiceRecords.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/status/PdStatBase.h>
 #include <Sysbase/status/PdStatus.h>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <Datawarden/documents/PdTxtDataMgr.h>
-#include <Execgate/ServiceRecords.h>
+#include <ExecgateInterfaces/ServiceRecords.h>
 #include <Ifaceset/codec/CBuildOperand.h>
 #include <Ifaceset/object/PdClrString.h>
 #include <Ifaceset/object/PdClrStringList.h>

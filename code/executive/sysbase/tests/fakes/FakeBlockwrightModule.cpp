@@ -1,6 +1,6 @@
 // A stand-in block builder server library for the start-up tests: it registers the block
 // builder's class and creates an object that builds and decodes nothing.
-#include <Sysbase/project/BlockZelInterfaces.h>
+#include <SysbaseInterfaces/project/BlockZelInterfaces.h>
 
 #include "BlockZelStubs.h"
 

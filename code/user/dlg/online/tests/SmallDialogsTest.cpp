@@ -10,7 +10,7 @@
 #include <Online/PdMessageBox.h>
 #include <Online/PdStatusQuestions.h>
 
-#include <Execgate/FindReplaceOptions.h>
+#include <ExecgateInterfaces/FindReplaceOptions.h>
 #include <ui/UiTypes.h>
 #include <win/CodePage.h>
 #include <win/TaskMem.h>

@@ -5,7 +5,7 @@
 
 #include <Sheets/PdSheetServices.h>
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecDev.h>
 #include <Execgate/ExecPrj.h>

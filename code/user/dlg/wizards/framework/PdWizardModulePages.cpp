@@ -6,7 +6,7 @@
 
 #include <Sheets/PdSheetServices.h>
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecWiz.h>

@@ -6,7 +6,7 @@
 
 #include <Sheets/PdSheetServices.h>
 
-#include <CommZel/CommZelTypes.h>
+#include <LinksevenInterfaces/CommZelTypes.h>
 #include <Execgate/ExecCom.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>

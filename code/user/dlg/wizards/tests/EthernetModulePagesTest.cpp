@@ -11,7 +11,7 @@
 
 #include <CommZelUi/CIPAddress.h>
 #include <CommZelUi/CommZelUi.h>
-#include <Execgate/DialogRecords.h>
+#include <ExecgateInterfaces/DialogRecords.h>
 #include <Plindora/services/PdCommDialogs.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>

@@ -5,7 +5,7 @@
 
 #include <Wizards/PdWizardStandardPages.h>
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <Sheets/PdWizardSheet.h>
 #include <Ifaceset/wizard/PdWizardConfiguration.h>
 

@@ -3,7 +3,7 @@
 // operands, drawn by the network painter in preview mode.
 #include <ProgramEditor/graphics/PECodeGraphicsMatrix.h>
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <ProgramEditor/model/PEExecNetworkModel.h>
 #include <ProgramEditor/graphics/PEGraphicsProperties.h>
 

@@ -8,7 +8,7 @@
 #include <Ifaceset/codec/COperandList.h>
 #include <Ifaceset/object/IRecordStream.h>
 
-#include <Stashcheck/CDataBlockPool.h>
+#include <Templates/CDataBlockPool.h>
 
 #include <afx/CArray.h>
 #include <com/ComPtr.h>

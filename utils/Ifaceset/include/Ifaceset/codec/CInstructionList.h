@@ -4,7 +4,7 @@
 
 #include <Ifaceset/codec/CInstruction.h>
 
-#include <Stashcheck/CDataBlockPool.h>
+#include <Templates/CDataBlockPool.h>
 
 #include <afx/CString.h>
 

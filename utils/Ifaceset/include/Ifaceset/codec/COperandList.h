@@ -4,7 +4,7 @@
 #include <Ifaceset/codec/CAddressOperand.h>
 #include <Ifaceset/codec/CLiteralOperand.h>
 
-#include <Stashcheck/CVector.h>
+#include <Templates/CVector.h>
 
 #include <algorithm>
 #include <cstddef>

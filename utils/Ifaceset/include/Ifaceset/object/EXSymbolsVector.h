@@ -2,7 +2,7 @@
 #pragma once
 
 #include <afx/CString.h>
-#include <Stashcheck/EXVector.h>
+#include <Templates/EXVector.h>
 #include <win/WinTypes.h>
 
 using SYM_ELEMENT_FLAGS_MASK = DWORD;

@@ -3,8 +3,8 @@
 
 #include "Ifaceset/object/PdClrString.h"
 
-#include <Stashcheck/CDataBlockPool.h>
-#include <Stashcheck/CVector.h>
+#include <Templates/CDataBlockPool.h>
+#include <Templates/CVector.h>
 
 class IRecordStream;
 

@@ -4,8 +4,8 @@
 #include "Ifaceset/object/PdLeaf.h"
 #include "Ifaceset/object/PdNode.h"
 
-#include <Stashcheck/CDataBlockPool.h>
-#include <Stashcheck/CVector.h>
+#include <Templates/CDataBlockPool.h>
+#include <Templates/CVector.h>
 
 extern const GUID g_pdFolderID;
 

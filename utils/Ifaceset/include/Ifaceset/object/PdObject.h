@@ -1,7 +1,7 @@
 // PdObject: root of every project-model object: container link, class ids and the class factory.
 #pragma once
 
-#include <Stashcheck/CTree.h>
+#include <Templates/CTree.h>
 #include <new>
 #include <win/WinTypes.h>
 

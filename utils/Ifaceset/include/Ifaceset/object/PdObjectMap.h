@@ -4,7 +4,7 @@
 #include "Ifaceset/object/PdObject.h"
 
 #include <afx/AfxPosition.h>
-#include <Stashcheck/CTree.h>
+#include <Templates/CTree.h>
 
 extern const GUID g_pdObjMapID;
 

@@ -1,7 +1,7 @@
 // STR_DELIN and PdStrDelin: the coloured runs of a text line.
 #pragma once
 
-#include <Stashcheck/CVector.h>
+#include <Templates/CVector.h>
 #include <win/WinTypes.h>
 
 class IRecordStream;

@@ -3,7 +3,7 @@
 
 #include "Ifaceset/print/EXPrintLine.h"
 
-#include <Stashcheck/CVector.h>
+#include <Templates/CVector.h>
 
 class EXPrintData : public CVector<EXPrintLine, EXPrintLine>
 {

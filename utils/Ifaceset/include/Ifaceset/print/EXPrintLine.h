@@ -3,7 +3,7 @@
 
 #include "Ifaceset/print/EXPrintColumn.h"
 
-#include <Stashcheck/CVector.h>
+#include <Templates/CVector.h>
 
 class EXPrintLine : public CVector<EXPrintColumn, EXPrintColumn>
 {

@@ -3,7 +3,7 @@
 // builds one, fills it from the project and compares it.
 #pragma once
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <afx/CString.h>
 
 class PdNetworkInfo

@@ -3,7 +3,7 @@
 // and the names of the eleven subroutines the wizard generates.
 #pragma once
 
-#include <CommZel/CommZelTypes.h>
+#include <LinksevenInterfaces/CommZelTypes.h>
 #include <Ifaceset/motion/MotionProfile.h>
 #include <Ifaceset/wizard/EX_IMWizardConfiguration.h>
 

@@ -3,7 +3,7 @@
 // and times of the three CPU blocks; it travels as data block 65535.
 #pragma once
 
-#include <Sysbase/project/BlockZelInterfaces.h>
+#include <SysbaseInterfaces/project/BlockZelInterfaces.h>
 
 #include <com/ComApi.h>
 #include <com/Unknown.h>

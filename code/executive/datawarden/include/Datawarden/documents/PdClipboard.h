@@ -2,7 +2,7 @@
 // The program's desktop clipboard reaches it through the executive; tests install a fake.
 #pragma once
 
-#include <Execgate/DesktopClipboard.h>
+#include <ExecgateInterfaces/DesktopClipboard.h>
 #include <win/WinTypes.h>
 
 #include <string>

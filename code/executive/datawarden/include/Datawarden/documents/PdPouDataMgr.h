@@ -4,8 +4,8 @@
 #pragma once
 
 #include <Datawarden/documents/PdDocClipboard.h>
-#include <Execgate/ObjectProperties.h>
-#include <Execgate/ServiceRecords.h>
+#include <ExecgateInterfaces/ObjectProperties.h>
+#include <ExecgateInterfaces/ServiceRecords.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>

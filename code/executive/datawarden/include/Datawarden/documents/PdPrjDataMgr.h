@@ -2,7 +2,7 @@
 // default content, closing, the project's settings and the flushing of every undo list.
 #pragma once
 
-#include <Execgate/ServiceRecords.h>
+#include <ExecgateInterfaces/ServiceRecords.h>
 #include <Ifaceset/textdisplay/CPanelData.h>
 #include <Ifaceset/object/EXCompilerProperties.h>
 #include <Objkeep/PdPrjObjMgr.h>

@@ -2,7 +2,7 @@
 // undo, and the symbol-table clipboard format.
 #pragma once
 
-#include <Execgate/ServiceRecords.h>
+#include <ExecgateInterfaces/ServiceRecords.h>
 #include <Objkeep/PdSymObjMgr.h>
 #include <Sysbase/symbols/PdSymbolTypes.h>
 #include <afx/CArray.h>

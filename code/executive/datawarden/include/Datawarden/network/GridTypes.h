@@ -2,5 +2,5 @@
 // the model's cell (Sysbase/PdCellElement.h).
 #pragma once
 
-#include <Execgate/GridRecords.h>
+#include <ExecgateInterfaces/GridRecords.h>
 #include <Sysbase/code/PdCellElement.h>

@@ -4,7 +4,7 @@
 
 #include <Datawarden/network/PdGridMatrixElement.h>
 #include <Ifaceset/object/Pd_ID.h>
-#include <Stashcheck/CTree.h>
+#include <Templates/CTree.h>
 
 // Row and column arguments are cut to their low 8 bits. The grid owns every element in it;
 // elements handed to it are always copied.

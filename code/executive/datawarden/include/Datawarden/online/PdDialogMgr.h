@@ -5,9 +5,9 @@
 #pragma once
 
 #include <Datawarden/online/PdStatusLoopLink.h>
-#include <Execgate/DialogOptions.h>
-#include <Execgate/DialogRecords.h>
-#include <Sysbase/project/BlockZelInterfaces.h>
+#include <ExecgateInterfaces/DialogOptions.h>
+#include <ExecgateInterfaces/DialogRecords.h>
+#include <SysbaseInterfaces/project/BlockZelInterfaces.h>
 #include <Featserver/DeviceZelTypes.h>
 #include <Ifaceset/sysblock/EXRemoteModemConfig.h>
 #include <Ifaceset/object/Pd_ID.h>

@@ -3,7 +3,7 @@
 // of the project's g_pIComm for these services); every status thread opens a link of its own.
 #pragma once
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <win/WinTypes.h>
 
 #include <functional>

@@ -5,7 +5,7 @@
 
 #include <Datawarden/network/GridTypes.h>
 #include <Datawarden/online/PdStatusLoopLink.h>
-#include <Execgate/StatusRecords.h>
+#include <ExecgateInterfaces/StatusRecords.h>
 #include <Ifaceset/object/Pd_ID.h>
 #include <Sysbase/status/PdEosStatBase.h>
 #include <Sysbase/project/PdNetworkInfo.h>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <Blockwright/GPBZelInterfaces.h>
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 
 #include <afx/CArray.h>
 #include <afx/CString.h>

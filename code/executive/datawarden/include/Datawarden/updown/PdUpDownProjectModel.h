@@ -6,7 +6,7 @@
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Signserver/SigZelInterfaces.h>
-#include <Sysbase/project/BlockZelInterfaces.h>
+#include <SysbaseInterfaces/project/BlockZelInterfaces.h>
 
 #include <Featserver/IDeviceZelFeatures.h>
 

@@ -3,7 +3,7 @@
 // with the texts of its steps.
 #pragma once
 
-#include <Execgate/UpDownRecords.h>
+#include <ExecgateInterfaces/UpDownRecords.h>
 
 #include <win/WinTypes.h>
 

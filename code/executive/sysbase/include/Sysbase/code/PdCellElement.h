@@ -1,7 +1,7 @@
 // PdCellElement: one cell of a graphical network's grid, with its drawing record and texts.
 #pragma once
 
-#include <Execgate/GridRecords.h>
+#include <ExecgateInterfaces/GridRecords.h>
 #include <Sysbase/code/PdElement.h>
 #include <Sysbase/project/PdProject.h>
 #include <Sysbase/project/PdString.h>

@@ -1,8 +1,8 @@
 // PdCellElementMap: the cells of one graphical network, ordered by row, then column.
 #pragma once
 
-#include <Stashcheck/CDataBlockPool.h>
-#include <Stashcheck/CTree.h>
+#include <Templates/CDataBlockPool.h>
+#include <Templates/CTree.h>
 #include <Sysbase/code/PdCellElement.h>
 
 #include <cstdint>

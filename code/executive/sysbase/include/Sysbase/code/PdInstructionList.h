@@ -4,8 +4,8 @@
 #include <Ifaceset/codec/CInstructionList.h>
 #include <Ifaceset/object/PdObject.h>
 #include <Ifaceset/object/Pd_ID.h>
-#include <Stashcheck/CDataBlockPool.h>
-#include <Stashcheck/CVector.h>
+#include <Templates/CDataBlockPool.h>
+#include <Templates/CVector.h>
 #include <Sysbase/status/PdEosStatBase.h>
 #include <Sysbase/code/PdInstruction.h>
 #include <Sysbase/project/PdProject.h>

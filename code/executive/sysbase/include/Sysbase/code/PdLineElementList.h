@@ -1,8 +1,8 @@
 // PdLineElementList: the lines of one textual network by index; an entry may be empty.
 #pragma once
 
-#include <Stashcheck/CDataBlockPool.h>
-#include <Stashcheck/CVector.h>
+#include <Templates/CDataBlockPool.h>
+#include <Templates/CVector.h>
 #include <Sysbase/code/PdLineElement.h>
 
 extern const GUID g_pdLineElementListID;

@@ -1,7 +1,7 @@
 // PdNetwork: one network of a unit: texts, language, compiled instructions and bookmark.
 #pragma once
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <Sysbase/project/PdCommentList.h>
 #include <Sysbase/code/PdInstructionList.h>
 #include <Sysbase/project/PdString.h>

@@ -1,8 +1,8 @@
 // PdNetworkList: the ordered networks of one unit, made in the class of their language.
 #pragma once
 
-#include <Stashcheck/CDataBlockPool.h>
-#include <Stashcheck/CVector.h>
+#include <Templates/CDataBlockPool.h>
+#include <Templates/CVector.h>
 #include <Sysbase/code/PdCellNetwork.h>
 #include <Sysbase/code/PdLineNetwork.h>
 

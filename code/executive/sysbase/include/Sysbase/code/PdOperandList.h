@@ -3,7 +3,7 @@
 // status, and the fixes and checks against the instruction's signature).
 #pragma once
 
-#include <Execgate/OperandFlags.h>
+#include <ExecgateInterfaces/OperandFlags.h>
 #include <Ifaceset/codec/COperandList.h>
 #include <Ifaceset/object/PdObject.h>
 #include <Ifaceset/object/StatusCode.h>
@@ -12,7 +12,7 @@
 #include <Sysbase/symbols/PdSymbolTypes.h>
 #include <Sysbase/code/PdVariableOperand.h>
 
-#include <Stashcheck/CDataBlockPool.h>
+#include <Templates/CDataBlockPool.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -3,7 +3,7 @@
 
 #include <Sysbase/symbols/PdSymbolTypes.h>
 #include <Ifaceset/object/PdLeaf.h>
-#include <Stashcheck/CTree.h>
+#include <Templates/CTree.h>
 #include <Sysbase/symbols/PdLocTable.h>
 #include <Sysbase/code/PdNetworkList.h>
 #include <afx/CArray.h>

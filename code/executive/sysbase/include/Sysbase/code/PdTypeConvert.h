@@ -5,8 +5,8 @@
 #include <Featserver/DeviceZelTypes.h>
 #include <Ifaceset/codec/COperand.h>
 #include <Signserver/SigZelTypes.h>
-#include <CommZel/ICommZel.h>
-#include <Sysbase/project/BlockZelInterfaces.h>
+#include <LinkeightInterfaces/ICommZel.h>
+#include <SysbaseInterfaces/project/BlockZelInterfaces.h>
 #include <Sysbase/status/PdStatusTypes.h>
 #include <win/WinTypes.h>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <Ifaceset/object/PdLeaf.h>
-#include <Stashcheck/CDataBlockPool.h>
+#include <Templates/CDataBlockPool.h>
 #include <Sysbase/project/PdCommentList.h>
 #include <Sysbase/data/PdDBLine.h>
 #include <Sysbase/project/PdString.h>

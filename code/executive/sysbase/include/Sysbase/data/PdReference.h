@@ -1,7 +1,7 @@
 // PdReference: one place where the program uses an operand, as the cross reference lists it.
 #pragma once
 
-#include <Execgate/XrefPaths.h>
+#include <ExecgateInterfaces/XrefPaths.h>
 #include <Ifaceset/object/Pd_ID.h>
 #include <win/WinTypes.h>
 

@@ -3,11 +3,11 @@
 // released at exit, and the self-registration of a server's library.
 #pragma once
 
-#include <Execgate/ServerStatus.h>
+#include <ExecgateInterfaces/ServerStatus.h>
 #include <Featserver/IDeviceZelFeatures.h>
 #include <Signserver/SigZelInterfaces.h>
-#include <Sysbase/project/BlockZelInterfaces.h>
-#include <CommZel/ICommZel.h>
+#include <SysbaseInterfaces/project/BlockZelInterfaces.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <Ifaceset/codec/ICommZelAnyPointer.h>
 
 #include <afx/CString.h>

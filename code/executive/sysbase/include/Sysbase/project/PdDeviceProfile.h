@@ -4,7 +4,7 @@
 #pragma once
 
 #include <Featserver/IDeviceZelFeatures.h>
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <afx/CString.h>
 #include <com/ComPtr.h>
 

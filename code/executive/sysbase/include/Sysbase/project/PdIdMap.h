@@ -5,8 +5,8 @@
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/object/StatusCode.h>
-#include <Stashcheck/CDataBlockPool.h>
-#include <Stashcheck/CTree.h>
+#include <Templates/CDataBlockPool.h>
+#include <Templates/CTree.h>
 #include <Sysbase/project/PdBlkFolder.h>
 #include <Sysbase/project/PdIdRecord.h>
 

@@ -2,7 +2,7 @@
 // time stamps of one open project or instruction library.
 #pragma once
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <afx/CArray.h>
 #include <com/ComPtr.h>
 #include <Ifaceset/codec/CEdgeTable.h>
@@ -10,7 +10,7 @@
 #include <Ifaceset/sysblock/EXSBData.h>
 #include <Ifaceset/object/PdFolder.h>
 #include <Signserver/SigZelInterfaces.h>
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <Sysbase/project/PdDeviceProfile.h>
 #include <Sysbase/project/PdString.h>
 #include <Ifaceset/wizard/PdWizardConfiguration.h>

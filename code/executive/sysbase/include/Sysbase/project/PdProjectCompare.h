@@ -3,8 +3,8 @@
 // and compared unit by unit and network by network.
 #pragma once
 
-#include <Sysbase/project/BlockZelInterfaces.h>
-#include <CommZel/ICommZel.h>
+#include <SysbaseInterfaces/project/BlockZelInterfaces.h>
+#include <LinkeightInterfaces/ICommZel.h>
 
 #include <Ifaceset/object/Pd_ID.h>
 #include <afx/CArray.h>

@@ -3,8 +3,8 @@
 // interfaces (ITagDataZel, IWizDataZel) over one PdProject.
 #pragma once
 
-#include <Sysbase/project/BlockZelInterfaces.h>
-#include <Sysbase/wizard/TagWizZelInterfaces.h>
+#include <SysbaseInterfaces/project/BlockZelInterfaces.h>
+#include <SysbaseInterfaces/wizard/TagWizZelInterfaces.h>
 
 #include <Ifaceset/object/Pd_ID.h>
 #include <afx/CArray.h>

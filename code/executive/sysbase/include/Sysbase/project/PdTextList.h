@@ -3,8 +3,8 @@
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/object/PdObject.h>
-#include <Stashcheck/CDataBlockPool.h>
-#include <Stashcheck/CVector.h>
+#include <Templates/CDataBlockPool.h>
+#include <Templates/CVector.h>
 
 // Slots hold element pointers or null (an empty slot). The list owns its elements and takes
 // them from its pool; elements handed in are copied, never taken over.

@@ -1,7 +1,7 @@
 // ZelWindowPoster: how model code on worker threads posts messages to user-interface windows.
 #pragma once
 
-#include <Execgate/WindowPoster.h>
+#include <ExecgateInterfaces/WindowPoster.h>
 #include <win/WinTypes.h>
 
 // The process's poster, or null while the program has set none (posts then go nowhere).

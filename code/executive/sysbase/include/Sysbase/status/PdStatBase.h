@@ -4,7 +4,7 @@
 
 #include <Ifaceset/codec/COperand.h>
 #include <Ifaceset/object/PdLeaf.h>
-#include <Stashcheck/CTree.h>
+#include <Templates/CTree.h>
 
 class PdStatus;
 

@@ -2,4 +2,4 @@
 // (the executive's chart records).
 #pragma once
 
-#include <Execgate/ChartRecords.h>
+#include <ExecgateInterfaces/ChartRecords.h>

@@ -8,8 +8,8 @@
 #include <Sysbase/symbols/PdSymMap.h>
 #include <Sysbase/symbols/PdSymbolTypes.h>
 
-#include <Stashcheck/CDataBlockPool.h>
-#include <Stashcheck/CVector.h>
+#include <Templates/CDataBlockPool.h>
+#include <Templates/CVector.h>
 
 class CCompMemFile;
 

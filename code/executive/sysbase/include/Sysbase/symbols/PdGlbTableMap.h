@@ -11,7 +11,7 @@
 #include <Sysbase/symbols/PdGlbTable.h>
 #include <Sysbase/symbols/PdSymMap.h>
 
-#include <Stashcheck/CTree.h>
+#include <Templates/CTree.h>
 
 #include <memory>
 

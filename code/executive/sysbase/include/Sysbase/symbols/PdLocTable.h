@@ -5,8 +5,8 @@
 #include <Ifaceset/object/PdObject.h>
 #include <Sysbase/symbols/PdLocal.h>
 
-#include <Stashcheck/CDataBlockPool.h>
-#include <Stashcheck/CVector.h>
+#include <Templates/CDataBlockPool.h>
+#include <Templates/CVector.h>
 
 class CBaseOperand;
 class CCompMemFile;

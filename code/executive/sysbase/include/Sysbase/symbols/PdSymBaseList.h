@@ -2,7 +2,7 @@
 // a symbol map. The lists do not own the symbols.
 #pragma once
 
-#include <Stashcheck/CVector.h>
+#include <Templates/CVector.h>
 
 #include <cstddef>
 #include <memory>

@@ -8,8 +8,8 @@
 #include <Sysbase/project/PdString.h>
 #include <Sysbase/symbols/PdSymBaseList.h>
 
-#include <Stashcheck/CDataBlockPool.h>
-#include <Stashcheck/CTree.h>
+#include <Templates/CDataBlockPool.h>
+#include <Templates/CTree.h>
 
 // A name key: the text order of EXString (case-blind first, then case-sensitive).
 struct PdSymNameKey

@@ -7,7 +7,7 @@
 #include <Sysbase/symbols/PdGlobal.h>
 #include <Sysbase/symbols/PdSymBaseList.h>
 
-#include <Stashcheck/CDataBlockPool.h>
+#include <Templates/CDataBlockPool.h>
 
 class PdSymRefsList final : public PdSymBaseList
 {

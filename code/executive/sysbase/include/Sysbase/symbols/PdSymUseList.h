@@ -2,9 +2,9 @@
 #pragma once
 
 #include <Sysbase/project/PdString.h>
-#include <Stashcheck/CDataBlockPool.h>
-#include <Stashcheck/CTree.h>
-#include <Stashcheck/CVector.h>
+#include <Templates/CDataBlockPool.h>
+#include <Templates/CTree.h>
+#include <Templates/CVector.h>
 
 // One name and how many operands of the network use it.
 struct PdSymUse

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <Eventkeep/Eventkeep.h>
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 
 #include <win/WinTypes.h>
 

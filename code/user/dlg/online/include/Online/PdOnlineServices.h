@@ -3,12 +3,12 @@
 // undone; the program installs one that also reaches its main frame, and tests install fakes.
 #pragma once
 
-#include <Execgate/DialogOptions.h>
-#include <Execgate/DialogRecords.h>
-#include <Execgate/PdComVerbTypes.h>
-#include <Execgate/UpDownRecords.h>
+#include <ExecgateInterfaces/DialogOptions.h>
+#include <ExecgateInterfaces/DialogRecords.h>
+#include <ExecgateInterfaces/PdComVerbTypes.h>
+#include <ExecgateInterfaces/UpDownRecords.h>
 #include <Featserver/DeviceZelTypes.h>
-#include <Sysbase/project/BlockZelInterfaces.h>
+#include <SysbaseInterfaces/project/BlockZelInterfaces.h>
 #include <Ifaceset/sysblock/PdNetworkInfo.h>
 
 #include <afx/CArray.h>

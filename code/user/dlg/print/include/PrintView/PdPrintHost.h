@@ -7,7 +7,7 @@
 
 #include <Ifaceset/sysblock/EXSBData.h>
 #include <Ifaceset/object/Pd_ID.h>
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 

@@ -3,7 +3,7 @@
 // write. The record itself stays opaque to the model; only these helpers know its layout.
 #pragma once
 
-#include <Execgate/ProjectSettings.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <Ifaceset/object/Pd_ID.h>
-#include <Execgate/OperandFlags.h>
+#include <ExecgateInterfaces/OperandFlags.h>
 #include <ui/CZelTextView.h>
 
 class PdDBView;

@@ -7,8 +7,8 @@
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
 
-#include <Execgate/EditRecords.h>
-#include <Execgate/FindReplaceOptions.h>
+#include <ExecgateInterfaces/EditRecords.h>
+#include <ExecgateInterfaces/FindReplaceOptions.h>
 
 #include <memory>
 #include <vector>

@@ -9,7 +9,7 @@
 #include <DataBlockEditor/DBEdit.h>
 
 #include <Ifaceset/object/Pd_ID.h>
-#include <Execgate/EditRecords.h>
+#include <ExecgateInterfaces/EditRecords.h>
 #include <PrintView/PdView.h>
 #include <ui/CZelTextView.h>
 

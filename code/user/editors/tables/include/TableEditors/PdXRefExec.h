@@ -4,7 +4,7 @@
 #pragma once
 
 #include <Execgate/ExecXref.h>
-#include <Execgate/XrefPaths.h>
+#include <ExecgateInterfaces/XrefPaths.h>
 
 #include <afx/CString.h>
 #include <win/WinTypes.h>

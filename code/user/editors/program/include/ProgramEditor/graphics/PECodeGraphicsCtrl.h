@@ -10,7 +10,7 @@
 #include <ProgramEditor/graphics/PEGraphicsBase.h>
 #include <ProgramEditor/graphics/PEToolTipData.h>
 
-#include <Execgate/GridRecords.h>
+#include <ExecgateInterfaces/GridRecords.h>
 #include <ui/CWnd.h>
 #include <ui/ZelDragDrop.h>
 

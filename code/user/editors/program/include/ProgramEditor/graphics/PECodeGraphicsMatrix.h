@@ -7,7 +7,7 @@
 #include <ProgramEditor/graphics/PEGraphicsBase.h>
 #include <ProgramEditor/model/PENetworkModel.h>
 
-#include <Execgate/GridRecords.h>
+#include <ExecgateInterfaces/GridRecords.h>
 #include <ui/CGdiObject.h>
 #include <ui/UiTypes.h>
 

@@ -5,7 +5,7 @@
 
 #include <ProgramEditor/graphics/PEGraphicsBase.h>
 
-#include <Execgate/GridRecords.h>
+#include <ExecgateInterfaces/GridRecords.h>
 #include <ui/UiTypes.h>
 
 class CDC;

@@ -6,7 +6,7 @@
 #include <ProgramEditor/graphics/PEGraphicsBase.h>
 
 #include <Controls/CAutoCompleteEditCtrl.h>
-#include <Execgate/GridRecords.h>
+#include <ExecgateInterfaces/GridRecords.h>
 
 class PECodeGraphicsCtrl;
 

@@ -4,7 +4,7 @@
 
 #include <ProgramEditor/graphics/PEGraphicsBase.h>
 
-#include <Execgate/GridRecords.h>
+#include <ExecgateInterfaces/GridRecords.h>
 
 class PEGraphicsTickCursor : public PEGraphicsBase
 {

@@ -2,7 +2,7 @@
 // and the status colouring agree on every offset) and the status bytes read by name.
 #pragma once
 
-#include <Execgate/GridRecords.h>
+#include <ExecgateInterfaces/GridRecords.h>
 
 #include <cstddef>
 

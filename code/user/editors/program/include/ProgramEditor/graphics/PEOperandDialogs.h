@@ -3,7 +3,7 @@
 // them the commands do nothing.
 #pragma once
 
-#include <Execgate/GridRecords.h>
+#include <ExecgateInterfaces/GridRecords.h>
 #include <afx/CString.h>
 
 class PEOperandDialogs

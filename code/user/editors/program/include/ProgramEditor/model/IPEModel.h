@@ -8,9 +8,9 @@
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
-#include <Execgate/StatusRecords.h>
-#include <Execgate/EditRecords.h>
-#include <Execgate/FindReplaceOptions.h>
+#include <ExecgateInterfaces/StatusRecords.h>
+#include <ExecgateInterfaces/EditRecords.h>
+#include <ExecgateInterfaces/FindReplaceOptions.h>
 
 #include <vector>
 

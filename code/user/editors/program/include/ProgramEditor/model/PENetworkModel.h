@@ -4,8 +4,8 @@
 // executive's form; tests install fakes that fail or record on demand.
 #pragma once
 
-#include <Execgate/ProjectSettings.h>
-#include <Execgate/GridRecords.h>
+#include <ExecgateInterfaces/ProjectSettings.h>
+#include <ExecgateInterfaces/GridRecords.h>
 #include <Ifaceset/object/Pd_ID.h>
 #include <afx/CString.h>
 

@@ -7,7 +7,7 @@
 #include <ProgramEditor/parts/PEBase.h>
 #include <ProgramEditor/view/PEMessages.h>
 
-#include <Execgate/OperandFlags.h>
+#include <ExecgateInterfaces/OperandFlags.h>
 #include <ui/CZelTextView.h>
 
 class PECodeTextCtrl;

@@ -7,9 +7,9 @@
 #include <ProgramEditor/parts/PEBase.h>
 #include <ProgramEditor/view/PEPOUScrollBarTable.h>
 
-#include <Execgate/StatusRecords.h>
-#include <Execgate/EditRecords.h>
-#include <Execgate/FindReplaceOptions.h>
+#include <ExecgateInterfaces/StatusRecords.h>
+#include <ExecgateInterfaces/EditRecords.h>
+#include <ExecgateInterfaces/FindReplaceOptions.h>
 
 #include <PrintView/PdView.h>
 #include <ui/CDocView.h>

@@ -6,7 +6,7 @@
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
 
-#include <Execgate/FindReplaceOptions.h>
+#include <ExecgateInterfaces/FindReplaceOptions.h>
 
 #include <ui/CSplitterWnd.h>
 

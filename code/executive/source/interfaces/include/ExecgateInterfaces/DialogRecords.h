@@ -3,7 +3,7 @@
 // connection server's windows that the program installs.
 #pragma once
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <afx/CArray.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>

@@ -3,7 +3,7 @@
 // connection server include it without linking the protocol server.
 #pragma once
 
-#include <CommZel/CommZelTypes.h>
+#include <LinksevenInterfaces/CommZelTypes.h>
 
 #include <com/Unknown.h>
 

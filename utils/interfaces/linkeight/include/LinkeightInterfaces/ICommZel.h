@@ -4,7 +4,7 @@
 // linking the connection server.
 #pragma once
 
-#include <CommZel/ICommZelL7.h>
+#include <LinksevenInterfaces/ICommZelL7.h>
 
 #include <com/ConnectionPoint.h>
 

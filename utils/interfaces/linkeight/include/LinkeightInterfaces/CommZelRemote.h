@@ -4,7 +4,7 @@
 // progress reach the client's sinks also while it waits for a reply.
 #pragma once
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 
 #include <com/ZelFrame.h>
 

@@ -2,7 +2,7 @@
 // server calls them. Header only; the connection server creates the server by class id.
 #pragma once
 
-#include <CommZel/ICommZelL4.h>
+#include <LinksevenInterfaces/ICommZelL4.h>
 
 inline constexpr CLSID CLSID_CommZelL7 = ZelGuidLiteral("{6C0D3B7A-2E51-4F9C-8A7D-3B1E5F20C471}");
 inline constexpr const char* COMMZELL7_PROGID = "CommZelL7.CommZelL7.1";

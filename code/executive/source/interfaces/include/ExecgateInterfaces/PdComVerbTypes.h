@@ -1,7 +1,7 @@
 // The records that the online verbs exchange with the executive interface.
 #pragma once
 
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <win/WinTypes.h>
 
 // The controller's clock as the clock dialog sees it (ten bytes; plain binary numbers).

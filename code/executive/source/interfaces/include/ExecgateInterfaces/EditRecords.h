@@ -3,7 +3,7 @@
 // cross reference's paths (Execgate/XrefPaths.h).
 #pragma once
 
-#include <Execgate/XrefPaths.h>
+#include <ExecgateInterfaces/XrefPaths.h>
 #include <Ifaceset/object/Pd_ID.h>
 #include <Ifaceset/object/StatusCode.h>
 #include <win/WinTypes.h>

@@ -4,7 +4,7 @@
 // information and the operand of a text line.
 #pragma once
 
-#include <Execgate/OperandFlags.h>
+#include <ExecgateInterfaces/OperandFlags.h>
 #include <Ifaceset/object/Pd_ID.h>
 
 #include <afx/CString.h>

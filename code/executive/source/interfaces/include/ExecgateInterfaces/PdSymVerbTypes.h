@@ -3,7 +3,7 @@
 #pragma once
 
 #include <Ifaceset/object/Pd_ID.h>
-#include <Execgate/FindReplaceOptions.h>
+#include <ExecgateInterfaces/FindReplaceOptions.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 

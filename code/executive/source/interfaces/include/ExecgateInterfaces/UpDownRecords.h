@@ -5,7 +5,7 @@
 #pragma once
 
 #include <Blockwright/GPBZelInterfaces.h>
-#include <CommZel/ICommZel.h>
+#include <LinkeightInterfaces/ICommZel.h>
 #include <Ifaceset/object/StatusCode.h>
 
 #include <afx/CString.h>

@@ -1,7 +1,7 @@
 // Sortable block vector: a block vector that sorts itself with an exchangeable comparison.
 #pragma once
 
-#include "Stashcheck/CVector.h"
+#include "Templates/CVector.h"
 
 #include <algorithm>
 #include <cstdint>

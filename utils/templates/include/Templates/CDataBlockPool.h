@@ -1,7 +1,7 @@
 // Object pool: hands out object slots from node blocks and takes them back.
 #pragma once
 
-#include "Stashcheck/CDataBlock.h"
+#include "Templates/CDataBlock.h"
 
 #include <algorithm>
 #include <cstddef>
