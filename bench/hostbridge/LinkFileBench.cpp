@@ -1,7 +1,7 @@
 // Benchmark of the host module's link file: reading a chain of n blocks reads each block once,
 // whether the chain ends as it should or its last block points back at its first (a damaged
 // file, read and refused in one walk); writing a list over such a chain walks it once.
-#include <Hostbridge/LinkFile.h>
+#include <Hostbridge/shelves/LinkFile.h>
 
 #include <benchmark/benchmark.h>
 

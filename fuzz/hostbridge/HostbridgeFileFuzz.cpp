@@ -3,9 +3,9 @@
 // link file's chains are never followed outside the file or in circles.
 #include "HostbridgeFileKinds.h"
 
-#include <Hostbridge/HbArchive.h>
-#include <Hostbridge/LinkFile.h>
-#include <Hostbridge/TableDocument.h>
+#include <Hostbridge/host/HbArchive.h>
+#include <Hostbridge/shelves/LinkFile.h>
+#include <Hostbridge/tables/TableDocument.h>
 
 #include <unistd.h>
 

@@ -2,9 +2,9 @@
 // of every type, and link files with one and with two-block chains.
 #include "HostbridgeFileKinds.h"
 
-#include <Hostbridge/LinkFile.h>
-#include <Hostbridge/Stations.h>
-#include <Hostbridge/TableDocument.h>
+#include <Hostbridge/shelves/LinkFile.h>
+#include <Hostbridge/stations/Stations.h>
+#include <Hostbridge/tables/TableDocument.h>
 
 #include <fuzz/SeedWriter.h>
 

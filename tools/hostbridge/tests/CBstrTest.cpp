@@ -1,5 +1,5 @@
 // The module's host string: owning and attached strings, comparison and concatenation.
-#include "Hostbridge/CBstr.h"
+#include <Hostbridge/host/CBstr.h>
 
 #include <win/CodePage.h>
 

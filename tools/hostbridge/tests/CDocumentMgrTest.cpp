@@ -1,9 +1,9 @@
 // Table documents and their master copies: what a document file holds for each shelf kind, and
 // that the master copy holds the file's bytes as they are.
-#include "Hostbridge/CDocumentMgr.h"
-#include "Hostbridge/HbTrace.h"
-#include "Hostbridge/Stations.h"
-#include "Hostbridge/TableDocument.h"
+#include <Hostbridge/tables/CDocumentMgr.h>
+#include <Hostbridge/host/HbTrace.h>
+#include <Hostbridge/stations/Stations.h>
+#include <Hostbridge/tables/TableDocument.h>
 
 #include "hostfake/FakeHost.h"
 #include "testing/TempDir.h"

@@ -1,11 +1,11 @@
 // The station property sheet's model: read-only sheets for stations without change enable, the
 // general page's name checks and what it writes when the sheet ends with OK.
-#include "Hostbridge/CMyPropertySheet.h"
+#include <Hostbridge/sheets/CMyPropertySheet.h>
 
-#include "Hostbridge/HbRecord.h"
-#include "Hostbridge/HbReporter.h"
-#include "Hostbridge/Stations.h"
-#include "Hostbridge/TableObject.h"
+#include <Hostbridge/host/HbRecord.h>
+#include <Hostbridge/host/HbReporter.h>
+#include <Hostbridge/stations/Stations.h>
+#include <Hostbridge/tables/TableObject.h>
 
 #include "hostfake/FakeHost.h"
 

@@ -1,8 +1,8 @@
 // The interfaces page's model: rows of the station's nodes, the names and numbers of new
 // nodes, and the message that tells how a database generation ended.
-#include "Hostbridge/FremdStDlg.h"
+#include <Hostbridge/sheets/FremdStDlg.h>
 
-#include "Hostbridge/NamedTableElement.h"
+#include <Hostbridge/tables/NamedTableElement.h>
 
 #include "hostfake/FakeHost.h"
 #include "testing/TempDir.h"

@@ -1,6 +1,6 @@
 // The archive conventions: counted texts and counts, object tags, and refusal of short or
 // oversized input.
-#include "Hostbridge/HbArchive.h"
+#include <Hostbridge/host/HbArchive.h>
 
 #include <gtest/gtest.h>
 

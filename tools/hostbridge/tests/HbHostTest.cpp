@@ -1,5 +1,5 @@
 // The module finds every host call it uses under the host's export name.
-#include "Hostbridge/HostApi.h"
+#include <Hostbridge/host/HostApi.h>
 
 #include <hostfake/FakeHost.h>
 

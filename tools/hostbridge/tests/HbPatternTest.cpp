@@ -1,5 +1,5 @@
 // Patterns of the pattern edit box: the three answers of matching, on GNU regular expressions.
-#include "Hostbridge/HbPattern.h"
+#include <Hostbridge/sheets/HbPattern.h>
 
 #include <gtest/gtest.h>
 

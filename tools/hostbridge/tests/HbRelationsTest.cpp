@@ -1,10 +1,10 @@
 // Relation members: their add and remove rules, their stored form with partner positions, and
 // what their destruction does to targets and partners; the table's lookups over its list.
-#include "Hostbridge/HbRelations.h"
-#include "Hostbridge/HbRecord.h"
-#include "Hostbridge/Stations.h"
-#include "Hostbridge/TableDocument.h"
-#include "Hostbridge/TableObject.h"
+#include <Hostbridge/shelves/HbRelations.h>
+#include <Hostbridge/host/HbRecord.h>
+#include <Hostbridge/stations/Stations.h>
+#include <Hostbridge/tables/TableDocument.h>
+#include <Hostbridge/tables/TableObject.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The reporter: which catalogue a code goes to, with which help id and inserts, and what the
 // exports return for it.
-#include "Hostbridge/HbReporter.h"
+#include <Hostbridge/host/HbReporter.h>
 
 #include "hostfake/FakeHost.h"
 

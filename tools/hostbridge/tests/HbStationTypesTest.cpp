@@ -1,8 +1,8 @@
 // The station type descriptors and the module's start-up: language, resource library and help
 // file from the host tool's settings.
-#include "Hostbridge/HbStartup.h"
-#include "Hostbridge/HbTypeTree.h"
-#include "Hostbridge/Stations.h"
+#include <Hostbridge/host/HbStartup.h>
+#include <Hostbridge/stations/HbTypeTree.h>
+#include <Hostbridge/stations/Stations.h>
 
 #include "testing/TempDir.h"
 

@@ -1,7 +1,7 @@
 // The module's trace: switched on only by a complete set of settings, filtered by level, and
 // lines cut to 511 characters.
-#include "Hostbridge/HbRegistryText.h"
-#include "Hostbridge/HbTrace.h"
+#include <Hostbridge/host/HbRegistryText.h>
+#include <Hostbridge/host/HbTrace.h>
 
 #include "testing/TempDir.h"
 

@@ -1,10 +1,10 @@
 // The type tree: the station types' group node and descriptors, element creation by key and
 // by descriptor, default names and node cloning; the general profile's binding.
-#include "Hostbridge/HbRecord.h"
-#include "Hostbridge/HbTypeTree.h"
-#include "Hostbridge/Stations.h"
-#include "Hostbridge/TableDocument.h"
-#include "Hostbridge/TableObject.h"
+#include <Hostbridge/host/HbRecord.h>
+#include <Hostbridge/stations/HbTypeTree.h>
+#include <Hostbridge/stations/Stations.h>
+#include <Hostbridge/tables/TableDocument.h>
+#include <Hostbridge/tables/TableObject.h>
 
 #include "hostfake/FakeHost.h"
 

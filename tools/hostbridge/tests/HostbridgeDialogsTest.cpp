@@ -1,14 +1,14 @@
 // The module's property sheets and pages driven through the stand-in host: the edit sequence of
 // "EDITATTR" in its own object set and read only, the sheet's title, the Dv/PC station's sheet
 // and verbs, the assignment page's pairs and the interfaces page's commands.
-#include "Hostbridge/CMyPropertySheet.h"
-#include "Hostbridge/FremdStDlg.h"
-#include "Hostbridge/HbRecord.h"
-#include "Hostbridge/HbReporter.h"
-#include "Hostbridge/HbStationIcons.h"
-#include "Hostbridge/HbTrace.h"
-#include "Hostbridge/Stations.h"
-#include "Hostbridge/ZuordnungDlg.h"
+#include <Hostbridge/sheets/CMyPropertySheet.h>
+#include <Hostbridge/sheets/FremdStDlg.h>
+#include <Hostbridge/host/HbRecord.h>
+#include <Hostbridge/host/HbReporter.h>
+#include <Hostbridge/host/HbStationIcons.h>
+#include <Hostbridge/host/HbTrace.h>
+#include <Hostbridge/stations/Stations.h>
+#include <Hostbridge/sheets/ZuordnungDlg.h>
 
 #include "hostfake/FakeHost.h"
 #include "testing/TempDir.h"

@@ -1,17 +1,17 @@
 // The module loaded by the stand-in host and driven through its exports: stations with their
 // project folders, the start of the main program, refusals while a project is open, saving
 // and reopening object sets, the shelf lock between writers, copies and renames.
-#include "../HbExportSupport.h"
-#include "Hostbridge/CDocumentMgr.h"
-#include "Hostbridge/CMyPropertySheet.h"
-#include "Hostbridge/CNetShelf.h"
-#include "Hostbridge/HbReporter.h"
-#include "Hostbridge/FremdStDlg.h"
-#include "Hostbridge/HbRecord.h"
-#include "Hostbridge/HbTrace.h"
-#include "Hostbridge/NamedTableElement.h"
-#include "Hostbridge/HbMainProgram.h"
-#include "Hostbridge/ZuordnungDlg.h"
+#include <Hostbridge/host/HbExportSupport.h>
+#include <Hostbridge/tables/CDocumentMgr.h>
+#include <Hostbridge/sheets/CMyPropertySheet.h>
+#include <Hostbridge/shelves/CNetShelf.h>
+#include <Hostbridge/host/HbReporter.h>
+#include <Hostbridge/sheets/FremdStDlg.h>
+#include <Hostbridge/host/HbRecord.h>
+#include <Hostbridge/host/HbTrace.h>
+#include <Hostbridge/tables/NamedTableElement.h>
+#include <Hostbridge/stations/HbMainProgram.h>
+#include <Hostbridge/sheets/ZuordnungDlg.h>
 
 #include "hostfake/FakeHost.h"
 #include "testing/TempDir.h"

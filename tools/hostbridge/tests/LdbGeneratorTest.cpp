@@ -1,6 +1,6 @@
 // The local database of a Dv/PC interface: its file name rule, the connections it picks, and
 // the record and text forms of PROFIBUS and IP partners.
-#include "Hostbridge/LdbGenerator.h"
+#include <Hostbridge/tables/LdbGenerator.h>
 
 #include "hostfake/FakeHost.h"
 #include "testing/TempDir.h"

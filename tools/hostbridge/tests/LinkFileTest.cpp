@@ -1,7 +1,7 @@
 // The link file: its header, block chains, the free list, and the per-element link lists.
-#include "Hostbridge/LinkFile.h"
-#include "Hostbridge/HbRecord.h"
-#include "Hostbridge/NamedTableElement.h"
+#include <Hostbridge/shelves/LinkFile.h>
+#include <Hostbridge/host/HbRecord.h>
+#include <Hostbridge/tables/NamedTableElement.h>
 
 #include "hostfake/FakeHost.h"
 #include "testing/TempDir.h"

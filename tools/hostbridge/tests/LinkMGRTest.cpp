@@ -1,7 +1,7 @@
 // The link table of the older kind of shelf, kept through the stand-in host's database.
-#include "Hostbridge/LinkMGR.h"
+#include <Hostbridge/shelves/LinkMGR.h>
 
-#include "Hostbridge/HbRecord.h"
+#include <Hostbridge/host/HbRecord.h>
 
 #include "hostfake/FakeHost.h"
 #include "testing/TempDir.h"

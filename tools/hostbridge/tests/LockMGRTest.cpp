@@ -1,5 +1,5 @@
 // The shelf lock: a byte lock of the open lock file, refused at once to a second holder.
-#include "Hostbridge/LockMGR.h"
+#include <Hostbridge/shelves/LockMGR.h>
 
 #include "testing/TempDir.h"
 

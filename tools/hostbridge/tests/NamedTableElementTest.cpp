@@ -1,7 +1,7 @@
 // Table elements: attribute reads and writes with their rules, the host's time stamps, and the
 // stored record for both schemas.
-#include "Hostbridge/NamedTableElement.h"
-#include "Hostbridge/Stations.h"
+#include <Hostbridge/tables/NamedTableElement.h>
+#include <Hostbridge/stations/Stations.h>
 
 #include "testing/TempDir.h"
 

@@ -3,10 +3,10 @@
 
 #include "HostbridgeUi/HbControls.h"
 
-#include <Hostbridge/FremdStDlg.h>
-#include <Hostbridge/HbMainProgram.h>
-#include <Hostbridge/HbStartup.h>
-#include <Hostbridge/ZuordnungDlg.h>
+#include <Hostbridge/sheets/FremdStDlg.h>
+#include <Hostbridge/stations/HbMainProgram.h>
+#include <Hostbridge/host/HbStartup.h>
+#include <Hostbridge/sheets/ZuordnungDlg.h>
 
 #include <QApplication>
 #include <QCheckBox>

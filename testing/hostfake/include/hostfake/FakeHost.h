@@ -4,7 +4,7 @@
 // module as the host does and finds its exports by name.
 #pragma once
 
-#include <Hostbridge/HostApi.h>
+#include <Hostbridge/host/HostApi.h>
 
 #include <functional>
 #include <map>

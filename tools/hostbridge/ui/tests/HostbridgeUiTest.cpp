@@ -4,11 +4,11 @@
 #include "HostbridgeUi/HbControls.h"
 #include "HostbridgeUi/HbSheetDialog.h"
 
-#include <Hostbridge/FremdStDlg.h>
-#include <Hostbridge/HbMainProgram.h>
-#include <Hostbridge/HbRecord.h>
-#include <Hostbridge/Stations.h>
-#include <Hostbridge/ZuordnungDlg.h>
+#include <Hostbridge/sheets/FremdStDlg.h>
+#include <Hostbridge/stations/HbMainProgram.h>
+#include <Hostbridge/host/HbRecord.h>
+#include <Hostbridge/stations/Stations.h>
+#include <Hostbridge/sheets/ZuordnungDlg.h>
 
 #include "hostfake/FakeHost.h"
 #include "testing/QtWorkersAtExit.h"

@@ -3,8 +3,8 @@
 // (C3dFrame) and an edit box that accepts only text matching a pattern (CIsoEditbox).
 #pragma once
 
-#include <Hostbridge/HbListModel.h>
-#include <Hostbridge/HbPattern.h>
+#include <Hostbridge/sheets/HbListModel.h>
+#include <Hostbridge/sheets/HbPattern.h>
 
 #include <QColor>
 #include <QFrame>

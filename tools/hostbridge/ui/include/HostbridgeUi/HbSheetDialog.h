@@ -4,7 +4,7 @@
 // them. Loading this library installs the module's sheet runner.
 #pragma once
 
-#include <Hostbridge/CMyPropertySheet.h>
+#include <Hostbridge/sheets/CMyPropertySheet.h>
 
 #include <QDialog>
 
