@@ -2,8 +2,8 @@
 // makes its own application object. Modal runs and message boxes must be scripted.
 #include <gtest/gtest.h>
 
-#include <ui/CWinApp.h>
-#include <ui/ZelFileDialog.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/controls/ZelFileDialog.h>
 
 #include <QApplication>
 

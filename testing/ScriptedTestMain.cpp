@@ -2,7 +2,7 @@
 // with the English texts. A real modal run would wait for a user: a modal dialog or message box
 // that a test did not script fails that test instead of hanging it.
 #include <texts/Resbroker.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <gtest/gtest.h>
 

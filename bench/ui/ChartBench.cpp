@@ -7,7 +7,7 @@
 
 #include <EditorFramework/PdEditorHost.h>
 #include <TableEditors/PdStatusChartView.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <benchmark/benchmark.h>
 

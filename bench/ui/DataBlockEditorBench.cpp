@@ -10,7 +10,7 @@
 #include <Execgate/ExecTxt.h>
 #include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/symbols/PdGlobal.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <benchmark/benchmark.h>
 

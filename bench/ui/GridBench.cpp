@@ -1,6 +1,6 @@
 // The grid core's paint and fill speed, offscreen.
-#include <ui/CWinApp.h>
-#include <ui/CZelGrid.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/controls/CZelGrid.h>
 
 #include <benchmark/benchmark.h>
 

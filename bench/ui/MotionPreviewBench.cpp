@@ -4,7 +4,7 @@
 // graph invalidated) and repaints the graph. Goal: under 16 ms.
 #include <Wizards/MotionWizard.h>
 
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <benchmark/benchmark.h>
 

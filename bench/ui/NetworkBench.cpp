@@ -9,8 +9,8 @@
 #include <ProgramEditor/graphics/PEGraphicsOperandEditor.h>
 #include <ProgramEditor/graphics/PEGraphicsProperties.h>
 
-#include <ui/CDC.h>
-#include <ui/CWinApp.h>
+#include <ui/drawing/CDC.h>
+#include <ui/windows/CWinApp.h>
 
 #include <benchmark/benchmark.h>
 

@@ -17,7 +17,7 @@
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelFileDialog.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/controls/ZelFileDialog.h>
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include <testing/PEFakeModel.h>
 #include <testing/PEFakeShell.h>
 
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The scrolling view's speed, offscreen: one wheel step through a custom-drawn picture of
 // 100,000 text lines with its repaint (the view draws only the lines its clip box shows),
 // and an XOR rubber band dragged across a full-screen picture.
-#include <ui/CScrollView.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CScrollView.h>
+#include <ui/windows/CWinApp.h>
 
 #include <benchmark/benchmark.h>
 

@@ -12,8 +12,8 @@
 
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
-#include <ui/CCmdTarget.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CCmdTarget.h>
+#include <ui/windows/CWinApp.h>
 
 #include <benchmark/benchmark.h>
 

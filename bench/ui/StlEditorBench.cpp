@@ -9,8 +9,8 @@
 #include <Execgate/ExecTxt.h>
 #include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/symbols/PdGlobal.h>
-#include <ui/CWinApp.h>
-#include <ui/CWnd.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/CWnd.h>
 
 #include <benchmark/benchmark.h>
 

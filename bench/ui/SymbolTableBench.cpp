@@ -5,7 +5,7 @@
 #include <TableEditors/PdSymbolAccess.h>
 #include <TableEditors/PdSymbolEditorDoc.h>
 #include <TableEditors/PdSymbolEditorView.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // The main of the window benchmarks: one application object, on the offscreen platform unless
 // the caller chose another.
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <benchmark/benchmark.h>
 

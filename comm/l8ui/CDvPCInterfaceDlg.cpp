@@ -3,8 +3,8 @@
 
 #include <registry/Registry.h>
 #include <serial/PortList.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QComboBox>
 #include <QGridLayout>

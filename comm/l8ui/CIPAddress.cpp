@@ -2,9 +2,9 @@
 #include <CommZelUi/CIPAddress.h>
 
 #include <registry/Registry.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelHelp.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/services/ZelHelp.h>
 
 #include <QDialogButtonBox>
 #include <QEvent>

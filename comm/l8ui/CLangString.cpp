@@ -3,10 +3,10 @@
 
 #include <registry/Registry.h>
 #include <texts/Resbroker.h>
-#include <ui/CWinApp.h>
-#include <ui/CWnd.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelItemText.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/CWnd.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/controls/ZelItemText.h>
 
 #include <QAbstractButton>
 #include <QGroupBox>

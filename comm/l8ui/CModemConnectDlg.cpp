@@ -10,8 +10,8 @@
 #include <Linkeight/CSecretStore.h>
 
 #include <telephony/Telephony.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 #include <win/CodePage.h>
 #include <win/TaskMem.h>
 

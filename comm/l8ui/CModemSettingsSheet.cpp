@@ -7,8 +7,8 @@
 #include <Linkeight/CConnectionRecord.h>
 
 #include <telephony/Telephony.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QApplication>
 #include <QComboBox>

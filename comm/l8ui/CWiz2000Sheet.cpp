@@ -3,8 +3,8 @@
 
 #include <CommZelUi/CModemDialogs.h>
 
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QApplication>
 #include <QCheckBox>

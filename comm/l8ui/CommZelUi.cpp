@@ -9,7 +9,7 @@
 #include <Linkeight/CommZelServer.h>
 
 #include <com/ClassRegistry.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 #include <win/Sync.h>
 
 #include <QApplication>

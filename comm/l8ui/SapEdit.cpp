@@ -1,7 +1,7 @@
 // The masked edit.
 #include <CommZelUi/SapEdit.h>
 
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QLineEdit>
 

@@ -2,8 +2,8 @@
 // modal dialog runs the next scripted step, which drives the dialog and answers its result.
 #pragma once
 
-#include <ui/CDialog.h>
-#include <ui/CWinApp.h>
+#include <ui/controls/CDialog.h>
+#include <ui/windows/CWinApp.h>
 
 #include <QDir>
 #include <QImage>

@@ -9,9 +9,9 @@
 #include <registry/Registry.h>
 #include <trace/TraceClient.h>
 #include <texts/Resbroker.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelHelp.h>
-#include <ui/ZelSingleInstance.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/services/ZelHelp.h>
+#include <ui/windows/ZelSingleInstance.h>
 
 #include <QCheckBox>
 #include <QComboBox>

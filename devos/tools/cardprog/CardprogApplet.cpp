@@ -8,8 +8,8 @@
 #include <cardprog/UsbDeviceRepair.h>
 #include <trace/TraceClient.h>
 
-#include <ui/CWinApp.h>
-#include <ui/ZelSingleInstance.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/ZelSingleInstance.h>
 
 #include <cstdlib>
 #include <cstring>

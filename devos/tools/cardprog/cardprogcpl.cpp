@@ -3,7 +3,7 @@
 // whose window that is (StartCpl with that window). The exit status is StartCpl's result.
 #include <cardprog/CardprogApplet.h>
 
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <cstdint>
 #include <cstdio>

@@ -3,9 +3,9 @@
 
 #include <tracepanel/TracePanelDialogs.h>
 
-#include <ui/CWinApp.h>
-#include <ui/ZelFileDialog.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/controls/ZelFileDialog.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QAction>
 #include <QCheckBox>

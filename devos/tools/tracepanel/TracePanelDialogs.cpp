@@ -1,7 +1,7 @@
 // The trace control panel's small dialogs.
 #include <tracepanel/TracePanelDialogs.h>
 
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -4,8 +4,8 @@
 #include <tracepanel/TracePanelCore.h>
 #include <tracepanel/TracePanelDialogs.h>
 
-#include <ui/CWinApp.h>
-#include <ui/ZelFileDialog.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/controls/ZelFileDialog.h>
 
 #include <QCheckBox>
 #include <QGridLayout>

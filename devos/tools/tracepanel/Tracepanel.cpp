@@ -3,7 +3,7 @@
 
 #include <texts/Resbroker.h>
 #include <trace/TraceClient.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <QDir>
 

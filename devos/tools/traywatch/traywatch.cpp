@@ -8,9 +8,9 @@
 #include <registry/Registry.h>
 #include <trace/TraceClient.h>
 
-#include <ui/CWinApp.h>
-#include <ui/CWnd.h>
-#include <ui/ZelSingleInstance.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/CWnd.h>
+#include <ui/windows/ZelSingleInstance.h>
 
 #include <QAction>
 #include <QApplication>

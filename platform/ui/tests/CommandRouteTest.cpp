@@ -1,7 +1,7 @@
 // Command routing along the target chain, update-UI of menus and toolbars, and the guard that
 // keeps an exception from crossing the event loop.
-#include <ui/CDocView.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CDocView.h>
+#include <ui/windows/CWinApp.h>
 
 #include <gtest/gtest.h>
 

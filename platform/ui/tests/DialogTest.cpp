@@ -1,7 +1,7 @@
 // Dialogs from a Designer form with controls by id, data exchange, and property sheets in
 // wizard mode, run through the scripted modal runner.
-#include <ui/CDialog.h>
-#include <ui/CWinApp.h>
+#include <ui/controls/CDialog.h>
+#include <ui/windows/CWinApp.h>
 
 #include "ui_TestDialog.h"
 

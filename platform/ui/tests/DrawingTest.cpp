@@ -1,10 +1,10 @@
 // The drawing context's shapes, pen mixing, blits and clip regions; regions; image lists and
 // the drawn toolbar strips. Pictures are checked pixel by pixel on a memory context.
-#include <ui/CDC.h>
-#include <ui/CImageList.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelCursors.h>
-#include <ui/ZelPictureSource.h>
+#include <ui/drawing/CDC.h>
+#include <ui/drawing/CImageList.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/drawing/ZelCursors.h>
+#include <ui/drawing/ZelPictureSource.h>
 
 #include <gtest/gtest.h>
 

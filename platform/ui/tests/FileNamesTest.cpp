@@ -1,9 +1,9 @@
 // File and folder names beyond ASCII between the file system, the model's paths and the
 // widgets: the path conversions, the check of names that the code page must hold, and the
 // file dialog's folder, proposal and answer.
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelFileDialog.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/controls/ZelFileDialog.h>
 
 #include <testing/TempDir.h>
 

@@ -2,9 +2,9 @@
 // lists together, compared with its committed reference within a small tolerance. A
 // mismatch writes the new picture and the difference into the build tree; setting
 // ZEL_UPDATE_GOLDEN=1 writes the reference instead.
-#include <ui/CDC.h>
-#include <ui/CImageList.h>
-#include <ui/ZelCursors.h>
+#include <ui/drawing/CDC.h>
+#include <ui/drawing/CImageList.h>
+#include <ui/drawing/ZelCursors.h>
 
 #include <testing/GoldenImage.h>
 #include <testing/TempDir.h>

@@ -1,6 +1,6 @@
 // The grid core: in-place editing, inserting and removing rows, cut and paste of a block,
 // undo through the owner's hook, and painting only what is visible.
-#include <ui/CZelGrid.h>
+#include <ui/controls/CZelGrid.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Context menus: built item by item, addressed by id and position, opened by the right
 // button or the keyboard, and the chosen command reaching the owner window.
-#include <ui/CMenu.h>
-#include <ui/CScrollView.h>
-#include <ui/CWnd.h>
+#include <ui/controls/CMenu.h>
+#include <ui/windows/CScrollView.h>
+#include <ui/windows/CWnd.h>
 
 #include <gtest/gtest.h>
 

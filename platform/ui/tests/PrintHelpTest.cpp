@@ -1,9 +1,9 @@
 // The print pass of a view (page range, open-ended views, pages in a PDF), its preview, and
 // the help service's context map and help window.
-#include <ui/CWinApp.h>
-#include <ui/ZelHelp.h>
-#include <ui/ZelHelpWindow.h>
-#include <ui/ZelPrint.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/services/ZelHelp.h>
+#include <ui/services/ZelHelpWindow.h>
+#include <ui/services/ZelPrint.h>
 
 #include <testing/TempDir.h>
 

@@ -1,6 +1,6 @@
 // Qt's standard options told from a program's own arguments, and the display check that the
 // command line's -platform and -display take part in.
-#include <ui/ZelDisplay.h>
+#include <ui/windows/ZelDisplay.h>
 
 #include "testing/TempDir.h"
 

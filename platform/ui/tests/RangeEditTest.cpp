@@ -1,7 +1,7 @@
 // The range-checked edit and combo box: clean-up, refusal, restore and the minus key.
-#include <ui/CRangeEdit.h>
+#include <ui/controls/CRangeEdit.h>
 
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The line-based text view: lines live in the model; every edit goes through its buffer, a
 // refused edit leaves the view showing the model's text, colour runs paint with their wavy
 // underlines, a controller sees every command first, and printing wraps long lines.
-#include <ui/CControls.h>
-#include <ui/CZelTextView.h>
-#include <ui/ZelClipboard.h>
-#include <ui/UiTypes.h>
+#include <ui/controls/CControls.h>
+#include <ui/controls/CZelTextView.h>
+#include <ui/services/ZelClipboard.h>
+#include <ui/windows/UiTypes.h>
 #include <win/CodePage.h>
 
 #include <gtest/gtest.h>

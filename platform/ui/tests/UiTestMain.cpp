@@ -1,5 +1,5 @@
 // The user-interface tests run under one application object on the offscreen platform.
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Scrolling views (bars, wheel, caret, painting with the scroll position taken off),
 // splitters, and drag and drop between windows.
-#include <ui/CScrollView.h>
-#include <ui/CSplitterWnd.h>
-#include <ui/ZelClipboard.h>
-#include <ui/ZelDragDrop.h>
+#include <ui/windows/CScrollView.h>
+#include <ui/windows/CSplitterWnd.h>
+#include <ui/services/ZelClipboard.h>
+#include <ui/services/ZelDragDrop.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Numbered messages: sent, posted, posted once, posted from a worker thread, and posted to a
 // window that is gone; the drawing context's basic output.
-#include <ui/CWinApp.h>
-#include <ui/CDialog.h>
-#include <ui/CWnd.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/controls/CDialog.h>
+#include <ui/windows/CWnd.h>
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/symbols/PdGlobal.h>
 #include <testing/TempDir.h>
-#include <ui/CWnd.h>
+#include <ui/windows/CWnd.h>
 
 #include <gtest/gtest.h>
 

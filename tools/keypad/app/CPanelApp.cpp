@@ -14,7 +14,7 @@
 
 #include <Regcommon/Regcommon.h>
 #include <texts/Resbroker.h>
-#include <ui/ZelHelp.h>
+#include <ui/services/ZelHelp.h>
 
 #include <QApplication>
 #include <QClipboard>

@@ -7,7 +7,7 @@
 #include "PadwrightInstance.h"
 #include "PadwrightTexts.h"
 
-#include <ui/ZelDisplay.h>
+#include <ui/windows/ZelDisplay.h>
 
 #include <QApplication>
 #include <QFileInfo>

@@ -14,7 +14,7 @@
 
 #include <Regcommon/Regcommon.h>
 #include <registry/Registry.h>
-#include <ui/ZelHelpWindow.h>
+#include <ui/services/ZelHelpWindow.h>
 
 #include "testing/TempDir.h"
 

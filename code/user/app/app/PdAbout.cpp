@@ -10,8 +10,8 @@
 #include <Regcommon/Regcommon.h>
 #include <registry/Registry.h>
 #include <texts/Resbroker.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelIcons.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/drawing/ZelIcons.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>

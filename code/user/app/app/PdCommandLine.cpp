@@ -4,9 +4,9 @@
 #include <Plindora/app/PdHelpers.h>
 #include <Plindora/app/PdInstanceChannel.h>
 
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelSingleInstance.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/windows/ZelSingleInstance.h>
 
 #include <cctype>
 #include <climits>

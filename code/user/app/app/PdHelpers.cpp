@@ -13,7 +13,7 @@
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 #include <Ifaceset/object/EXString.h>
 #include <Ifaceset/object/StatusCode.h>
 #include <win/CodePage.h>

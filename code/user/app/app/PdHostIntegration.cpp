@@ -3,7 +3,7 @@
 
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
-#include <ui/ZelSingleInstance.h>
+#include <ui/windows/ZelSingleInstance.h>
 #include <win/Numbers.h>
 #include <win/Profile.h>
 

@@ -3,7 +3,7 @@
 #include <Plindora/app/PdInstanceChannel.h>
 
 #include <Plindora/app/PdInstanceMessage.h>
-#include <ui/ZelSingleInstance.h>
+#include <ui/windows/ZelSingleInstance.h>
 
 #include <QDeadlineTimer>
 #include <QLocalServer>

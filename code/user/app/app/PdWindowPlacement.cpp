@@ -5,7 +5,7 @@
 
 #include <Regbroker/Regbroker.h>
 #include <registry/RegistryWriteBatch.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QFile>
 

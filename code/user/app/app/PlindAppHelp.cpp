@@ -6,10 +6,10 @@
 #include <Plindora/frame/MainFrm.h>
 #include <ProgramEditor/view/PdEditorView.h>
 
-#include <ui/CDialog.h>
-#include <ui/CDocView.h>
-#include <ui/ZelHelp.h>
-#include <ui/ZelHelpWindow.h>
+#include <ui/controls/CDialog.h>
+#include <ui/windows/CDocView.h>
+#include <ui/services/ZelHelp.h>
+#include <ui/services/ZelHelpWindow.h>
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -10,8 +10,8 @@
 #include <Regcommon/Regcommon.h>
 #include <registry/Registry.h>
 #include <texts/Resbroker.h>
-#include <ui/ZelHelp.h>
-#include <ui/ZelPrint.h>
+#include <ui/services/ZelHelp.h>
+#include <ui/services/ZelPrint.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>

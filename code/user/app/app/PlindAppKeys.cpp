@@ -6,8 +6,8 @@
 #include <EditorFramework/PdDocument.h>
 #include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
 
-#include <ui/CCmdTarget.h>
-#include <ui/CDocView.h>
+#include <ui/windows/CCmdTarget.h>
+#include <ui/windows/CDocView.h>
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

@@ -6,7 +6,7 @@
 #include <Plindora/app/PdHelpers.h>
 #include <Plindora/app/PdPlindoraApp.h>
 
-#include <ui/ZelDisplay.h>
+#include <ui/windows/ZelDisplay.h>
 
 #include <cstdio>
 #include <vector>

@@ -5,7 +5,7 @@
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/commands/PdShellCommandIds.h>
 
-#include <ui/ZelIcons.h>
+#include <ui/drawing/ZelIcons.h>
 
 #include <QFont>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 #include <Plindora/commands/PdCommandRules.h>
 
 #include <ExecgateInterfaces/ProjectSettings.h>
-#include <ui/CCmdTarget.h>
+#include <ui/windows/CCmdTarget.h>
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include <Plindora/app/PdPlindoraApp.h>
 
 #include <registry/Registry.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QAction>
 #include <QApplication>

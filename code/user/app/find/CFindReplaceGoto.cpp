@@ -6,8 +6,8 @@
 #include <Plindora/app/PdHelpers.h>
 
 #include <Regbroker/Regbroker.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QApplication>
 #include <QCheckBox>

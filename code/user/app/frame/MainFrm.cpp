@@ -10,8 +10,8 @@
 
 #include <Plindora/find/CFindReplaceGoto.h>
 #include <Plindora/app/PdAbout.h>
-#include <ui/CDC.h>
-#include <ui/ZelPrint.h>
+#include <ui/drawing/CDC.h>
+#include <ui/services/ZelPrint.h>
 #include <Plindora/find/PdFindData.h>
 #include <Plindora/navigation/PdGroupBar.h>
 #include <Plindora/commands/PdCommandIds.h>
@@ -29,9 +29,9 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
 #include <Regbroker/Regbroker.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelIcons.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/drawing/ZelIcons.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QDockWidget>
 #include <QLabel>

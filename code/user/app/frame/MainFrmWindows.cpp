@@ -19,7 +19,7 @@
 #include <Execgate/ExecXref.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QDesktopServices>
 #include <QMdiArea>

@@ -21,9 +21,9 @@
 
 #include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
-#include <ui/CDocView.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CDocView.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #define PD_SOURCE_FILE "MainFrm"
 

@@ -50,11 +50,11 @@
 #include <Ifaceset/sysblock/PdNetworkInfo.h>
 #include <Regbroker/Regbroker.h>
 #include <registry/RegistryWriteBatch.h>
-#include <ui/CDocView.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelFileDialog.h>
-#include <ui/ZelPrint.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CDocView.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/controls/ZelFileDialog.h>
+#include <ui/services/ZelPrint.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QMenu>
 #include <QPageLayout>

@@ -48,9 +48,9 @@
 #include <Execgate/ExecXref.h>
 #include <Ifaceset/sysblock/PdNetworkInfo.h>
 #include <Regbroker/Regbroker.h>
-#include <ui/CDocView.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CDocView.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QApplication>
 #include <QToolBar>

@@ -46,10 +46,10 @@
 #include <Execgate/ExecWiz.h>
 #include <Ifaceset/wizard/PdWizardConfiguration.h>
 #include <Regbroker/Regbroker.h>
-#include <ui/CDocView.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CDocView.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QAction>
 #include <QApplication>

@@ -25,9 +25,9 @@
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecXref.h>
 #include <Regbroker/Regbroker.h>
-#include <ui/CDocView.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CDocView.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QDockWidget>
 #include <QMdiArea>

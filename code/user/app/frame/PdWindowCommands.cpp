@@ -13,9 +13,9 @@
 #include <Execgate/ExecPrj.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
-#include <ui/CDocView.h>
-#include <ui/ZelHelp.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CDocView.h>
+#include <ui/services/ZelHelp.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QDesktopServices>
 #include <QMainWindow>

@@ -7,8 +7,8 @@
 #include <Execgate/ExecPrj.h>
 #include <Regbroker/Regbroker.h>
 #include <registry/Registry.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelFileDialog.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/controls/ZelFileDialog.h>
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -12,8 +12,8 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecWiz.h>
 #include <Regbroker/Regbroker.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QGridLayout>
 #include <QLabel>

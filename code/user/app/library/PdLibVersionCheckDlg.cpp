@@ -8,7 +8,7 @@
 #include <Plindora/navigation/PdTree.h>
 
 #include <Execgate/ExecPrj.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <QDialogButtonBox>
 #include <QLabel>

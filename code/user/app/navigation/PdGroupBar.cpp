@@ -13,9 +13,9 @@
 #include <PrintView/PdPrintHost.h>
 #include <PrintView/PdPrintOptions.h>
 #include <Regbroker/Regbroker.h>
-#include <ui/CGdiObject.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelIcons.h>
+#include <ui/drawing/CGdiObject.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/drawing/ZelIcons.h>
 
 #include <QContextMenuEvent>
 #include <QDockWidget>

@@ -8,10 +8,10 @@
 
 #include <Execgate/ExecStatus.h>
 #include <Execgate/ExecTab.h>
-#include <ui/CMenu.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelClipboard.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/controls/CMenu.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/services/ZelClipboard.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QDockWidget>
 #include <QFontDatabase>

@@ -3,7 +3,7 @@
 
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
-#include <ui/CGdiObject.h>
+#include <ui/drawing/CGdiObject.h>
 
 #include <Plindora/frame/MainFrm.h>
 #include <Plindora/commands/PdCommandIds.h>

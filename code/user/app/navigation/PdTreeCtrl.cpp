@@ -18,9 +18,9 @@
 #include <Execgate/ExecTree.h>
 #include <Ifaceset/object/StatusCode.h>
 #include <Regbroker/Regbroker.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelClipboard.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/services/ZelClipboard.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QApplication>
 #include <QDrag>

@@ -10,7 +10,7 @@
 #include <TableEditors/PdStatusChartView.h>
 #include <TableEditors/PdTableShell.h>
 #include <TableEditors/PdXRefDoc.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <LinkeightInterfaces/ICommZel.h>
 #include <Execgate/ExecCom.h>
 
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <string>
 

@@ -3,7 +3,7 @@
 
 #include <Execgate/ExecSys.h>
 #include <Ifaceset/object/COleDataSource.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -31,7 +31,7 @@
 #include <TableEditors/PdSymbolEditorView.h>
 #include <Regbroker/Regbroker.h>
 #include <Online/PdStatusQuestions.h>
-#include <ui/CMenu.h>
+#include <ui/controls/CMenu.h>
 
 #include <QMenu>
 #include <QPointer>

@@ -3,8 +3,8 @@
 
 #include <Ifaceset/image/IMG_Display.h>
 
-#include <ui/CDC.h>
-#include <ui/CGdiObject.h>
+#include <ui/drawing/CDC.h>
+#include <ui/drawing/CGdiObject.h>
 
 #include <QImage>
 #include <QPaintDevice>

@@ -10,8 +10,8 @@
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecTab.h>
 #include <Ifaceset/object/StatusCode.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QCheckBox>
 #include <QGridLayout>

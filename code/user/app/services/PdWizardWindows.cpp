@@ -17,7 +17,7 @@
 #include <Wizards/TextDisplayWizard.h>
 
 #include <Plindora/frame/PdToolsCommands.h>
-#include <ui/CMenu.h>
+#include <ui/controls/CMenu.h>
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <Plindora/app/PdCommandLine.h>
 #include <Plindora/app/PdInstanceChannel.h>
 
-#include <ui/CWinApp.h>
-#include <ui/ZelSingleInstance.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/ZelSingleInstance.h>
 
 #include <testing/TempDir.h>
 

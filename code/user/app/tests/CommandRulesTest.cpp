@@ -13,7 +13,7 @@
 #include <EditorFramework/PdDocument.h>
 #include <ProgramEditor/view/PdEditorView.h>
 #include <Regbroker/Regbroker.h>
-#include <ui/CCmdTarget.h>
+#include <ui/windows/CCmdTarget.h>
 
 #include <QMenu>
 #include <QMenuBar>

@@ -27,7 +27,7 @@
 #include <Plindora/navigation/PdTreeCtrl.h>
 #include <Regbroker/Regbroker.h>
 #include <QMenuBar>
-#include <ui/CMenu.h>
+#include <ui/controls/CMenu.h>
 
 #include <QClipboard>
 #include <QListWidget>

@@ -14,7 +14,7 @@
 #include <Execgate/ExecTab.h>
 #include <TableEditors/PdChartExec.h>
 #include <testing/TypeKeys.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QFileDialog>
 #include <QLineEdit>

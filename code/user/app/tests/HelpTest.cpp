@@ -12,8 +12,8 @@
 #include <Sheets/PdWizardSheet.h>
 #include <ProgramEditor/view/PdEditorView.h>
 
-#include <ui/ZelHelp.h>
-#include <ui/ZelHelpWindow.h>
+#include <ui/services/ZelHelp.h>
+#include <ui/services/ZelHelpWindow.h>
 
 #include <QMdiArea>
 #include <QRegularExpression>

@@ -5,7 +5,7 @@
 #include <Plindora/app/PdWindowPlacement.h>
 
 #include <Regbroker/Regbroker.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <gtest/gtest.h>
 

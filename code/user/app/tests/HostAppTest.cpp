@@ -20,10 +20,10 @@
 #include <registry/Registry.h>
 #include <testing/TempDir.h>
 #include <testing/TestLocale.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelFileDialog.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/controls/ZelFileDialog.h>
 #include <texts/Resbroker.h>
-#include <ui/ZelHelp.h>
+#include <ui/services/ZelHelp.h>
 
 #include <gtest/gtest.h>
 

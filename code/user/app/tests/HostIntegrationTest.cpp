@@ -4,7 +4,7 @@
 
 #include <registry/Registry.h>
 #include <testing/TempDir.h>
-#include <ui/ZelSingleInstance.h>
+#include <ui/windows/ZelSingleInstance.h>
 
 #include <testing/TestLocale.h>
 

@@ -25,7 +25,7 @@
 #include <ProgramEditor/graphics/PEInstructionList.h>
 #include <ProgramEditor/parts/PESITCtrl.h>
 #include <ProgramEditor/view/PdEditorView.h>
-#include <ui/CMenu.h>
+#include <ui/controls/CMenu.h>
 
 #include <QLabel>
 #include <QLineEdit>

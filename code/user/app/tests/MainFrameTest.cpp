@@ -16,8 +16,8 @@
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <Eventkeep/Eventkeep.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelFileDialog.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/controls/ZelFileDialog.h>
 #include <LinkeightInterfaces/CommZelRemote.h>
 #include <com/ClassRegistry.h>
 #include <registry/Registry.h>

@@ -9,7 +9,7 @@
 
 #include <Regbroker/Regbroker.h>
 #include <texts/Resbroker.h>
-#include <ui/ZelHelp.h>
+#include <ui/services/ZelHelp.h>
 
 namespace
 {

@@ -23,8 +23,8 @@
 #include <ProgramEditor/view/PdEditorView.h>
 #include <serial/PortList.h>
 #include <serial/SerialPort.h>
-#include <ui/CWnd.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWnd.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>

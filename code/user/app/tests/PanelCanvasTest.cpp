@@ -4,7 +4,7 @@
 
 #include <Ifaceset/textdisplay/CPanelData.h>
 #include <Ifaceset/image/IMG_DESCRIPTOR.h>
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 
 #include <gtest/gtest.h>
 

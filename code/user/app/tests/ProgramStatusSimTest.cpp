@@ -37,8 +37,8 @@
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/project/PdProjectList.h>
 #include <registry/Registry.h>
-#include <ui/CDialog.h>
-#include <ui/UiTypes.h>
+#include <ui/controls/CDialog.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QComboBox>
 #include <QDateTime>

@@ -11,7 +11,7 @@
 #include <Ifaceset/object/CCompMemFile.h>
 #include <testing/OrdinaryUser.h>
 #include <testing/TestLocale.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -6,8 +6,8 @@
 #include <Plindora/library/PdAddRemoveLibs.h>
 #include <Plindora/commands/PdCommandIds.h>
 
-#include <ui/CDialog.h>
-#include <ui/ZelPrint.h>
+#include <ui/controls/CDialog.h>
+#include <ui/services/ZelPrint.h>
 
 #include <QDeadlineTimer>
 #include <QLineEdit>

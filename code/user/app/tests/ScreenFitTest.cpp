@@ -12,7 +12,7 @@
 #include <Controls/PdColor.h>
 #include <Sheets/PdWizardPictures.h>
 #include <Regbroker/Regbroker.h>
-#include <ui/CWnd.h>
+#include <ui/windows/CWnd.h>
 
 #include <QAbstractButton>
 #include <QLabel>

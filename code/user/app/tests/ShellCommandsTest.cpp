@@ -7,7 +7,7 @@
 #include <Plindora/commands/PdUserTools.h>
 
 #include <Regbroker/Regbroker.h>
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <QCheckBox>
 #include <QLineEdit>

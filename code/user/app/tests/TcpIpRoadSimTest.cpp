@@ -18,7 +18,7 @@
 #include <IsoTcpServer/CIsoTcpServer.h>
 #include <TableEditors/PdChartExec.h>
 #include <registry/Registry.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QAbstractButton>
 #include <QApplication>

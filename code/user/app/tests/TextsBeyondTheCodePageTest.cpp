@@ -19,7 +19,7 @@
 #include <TableEditors/PdSymbolEditorDoc.h>
 #include <TableEditors/PdSymbolEditorView.h>
 #include <testing/TypeKeys.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QClipboard>
 #include <QLineEdit>

@@ -12,7 +12,7 @@
 
 #include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
 #include <ProgramEditor/graphics/PEGraphicsProperties.h>
-#include <ui/ZelDragDrop.h>
+#include <ui/services/ZelDragDrop.h>
 
 #include <Execgate/ExecGrid.h>
 #include <EditorFramework/PdDocument.h>

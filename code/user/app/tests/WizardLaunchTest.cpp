@@ -9,7 +9,7 @@
 
 #include <Execgate/ExecWiz.h>
 #include <Ifaceset/wizard/PdWizardConfiguration.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QAction>
 #include <QMenu>

@@ -3,7 +3,7 @@
 
 #include <Controls/PdColor.h>
 
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <QColorDialog>
 #include <QPainter>

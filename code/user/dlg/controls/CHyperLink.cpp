@@ -3,7 +3,7 @@
 
 #include <Controls/PdShellOpen.h>
 
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <QFontMetrics>
 #include <QLabel>

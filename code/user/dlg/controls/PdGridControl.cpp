@@ -6,9 +6,9 @@
 #include <Ifaceset/object/EXString.h>
 #include <Ifaceset/object/StatusCode.h>
 #include <registry/Registry.h>
-#include <ui/CMenu.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/controls/CMenu.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QComboBox>
 #include <QTableView>

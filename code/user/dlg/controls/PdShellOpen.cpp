@@ -1,7 +1,7 @@
 // Opening link targets safely.
 #include <Controls/PdShellOpen.h>
 
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QDesktopServices>
 #include <QFileInfo>

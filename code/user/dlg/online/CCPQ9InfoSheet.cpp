@@ -4,7 +4,7 @@
 #include <Online/CEthernetModuleErrors.h>
 #include <Online/PdOnlineUi.h>
 
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QGridLayout>
 #include <QHeaderView>

@@ -6,9 +6,9 @@
 #include <Online/PdOnlineCodes.h>
 #include <Online/PdOnlineUi.h>
 
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QCheckBox>
 #include <QComboBox>

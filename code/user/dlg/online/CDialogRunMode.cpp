@@ -5,8 +5,8 @@
 #include <Online/PdOnlineServices.h>
 #include <Online/PdOnlineUi.h>
 
-#include <ui/CWinApp.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

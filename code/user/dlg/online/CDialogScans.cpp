@@ -3,8 +3,8 @@
 
 #include <Online/PdOnlineUi.h>
 
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 // The numeric edit control.
 #include <Online/CNumericEditCtrl.h>
 
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelClipboard.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/services/ZelClipboard.h>
 #include <win/Numbers.h>
 
 #include <QAction>

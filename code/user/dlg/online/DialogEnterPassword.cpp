@@ -5,7 +5,7 @@
 #include <Online/PdOnlineCodes.h>
 #include <Online/PdOnlineUi.h>
 
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -7,9 +7,9 @@
 
 #include <Execgate/ExecPrj.h>
 #include <registry/Registry.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QCheckBox>
 #include <QComboBox>

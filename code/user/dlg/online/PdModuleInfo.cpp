@@ -3,9 +3,9 @@
 
 #include <Online/PdOnlineUi.h>
 
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -11,8 +11,8 @@
 #include <Eventkeep/Eventkeep.h>
 #include <Ifaceset/object/EXString.h>
 
-#include <ui/CWinApp.h>
-#include <ui/CWnd.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/CWnd.h>
 #include <win/CodePage.h>
 #include <win/Sync.h>
 #include <win/TaskMem.h>

@@ -4,10 +4,10 @@
 #include <Online/PdOnlineServices.h>
 
 #include <Regbroker/Regbroker.h>
-#include <ui/CDialog.h>
-#include <ui/CWnd.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelItemText.h>
+#include <ui/controls/CDialog.h>
+#include <ui/windows/CWnd.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/controls/ZelItemText.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>

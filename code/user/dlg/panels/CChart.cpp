@@ -3,7 +3,7 @@
 
 #include <Online/PdOnlineServices.h>
 
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 #include <win/Numbers.h>
 
 #include <QContextMenuEvent>

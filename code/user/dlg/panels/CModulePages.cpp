@@ -7,9 +7,9 @@
 #include <Online/PdOnlineServices.h>
 #include <Online/PdOnlineUi.h>
 
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/drawing/ZelWaitCursor.h>
 #include <win/Numbers.h>
 
 #include <QCheckBox>

@@ -10,9 +10,9 @@
 
 #include <Ifaceset/object/EXString.h>
 #include <Regcommon/Regcommon.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/drawing/ZelWaitCursor.h>
 #include <win/TaskMem.h>
 
 #include <QDialog>

@@ -8,8 +8,8 @@
 
 #include <Execgate/ExecCom.h>
 
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 #include <win/TaskMem.h>
 
 #include <QButtonGroup>

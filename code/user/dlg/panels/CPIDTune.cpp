@@ -13,10 +13,10 @@
 #include <Execgate/ExecWiz.h>
 
 #include <com/ComApi.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelHelp.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/services/ZelHelp.h>
+#include <ui/drawing/ZelWaitCursor.h>
 #include <win/Numbers.h>
 #include <win/TaskMem.h>
 

@@ -9,8 +9,8 @@
 
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>
-#include <ui/CWinApp.h>
-#include <ui/CWnd.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/CWnd.h>
 #include <win/CodePage.h>
 
 #include <chrono>

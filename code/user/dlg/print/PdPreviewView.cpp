@@ -4,7 +4,7 @@
 #include <Controls/PdColor.h>
 #include <PrintView/PdPrintGeometry.h>
 #include <PrintView/PdPrintHost.h>
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 
 #include <QApplication>
 #include <QGridLayout>

@@ -22,7 +22,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <ui/ZelPrint.h>
+#include <ui/services/ZelPrint.h>
 
 #include <algorithm>
 #include <array>

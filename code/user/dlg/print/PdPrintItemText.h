@@ -2,7 +2,7 @@
 // group box, edit).
 #pragma once
 
-#include <ui/CWnd.h>
+#include <ui/windows/CWnd.h>
 
 #include <QAbstractButton>
 #include <QGroupBox>

@@ -6,7 +6,7 @@
 
 #include <PrintView/PdPrintGeometry.h>
 #include <PrintView/PdPrintHost.h>
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -3,7 +3,7 @@
 
 #include <Controls/PdFont.h>
 #include <PrintView/PdPrintHost.h>
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPrintGeometry.h>
 #include <PrintView/PdPrintHost.h>
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 
 #include <QPainter>
 

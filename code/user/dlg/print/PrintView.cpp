@@ -6,8 +6,8 @@
 #include <Ifaceset/textdisplay/ITDPanelCanvas.h>
 #include <Ifaceset/textdisplay/TDPanelCanvasMaker.h>
 #include <PrintView/PdPrintHost.h>
-#include <ui/CGdiObject.h>
-#include <ui/CDC.h>
+#include <ui/drawing/CGdiObject.h>
+#include <ui/drawing/CDC.h>
 
 #include <QPixmap>
 

@@ -3,7 +3,7 @@
 
 #include <Sheets/PdSheetServices.h>
 
-#include <ui/ZelHelp.h>
+#include <ui/services/ZelHelp.h>
 
 #include <QDialog>
 

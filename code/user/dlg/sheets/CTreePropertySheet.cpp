@@ -2,7 +2,7 @@
 // at the right, an optional banner with the active page's texts above both.
 #include <Sheets/CTreePropertySheet.h>
 
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <QDialog>
 #include <QFontMetrics>

@@ -4,7 +4,7 @@
 
 #include <Sheets/PdSheetServices.h>
 
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <QAbstractButton>
 #include <QAction>

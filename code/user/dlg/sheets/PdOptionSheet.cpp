@@ -5,14 +5,14 @@
 #include <Sheets/PdOptionsData.h>
 #include <Sheets/PdSheetServices.h>
 
-#include <ui/CRangeEdit.h>
+#include <ui/controls/CRangeEdit.h>
 #include <Controls/PdColor.h>
 #include <Execgate/ExecCom.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
 #include <afx/CArray.h>
 #include <texts/Resbroker.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <QAbstractButton>
 #include <QApplication>

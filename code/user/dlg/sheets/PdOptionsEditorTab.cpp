@@ -6,11 +6,11 @@
 #include <Sheets/PdOptionsData.h>
 #include <Sheets/PdSheetServices.h>
 
-#include <ui/CRangeEdit.h>
+#include <ui/controls/CRangeEdit.h>
 #include <Controls/PdFont.h>
 #include <Execgate/ExecPrj.h>
 #include <Regbroker/Regbroker.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <QAbstractButton>
 #include <QComboBox>

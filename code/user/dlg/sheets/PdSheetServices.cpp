@@ -3,7 +3,7 @@
 
 #include <Execgate/ExecPrj.h>
 #include <Ifaceset/object/EXString.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 namespace
 {

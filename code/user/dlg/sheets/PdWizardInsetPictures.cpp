@@ -5,7 +5,7 @@
 // white band or a grey page in any palette.
 #include <Sheets/PdWizardInsetPictures.h>
 
-#include <ui/ZelPictureSource.h>
+#include <ui/drawing/ZelPictureSource.h>
 
 #include "PdPictureParts.h"
 

@@ -6,8 +6,8 @@
 
 #include <Execgate/ExecWiz.h>
 #include <Ifaceset/object/EXString.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelHelp.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/services/ZelHelp.h>
 #include <win/Numbers.h>
 
 #include <QLineEdit>

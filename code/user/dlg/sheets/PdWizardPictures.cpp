@@ -7,7 +7,7 @@
 // reads on a white band or a grey page in any palette.
 #include <Sheets/PdWizardPictures.h>
 
-#include <ui/ZelPictureSource.h>
+#include <ui/drawing/ZelPictureSource.h>
 
 #include "PdPictureParts.h"
 

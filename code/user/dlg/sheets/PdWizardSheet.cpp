@@ -7,9 +7,9 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Ifaceset/sysblock/EXSBData.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelHelp.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/services/ZelHelp.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

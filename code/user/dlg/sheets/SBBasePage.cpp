@@ -4,9 +4,9 @@
 
 #include <Sheets/PdSheetServices.h>
 
-#include <ui/CRangeEdit.h>
+#include <ui/controls/CRangeEdit.h>
 #include <Ifaceset/sysblock/EXSBData.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 #include <Sheets/PdSheetServices.h>
 
 #include <Execgate/ExecPrj.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QAbstractButton>
 #include <QPainter>

@@ -7,7 +7,7 @@
 #include <Ifaceset/sysblock/EXSBData.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -12,8 +12,8 @@
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdEditorMenus.h>
 #include <EditorFramework/PdTabManager.h>
-#include <ui/CMenu.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/controls/CMenu.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 namespace
 {

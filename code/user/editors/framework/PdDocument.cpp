@@ -7,8 +7,8 @@
 #include <PrintView/PdPreviewView.h>
 #include <PrintView/PdPrintHost.h>
 #include <PrintView/PdView.h>
-#include <ui/CDC.h>
-#include <ui/CWinApp.h>
+#include <ui/drawing/CDC.h>
+#include <ui/windows/CWinApp.h>
 
 #include <algorithm>
 #include <memory>

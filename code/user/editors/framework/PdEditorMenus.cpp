@@ -3,8 +3,8 @@
 
 #include <EditorFramework/PdEditorHost.h>
 
-#include <ui/CCmdTarget.h>
-#include <ui/CWnd.h>
+#include <ui/windows/CCmdTarget.h>
+#include <ui/windows/CWnd.h>
 
 #include <QAction>
 #include <QMenu>

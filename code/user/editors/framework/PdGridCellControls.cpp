@@ -3,7 +3,7 @@
 
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdEditorIds.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -12,9 +12,9 @@
 #include <Ifaceset/object/StatusCode.h>
 #include <PrintView/PdPrintOptions.h>
 #include <registry/RegistryWriteBatch.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelClipboard.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/services/ZelClipboard.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QApplication>
 #include <QClipboard>

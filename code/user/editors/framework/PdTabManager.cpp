@@ -7,8 +7,8 @@
 #include <EditorFramework/PdEditorMenus.h>
 #include <PrintView/PdView.h>
 #include <Ifaceset/object/StatusCode.h>
-#include <ui/UiTypes.h>
-#include <ui/CDocView.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/windows/CDocView.h>
 
 #include <QApplication>
 #include <QClipboard>

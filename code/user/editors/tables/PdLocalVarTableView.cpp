@@ -6,9 +6,9 @@
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
 #include <EditorFramework/PdEditorIds.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelClipboard.h>
-#include <ui/ZelDragDrop.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/services/ZelClipboard.h>
+#include <ui/services/ZelDragDrop.h>
 
 #include <QAbstractItemView>
 #include <QBitmap>

@@ -5,7 +5,7 @@
 #include <EditorFramework/PdEditorIds.h>
 #include <TableEditors/PdSymbolAccess.h>
 
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <QAbstractTableModel>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include <Controls/PdColor.h>
 #include <EditorFramework/PdEditorIds.h>
 #include <EditorFramework/PdTabManager.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QAbstractItemView>
 #include <QCoreApplication>

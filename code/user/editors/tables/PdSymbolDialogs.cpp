@@ -4,7 +4,7 @@
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdEditorIds.h>
 #include <Ifaceset/object/StatusCode.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QComboBox>
 #include <QDialogButtonBox>

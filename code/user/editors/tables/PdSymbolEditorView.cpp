@@ -5,7 +5,7 @@
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdEditorIds.h>
 #include <EditorFramework/PdTabManager.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -11,7 +11,7 @@
 
 #include <CommZelUi/CLangString.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 #include <win/WinTypes.h>
 
 #include <map>

@@ -7,7 +7,7 @@
 #include <CommZelUi/CLangString.h>
 #include <CommZelUi/SapEdit.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 #include <win/WinTypes.h>
 
 #include <memory>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <afx/CString.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 #include <win/WinTypes.h>
 
 #include <string>

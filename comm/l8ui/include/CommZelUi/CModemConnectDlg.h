@@ -11,8 +11,8 @@
 #include <Linkeight/CConnectionRecord.h>
 
 #include <LinkeightInterfaces/ICommZel.h>
-#include <ui/CRangeEdit.h>
-#include <ui/CDialog.h>
+#include <ui/controls/CRangeEdit.h>
+#include <ui/controls/CDialog.h>
 
 #include <memory>
 #include <string>

@@ -7,7 +7,7 @@
 
 #include <Linkeight/CConnectionRecord.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 class QLineEdit;
 class QComboBox;

@@ -5,7 +5,7 @@
 
 #include <CommZelUi/CLangString.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <QIcon>
 

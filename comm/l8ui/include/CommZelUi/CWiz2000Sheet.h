@@ -9,10 +9,10 @@
 
 #include <Linkeight/CConnectionRecord.h>
 
-#include <ui/CRangeEdit.h>
+#include <ui/controls/CRangeEdit.h>
 
 #include <telephony/Telephony.h>
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <QPixmap>
 

@@ -6,7 +6,7 @@
 // range, "\" escapes the next character. Typed letters are taken in capitals.
 #pragma once
 
-#include <ui/CControls.h>
+#include <ui/controls/CControls.h>
 
 #include <string>
 #include <vector>

@@ -8,9 +8,9 @@
 #include <cardprog/TrayChannel.h>
 #include <testing/TempDir.h>
 
-#include <ui/CWinApp.h>
-#include <ui/ZelHelp.h>
-#include <ui/ZelSingleInstance.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/services/ZelHelp.h>
+#include <ui/windows/ZelSingleInstance.h>
 
 #include <QAbstractButton>
 #include <QComboBox>

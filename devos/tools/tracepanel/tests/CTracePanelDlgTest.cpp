@@ -5,8 +5,8 @@
 #include <kernel/IoManager.h>
 #include <sbusk/SbusShell.h>
 #include <testing/TempDir.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelFileDialog.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/controls/ZelFileDialog.h>
 #include <win/DebugOutput.h>
 
 #include <filesystem>

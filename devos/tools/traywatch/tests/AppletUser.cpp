@@ -11,8 +11,8 @@
 #include <cardprog/CardprogApplet.h>
 #include <cardprog/CardprogLibrary.h>
 
-#include <ui/CWinApp.h>
-#include <ui/CWnd.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/CWnd.h>
 
 #include <QAbstractButton>
 #include <QtTest/QTest>

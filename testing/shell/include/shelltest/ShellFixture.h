@@ -11,9 +11,9 @@
 #include <Plindora/app/PdPlindoraApp.h>
 
 #include <Execgate/ExecPrj.h>
-#include <ui/CWinApp.h>
-#include <ui/CWnd.h>
-#include <ui/ZelFileDialog.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/CWnd.h>
+#include <ui/controls/ZelFileDialog.h>
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include <Controls/PdColorButton.h>
 #include <Controls/PdShellOpen.h>
 
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <Controls/PdColor.h>
 #include <Controls/PdGridControl.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <gtest/gtest.h>
 

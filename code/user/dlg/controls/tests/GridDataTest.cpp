@@ -6,8 +6,8 @@
 #include <Controls/PdListControl.h>
 
 #include <registry/Registry.h>
-#include <ui/CDialog.h>
-#include <ui/CWinApp.h>
+#include <ui/controls/CDialog.h>
+#include <ui/windows/CWinApp.h>
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <Online/CTODClockDialog.h>
 #include <Online/PdOnlineCodes.h>
 
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,9 +4,9 @@
 
 #include <Online/PdOnlineServices.h>
 
-#include <ui/CDialog.h>
-#include <ui/CWinApp.h>
-#include <ui/CWnd.h>
+#include <ui/controls/CDialog.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/CWnd.h>
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -7,7 +7,7 @@
 #include <Online/PdOnlineCodes.h>
 #include <Online/PdOnlineUi.h>
 
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QLabel>
 #include <QLineEdit>

@@ -31,8 +31,8 @@
 #include <registry/Registry.h>
 #include <testing/TempDir.h>
 #include <testing/TestTimeZone.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QAbstractButton>
 #include <QComboBox>

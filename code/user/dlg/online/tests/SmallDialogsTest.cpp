@@ -11,7 +11,7 @@
 #include <Online/PdStatusQuestions.h>
 
 #include <ExecgateInterfaces/FindReplaceOptions.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 #include <win/CodePage.h>
 #include <win/TaskMem.h>
 

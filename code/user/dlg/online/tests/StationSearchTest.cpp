@@ -7,8 +7,8 @@
 #include <Online/PdCommLinks.h>
 #include <Online/PdOnlineCodes.h>
 
-#include <ui/CWnd.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWnd.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QCheckBox>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include <Online/PdOnlineServices.h>
 #include <Online/PdOnlineUi.h>
 
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QApplication>
 #include <QCheckBox>

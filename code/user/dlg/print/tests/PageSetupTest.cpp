@@ -4,7 +4,7 @@
 #include <PrintView/PdHeadFootOptions.h>
 #include <PrintView/PdPageSetupDialog.h>
 #include <PrintView/PdPrintGeometry.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <testing/TestLocale.h>
 

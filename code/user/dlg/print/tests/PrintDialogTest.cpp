@@ -6,8 +6,8 @@
 #include <PrintView/PdPrintOptionsSheet.h>
 #include <Regbroker/CRDCLg_oRegCUser.h>
 #include <Regbroker/Regbroker.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelPrint.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/services/ZelPrint.h>
 
 #include <gtest/gtest.h>
 

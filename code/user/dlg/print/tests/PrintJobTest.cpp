@@ -9,8 +9,8 @@
 #include <PrintView/PdPrintJob.h>
 #include <PrintView/PdSBView.h>
 #include <PrintView/PrintView.h>
-#include <ui/CDC.h>
-#include <ui/CGdiObject.h>
+#include <ui/drawing/CDC.h>
+#include <ui/drawing/CGdiObject.h>
 #include <testing/GoldenImage.h>
 #include <testing/RunFolder.h>
 

@@ -4,8 +4,8 @@
 
 #include <Ifaceset/print/EXPrintData.h>
 #include <texts/Resbroker.h>
-#include <ui/CWinApp.h>
-#include <ui/CDialog.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/controls/CDialog.h>
 
 #include <gtest/gtest.h>
 

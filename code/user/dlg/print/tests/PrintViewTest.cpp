@@ -8,7 +8,7 @@
 #include <PrintView/PdPrintProperties.h>
 #include <PrintView/PdView.h>
 #include <Controls/PdFont.h>
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <Sheets/PdCustomizeSheet.h>
 
 #include <testing/TypeKeys.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <gtest/gtest.h>
 

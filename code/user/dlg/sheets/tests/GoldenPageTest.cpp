@@ -6,7 +6,7 @@
 
 #include <Sheets/SBSheet.h>
 
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <gtest/gtest.h>
 

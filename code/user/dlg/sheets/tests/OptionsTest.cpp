@@ -20,7 +20,7 @@
 #include <Sysbase/project/PdProjectList.h>
 #include <Regcommon/Regcommon.h>
 #include <registry/Registry.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <Sheets/CWizardSheetBase.h>
 #include <Sheets/PdWizardPage.h>
 
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <testing/TestLocale.h>
 

@@ -5,7 +5,7 @@
 #include <Sheets/PdWizardInsetPictures.h>
 #include <Sheets/PdWizardPictures.h>
 
-#include <ui/CGdiObject.h>
+#include <ui/drawing/CGdiObject.h>
 
 #include <testing/PictureOnScreen.h>
 

@@ -1,7 +1,7 @@
 // The sheets' tests run under one application object on the offscreen platform, with the
 // English texts.
 #include <texts/Resbroker.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <testing/PictureOnScreen.h>
 

@@ -7,7 +7,7 @@
 
 #include <Sheets/PdSheetServices.h>
 
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QDialog>
 #include <QGroupBox>

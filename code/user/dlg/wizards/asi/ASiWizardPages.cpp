@@ -14,9 +14,9 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecWiz.h>
 #include <Ifaceset/sysblock/EXSBData.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,10 +13,10 @@
 #include <Sheets/PdSheetServices.h>
 
 #include <Execgate/ExecWiz.h>
-#include <ui/CDC.h>
-#include <ui/CMenu.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/drawing/CDC.h>
+#include <ui/controls/CMenu.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QComboBox>
 #include <QHBoxLayout>

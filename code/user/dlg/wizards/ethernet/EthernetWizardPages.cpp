@@ -12,8 +12,8 @@
 #include <Execgate/ExecWiz.h>
 #include <Ifaceset/object/EXString.h>
 #include <Ifaceset/sysblock/PdNetworkInfo.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>

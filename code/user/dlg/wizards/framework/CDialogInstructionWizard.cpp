@@ -6,9 +6,9 @@
 #include <Sheets/PdSheetServices.h>
 
 #include <Execgate/ExecDev.h>
-#include <ui/CGdiObject.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/drawing/CGdiObject.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QDialog>
 #include <QHBoxLayout>

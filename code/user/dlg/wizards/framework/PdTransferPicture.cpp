@@ -1,7 +1,7 @@
 // The transfer pictures of the wizard pages, painted with the palette of the page.
 #include <Wizards/PdTransferPicture.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <QColor>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 // The wizard pages' controls by id.
 #include <Wizards/PdWizardControls.h>
 
-#include <ui/CDialog.h>
-#include <ui/CGdiObject.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/controls/CDialog.h>
+#include <ui/drawing/CGdiObject.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QCheckBox>
 #include <QComboBox>

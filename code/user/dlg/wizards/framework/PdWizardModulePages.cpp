@@ -14,9 +14,9 @@
 #include <Ifaceset/wizard/EX_IMWizardConfiguration.h>
 #include <Ifaceset/wizard/IPAddress.h>
 #include <Ifaceset/wizard/PdWizardConfiguration.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QCheckBox>
 #include <QDialog>

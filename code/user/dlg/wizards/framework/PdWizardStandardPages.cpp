@@ -10,9 +10,9 @@
 #include <Execgate/ExecWiz.h>
 #include <Ifaceset/wizard/EX_EMQ4Connection.h>
 #include <Ifaceset/wizard/PdWizardConfiguration.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QComboBox>
 #include <QDialog>

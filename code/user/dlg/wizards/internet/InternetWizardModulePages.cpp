@@ -5,8 +5,8 @@
 
 #include <Sheets/PdSheetServices.h>
 
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QCheckBox>
 #include <QDialog>

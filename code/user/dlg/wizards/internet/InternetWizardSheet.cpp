@@ -9,9 +9,9 @@
 
 #include <Execgate/ExecWiz.h>
 #include <Ifaceset/object/StatusCode.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QDialog>
 #include <QFont>

@@ -11,8 +11,8 @@
 #include <Execgate/ExecDev.h>
 #include <Execgate/ExecWiz.h>
 #include <Regcommon/CRegDeclKey.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -13,8 +13,8 @@
 #include <Execgate/ExecDev.h>
 #include <Execgate/ExecWiz.h>
 #include <Regcommon/Regcommon.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 
 #include <Sheets/PdSheetServices.h>
 
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QFont>
 #include <QFontMetrics>

@@ -10,8 +10,8 @@
 #include <Sheets/PdSheetServices.h>
 
 #include <Execgate/ExecWiz.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QCheckBox>
 #include <QComboBox>

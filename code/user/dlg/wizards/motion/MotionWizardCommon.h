@@ -3,9 +3,9 @@
 #pragma once
 
 #include <afx/CString.h>
-#include <ui/CGdiObject.h>
-#include <ui/CWnd.h>
-#include <ui/UiTypes.h>
+#include <ui/drawing/CGdiObject.h>
+#include <ui/windows/CWnd.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QGroupBox>
 #include <QLabel>

@@ -5,12 +5,12 @@
 
 #include <Sheets/PdSheetServices.h>
 
-#include <ui/CRangeEdit.h>
+#include <ui/controls/CRangeEdit.h>
 
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecWiz.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,8 +8,8 @@
 #include <Execgate/ExecDev.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecWiz.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,11 +8,11 @@
 #include <Sheets/PdSheetServices.h>
 
 #include <Execgate/ExecWiz.h>
-#include <ui/CDC.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelHelp.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/drawing/CDC.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/services/ZelHelp.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QDialog>
 #include <QFontMetrics>

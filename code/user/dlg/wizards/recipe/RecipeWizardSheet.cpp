@@ -8,9 +8,9 @@
 
 #include <Execgate/ExecDev.h>
 #include <Execgate/ExecWiz.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QComboBox>
 #include <QDialog>

@@ -6,7 +6,7 @@
 #include <Sheets/PdWizardPictures.h>
 #include <testing/PictureOnScreen.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <QApplication>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include <Wizards/RecipeWizard.h>
 
 #include <Controls/PdColor.h>
-#include <ui/CMenu.h>
+#include <ui/controls/CMenu.h>
 
 #include <Execgate/ExecDev.h>
 #include <Execgate/ExecSym.h>

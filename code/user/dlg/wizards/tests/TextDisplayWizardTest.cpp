@@ -22,7 +22,7 @@
 #include <Execgate/ExecWiz.h>
 #include <Regbroker/Regbroker.h>
 #include <Ifaceset/wizard/PdTextDisplayKind.h>
-#include <ui/ZelFileDialog.h>
+#include <ui/controls/ZelFileDialog.h>
 
 #include <QComboBox>
 #include <QFileDialog>

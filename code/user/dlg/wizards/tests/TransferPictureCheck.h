@@ -4,7 +4,7 @@
 
 #include <Wizards/PdTransferPicture.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include <Ifaceset/textdisplay/ITDPanelCanvas.h>
 #include <Ifaceset/textdisplay/TDPanelCanvasMaker.h>
 #include <Regbroker/Regbroker.h>
-#include <ui/CDC.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/drawing/CDC.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,8 +8,8 @@
 #include <Wizards/PdWizardControls.h>
 
 #include <Execgate/ExecWiz.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QComboBox>
 #include <QDialog>

@@ -13,7 +13,7 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecWiz.h>
 #include <Regbroker/Regbroker.h>
-#include <ui/ZelFileDialog.h>
+#include <ui/controls/ZelFileDialog.h>
 
 #include <QCheckBox>
 #include <QDialog>

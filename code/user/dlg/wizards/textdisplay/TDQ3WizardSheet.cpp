@@ -13,10 +13,10 @@
 #include <Execgate/ExecWiz.h>
 #include <Ifaceset/wizard/PdTextDisplayKind.h>
 #include <Ifaceset/wizard/PdWizardKind.h>
-#include <ui/CGdiObject.h>
-#include <ui/CWinApp.h>
-#include <ui/UiTypes.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/drawing/CGdiObject.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QCheckBox>
 #include <QComboBox>

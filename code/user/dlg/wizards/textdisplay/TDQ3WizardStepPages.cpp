@@ -8,7 +8,7 @@
 #include <Wizards/PdWizardControls.h>
 
 #include <Execgate/ExecWiz.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QCheckBox>
 #include <QComboBox>

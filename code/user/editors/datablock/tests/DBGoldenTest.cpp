@@ -4,7 +4,7 @@
 
 #include <testing/StlProject.h>
 
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 #include <testing/GoldenImage.h>
 
 namespace

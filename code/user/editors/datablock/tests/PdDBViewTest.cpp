@@ -7,9 +7,9 @@
 #include <testing/StlProject.h>
 
 #include <Controls/PdColor.h>
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 #include <testing/TestLocale.h>
-#include <ui/ZelClipboard.h>
+#include <ui/services/ZelClipboard.h>
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The editor framework's tests run under one application object on the offscreen platform.
 #include <texts/Resbroker.h>
-#include <ui/CWinApp.h>
-#include <ui/CDialog.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/controls/CDialog.h>
 
 #include <gtest/gtest.h>
 

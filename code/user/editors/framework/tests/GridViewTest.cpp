@@ -7,7 +7,7 @@
 #include <PrintView/PdPageSetup.h>
 
 #include <Controls/PdColor.h>
-#include <ui/ZelClipboard.h>
+#include <ui/services/ZelClipboard.h>
 
 #include <QMimeData>
 

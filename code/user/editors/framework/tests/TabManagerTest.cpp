@@ -3,7 +3,7 @@
 
 #include <EditorFramework/PdEditorIds.h>
 #include <EditorFramework/PdTabManager.h>
-#include <ui/CDocView.h>
+#include <ui/windows/CDocView.h>
 
 #include <QApplication>
 #include <QLineEdit>

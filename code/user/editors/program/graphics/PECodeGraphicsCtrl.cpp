@@ -20,7 +20,7 @@
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
 
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 
 #include <QImage>
 #include <QLineEdit>

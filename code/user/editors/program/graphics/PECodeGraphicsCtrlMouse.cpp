@@ -17,8 +17,8 @@
 
 #include <Controls/PEOperand.h>
 
-#include <ui/CMenu.h>
-#include <ui/ZelClipboard.h>
+#include <ui/controls/CMenu.h>
+#include <ui/services/ZelClipboard.h>
 
 #include <QWidget>
 

@@ -12,7 +12,7 @@
 #include <Controls/PdFont.h>
 #include <Sheets/PdOptionPreviews.h>
 
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 
 #include <QPainter>
 #include <QPen>

@@ -10,7 +10,7 @@
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
 
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 
 #include <QFont>
 

@@ -5,8 +5,8 @@
 #include <ProgramEditor/graphics/PEGraphicsTable.h>
 #include <ProgramEditor/model/PENetworkModel.h>
 
-#include <ui/CDC.h>
-#include <ui/CGdiObject.h>
+#include <ui/drawing/CDC.h>
+#include <ui/drawing/CGdiObject.h>
 
 #include <algorithm>
 

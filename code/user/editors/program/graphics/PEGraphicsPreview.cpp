@@ -10,7 +10,7 @@
 #include <Sheets/PdOptionPreviews.h>
 #include <Sheets/PdOptionsData.h>
 
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 
 #include <QPainter>
 

@@ -11,7 +11,7 @@
 
 #include <Controls/PdFont.h>
 
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <QEvent>
 #include <QListWidget>

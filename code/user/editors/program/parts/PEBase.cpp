@@ -4,10 +4,10 @@
 #include <ProgramEditor/model/PEShell.h>
 
 #include <EditorFramework/PdEditorMenus.h>
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 
-#include <ui/CMenu.h>
-#include <ui/CWnd.h>
+#include <ui/controls/CMenu.h>
+#include <ui/windows/CWnd.h>
 
 #include <QAbstractSlider>
 #include <QMdiArea>

@@ -7,8 +7,8 @@
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
 
-#include <ui/CDC.h>
-#include <ui/CGdiObject.h>
+#include <ui/drawing/CDC.h>
+#include <ui/drawing/CGdiObject.h>
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -6,9 +6,9 @@
 
 #include <Controls/PdColor.h>
 
-#include <ui/CDC.h>
-#include <ui/CGdiObject.h>
-#include <ui/CMenu.h>
+#include <ui/drawing/CDC.h>
+#include <ui/drawing/CGdiObject.h>
+#include <ui/controls/CMenu.h>
 
 #include <QBrush>
 #include <QCursor>

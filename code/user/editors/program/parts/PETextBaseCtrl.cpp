@@ -9,12 +9,12 @@
 #include <Controls/PdFont.h>
 #include <Ifaceset/object/StatusCode.h>
 
-#include <ui/CDC.h>
-#include <ui/CGdiObject.h>
-#include <ui/CMenu.h>
-#include <ui/UiTypes.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelClipboard.h>
+#include <ui/drawing/CDC.h>
+#include <ui/drawing/CGdiObject.h>
+#include <ui/controls/CMenu.h>
+#include <ui/windows/UiTypes.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/services/ZelClipboard.h>
 
 #include <QApplication>
 #include <QClipboard>

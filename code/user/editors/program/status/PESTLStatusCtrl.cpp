@@ -10,8 +10,8 @@
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecTxt.h>
 #include <Regbroker/Regbroker.h>
-#include <ui/CGdiObject.h>
-#include <ui/CMenu.h>
+#include <ui/drawing/CGdiObject.h>
+#include <ui/controls/CMenu.h>
 
 #include <QPainter>
 

@@ -6,7 +6,7 @@
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecTxt.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <QDialog>
 #include <QGridLayout>

@@ -11,7 +11,7 @@
 #include <Controls/PdFont.h>
 #include <Execgate/ExecTxt.h>
 #include <Regbroker/Regbroker.h>
-#include <ui/ZelClipboard.h>
+#include <ui/services/ZelClipboard.h>
 
 #include <algorithm>
 

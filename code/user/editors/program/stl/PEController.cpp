@@ -9,7 +9,7 @@
 #include <ProgramEditor/view/PEShared.h>
 
 #include <Execgate/ExecTxt.h>
-#include <ui/CMenu.h>
+#include <ui/controls/CMenu.h>
 
 namespace
 {

@@ -11,10 +11,10 @@
 #include <ProgramEditor/view/PEMessages.h>
 #include <ProgramEditor/graphics/PEToolTip.h>
 
-#include <ui/CMenu.h>
+#include <ui/controls/CMenu.h>
 
 #include <testing/TestLocale.h>
-#include <ui/ZelClipboard.h>
+#include <ui/services/ZelClipboard.h>
 
 #include <QApplication>
 #include <QClipboard>

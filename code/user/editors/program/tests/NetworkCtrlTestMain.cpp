@@ -2,7 +2,7 @@
 // with the English texts and the real signature server (the executive's ladder and FBD
 // managers need it).
 #include <texts/Resbroker.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include "SigServerLoader.h"
 

@@ -14,7 +14,7 @@
 #include <Ifaceset/object/StatusCode.h>
 #include <Signserver/SigZelTypes.h>
 
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 
 #include <QDir>
 #include <QImage>

@@ -4,7 +4,7 @@
 
 #include <testing/PEFakeShell.h>
 
-#include <ui/CMenu.h>
+#include <ui/controls/CMenu.h>
 
 #include <gtest/gtest.h>
 

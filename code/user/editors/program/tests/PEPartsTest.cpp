@@ -11,7 +11,7 @@
 
 #include <Controls/PdFont.h>
 
-#include <ui/CWnd.h>
+#include <ui/windows/CWnd.h>
 
 #include <QApplication>
 #include <QMimeData>

@@ -14,8 +14,8 @@
 
 #include <Controls/PdFont.h>
 #include <PrintView/PdPrintOptions.h>
-#include <ui/CDC.h>
-#include <ui/ZelPrint.h>
+#include <ui/drawing/CDC.h>
+#include <ui/services/ZelPrint.h>
 
 #include <QApplication>
 #include <QFile>

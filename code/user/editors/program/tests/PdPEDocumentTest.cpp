@@ -13,7 +13,7 @@
 #include <PrintView/PdPrintHost.h>
 #include <PrintView/PdPrintOptions.h>
 #include <ProgramEditor/view/PEPOUScrollBarTable.h>
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 
 #include <QApplication>
 #include <QImage>

@@ -6,7 +6,7 @@
 #include <testing/StlProject.h>
 
 #include <Regbroker/Regbroker.h>
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 #include <testing/GoldenImage.h>
 
 #include <QPainter>

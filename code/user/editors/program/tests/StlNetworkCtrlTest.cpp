@@ -10,9 +10,9 @@
 #include <Controls/PdColor.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <testing/TestLocale.h>
-#include <ui/CDC.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelClipboard.h>
+#include <ui/drawing/CDC.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/services/ZelClipboard.h>
 
 #include <QTest>
 

@@ -7,7 +7,7 @@
 
 #include <Controls/PdColor.h>
 #include <Regbroker/Regbroker.h>
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include <testing/PEFakeShell.h>
 
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <gtest/gtest.h>
 

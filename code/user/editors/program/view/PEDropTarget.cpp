@@ -3,7 +3,7 @@
 
 #include <ProgramEditor/view/PdEditorView.h>
 
-#include <ui/CWnd.h>
+#include <ui/windows/CWnd.h>
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <ProgramEditor/model/PEShell.h>
 
 #include <Regbroker/Regbroker.h>
-#include <ui/CWnd.h>
+#include <ui/windows/CWnd.h>
 
 #include <QScrollBar>
 

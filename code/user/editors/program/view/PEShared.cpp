@@ -1,7 +1,7 @@
 // The values shared between the program editor's view and parts, and its context menus.
 #include <ProgramEditor/view/PEShared.h>
 
-#include <ui/CMenu.h>
+#include <ui/controls/CMenu.h>
 
 #include <initializer_list>
 

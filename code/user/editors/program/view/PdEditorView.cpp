@@ -14,9 +14,9 @@
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
 
-#include <ui/CDC.h>
-#include <ui/CGdiObject.h>
-#include <ui/CMenu.h>
+#include <ui/drawing/CDC.h>
+#include <ui/drawing/CGdiObject.h>
+#include <ui/controls/CMenu.h>
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdTabManager.h>

@@ -8,8 +8,8 @@
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdTabManager.h>
 #include <Ifaceset/object/StatusCode.h>
-#include <ui/CWinApp.h>
-#include <ui/ZelWaitCursor.h>
+#include <ui/windows/CWinApp.h>
+#include <ui/drawing/ZelWaitCursor.h>
 
 #include <algorithm>
 

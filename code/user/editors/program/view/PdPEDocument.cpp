@@ -9,7 +9,7 @@
 #include <PrintView/PdPrintOptions.h>
 #include <TableEditors/PdLocalVarTableView.h>
 
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 
 #include <QApplication>
 #include <QEvent>

@@ -6,7 +6,7 @@
 #include <EditorFramework/PdEditorIds.h>
 #include <TableEditors/PdSelectSymbol.h>
 #include <TableEditors/PdSymbolDialogs.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -8,7 +8,7 @@
 #include <PrintView/PdPageSetup.h>
 #include <TableEditors/PdSymbolEditorDoc.h>
 #include <TableEditors/PdSymbolEditorView.h>
-#include <ui/CDocView.h>
+#include <ui/windows/CDocView.h>
 
 #include <QApplication>
 #include <QHeaderView>

@@ -4,7 +4,7 @@
 
 #include <TableEditors/CTrendProperties.h>
 
-#include <ui/CWinApp.h>
+#include <ui/windows/CWinApp.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include <EditorFramework/PdEditorIds.h>
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPrintOptions.h>
-#include <ui/CPrintInfo.h>
+#include <ui/services/CPrintInfo.h>
 #include <TableEditors/PdXRefDoc.h>
 #include <TableEditors/PdXRefViews.h>
 #include <testing/GoldenImage.h>

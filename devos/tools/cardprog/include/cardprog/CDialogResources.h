@@ -4,7 +4,7 @@
 
 #include <cardprog/DriverResources.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <string>
 

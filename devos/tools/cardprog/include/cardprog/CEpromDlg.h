@@ -5,7 +5,7 @@
 #include <cardprog/CEpromModel.h>
 #include <cardprog/TrayChannel.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <string>
 #include <functional>

@@ -6,7 +6,7 @@
 #include <tracepanel/TracePanelCore.h>
 #include <tracepanel/TracePanelPages.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 
 #include <tracepanel/PanelSettings.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include <tracepanel/PanelSettings.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The splash window shown while the main frame comes up, and the About dialog.
 #pragma once
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 class CMainFrame;
 

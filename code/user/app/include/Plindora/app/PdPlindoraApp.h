@@ -8,8 +8,8 @@
 #include <Plindora/app/PdProjectFileGuard.h>
 #include <Plindora/app/PdWindowPlacement.h>
 
-#include <ui/CDocView.h>
-#include <ui/CWinApp.h>
+#include <ui/windows/CDocView.h>
+#include <ui/windows/CWinApp.h>
 
 #include <array>
 #include <exception>

@@ -1,7 +1,7 @@
 // The command ids, bar ids, status-bar pane ids and window messages of the main program.
 #pragma once
 
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 // File
 inline constexpr UINT ID_PD_FILE_NEW = 57600;

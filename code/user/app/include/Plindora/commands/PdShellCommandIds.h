@@ -2,7 +2,7 @@
 // the frame messages they use.
 #pragma once
 
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 // File
 inline constexpr UINT ID_PD_PAGE_SETUP = 33129;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <Execgate/ExecTab.h>
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <vector>
 

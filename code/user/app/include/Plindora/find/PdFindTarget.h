@@ -5,7 +5,7 @@
 #pragma once
 
 #include <Execgate/ExecTab.h>
-#include <ui/CWnd.h>
+#include <ui/windows/CWnd.h>
 
 class PdFindTarget
 {

@@ -16,7 +16,7 @@
 
 #include <Ifaceset/object/Pd_ID.h>
 
-#include <ui/CDocView.h>
+#include <ui/windows/CDocView.h>
 
 #include <array>
 #include <functional>

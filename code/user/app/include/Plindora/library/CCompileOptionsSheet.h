@@ -4,7 +4,7 @@
 #pragma once
 
 #include <Ifaceset/object/EXCompilerProperties.h>
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 class QCheckBox;
 class QLabel;

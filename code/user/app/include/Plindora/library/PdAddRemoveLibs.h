@@ -3,7 +3,7 @@
 // and the Add/Remove Instruction Libraries dialog.
 #pragma once
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <Ifaceset/object/EXInstuctionLibProperties.h>
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 class PdLibPropsAllocateMemoryPage final : public CPropertyPage
 {

@@ -2,7 +2,7 @@
 // library, reporting only or reporting and updating; the report is what it hands on.
 #pragma once
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <Eventkeep/Eventkeep.h>
-#include <ui/CControls.h>
+#include <ui/controls/CControls.h>
 
 #include <memory>
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include <Plindora/navigation/PdTreeCtrl.h>
 
-#include <ui/CCmdTarget.h>
+#include <ui/windows/CCmdTarget.h>
 
 #include <memory>
 

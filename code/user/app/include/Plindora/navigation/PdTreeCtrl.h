@@ -7,7 +7,7 @@
 
 #include <Ifaceset/object/Pd_ID.h>
 #include <afx/CString.h>
-#include <ui/CWnd.h>
+#include <ui/windows/CWnd.h>
 
 #include <QByteArray>
 #include <QtCore/qnamespace.h>

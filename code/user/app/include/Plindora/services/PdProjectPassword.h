@@ -2,7 +2,7 @@
 // (asking mode). The texts are masked, and the dialog wipes its copies when it goes.
 #pragma once
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 class QCheckBox;
 class QLineEdit;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <Ifaceset/object/Pd_ID.h>
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 class QCheckBox;
 class QLabel;

@@ -5,7 +5,7 @@
 #include <Controls/IAutoCompleteSource.h>
 #include <Ifaceset/object/EXSymbolsVector.h>
 #include <Ifaceset/object/Pd_ID.h>
-#include <ui/CControls.h>
+#include <ui/controls/CControls.h>
 
 inline constexpr UINT WM_PD_COMPLETE_NOW = 0x804F;
 

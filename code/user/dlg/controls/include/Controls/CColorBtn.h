@@ -2,7 +2,7 @@
 // an automatic choice and the full colour dialog, and the sample box that previews text.
 #pragma once
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 // with the fixed row and column included, as the pages address them.
 #pragma once
 
-#include <ui/CZelGrid.h>
+#include <ui/controls/CZelGrid.h>
 
 // Cell state bits.
 inline constexpr UINT GVIS_FOCUSED = 0x01;

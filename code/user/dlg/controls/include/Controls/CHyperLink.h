@@ -2,7 +2,7 @@
 // and a tooltip with the target; a click opens the target and marks the link visited.
 #pragma once
 
-#include <ui/CControls.h>
+#include <ui/controls/CControls.h>
 
 #include <QCursor>
 

@@ -2,7 +2,7 @@
 // static picture whose light grey takes the button face, and a self-painted picture button.
 #pragma once
 
-#include <ui/CControls.h>
+#include <ui/controls/CControls.h>
 
 class CLabel : public CStatic
 {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <afx/CObject.h>
-#include <ui/CControls.h>
+#include <ui/controls/CControls.h>
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 
 #include <afx/CArray.h>
 #include <afx/CString.h>
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 
 // The operand texts that the executive interface hands to the editors.
 struct OPERAND_ELEMENT

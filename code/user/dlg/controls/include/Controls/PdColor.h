@@ -3,7 +3,7 @@
 // whole by the options sheet through an edit copy.
 #pragma once
 
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 // The marker for "the system colour that belongs to this place".
 inline constexpr COLORREF PD_SYSTEM_COLOR = 0xFEFFFF;

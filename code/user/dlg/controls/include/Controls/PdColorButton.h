@@ -3,7 +3,7 @@
 // shows an icon beside its caption.
 #pragma once
 
-#include <ui/CControls.h>
+#include <ui/controls/CControls.h>
 
 class PdColorButton : public CButton
 {

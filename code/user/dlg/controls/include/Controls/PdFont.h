@@ -3,7 +3,7 @@
 // edited through an edit copy. Stored sizes are in points.
 #pragma once
 
-#include <ui/CGdiObject.h>
+#include <ui/drawing/CGdiObject.h>
 
 inline constexpr int PD_FONT_COUNT = 61;
 

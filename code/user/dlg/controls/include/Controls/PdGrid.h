@@ -5,7 +5,7 @@
 #pragma once
 
 #include <afx/CArray.h>
-#include <ui/CWnd.h>
+#include <ui/windows/CWnd.h>
 
 #include <QCursor>
 

@@ -7,7 +7,7 @@
 #include <Controls/PdGridData.h>
 
 #include <afx/CArray.h>
-#include <ui/CZelGrid.h>
+#include <ui/controls/CZelGrid.h>
 
 #include <functional>
 #include <memory>

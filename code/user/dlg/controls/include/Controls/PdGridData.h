@@ -3,7 +3,7 @@
 // painted or edited, and the two clipboard test routines that the testing commands run.
 #pragma once
 
-#include <ui/CZelGrid.h>
+#include <ui/controls/CZelGrid.h>
 
 class PdGridData : public IZelGridCellData
 {

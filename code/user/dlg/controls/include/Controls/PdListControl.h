@@ -2,7 +2,7 @@
 // control id 33301 (its list has the id 33300).
 #pragma once
 
-#include <ui/CZelGrid.h>
+#include <ui/controls/CZelGrid.h>
 
 inline constexpr UINT PD_CTRL_LIST = 33301;
 inline constexpr UINT PD_CTRL_LIST_BOX = 33300;

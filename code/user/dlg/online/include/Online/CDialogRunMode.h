@@ -2,7 +2,7 @@
 // changes that were not downloaded.
 #pragma once
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 // Asks whether to put the controller into RUN; Yes does it. IDOK after Yes, IDCANCEL after No.
 class CDialogRunMode : public CDialog

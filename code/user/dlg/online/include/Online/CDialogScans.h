@@ -1,7 +1,7 @@
 // The Execute Scans dialog: how many program scans the controller runs from STOP.
 #pragma once
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 class QLineEdit;
 class QSpinBox;

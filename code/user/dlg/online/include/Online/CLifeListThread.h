@@ -5,7 +5,7 @@
 
 #include <Online/PdOnlineServices.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <atomic>
 #include <condition_variable>

@@ -3,7 +3,7 @@
 // thousands separators, prefix and suffix while it does not have the focus.
 #pragma once
 
-#include <ui/CControls.h>
+#include <ui/controls/CControls.h>
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 
 #include <Online/PdOnlineServices.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <QDateTime>
 

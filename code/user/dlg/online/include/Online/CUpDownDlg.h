@@ -6,7 +6,7 @@
 
 #include <Online/PdOnlineServices.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 class PdTransferAnimation;
 class QCheckBox;

@@ -6,7 +6,7 @@
 #include <Online/CLifeListThread.h>
 #include <Online/PdOnlineServices.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 // the caller reads afterwards.
 #pragma once
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 class PdMessageBox : public CDialog
 {

@@ -6,7 +6,7 @@
 #include <Online/CNumericEditCtrl.h>
 #include <Panels/CPIDTuneThread.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <array>
 

@@ -5,7 +5,7 @@
 // the arrow keys.
 #pragma once
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <array>
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <PrintView/PdPageSetup.h>
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <array>
 

@@ -9,7 +9,7 @@
 #include <PrintView/PdPrintOptions.h>
 #include <PrintView/PrintView.h>
 #include <PrintView/PdSBView.h>
-#include <ui/CWnd.h>
+#include <ui/windows/CWnd.h>
 
 #include <QTabBar>
 

@@ -7,7 +7,7 @@
 
 #include <PrintView/PdPrintJob.h>
 #include <PrintView/PdPrintOptions.h>
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <QString>
 

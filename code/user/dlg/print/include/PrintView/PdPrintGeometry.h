@@ -4,7 +4,7 @@
 #pragma once
 
 #include <PrintView/PdPageSetup.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 #include <win/WinTypes.h>
 
 #include <array>

@@ -7,8 +7,8 @@
 
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPrintOptions.h>
-#include <ui/CDialog.h>
-#include <ui/CPrintInfo.h>
+#include <ui/controls/CDialog.h>
+#include <ui/services/CPrintInfo.h>
 
 #include <array>
 #include <functional>

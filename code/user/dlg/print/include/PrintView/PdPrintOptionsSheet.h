@@ -3,7 +3,7 @@
 // networks not split across pages) and the data block page (properties block).
 #pragma once
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 class QCheckBox;
 

@@ -8,7 +8,7 @@
 #include <PrintView/PdPrintOptions.h>
 #include <PrintView/PdView.h>
 #include <Ifaceset/sysblock/EXSBData.h>
-#include <ui/CDocView.h>
+#include <ui/windows/CDocView.h>
 
 #include <vector>
 

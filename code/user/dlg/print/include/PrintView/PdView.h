@@ -8,8 +8,8 @@
 
 #include <Ifaceset/object/Pd_ID.h>
 #include <PrintView/PdPrintProperties.h>
-#include <ui/CPrintInfo.h>
-#include <ui/UiTypes.h>
+#include <ui/services/CPrintInfo.h>
+#include <ui/windows/UiTypes.h>
 
 #include <ctime>
 #include <vector>

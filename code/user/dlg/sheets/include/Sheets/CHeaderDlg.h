@@ -3,7 +3,7 @@
 #pragma once
 
 #include <Controls/CLabel.h>
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 inline constexpr int ID_HEADER_BAND = 0xFFFE;
 inline constexpr int ID_HEADER_TITLE = 0xFFFD;

@@ -6,8 +6,8 @@
 
 #include <Sheets/PdWizardSheet.h>
 
-#include <ui/CControls.h>
-#include <ui/CImageList.h>
+#include <ui/controls/CControls.h>
+#include <ui/drawing/CImageList.h>
 
 class CTreePropertySheet;
 class QHBoxLayout;

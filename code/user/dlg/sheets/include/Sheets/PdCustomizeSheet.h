@@ -6,7 +6,7 @@
 
 #include <Sheets/PdWizardSheet.h>
 
-#include <ui/CControls.h>
+#include <ui/controls/CControls.h>
 
 #include <functional>
 #include <memory>

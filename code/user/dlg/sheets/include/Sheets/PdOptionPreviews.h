@@ -4,7 +4,7 @@
 // edited (the edit copies), never takes input, and is refreshed by its page after every change.
 #pragma once
 
-#include <ui/CControls.h>
+#include <ui/controls/CControls.h>
 
 #include <functional>
 #include <vector>

@@ -6,7 +6,7 @@
 // picture. (The motion wizard's kinds and pulse outputs are in Sheets/PdWizardPictures.h.)
 #pragma once
 
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QPixmap>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <Ifaceset/codec/COperand.h>
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 // Posted to a page once it is shown; runs OnPageActivated.
 inline constexpr UINT WM_PD_PAGE_ACTIVATED = 0x8046;

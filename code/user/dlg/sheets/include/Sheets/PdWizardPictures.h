@@ -5,7 +5,7 @@
 // when it is loaded, so that a page's bitmap id finds its picture.
 #pragma once
 
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QPixmap>
 

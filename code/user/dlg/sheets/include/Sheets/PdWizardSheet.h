@@ -6,7 +6,7 @@
 #include <Sheets/PdWizardPage.h>
 
 #include <Controls/CLabel.h>
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <memory>
 

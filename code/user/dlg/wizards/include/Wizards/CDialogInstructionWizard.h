@@ -3,7 +3,7 @@
 // with a description of each. Next closes it; its owner then starts the chosen wizard.
 #pragma once
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 class CDialogInstructionWizard : public CDialog
 {

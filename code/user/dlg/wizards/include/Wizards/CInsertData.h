@@ -3,7 +3,7 @@
 // Internet module's e-mails use it.
 #pragma once
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 // Builds a PLC data tag from an address and a display format and puts it into a message.
 class CInsertData : public CDialog

@@ -12,7 +12,7 @@
 
 #include <Ifaceset/wizard/EX_EMQ4WizardConfiguration.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 class CEMQ4WizardDlg;
 

@@ -14,7 +14,7 @@
 #include <Ifaceset/wizard/EX_EMQ2WizardConfiguration.h>
 #include <Ifaceset/sysblock/EXRemoteModemConfig.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <vector>
 

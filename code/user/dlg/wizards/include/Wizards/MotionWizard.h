@@ -10,7 +10,7 @@
 #include <Ifaceset/wizard/EX_EMQ6WizardConfiguration.h>
 #include <Ifaceset/wizard/EX_PTOWizardConfiguration.h>
 
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // the page's own background.
 #pragma once
 
-#include <ui/CWnd.h>
+#include <ui/windows/CWnd.h>
 
 #include <QWidget>
 

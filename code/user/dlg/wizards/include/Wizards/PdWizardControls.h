@@ -3,7 +3,7 @@
 #pragma once
 
 #include <afx/CString.h>
-#include <ui/CWnd.h>
+#include <ui/windows/CWnd.h>
 
 #include <functional>
 

@@ -6,7 +6,7 @@
 
 #include <Ifaceset/object/Pd_ID.h>
 #include <ExecgateInterfaces/OperandFlags.h>
-#include <ui/CZelTextView.h>
+#include <ui/controls/CZelTextView.h>
 
 class PdDBView;
 

@@ -11,7 +11,7 @@
 #include <Ifaceset/object/Pd_ID.h>
 #include <ExecgateInterfaces/EditRecords.h>
 #include <PrintView/PdView.h>
-#include <ui/CZelTextView.h>
+#include <ui/controls/CZelTextView.h>
 
 #include <memory>
 #include <vector>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <PrintView/PdView.h>
-#include <ui/CWnd.h>
+#include <ui/windows/CWnd.h>
 
 // One entry of the units table.
 struct PERulerUnit

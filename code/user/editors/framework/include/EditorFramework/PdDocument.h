@@ -7,7 +7,7 @@
 #include <EditorFramework/PERulerCtrl.h>
 #include <EditorFramework/PdEditorHost.h>
 #include <PrintView/PdPrintOptions.h>
-#include <ui/CDocView.h>
+#include <ui/windows/CDocView.h>
 
 #include <functional>
 

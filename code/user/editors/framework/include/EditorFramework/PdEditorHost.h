@@ -7,7 +7,7 @@
 
 #include <Ifaceset/object/Pd_ID.h>
 #include <afx/CString.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 #include <array>
 

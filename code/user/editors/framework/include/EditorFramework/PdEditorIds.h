@@ -1,7 +1,7 @@
 // Message and command ids of the editor framework.
 #pragma once
 
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 // Window messages.
 inline constexpr UINT WM_PD_TAB_RENAME = 1926;         // to a tab manager: rename the active tab

@@ -2,8 +2,8 @@
 // the main frame gives each command.
 #pragma once
 
-#include <ui/CMenu.h>
-#include <ui/UiTypes.h>
+#include <ui/controls/CMenu.h>
+#include <ui/windows/UiTypes.h>
 
 class CWnd;
 

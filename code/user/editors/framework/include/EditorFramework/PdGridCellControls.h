@@ -4,7 +4,7 @@
 
 #include <Controls/PdListControl.h>
 #include <Ifaceset/object/EXSymbolsVector.h>
-#include <ui/CZelGrid.h>
+#include <ui/controls/CZelGrid.h>
 
 class QLineEdit;
 

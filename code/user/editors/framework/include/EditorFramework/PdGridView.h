@@ -10,9 +10,9 @@
 #include <Controls/PdListControl.h>
 #include <EditorFramework/PERulerCtrl.h>
 #include <PrintView/PdView.h>
-#include <ui/CDocView.h>
-#include <ui/CZelGrid.h>
-#include <ui/ZelDragDrop.h>
+#include <ui/windows/CDocView.h>
+#include <ui/controls/CZelGrid.h>
+#include <ui/services/ZelDragDrop.h>
 
 class PdGridView;
 class PdPrintOptions;

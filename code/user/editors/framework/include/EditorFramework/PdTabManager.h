@@ -5,9 +5,9 @@
 #pragma once
 
 #include <EditorFramework/PdEditorHost.h>
-#include <ui/CControls.h>
-#include <ui/CDocView.h>
-#include <ui/CZelTabWnd.h>
+#include <ui/controls/CControls.h>
+#include <ui/windows/CDocView.h>
+#include <ui/controls/CZelTabWnd.h>
 
 #include <functional>
 #include <optional>

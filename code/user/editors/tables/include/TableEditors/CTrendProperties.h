@@ -6,8 +6,8 @@
 
 #include <TableEditors/PdChartExec.h>
 
-#include <ui/CControls.h>
-#include <ui/CDialog.h>
+#include <ui/controls/CControls.h>
+#include <ui/controls/CDialog.h>
 
 inline constexpr UINT IDD_PD_TREND_PROPERTIES = 372;
 

@@ -7,7 +7,7 @@
 #include <EditorFramework/PdGridView.h>
 #include <TableEditors/PdChartExec.h>
 
-#include <ui/CZelGrid.h>
+#include <ui/controls/CZelGrid.h>
 
 #include <optional>
 #include <vector>

@@ -7,7 +7,7 @@
 #include <EditorFramework/PdGridView.h>
 #include <TableEditors/PdVarGridData.h>
 
-#include <ui/CGdiObject.h>
+#include <ui/drawing/CGdiObject.h>
 
 #include <QBrush>
 

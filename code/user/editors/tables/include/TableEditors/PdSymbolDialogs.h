@@ -5,7 +5,7 @@
 #pragma once
 
 #include <TableEditors/PdSymbolAccess.h>
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 class QComboBox;
 class QLineEdit;

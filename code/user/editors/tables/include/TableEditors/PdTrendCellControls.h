@@ -9,7 +9,7 @@
 #include <TableEditors/PdChtGridData.h>
 #include <TableEditors/PdTrendPainter.h>
 
-#include <ui/CZelGrid.h>
+#include <ui/controls/CZelGrid.h>
 
 #include <vector>
 

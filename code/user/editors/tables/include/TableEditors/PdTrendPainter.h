@@ -8,7 +8,7 @@
 #include <Execgate/ExecCht.h>
 
 #include <afx/CString.h>
-#include <ui/CDC.h>
+#include <ui/drawing/CDC.h>
 
 #include <vector>
 

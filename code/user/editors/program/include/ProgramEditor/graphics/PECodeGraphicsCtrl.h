@@ -11,8 +11,8 @@
 #include <ProgramEditor/graphics/PEToolTipData.h>
 
 #include <ExecgateInterfaces/GridRecords.h>
-#include <ui/CWnd.h>
-#include <ui/ZelDragDrop.h>
+#include <ui/windows/CWnd.h>
+#include <ui/services/ZelDragDrop.h>
 
 #include <functional>
 #include <memory>

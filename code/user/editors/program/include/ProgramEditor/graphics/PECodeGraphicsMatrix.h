@@ -8,8 +8,8 @@
 #include <ProgramEditor/model/PENetworkModel.h>
 
 #include <ExecgateInterfaces/GridRecords.h>
-#include <ui/CGdiObject.h>
-#include <ui/UiTypes.h>
+#include <ui/drawing/CGdiObject.h>
+#include <ui/windows/UiTypes.h>
 
 #include <QStaticText>
 

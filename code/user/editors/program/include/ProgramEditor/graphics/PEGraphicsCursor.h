@@ -6,7 +6,7 @@
 #include <ProgramEditor/graphics/PEGraphicsBase.h>
 
 #include <ExecgateInterfaces/GridRecords.h>
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 class CDC;
 class PEGraphicsTable;

@@ -3,7 +3,7 @@
 // settings and the height of the network font.
 #pragma once
 
-#include <ui/UiTypes.h>
+#include <ui/windows/UiTypes.h>
 
 class PEGraphicsProperties
 {

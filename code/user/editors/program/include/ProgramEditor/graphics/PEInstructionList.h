@@ -5,7 +5,7 @@
 #include <ProgramEditor/graphics/PEGraphicsBase.h>
 
 #include <ExecgateInterfaces/GridRecords.h>
-#include <ui/CControls.h>
+#include <ui/controls/CControls.h>
 
 #include <memory>
 #include <vector>

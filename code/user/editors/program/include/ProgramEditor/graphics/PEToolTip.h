@@ -2,7 +2,7 @@
 // operand, pin name or box text the painter had to shorten, after the mouse rested over it.
 #pragma once
 
-#include <ui/CWnd.h>
+#include <ui/windows/CWnd.h>
 
 class QLabel;
 

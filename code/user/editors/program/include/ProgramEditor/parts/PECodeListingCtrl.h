@@ -4,7 +4,7 @@
 
 #include <ProgramEditor/parts/PEBase.h>
 
-#include <ui/CWnd.h>
+#include <ui/windows/CWnd.h>
 
 #include <algorithm>
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include <ProgramEditor/parts/PEBase.h>
 
-#include <ui/CWnd.h>
+#include <ui/windows/CWnd.h>
 
 #include <array>
 #include <vector>

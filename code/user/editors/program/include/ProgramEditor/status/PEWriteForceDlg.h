@@ -7,7 +7,7 @@
 
 #include <Execgate/ExecGrid.h>
 #include <Ifaceset/object/Pd_ID.h>
-#include <ui/CDialog.h>
+#include <ui/controls/CDialog.h>
 
 #include <array>
 #include <functional>

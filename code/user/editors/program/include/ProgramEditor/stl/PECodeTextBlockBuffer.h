@@ -8,7 +8,7 @@
 
 #include <Ifaceset/object/PdClrString.h>
 #include <Ifaceset/object/PdClrStringList.h>
-#include <ui/CZelTextView.h>
+#include <ui/controls/CZelTextView.h>
 
 // "Nothing there" and "nothing to format": the model's answers that are never shown.
 inline constexpr LONG PE_NO_SUCH_TEXT = static_cast<LONG>(0xA00007D2);

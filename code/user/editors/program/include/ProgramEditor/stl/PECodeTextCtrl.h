@@ -9,7 +9,7 @@
 #include <ProgramEditor/stl/PEController.h>
 #include <ProgramEditor/stl/PEEdit.h>
 
-#include <ui/CZelTextView.h>
+#include <ui/controls/CZelTextView.h>
 
 #include <memory>
 

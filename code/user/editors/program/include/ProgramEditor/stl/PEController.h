@@ -8,7 +8,7 @@
 #include <ProgramEditor/view/PEMessages.h>
 
 #include <ExecgateInterfaces/OperandFlags.h>
-#include <ui/CZelTextView.h>
+#include <ui/controls/CZelTextView.h>
 
 class PECodeTextCtrl;
 

@@ -6,7 +6,7 @@
 
 #include <ProgramEditor/stl/PECodeTextBlockBuffer.h>
 
-#include <ui/CZelTextView.h>
+#include <ui/controls/CZelTextView.h>
 
 class PEEdit : public CZelTextModel
 {

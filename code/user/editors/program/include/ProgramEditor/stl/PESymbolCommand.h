@@ -2,7 +2,7 @@
 // Edit Symbol and Select Symbol, proposed from the operand under the caret.
 #pragma once
 
-#include <ui/CZelTextView.h>
+#include <ui/controls/CZelTextView.h>
 
 #include <Ifaceset/object/Pd_ID.h>
 

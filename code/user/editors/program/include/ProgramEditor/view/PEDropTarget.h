@@ -4,7 +4,7 @@
 // returned unchanged.
 #pragma once
 
-#include <ui/ZelDragDrop.h>
+#include <ui/services/ZelDragDrop.h>
 
 // What a window that takes drops implements (the LAD/FBD controls, the grid views, the tree).
 class IPEDropHandler

@@ -12,7 +12,7 @@
 #include <ExecgateInterfaces/FindReplaceOptions.h>
 
 #include <PrintView/PdView.h>
-#include <ui/CDocView.h>
+#include <ui/windows/CDocView.h>
 
 #include <array>
 #include <functional>

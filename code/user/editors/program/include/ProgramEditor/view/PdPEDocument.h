@@ -8,7 +8,7 @@
 
 #include <ExecgateInterfaces/FindReplaceOptions.h>
 
-#include <ui/CSplitterWnd.h>
+#include <ui/windows/CSplitterWnd.h>
 
 #include <memory>
 
