@@ -6,7 +6,7 @@
 #include <testing/ChartFakes.h>
 
 #include <EditorFramework/PdEditorHost.h>
-#include <TableEditors/PdStatusChartView.h>
+#include <TableEditors/charts/PdStatusChartView.h>
 #include <ui/windows/CWinApp.h>
 
 #include <benchmark/benchmark.h>

@@ -2,9 +2,9 @@
 // 100 ms) and scrolling it end to end a page at a time with each page repainted (goal: under
 // 5 ms a page).
 #include <EditorFramework/PdEditorHost.h>
-#include <TableEditors/PdSymbolAccess.h>
-#include <TableEditors/PdSymbolEditorDoc.h>
-#include <TableEditors/PdSymbolEditorView.h>
+#include <TableEditors/symbols/PdSymbolAccess.h>
+#include <TableEditors/symbols/PdSymbolEditorDoc.h>
+#include <TableEditors/symbols/PdSymbolEditorView.h>
 #include <ui/windows/CWinApp.h>
 
 #include <benchmark/benchmark.h>

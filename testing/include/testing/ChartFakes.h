@@ -3,8 +3,8 @@
 // was asked, and a view host that records redraws and hints.
 #pragma once
 
-#include <TableEditors/PdChartStatusCtl.h>
-#include <TableEditors/PdTableShell.h>
+#include <TableEditors/charts/PdChartStatusCtl.h>
+#include <TableEditors/shell/PdTableShell.h>
 
 #include <cstring>
 #include <deque>

@@ -22,7 +22,7 @@
 #include <PrintView/PdSBView.h>
 #include <PrintView/PdView.h>
 #include <PrintView/PrintView.h>
-#include <TableEditors/PdXRefDoc.h>
+#include <TableEditors/xref/PdXRefDoc.h>
 
 #include <Plindora/library/CCompileOptionsSheet.h>
 #include <Plindora/library/PdAddRemoveLibs.h>

@@ -6,10 +6,10 @@
 #include <Plindora/services/PdProjectPassword.h>
 
 #include <ProgramEditor/status/PEWriteForceDlg.h>
-#include <TableEditors/PdStatusChartDoc.h>
-#include <TableEditors/PdStatusChartView.h>
-#include <TableEditors/PdTableShell.h>
-#include <TableEditors/PdXRefDoc.h>
+#include <TableEditors/charts/PdStatusChartDoc.h>
+#include <TableEditors/charts/PdStatusChartView.h>
+#include <TableEditors/shell/PdTableShell.h>
+#include <TableEditors/xref/PdXRefDoc.h>
 #include <ui/drawing/ZelWaitCursor.h>
 
 #include <algorithm>

@@ -16,10 +16,10 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
-#include <TableEditors/PdChartExec.h>
+#include <TableEditors/charts/PdChartExec.h>
 #include <Controls/PdColor.h>
-#include <TableEditors/PdStatusChartView.h>
-#include <TableEditors/PdTrendPainter.h>
+#include <TableEditors/charts/PdStatusChartView.h>
+#include <TableEditors/trend/PdTrendPainter.h>
 #include <PlcSim/CSimProgramScan.h>
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPrintJob.h>

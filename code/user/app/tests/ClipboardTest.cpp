@@ -28,10 +28,10 @@
 #include <ProgramEditor/graphics/PEGraphicsProperties.h>
 #include <ProgramEditor/view/PdEditorView.h>
 #include <Stashcheck/CommonClipboard.h>
-#include <TableEditors/PdStatusChartDoc.h>
-#include <TableEditors/PdStatusChartView.h>
-#include <TableEditors/PdSymbolEditorDoc.h>
-#include <TableEditors/PdSymbolEditorView.h>
+#include <TableEditors/charts/PdStatusChartDoc.h>
+#include <TableEditors/charts/PdStatusChartView.h>
+#include <TableEditors/symbols/PdSymbolEditorDoc.h>
+#include <TableEditors/symbols/PdSymbolEditorView.h>
 
 #include <QClipboard>
 #include <QDrag>

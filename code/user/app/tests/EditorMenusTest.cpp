@@ -21,8 +21,8 @@
 #include <ProgramEditor/graphics/PEInstructionList.h>
 #include <ProgramEditor/view/PdEditorView.h>
 #include <ProgramEditor/view/PdPEDocument.h>
-#include <TableEditors/PdLocalVarTableView.h>
-#include <TableEditors/PdStatusChartView.h>
+#include <TableEditors/localvars/PdLocalVarTableView.h>
+#include <TableEditors/charts/PdStatusChartView.h>
 #include <EditorFramework/PdEditorMenus.h>
 #include <Plindora/navigation/PdTreeCtrl.h>
 #include <Regbroker/Regbroker.h>

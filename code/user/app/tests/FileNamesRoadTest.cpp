@@ -12,7 +12,7 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
-#include <TableEditors/PdChartExec.h>
+#include <TableEditors/charts/PdChartExec.h>
 #include <testing/TypeKeys.h>
 #include <ui/windows/UiTypes.h>
 

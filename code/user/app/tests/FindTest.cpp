@@ -19,8 +19,8 @@
 #include <Execgate/ExecTxt.h>
 #include <Regbroker/Regbroker.h>
 #include <EditorFramework/PdDocument.h>
-#include <TableEditors/PdStatusChartDoc.h>
-#include <TableEditors/PdStatusChartView.h>
+#include <TableEditors/charts/PdStatusChartDoc.h>
+#include <TableEditors/charts/PdStatusChartView.h>
 #include <ProgramEditor/parts/PEBase.h>
 #include <ProgramEditor/graphics/PEGraphicsCursor.h>
 #include <ProgramEditor/view/PdEditorView.h>

@@ -16,10 +16,10 @@
 #include <ProgramEditor/parts/PEBase.h>
 #include <ProgramEditor/parts/PETextBaseCtrl.h>
 #include <ProgramEditor/view/PdEditorView.h>
-#include <TableEditors/PdStatusChartDoc.h>
-#include <TableEditors/PdStatusChartView.h>
-#include <TableEditors/PdSymbolEditorDoc.h>
-#include <TableEditors/PdSymbolEditorView.h>
+#include <TableEditors/charts/PdStatusChartDoc.h>
+#include <TableEditors/charts/PdStatusChartView.h>
+#include <TableEditors/symbols/PdSymbolEditorDoc.h>
+#include <TableEditors/symbols/PdSymbolEditorView.h>
 
 #include <QClipboard>
 #include <QMimeData>

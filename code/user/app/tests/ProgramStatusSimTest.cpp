@@ -33,7 +33,7 @@
 #include <Execgate/ExecTab.h>
 #include <Datawarden/online/PdStatusLoopMgr.h>
 #include <Execgate/ExecTxt.h>
-#include <TableEditors/PdChartExec.h>
+#include <TableEditors/charts/PdChartExec.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/project/PdProjectList.h>
 #include <registry/Registry.h>

@@ -12,9 +12,9 @@
 
 #include <EditorFramework/PdDocument.h>
 #include <Execgate/ExecSym.h>
-#include <TableEditors/PdSymbolEditorDoc.h>
-#include <TableEditors/PdLocalVarTableView.h>
-#include <TableEditors/PdSymbolEditorView.h>
+#include <TableEditors/symbols/PdSymbolEditorDoc.h>
+#include <TableEditors/localvars/PdLocalVarTableView.h>
+#include <TableEditors/symbols/PdSymbolEditorView.h>
 #include <Plindora/navigation/PdEditorTabs.h>
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecSym.h>

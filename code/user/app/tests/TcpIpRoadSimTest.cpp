@@ -16,7 +16,7 @@
 #include <Execgate/ExecTxt.h>
 #include <Ifaceset/sysblock/PdNetworkInfo.h>
 #include <IsoTcpServer/CIsoTcpServer.h>
-#include <TableEditors/PdChartExec.h>
+#include <TableEditors/charts/PdChartExec.h>
 #include <registry/Registry.h>
 #include <ui/windows/UiTypes.h>
 

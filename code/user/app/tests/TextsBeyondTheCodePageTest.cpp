@@ -16,8 +16,8 @@
 #include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
 #include <Regbroker/Regbroker.h>
-#include <TableEditors/PdSymbolEditorDoc.h>
-#include <TableEditors/PdSymbolEditorView.h>
+#include <TableEditors/symbols/PdSymbolEditorDoc.h>
+#include <TableEditors/symbols/PdSymbolEditorView.h>
 #include <testing/TypeKeys.h>
 #include <ui/windows/UiTypes.h>
 

@@ -17,7 +17,7 @@
 #include <Execgate/ExecGrid.h>
 #include <EditorFramework/PdDocument.h>
 #include <Execgate/ExecTab.h>
-#include <TableEditors/PdSymbolEditorDoc.h>
+#include <TableEditors/symbols/PdSymbolEditorDoc.h>
 #include <Execgate/ExecTree.h>
 
 #include <QDir>

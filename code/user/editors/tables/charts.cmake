@@ -3,28 +3,28 @@
 # CMakeLists.txt before it makes the library.
 set(PD_CHARTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 list(APPEND PD_TABLE_EDITOR_SOURCES
-    ${PD_CHARTS_DIR}/CTrendProperties.cpp
-    ${PD_CHARTS_DIR}/PdChartExec.cpp
-    ${PD_CHARTS_DIR}/PdChartStatusCtl.cpp
-    ${PD_CHARTS_DIR}/PdChtGridData.cpp
-    ${PD_CHARTS_DIR}/PdChtOperandText.cpp
-    ${PD_CHARTS_DIR}/PdLocalVarTableView.cpp
-    ${PD_CHARTS_DIR}/PdStatusChartDoc.cpp
-    ${PD_CHARTS_DIR}/PdStatusChartView.cpp
-    ${PD_CHARTS_DIR}/PdTableShell.cpp
-    ${PD_CHARTS_DIR}/PdTrendCellControls.cpp
-    ${PD_CHARTS_DIR}/PdTrendPainter.cpp
-    ${PD_CHARTS_DIR}/PdVarExec.cpp
-    ${PD_CHARTS_DIR}/PdVarGridData.cpp
-    ${PD_CHARTS_DIR}/PdXRefExec.cpp
-    ${PD_CHARTS_DIR}/PdXRefDoc.cpp
-    ${PD_CHARTS_DIR}/PdXRefGridData.cpp
-    ${PD_CHARTS_DIR}/PdXRefViews.cpp)
+    ${PD_CHARTS_DIR}/charts/PdChartExec.cpp
+    ${PD_CHARTS_DIR}/charts/PdChartStatusCtl.cpp
+    ${PD_CHARTS_DIR}/charts/PdChtGridData.cpp
+    ${PD_CHARTS_DIR}/charts/PdChtOperandText.cpp
+    ${PD_CHARTS_DIR}/charts/PdStatusChartDoc.cpp
+    ${PD_CHARTS_DIR}/charts/PdStatusChartView.cpp
+    ${PD_CHARTS_DIR}/localvars/PdLocalVarTableView.cpp
+    ${PD_CHARTS_DIR}/localvars/PdVarExec.cpp
+    ${PD_CHARTS_DIR}/localvars/PdVarGridData.cpp
+    ${PD_CHARTS_DIR}/shell/PdTableShell.cpp
+    ${PD_CHARTS_DIR}/trend/CTrendProperties.cpp
+    ${PD_CHARTS_DIR}/trend/PdTrendCellControls.cpp
+    ${PD_CHARTS_DIR}/trend/PdTrendPainter.cpp
+    ${PD_CHARTS_DIR}/xref/PdXRefDoc.cpp
+    ${PD_CHARTS_DIR}/xref/PdXRefExec.cpp
+    ${PD_CHARTS_DIR}/xref/PdXRefGridData.cpp
+    ${PD_CHARTS_DIR}/xref/PdXRefViews.cpp)
 # The chart, cross reference and local variable rows are the executive's records.
 cmake_language(DEFER CALL target_link_libraries PlindoraTableEditors PUBLIC Execgate Eventkeep)
 # The operand formatter's header brings a row record of its own, which the executive's must
 # not meet in one unity batch.
-set_source_files_properties(${PD_CHARTS_DIR}/PdChtOperandText.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+set_source_files_properties(${PD_CHARTS_DIR}/charts/PdChtOperandText.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 if(ZEL_TESTS)
     find_package(Qt6 REQUIRED COMPONENTS Test)

@@ -11,7 +11,7 @@
 #include <Controls/PdFont.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
-#include <TableEditors/PdSymbolDialogs.h>
+#include <TableEditors/symbols/PdSymbolDialogs.h>
 
 #include <QDrag>
 #include <QMimeData>

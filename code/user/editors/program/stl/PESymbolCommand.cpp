@@ -4,8 +4,8 @@
 #include <ProgramEditor/model/PEShell.h>
 
 #include <Execgate/ExecTxt.h>
-#include <TableEditors/PdSelectSymbol.h>
-#include <TableEditors/PdSymbolDialogs.h>
+#include <TableEditors/symbols/PdSelectSymbol.h>
+#include <TableEditors/symbols/PdSymbolDialogs.h>
 
 namespace
 {

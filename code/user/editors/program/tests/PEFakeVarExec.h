@@ -2,7 +2,7 @@
 // a few rows per POU, named after the POU so that a test sees which POU the table shows.
 #pragma once
 
-#include <TableEditors/PdVarExec.h>
+#include <TableEditors/localvars/PdVarExec.h>
 
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "PEFakeVarExec.h"
 
 #include <EditorFramework/PdEditorHost.h>
-#include <TableEditors/PdLocalVarTableView.h>
+#include <TableEditors/localvars/PdLocalVarTableView.h>
 
 #include <PrintView/PdPrintHost.h>
 #include <PrintView/PdPrintOptions.h>

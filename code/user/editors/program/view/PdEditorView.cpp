@@ -21,7 +21,7 @@
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdTabManager.h>
 #include <EditorFramework/PERulerCtrl.h>
-#include <TableEditors/PdLocalVarTableView.h>
+#include <TableEditors/localvars/PdLocalVarTableView.h>
 
 #include <QApplication>
 #include <QEvent>

@@ -11,7 +11,7 @@
 #include <Controls/PdFont.h>
 #include <EditorFramework/PdEditorHost.h>
 #include <PrintView/PdPrintOptions.h>
-#include <TableEditors/PdLocalVarTableView.h>
+#include <TableEditors/localvars/PdLocalVarTableView.h>
 
 #include <ui/drawing/CDC.h>
 

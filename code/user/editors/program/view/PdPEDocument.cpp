@@ -7,7 +7,7 @@
 
 #include <PrintView/PdPrintHost.h>
 #include <PrintView/PdPrintOptions.h>
-#include <TableEditors/PdLocalVarTableView.h>
+#include <TableEditors/localvars/PdLocalVarTableView.h>
 
 #include <ui/drawing/CDC.h>
 

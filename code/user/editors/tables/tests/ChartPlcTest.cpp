@@ -2,8 +2,8 @@
 // the real executive: the status loop's refreshes reach the chart's status control, values
 // are redrawn only when they change, a forced value shows as forced, the trend pauses on a
 // frozen copy and resumes, and Write All asks for the controller's password and writes again.
-#include <TableEditors/PdChartStatusCtl.h>
-#include <TableEditors/PdChtGridData.h>
+#include <TableEditors/charts/PdChartStatusCtl.h>
+#include <TableEditors/charts/PdChtGridData.h>
 
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>

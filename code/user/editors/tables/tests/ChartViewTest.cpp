@@ -7,8 +7,8 @@
 #include <Controls/PdColor.h>
 #include <EditorFramework/PdEditorIds.h>
 #include <PrintView/PdPageSetup.h>
-#include <TableEditors/PdStatusChartDoc.h>
-#include <TableEditors/PdStatusChartView.h>
+#include <TableEditors/charts/PdStatusChartDoc.h>
+#include <TableEditors/charts/PdStatusChartView.h>
 #include <testing/GoldenImage.h>
 
 #include <QApplication>

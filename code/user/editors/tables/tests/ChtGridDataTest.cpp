@@ -2,7 +2,7 @@
 // cells, which cells may be edited, stores into the model, the paused copy and the time base.
 #include <testing/ChartFakes.h>
 
-#include <TableEditors/PdChtGridData.h>
+#include <TableEditors/charts/PdChtGridData.h>
 
 #include <Controls/PdColor.h>
 

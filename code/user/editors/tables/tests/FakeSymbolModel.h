@@ -3,7 +3,7 @@
 // snapshots, and the sorts by name and address.
 #pragma once
 
-#include <TableEditors/PdSymbolAccess.h>
+#include <TableEditors/symbols/PdSymbolAccess.h>
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 #include <testing/ChartFakes.h>
 
 #include <EditorFramework/PdEditorIds.h>
-#include <TableEditors/PdLocalVarTableView.h>
+#include <TableEditors/localvars/PdLocalVarTableView.h>
 
 #include <QAction>
 #include <QApplication>

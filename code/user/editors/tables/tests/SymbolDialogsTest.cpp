@@ -4,8 +4,8 @@
 #include "FakeSymbolModel.h"
 
 #include <EditorFramework/PdEditorIds.h>
-#include <TableEditors/PdSelectSymbol.h>
-#include <TableEditors/PdSymbolDialogs.h>
+#include <TableEditors/symbols/PdSelectSymbol.h>
+#include <TableEditors/symbols/PdSymbolDialogs.h>
 #include <ui/windows/CWinApp.h>
 
 #include <QComboBox>

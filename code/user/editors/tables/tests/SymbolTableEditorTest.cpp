@@ -6,8 +6,8 @@
 
 #include <EditorFramework/PdEditorIds.h>
 #include <PrintView/PdPageSetup.h>
-#include <TableEditors/PdSymbolEditorDoc.h>
-#include <TableEditors/PdSymbolEditorView.h>
+#include <TableEditors/symbols/PdSymbolEditorDoc.h>
+#include <TableEditors/symbols/PdSymbolEditorView.h>
 #include <ui/windows/CDocView.h>
 
 #include <QApplication>

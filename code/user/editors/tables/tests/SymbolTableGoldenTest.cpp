@@ -6,8 +6,8 @@
 #include "FakeSymbolModel.h"
 
 #include <PrintView/PdPageSetup.h>
-#include <TableEditors/PdSymbolEditorDoc.h>
-#include <TableEditors/PdSymbolEditorView.h>
+#include <TableEditors/symbols/PdSymbolEditorDoc.h>
+#include <TableEditors/symbols/PdSymbolEditorView.h>
 #include <testing/GoldenImage.h>
 
 #include <QApplication>

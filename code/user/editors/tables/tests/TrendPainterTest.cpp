@@ -1,6 +1,6 @@
 // The trend cells' geometry: where the samples of a word row and the steps of a bit row go,
 // gaps for invalid samples, and the time scale's ticks and labels.
-#include <TableEditors/PdTrendPainter.h>
+#include <TableEditors/trend/PdTrendPainter.h>
 
 #include <gtest/gtest.h>
 

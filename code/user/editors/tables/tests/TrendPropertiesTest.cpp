@@ -2,7 +2,7 @@
 // formats that follow the operand, and the field that gets the focus after a refusal.
 #include <testing/ChartFakes.h>
 
-#include <TableEditors/CTrendProperties.h>
+#include <TableEditors/trend/CTrendProperties.h>
 
 #include <ui/windows/CWinApp.h>
 

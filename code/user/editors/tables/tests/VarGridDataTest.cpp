@@ -2,7 +2,7 @@
 // program status, and the stores of name, data type and comment.
 #include <testing/ChartFakes.h>
 
-#include <TableEditors/PdVarGridData.h>
+#include <TableEditors/localvars/PdVarGridData.h>
 
 #include <Controls/PdColor.h>
 

@@ -4,7 +4,7 @@
 
 #include <testing/ChartFakes.h>
 
-#include <TableEditors/PdXRefExec.h>
+#include <TableEditors/xref/PdXRefExec.h>
 
 #include <Eventkeep/Eventkeep.h>
 

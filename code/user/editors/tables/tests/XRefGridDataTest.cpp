@@ -3,7 +3,7 @@
 #include <testing/ChartFakes.h>
 #include "XRefFakes.h"
 
-#include <TableEditors/PdXRefGridData.h>
+#include <TableEditors/xref/PdXRefGridData.h>
 
 #include <Controls/PdColor.h>
 

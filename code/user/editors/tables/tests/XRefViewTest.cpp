@@ -7,8 +7,8 @@
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPrintOptions.h>
 #include <ui/services/CPrintInfo.h>
-#include <TableEditors/PdXRefDoc.h>
-#include <TableEditors/PdXRefViews.h>
+#include <TableEditors/xref/PdXRefDoc.h>
+#include <TableEditors/xref/PdXRefViews.h>
 #include <testing/GoldenImage.h>
 
 #include <QApplication>
