@@ -86,24 +86,24 @@ zel_unity_skip(code/executive/sysbase
     project/PdProjectContents.cpp
     project/PdProjectLink.cpp
     project/PdSysDataModule.cpp
-    tests/PdComServersTest.cpp
-    tests/PdCrossRefElementListTest.cpp
-    tests/PdDataBlockMapTest.cpp
-    tests/PdInstructionStatusTest.cpp
-    tests/PdInstructionTest.cpp
-    tests/PdLibFolderTest.cpp
-    tests/PdNetworkListTest.cpp
-    tests/PdOperandListTest.cpp
-    tests/PdOperandTest.cpp
-    tests/PdProgramHostTest.cpp
-    tests/PdProjectContentsTest.cpp
-    tests/PdProjectDataZelTest.cpp
-    tests/PdProjectFileTest.cpp
-    tests/PdProjectLinkTest.cpp
-    tests/PdStatusChartMapTest.cpp
-    tests/PdStatusChartStatusTest.cpp
-    tests/PdSymbolTableTest.cpp
-    tests/PdTypeConvertTest.cpp
+    tests/project/PdComServersTest.cpp
+    tests/data/PdCrossRefElementListTest.cpp
+    tests/data/PdDataBlockMapTest.cpp
+    tests/status/PdInstructionStatusTest.cpp
+    tests/code/PdInstructionTest.cpp
+    tests/project/PdLibFolderTest.cpp
+    tests/code/PdNetworkListTest.cpp
+    tests/code/PdOperandListTest.cpp
+    tests/code/PdOperandTest.cpp
+    tests/code/PdProgramHostTest.cpp
+    tests/project/PdProjectContentsTest.cpp
+    tests/project/PdProjectDataZelTest.cpp
+    tests/project/PdProjectFileTest.cpp
+    tests/project/PdProjectLinkTest.cpp
+    tests/data/PdStatusChartMapTest.cpp
+    tests/status/PdStatusChartStatusTest.cpp
+    tests/symbols/PdSymbolTableTest.cpp
+    tests/code/PdTypeConvertTest.cpp
 )
 zel_unity_skip(code/user/dlg/controls
     PdFont.cpp
@@ -154,10 +154,10 @@ zel_unity_skip(utils/Ifaceset
     sysblock/EXSBProtection.cpp
     sysblock/EXSBPulseCatchBits.cpp
     sysblock/EXSBRetentiveRanges.cpp
-    tests/CInstructionCodecTest.cpp
-    tests/CInstructionListTest.cpp
-    tests/COperandListTest.cpp
-    tests/EXSBDataTest.cpp
+    tests/codec/CInstructionCodecTest.cpp
+    tests/codec/CInstructionListTest.cpp
+    tests/codec/COperandListTest.cpp
+    tests/sysblock/EXSBDataTest.cpp
 )
 zel_unity_skip(platform/kernel
     KeBugCheck.cpp
@@ -169,7 +169,7 @@ zel_unity_skip(code/user/app
     frame/PdPlcCommands.cpp
     app/PdHelpers.cpp
     app/PlindApp.cpp
-    tests/TcpIpRoadSimTest.cpp
+    tests/services/TcpIpRoadSimTest.cpp
 )
 zel_unity_skip(code/user/dlg/wizards
     tests/ASiWizardSimTest.cpp

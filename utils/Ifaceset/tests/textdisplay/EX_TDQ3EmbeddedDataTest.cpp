@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "MemoryRecordStream.h"
+#include "../MemoryRecordStream.h"
 
 namespace
 {

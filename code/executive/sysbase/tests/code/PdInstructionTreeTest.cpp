@@ -3,7 +3,7 @@
 // tooltips of instruction leaves.
 #include <Sysbase/project/PdProjectList.h>
 
-#include "FakeTreeSigServer.h"
+#include "../FakeTreeSigServer.h"
 
 #include <Ifaceset/codec/CBuildOperand.h>
 #include <Sysbase/code/PdProgramHost.h>

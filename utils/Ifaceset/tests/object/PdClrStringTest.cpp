@@ -3,7 +3,7 @@
 #include "Ifaceset/object/PdClrStringList.h"
 #include "Ifaceset/object/StatusCode.h"
 
-#include "MemoryRecordStream.h"
+#include "../MemoryRecordStream.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "FakeTDLanguageSet.h"
-#include "MemoryRecordStream.h"
+#include "../FakeTDLanguageSet.h"
+#include "../MemoryRecordStream.h"
 
 namespace
 {

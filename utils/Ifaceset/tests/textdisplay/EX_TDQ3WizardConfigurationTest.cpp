@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MemoryRecordStream.h"
+#include "../MemoryRecordStream.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 #include "Ifaceset/sysblock/PdEthernetProperties.h"
 #include "Ifaceset/object/StatusCode.h"
 
-#include "MemoryRecordStream.h"
+#include "../MemoryRecordStream.h"
 
 #include <gtest/gtest.h>
 

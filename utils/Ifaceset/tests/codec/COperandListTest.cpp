@@ -2,7 +2,7 @@
 // equality, records, and the stored forms with their older versions.
 #include "Ifaceset/codec/COperandList.h"
 
-#include "MemoryRecordStream.h"
+#include "../MemoryRecordStream.h"
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/object/StatusCode.h>

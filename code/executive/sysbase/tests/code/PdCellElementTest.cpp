@@ -1,6 +1,6 @@
 // Tests of the cell elements and their map: records of every version, refused widths,
 // terminated texts, matrix records and the walks of the map.
-#include "FakeProgramHost.h"
+#include "../FakeProgramHost.h"
 
 #include <Sysbase/code/PdAddressOperand.h>
 #include <Sysbase/code/PdCellElementMap.h>

@@ -4,7 +4,7 @@
 #include <Sysbase/data/PdStatusChartMap.h>
 #include <Sysbase/data/PdStatusChartMapThread.h>
 
-#include "FakeWindowPoster.h"
+#include "../FakeWindowPoster.h"
 
 #include <Ifaceset/object/CCompMemFile.h>
 

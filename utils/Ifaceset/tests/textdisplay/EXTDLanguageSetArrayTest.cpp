@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "MemoryRecordStream.h"
+#include "../MemoryRecordStream.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 #include "Ifaceset/object/EXCompilerProperties.h"
 #include "Ifaceset/object/StatusCode.h"
 
-#include "MemoryRecordStream.h"
+#include "../MemoryRecordStream.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "FakeCommZel.h"
-#include "FakeWindowPoster.h"
+#include "../FakeWindowPoster.h"
 
 #include <Eventkeep/Eventkeep.h>
 #include <Ifaceset/object/StatusCode.h>

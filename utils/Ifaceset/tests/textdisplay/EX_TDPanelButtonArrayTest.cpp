@@ -17,7 +17,7 @@
 #include <vector>
 
 #include <testing/KeypadFileBytes.h>
-#include "MemoryRecordStream.h"
+#include "../MemoryRecordStream.h"
 
 namespace
 {

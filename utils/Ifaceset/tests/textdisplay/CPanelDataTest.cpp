@@ -12,7 +12,7 @@
 #include <vector>
 
 #include <testing/KeypadFileBytes.h>
-#include "MemoryRecordStream.h"
+#include "../MemoryRecordStream.h"
 
 namespace
 {

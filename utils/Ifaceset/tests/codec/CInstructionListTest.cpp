@@ -3,7 +3,7 @@
 #include "Ifaceset/codec/CInstructionList.h"
 
 #include "FakeSigServer.h"
-#include "MemoryRecordStream.h"
+#include "../MemoryRecordStream.h"
 
 #include <Ifaceset/object/StatusCode.h>
 

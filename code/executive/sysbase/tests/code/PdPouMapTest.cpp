@@ -1,6 +1,6 @@
 // Tests of the units and the unit map: unique names, subroutine signatures and symbols kept
 // in step, numbering, position queries, protection and password, and the stored forms.
-#include "FakeProgramHost.h"
+#include "../FakeProgramHost.h"
 
 #include <Sysbase/project/PdPasswordScrambler.h>
 #include <Sysbase/code/PdInstructionList.h>
