@@ -34,10 +34,15 @@ long CCardprogApp::GetAppLanguage(unsigned)
     return DvSP_DllLoad((LanguageModuleName(m_sModuleName, m_sAppLaguageExt) + ".so").c_str(), &m_hiResourceDLL);
 }
 
-int CCardprogApp::ExitInstance()
+void CCardprogApp::FreeLanguageLibrary()
 {
     if (m_hiResourceDLL != nullptr && ::dlclose(m_hiResourceDLL) == 0)
         m_hiResourceDLL = nullptr;
+}
+
+int CCardprogApp::ExitInstance()
+{
+    FreeLanguageLibrary();
     // On the newer platform the settings dialog clears the passing values when it applies.
     if (!DvSP_IsNewerPlatform())
         for (const char* name : {"CallingApp", "LangExt", "WinLang"})

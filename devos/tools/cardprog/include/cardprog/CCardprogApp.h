@@ -10,6 +10,9 @@ public:
     // The language and the language library, once per load of the library; 0 or the load's
     // error (the applet then keeps its own texts).
     long GetAppLanguage(unsigned captionId);
+    // Frees the language library (the applet's own texts serve again); its handle is kept
+    // when the system refuses.
+    void FreeLanguageLibrary();
     // Frees the language library and clears the passing values of the applet key.
     int ExitInstance();
 
