@@ -663,4 +663,51 @@ TEST_F(CEpromModelTest, OnTheNewerPlatformTheSettingComesFromTheLogicalName)
     EXPECT_TRUE(Exists(kServices + "mcard")); // nothing repaired or removed
 }
 
+// On the newer platform the choice lives in the programmer's logical name: applying writes it
+// (and the next opening reads it back), installs or removes no driver service and asks for
+// no restart.
+TEST_F(CEpromModelTest, OnTheNewerPlatformApplyingWritesTheLogicalName)
+{
+    struct Case
+    {
+        const char* name;
+        int from;
+        int to;
+        const char* logDevice; // null: the value is gone
+        bool mcardStays;
+    };
+    const Case cases[] = {
+        {"none to built-in", NONE, INT31FF, "MCDDv", true},
+        {"built-in to USB", INT31FF, EXTERNAL_USB, "*_/MCARDUSBMCK,*_/MCARDUSBMMC", true},
+        {"USB to none", EXTERNAL_USB, NONE, nullptr, false},
+        {"built-in unchanged", INT31FF, INT31FF, "MCDDv", true},
+    };
+    NewerPlatform newer;
+    for (const Case& c : cases)
+    {
+        DvSP_RegDelKey(kLogNameKey);
+        if (c.from != NONE)
+        {
+            DvSP_RegCreateKey(kLogNameKey);
+            DvSP_RegSetValue(kLogNameKey, "LogDevice", c.from == INT31FF ? "MCDDv" : "*_/MCARDUSBMCK,*_/MCARDUSBMMC");
+        }
+        Service("mcard");
+        DvSP_RegCreateKey(kAppletKey);
+        DvSP_RegSetValue(kAppletKey, "LangExt", "x");
+        CEpromModel model(m_prompt);
+        ASSERT_EQ(model.GetEPROMSettings(), c.from) << c.name;
+        model.epSettings = c.to;
+        model.m_bRestart = true; // what the dialog's life collected asks for nothing here
+        model.OnOK();
+        EXPECT_EQ(GetText(kLogNameKey, "LogDevice"), c.logDevice != nullptr ? c.logDevice : "<none>") << c.name;
+        EXPECT_EQ(Exists(kServices + "mcard"), c.mcardStays) << c.name;
+        EXPECT_EQ(GetText(kAppletKey, "LangExt"), "<none>") << c.name;
+        EXPECT_EQ(GetDword(kAppletKey, "EpSetting"), static_cast<DWORD>(c.to)) << c.name;
+        CEpromModel next(m_prompt);
+        EXPECT_EQ(next.GetEPROMSettings(), c.to) << c.name;
+    }
+    EXPECT_TRUE(m_prompt.questions.empty());
+    EXPECT_EQ(m_prompt.restarts, 0);
+}
+
 } // namespace
