@@ -321,8 +321,11 @@ int CEpromModel::GetEPROMSettings()
         }
         if (m_FlashKind == 0)
         {
-            MCP_NT_DeinstallDriver("mcard");
-            --i; // the services key lost the entry at this index
+            // The services key lost the entry at this index, unless the removal was refused
+            // (a user without the right to change the services): then the search goes on
+            // with the next service.
+            if (MCP_NT_DeinstallDriver("mcard") == 0 && !Exists(sKeyConcat(kCardServicesKey, service)))
+                --i;
         }
     }
     return epSettings = epOld = NONE;

@@ -3,6 +3,7 @@
 #include <cardprog/CEpromModel.h>
 
 #include <cardprog/CardprogLibrary.h>
+#include <testing/OrdinaryUser.h>
 #include <testing/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -661,6 +664,31 @@ TEST_F(CEpromModelTest, OnTheNewerPlatformTheSettingComesFromTheLogicalName)
         EXPECT_EQ(model.epOld, c.setting);
     }
     EXPECT_TRUE(Exists(kServices + "mcard")); // nothing repaired or removed
+}
+
+// A user who may look at the settings but not change the services: the programmer's service
+// without its logical devices cannot be removed, and the search for the setting still ends.
+TEST_F(CEpromModelTest, AServiceThatCannotBeRemovedStillEndsTheSearch)
+{
+    Service("mcard");
+    Service("zzother");
+    const std::string folder = m_registry.Path().string();
+    ::chmod(folder.c_str(), 0755);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        ::chmod(entry.path().c_str(), 0644);
+    zeltest::OrdinaryUserHome home;
+    const int result = zeltest::RunAsOrdinaryUser(home,
+                                                  [&]()
+                                                  {
+                                                      ::setenv("ZEL_REGISTRY_DIR", folder.c_str(), 1);
+                                                      ::alarm(120); // an endless search ends the child
+                                                      FakePrompt prompt;
+                                                      CEpromModel model(prompt);
+                                                      model.GetFlashSettings();
+                                                      return model.GetEPROMSettings() == NONE ? 0 : 1;
+                                                  });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(Exists(kServices + "mcard"));
 }
 
 // On the newer platform the choice lives in the programmer's logical name: applying writes it
