@@ -5,6 +5,7 @@
 #include <cardprog/CardprogLibrary.h>
 
 #include <texts/Resbroker.h>
+#include <trace/TraceClient.h>
 
 #include <clocale>
 #include <dlfcn.h>
@@ -36,8 +37,12 @@ long CCardprogApp::GetAppLanguage(unsigned)
 
 void CCardprogApp::FreeLanguageLibrary()
 {
-    if (m_hiResourceDLL != nullptr && ::dlclose(m_hiResourceDLL) == 0)
+    if (m_hiResourceDLL == nullptr)
+        return;
+    if (::dlclose(m_hiResourceDLL) == 0)
         m_hiResourceDLL = nullptr;
+    else
+        QN_TRACE(TRC_FE, "MCP", "ExitInstance: ", "the language library stays loaded: %s", ::dlerror());
 }
 
 int CCardprogApp::ExitInstance()
