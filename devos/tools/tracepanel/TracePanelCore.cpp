@@ -653,6 +653,8 @@ bool TracePanelCore::ConvertBtfToText(const std::string& source, const std::stri
     std::fwrite(first.data(), 1, first.size(), out);
     std::vector<BYTE> data(size > 0 ? static_cast<size_t>(size) : 0);
     const size_t read = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), in);
+    if (read < data.size() && std::ferror(in) != 0)
+        m_shell.ErrorBox(Format("Error BTF converter !  read File (%s):   \n\n%s  ", std::to_string(errno), source));
     if (read == 0)
         return finish(true);
     if (read < data.size())
