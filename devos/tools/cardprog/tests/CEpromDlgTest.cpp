@@ -7,6 +7,8 @@
 #include <cardprog/CardprogLibrary.h>
 #include <cardprog/TrayChannel.h>
 #include <testing/TempDir.h>
+#include <trace/TraceClient.h>
+#include <win/DebugOutput.h>
 
 #include <ui/CWinApp.h>
 #include <ui/ZelHelp.h>
@@ -21,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -124,6 +128,31 @@ TEST(CardprogAppletTest, TheLanguageNamesTheHelpFileAndTheExitClearsThePassingVa
     second.ExitInstance();
     DvSP_SetPlatformVersion(saved);
     EXPECT_EQ(DvSP_RegGetValue(dvmcp, "LangExt", &text), 0);
+}
+
+// The library's start traces the program that loaded it, whenever anything is traced.
+TEST(CardprogAppletTest, TheStartTracesTheProgramThatLoadedTheApplet)
+{
+    zeltest::ScopedRegistry registry;
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    for (const auto& [name, value] : {std::pair{"Level", "0x01"}, std::pair{"Output", "Dbg"}})
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                       static_cast<DWORD>(std::strlen(value) + 1));
+    RegCloseKey(key);
+    std::vector<std::string> lines;
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook([&](const char* text) { lines.emplace_back(text); });
+    trc_init(nullptr);
+    CCardprogApp app;
+    EXPECT_EQ(app.InitInstance(), 1);
+    trc_close();
+    ZelSetDebugOutputHook(previous);
+    EXPECT_EQ(app.m_dwPlatformId, 2u);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& line)
+                            { return line.find("InitInstance:  loaded by " + self) != std::string::npos; }))
+        << ::testing::PrintToString(lines);
 }
 
 TEST(CardprogAppletTest, EveryTextTheAppletLoadsHasItsEnglishText)

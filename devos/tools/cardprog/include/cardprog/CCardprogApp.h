@@ -7,6 +7,9 @@
 class CCardprogApp final
 {
 public:
+    // At the library's first use: traces the program that loaded it and keeps the platform;
+    // 0 on a platform the applet does not serve.
+    int InitInstance();
     // The language and the language library, once per load of the library; 0 or the load's
     // error (the applet then keeps its own texts).
     long GetAppLanguage(unsigned captionId);
@@ -20,6 +23,8 @@ public:
     std::string m_sAppLaguageExt;
     std::string m_sHelpFile = "CardprogX.CHM";
     void* m_hiResourceDLL = nullptr;
+    // The platform from DvSP_GetPlatform (1 the older line, 2 the NT line).
+    unsigned long m_dwPlatformId = 0;
     // The applet's module name, whose last letter is the language placeholder.
     std::string m_sModuleName = "CardprogX";
 };
