@@ -1,6 +1,8 @@
 // The resources dialog over Qt.
 #include <cardprog/CDialogResources.h>
 
+#include <cardprog/CCardprogApp.h>
+#include <cardprog/CEpromDlg.h>
 #include <cardprog/CardprogLibrary.h>
 
 #include <algorithm>
@@ -14,7 +16,12 @@
 CDialogResources::CDialogResources(const std::string& title, std::string service, CWnd* pParent)
     : CDialog(137, pParent), m_service(std::move(service))
 {
-    std::string caption = "Properties - " + title;
+    // The caption text holds one "%s" for the title; a text without it keeps the title after it.
+    std::string caption = sLoadResString(512);
+    if (const size_t at = caption.find("%s"); at != std::string::npos)
+        caption.replace(at, 2, title);
+    else
+        caption += title;
     caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
     m_caption = caption;
 }
@@ -47,7 +54,9 @@ void CDialogResources::CreateControls(QDialog* pDialog)
     ZelSetCtrlId(ok, IDOK);
     ok->setDefault(true);
     ZelSetCtrlId(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), IDCANCEL);
-    ZelSetCtrlId(buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole), 9);
+    QPushButton* help = buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
+    ZelSetCtrlId(help, 9);
+    QObject::connect(help, &QPushButton::clicked, pDialog, [this] { ZelGuard([this] { OnHelp(); }); });
     grid->addWidget(buttons, row, 0, 1, 2);
 }
 
@@ -86,6 +95,11 @@ BOOL CDialogResources::OnInitDialog()
         GetDlgItemWidget(id)->setEnabled(false);
     GetDlgItemWidget(IDCANCEL)->hide();
     return TRUE;
+}
+
+void CDialogResources::OnHelp()
+{
+    CEpromDlg::WinHelp(0x20089, 1); // HELP_CONTEXT: 0x20000 and the dialog's template
 }
 
 void CDialogResources::OnOK()

@@ -180,7 +180,7 @@ BOOL CEpromDlg::WinHelp(DWORD data, UINT command)
     if (name.empty() || name.find('/') != std::string::npos || !std::filesystem::is_directory(book, error))
         book = help / "CardprogB";
     ZelHelp::SetBook(CString(book.string().c_str()));
-    if (command == 2 || data != 0x20066) // HELP_QUIT, or no page of its own
+    if (command == 2) // HELP_QUIT
         return ZelHelp::ShowContents();
     return ZelHelp::ShowContextOrContents(data);
 }

@@ -272,7 +272,7 @@ int CEpromModel::GetEPROMSettings()
     if (DvSP_IsNewerPlatform())
     {
         // The logical name of the programmer names its logical devices.
-        const char* name = "SOFTWARE\\HALVREN\\VARNE\\LogNames\\QnEPR_0";
+        const char* name = kLogNameKey;
         std::string devices;
         if (!Exists(name) || DvSP_RegGetValue(name, "LogDevice", &devices) != 0)
             return epSettings = epOld = NONE;
@@ -321,8 +321,11 @@ int CEpromModel::GetEPROMSettings()
         }
         if (m_FlashKind == 0)
         {
-            MCP_NT_DeinstallDriver("mcard");
-            --i; // the services key lost the entry at this index
+            // The services key lost the entry at this index, unless the removal was refused
+            // (a user without the right to change the services): then the search goes on
+            // with the next service.
+            if (MCP_NT_DeinstallDriver("mcard") == 0 && !Exists(sKeyConcat(kCardServicesKey, service)))
+                --i;
         }
     }
     return epSettings = epOld = NONE;
@@ -382,9 +385,12 @@ void CEpromModel::OnOK()
 {
     SetDword(kAppletKey, "EpSetting", static_cast<DWORD>(epSettings));
     NotifyUpdateTrayIcon();
+    const bool newer = DvSP_IsNewerPlatform();
     if (epOld != epSettings)
     {
-        if (epOld == INT31FF)
+        if (newer)
+            DvSP_RegDelValue(kLogNameKey, "LogDevice");
+        else if (epOld == INT31FF)
             DvSP_RegDelKey(LogDevice("MCDDv").c_str());
         else if (epOld == EXTERNAL_CNT)
             DvSP_RegDelKey(LogDevice("MCDCENT").c_str());
@@ -396,7 +402,9 @@ void CEpromModel::OnOK()
         {
         case INT31FF:
             DvSP_RegCopyKeyTyped(DefaultLogDevice("MCDDv").c_str(), LogDevice("MCDDv").c_str(), 1);
-            if (epOld != EXTERNAL_CNT)
+            if (newer)
+                SetLogName("MCDDv");
+            else if (epOld != EXTERNAL_CNT)
                 MCP_NT_InstallDriver("mcard", 1);
             break;
         case INT34:
@@ -409,13 +417,22 @@ void CEpromModel::OnOK()
             break;
         case EXTERNAL_USB:
             CreateLogDevWdmDriver();
-            if (epOld == INT31FF || epOld == EXTERNAL_CNT)
+            if (newer)
+                SetLogName("*_/MCARDUSBMCK,*_/MCARDUSBMMC");
+            else if (epOld == INT31FF || epOld == EXTERNAL_CNT)
                 MCP_NT_DeinstallDriver("mcard");
             break;
         default:
             MCP_NT_DeinstallDriver("mcard");
             break;
         }
+    }
+    if (newer)
+    {
+        // The newer platform has no flash-file driver and needs no restart: the logical name
+        // is all the configuration.
+        ClearPassingValues();
+        return;
     }
     if (epSettings == EXTERNAL_CNT && iLpt != iLptOld)
     {
@@ -467,6 +484,18 @@ void CEpromModel::OnOK()
         DvSP_RegSetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance", "");
         m_prompt.RestartComputer();
     }
+    ClearPassingValues();
+}
+
+void CEpromModel::SetLogName(const char* devices)
+{
+    DvSP_RegCreateKey(kLogNameKey);
+    const long result = DvSP_RegSetValue(kLogNameKey, "LogDevice", devices);
+    QN_TRACE(TRC_FE, "MCP", "OnOK: ", "LogDevice %s: %ld", devices, result);
+}
+
+void CEpromModel::ClearPassingValues()
+{
     DvSP_RegDelValue(kAppletKey, "CallingApp");
     DvSP_RegDelValue(kAppletKey, "LangExt");
     DvSP_RegDelValue(kAppletKey, "WinLang");

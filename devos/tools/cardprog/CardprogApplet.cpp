@@ -11,6 +11,7 @@
 #include <ui/windows/CWinApp.h>
 #include <ui/windows/ZelSingleInstance.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <sys/utsname.h>
@@ -103,23 +104,32 @@ extern "C" LONG CPlApplet(HWND window, UINT message, LPARAM first, LPARAM second
 
 extern "C" LONG StartCpl(HWND hwndExe, DWORD bSetup)
 {
+    QN_TRACE(TRC_FA, "MCP", "StartCpl: ", "hwndExe 0x%lx bSetup 0x%x",
+             static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(hwndExe)), static_cast<unsigned>(bSetup));
+    // The language first, so that a warning below speaks it too; without its library the
+    // applet keeps its own texts.
+    TheCardprogApp().GetAppLanguage(21);
     // One settings dialog per user session: the lock is the system's, so a dialog that ended
     // by a fault leaves none behind.
     ZelSingleInstance session("Cardprog_MUTEX_TS");
     if (!session.Acquire())
     {
+        QN_TRACE(TRC_FM, "MCP", "StartCpl: ", "another settings dialog is open");
         // The open dialog comes forward; the warning only when it cannot be reached.
         std::string text;
         const unsigned long window = DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance", &text) == 0
                                          ? std::strtoul(text.c_str(), nullptr, 10)
                                          : 0;
         if (window != 0 && TrayPostMessage(window, WM_CPL_ACTIVATE, 0, 0))
+        {
+            QN_TRACE(TRC_FE, "MCP", "StartCpl: ", "result %ld", static_cast<long>(DvSP_ERR_ONE_INSTANCE_ACTIVE));
             return DvSP_ERR_ONE_INSTANCE_ACTIVE;
+        }
         AfxMessageBox(CString(sLoadResString(32783).c_str()), MB_OK | MB_ICONWARNING,
                       CString(sLoadResString(21).c_str()));
+        QN_TRACE(TRC_FE, "MCP", "StartCpl: ", "result %ld", static_cast<long>(DvSP_ERR_ONE_INSTANCE_ACTIVE));
         return DvSP_ERR_ONE_INSTANCE_ACTIVE;
     }
-    TheCardprogApp().GetAppLanguage(21);
     SearchInvalidInstalledDevices();
     const char* tables = std::getenv("ZEL_DMI_TABLES");
     const SmBiosReader firmware(tables != nullptr && *tables == '/' ? tables : "/sys/firmware/dmi/tables");
@@ -131,7 +141,12 @@ extern "C" LONG StartCpl(HWND hwndExe, DWORD bSetup)
     DvSP_RegSetValueTyped("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "EpDlgResp", REG_DWORD,
                           reinterpret_cast<const BYTE*>(&response), 4);
     DvSP_RegSetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance", "");
-    return dialog.Model().m_bRestart ? 1 : 0;
+    // The next opening loads the language again: the user may have chosen another meanwhile.
+    TheCardprogApp().FreeLanguageLibrary();
+    const LONG restart = dialog.Model().m_bRestart ? 1 : 0;
+    QN_TRACE(TRC_FE, "MCP", "StartCpl: ", "dialog %ld, result %ld", static_cast<long>(result),
+             static_cast<long>(restart));
+    return restart;
 }
 
 int nMessageBox(CWnd*, const char* text, const char* title, UINT style, DWORD helpId, char letter)

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -651,8 +653,20 @@ bool TracePanelCore::ConvertBtfToText(const std::string& source, const std::stri
     std::fseek(in, 0, SEEK_SET);
     const std::string first = "This File is converted from " + source + "\r\n";
     std::fwrite(first.data(), 1, first.size(), out);
-    std::vector<BYTE> data(size > 0 ? static_cast<size_t>(size) : 0);
+    // The buffer holds the low 32 bits of the size; one that cannot be had ends the conversion.
+    std::vector<BYTE> data;
+    try
+    {
+        data.resize(size > 0 ? static_cast<size_t>(static_cast<uint32_t>(size)) : 0);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_shell.ErrorBox(Format("Error BTF converter !  no data: \n\n%s  ", source));
+        return finish(false);
+    }
     const size_t read = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), in);
+    if (read < data.size() && std::ferror(in) != 0)
+        m_shell.ErrorBox(Format("Error BTF converter !  read File (%s):   \n\n%s  ", std::to_string(errno), source));
     if (read == 0)
         return finish(true);
     if (read < data.size())

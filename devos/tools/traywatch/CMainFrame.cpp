@@ -229,6 +229,7 @@ void CMainFrame::Blink(UINT timer, void (CMainFrame::*setIcon)())
 
 void CMainFrame::OnTrayControl(WPARAM code)
 {
+    QN_TRACE(TRC_FA, "MCP", "OnTrayControl: ", "code %lu", static_cast<unsigned long>(code));
     StopBlink();
     switch (code)
     {
@@ -262,8 +263,10 @@ void CMainFrame::OnTrayControl(WPARAM code)
 
 bool CMainFrame::CalcIcon()
 {
+    QN_TRACE(TRC_FA, "MCP", "CalcIcon: ", "start");
     m_bEprConn = m_host.ProgrammerAttached();
     OnTrayControl(4);
+    QN_TRACE(TRC_FE, "MCP", "CalcIcon: ", "the programmer is %s", m_bEprConn ? "attached" : "absent");
     return m_bEprConn;
 }
 
@@ -278,11 +281,13 @@ unsigned long CMainFrame::OpenDialog() const
 
 void CMainFrame::NotifyAdd()
 {
+    QN_TRACE(TRC_FA, "MCP", "NotifyAdd: ", "read-only %d", m_bReadOnly ? 1 : 0);
     m_host.Beep();
     m_bEprConn = true;
     DvMCP_RegSetValue(kAppletKey, "USBCTL", "1");
     if (const unsigned long dialog = OpenDialog())
     {
+        QN_TRACE(TRC_FM, "MCP", "NotifyAdd: ", "the settings dialog %lu is open", dialog);
         m_host.PostToWindow(dialog, WM_CPL_CONTROL, TRI_SET_ICON);
         Blink(5, &CMainFrame::SetNotifyAddIcon);
         return;
@@ -304,18 +309,23 @@ void CMainFrame::NotifyAdd()
 
 void CMainFrame::NotifyRemove()
 {
+    QN_TRACE(TRC_FA, "MCP", "NotifyRemove: ", "read-only %d", m_bReadOnly ? 1 : 0);
     m_bEprConn = false;
     m_host.Beep();
     DvMCP_RegSetValue(kAppletKey, "USBCTL", "2");
     if (const unsigned long dialog = OpenDialog())
     {
+        QN_TRACE(TRC_FM, "MCP", "NotifyRemove: ", "the settings dialog %lu is open", dialog);
         m_host.PostToWindow(dialog, WM_CPL_CONTROL, TRI_REMOVE_ICON);
         Blink(4, &CMainFrame::SetNotifyRemoveIcon);
         return;
     }
     DWORD setting = 0;
     if (!TraywatchReadEpSetting(&setting))
+    {
+        QN_TRACE(TRC_FE, "MCP", "NotifyRemove: ", "EpSetting cannot be read: the icon stays");
         return;
+    }
     Blink(4, &CMainFrame::SetNotifyRemoveIcon);
     if (!m_bReadOnly)
     {
@@ -342,6 +352,7 @@ void CMainFrame::OnTimer(UINT id)
 
 void CMainFrame::OnCplOpen()
 {
+    QN_TRACE(TRC_FA, "MCP", "OnCplOpen: ", "running %d", m_bCplRunning ? 1 : 0);
     if (m_bCplRunning || !OnUpdateCplOpen())
         return;
     m_bCplRunning = true;
@@ -377,14 +388,16 @@ void CMainFrame::InitIcon()
 
 void CMainFrame::OnPowerEvent(WPARAM event)
 {
+    QN_TRACE(TRC_FA, "MCP", "OnPowerEvent: ", "event %lu", static_cast<unsigned long>(event));
     if (event == 6 || event == 7 || event == 18)
         CalcIcon();
     else
-        QN_TRACE(TRC_FM, "MCP", "OnPowerEvent: ", "event %lu", static_cast<unsigned long>(event));
+        QN_TRACE(TRC_FM, "MCP", "OnPowerEvent: ", "event %lu: nothing to do", static_cast<unsigned long>(event));
 }
 
 BOOL CMainFrame::OnDeviceChange(UINT event, const DevInterfaceRecord* data)
 {
+    QN_TRACE(TRC_FA, "MCP", "OnDeviceChange: ", "event 0x%x", event);
     if (!m_host.IsIconVisible())
         return FALSE;
     switch (event)
@@ -414,6 +427,7 @@ BOOL CMainFrame::OnDeviceChange(UINT event, const DevInterfaceRecord* data)
 
 void CMainFrame::OnMyDevNotify(WPARAM code)
 {
+    QN_TRACE(TRC_FA, "MCP", "OnMyDevNotify: ", "code %lu", static_cast<unsigned long>(code));
     if (code == 1)
         NotifyAdd();
     else
@@ -422,6 +436,7 @@ void CMainFrame::OnMyDevNotify(WPARAM code)
 
 bool CMainFrame::SubRegisterDeviceNotification()
 {
+    QN_TRACE(TRC_FA, "SSP", "SubRegisterDeviceNotification: ", "start");
     // The rights test: may this user change the drivers' services?
     HKEY services = nullptr;
     const LONG opened =
@@ -443,8 +458,11 @@ bool CMainFrame::SubRegisterDeviceNotification()
 
 bool CMainFrame::SubUnregisterDeviceNotification(void* handle)
 {
+    QN_TRACE(TRC_FA, "SSP", "SubUnregisterDeviceNotification: ", "start");
     DvMSP_RegDelValue(kAppletKey, "USBHWND");
-    return m_host.UnregisterDeviceNotification(handle);
+    const bool done = m_host.UnregisterDeviceNotification(handle);
+    QN_TRACE(TRC_FE, "SSP", "SubUnregisterDeviceNotification: ", "%s", done ? "unregistered" : "not unregistered");
+    return done;
 }
 
 namespace

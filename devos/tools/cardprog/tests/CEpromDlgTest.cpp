@@ -7,6 +7,8 @@
 #include <cardprog/CardprogLibrary.h>
 #include <cardprog/TrayChannel.h>
 #include <testing/TempDir.h>
+#include <trace/TraceClient.h>
+#include <win/DebugOutput.h>
 
 #include <ui/windows/CWinApp.h>
 #include <ui/services/ZelHelp.h>
@@ -21,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -126,10 +130,35 @@ TEST(CardprogAppletTest, TheLanguageNamesTheHelpFileAndTheExitClearsThePassingVa
     EXPECT_EQ(DvSP_RegGetValue(dvmcp, "LangExt", &text), 0);
 }
 
+// The library's start traces the program that loaded it, whenever anything is traced.
+TEST(CardprogAppletTest, TheStartTracesTheProgramThatLoadedTheApplet)
+{
+    zeltest::ScopedRegistry registry;
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    for (const auto& [name, value] : {std::pair{"Level", "0x01"}, std::pair{"Output", "Dbg"}})
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                       static_cast<DWORD>(std::strlen(value) + 1));
+    RegCloseKey(key);
+    std::vector<std::string> lines;
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook([&](const char* text) { lines.emplace_back(text); });
+    trc_init(nullptr);
+    CCardprogApp app;
+    EXPECT_EQ(app.InitInstance(), 1);
+    trc_close();
+    ZelSetDebugOutputHook(previous);
+    EXPECT_EQ(app.m_dwPlatformId, 2u);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& line)
+                            { return line.find("InitInstance:  loaded by " + self) != std::string::npos; }))
+        << ::testing::PrintToString(lines);
+}
+
 TEST(CardprogAppletTest, EveryTextTheAppletLoadsHasItsEnglishText)
 {
     for (const unsigned id : {21u, 32u, 33u, 50u, 51u, 64u, 65u, 32774u, 32775u, 32776u, 32777u, 32778u, 32780u, 32781u,
-                              32782u, 32783u, 32784u, 32785u})
+                              32782u, 32783u, 32784u, 32785u, 512u})
         EXPECT_FALSE(sLoadResString(id).empty()) << id;
     EXPECT_TRUE(sLoadResString(99).empty());
     // A number beyond the applet's range never reaches the texts of another range.
@@ -313,6 +342,52 @@ TEST_F(CEpromDlgTest, TheResourcesDialogShowsOffersAndClosesWithoutThem)
             return IDOK;
         });
     resources.DoModal();
+}
+
+TEST_F(CEpromDlgTest, TheResourcesDialogsHelpShowsItsOwnPage)
+{
+    std::vector<std::string> opened;
+    ZelHelp::SetOpener(
+        [&](const CString& path)
+        {
+            opened.emplace_back(path.GetString());
+            return TRUE;
+        });
+    const std::string ndi = "System\\CurrentControlSet\\Services\\mcard\\Ndi";
+    DvSP_RegCreateKey(ndi.c_str());
+    DvSP_RegSetValue(ndi.c_str(), "IRQConfig", "5");
+    CDialogResources resources("&Title", "mcard");
+    EXPECT_EQ(resources.Caption(), "Properties - Title");
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            QTest::mouseClick(d.GetDlgItemWidget(9), Qt::LeftButton);
+            return IDOK;
+        });
+    resources.DoModal();
+    ZelHelp::SetOpener(nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].ends_with("/help/CardprogB/resources.html")) << opened[0];
+    EXPECT_TRUE(std::filesystem::is_regular_file(opened[0])) << opened[0];
+}
+
+// Each opening loads the language library and frees it when the dialog has ended, so the
+// next opening takes the language chosen meanwhile.
+TEST_F(CEpromDlgTest, EachOpeningLoadsTheLanguageLibraryAndFreesItAtTheEnd)
+{
+    std::filesystem::copy_file(ZEL_TEST_LANGUAGE_LIBRARY, m_root / "system" / "CardprogB.so");
+    TheCardprogApp().FreeLanguageLibrary();
+    ASSERT_EQ(TheCardprogApp().m_hiResourceDLL, nullptr);
+    void* during = nullptr;
+    m_script.Then(
+        [&](CDialog&)
+        {
+            during = TheCardprogApp().m_hiResourceDLL;
+            return IDCANCEL;
+        });
+    EXPECT_EQ(StartCpl(nullptr, 0), 0);
+    EXPECT_NE(during, nullptr);
+    EXPECT_EQ(TheCardprogApp().m_hiResourceDLL, nullptr);
 }
 
 // The watchdog saw the programmer arrive and opened the applet: the dialog takes the event

@@ -3,6 +3,7 @@
 #include <cardprog/CEpromModel.h>
 
 #include <cardprog/CardprogLibrary.h>
+#include <testing/OrdinaryUser.h>
 #include <testing/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -661,6 +664,78 @@ TEST_F(CEpromModelTest, OnTheNewerPlatformTheSettingComesFromTheLogicalName)
         EXPECT_EQ(model.epOld, c.setting);
     }
     EXPECT_TRUE(Exists(kServices + "mcard")); // nothing repaired or removed
+}
+
+// A user who may look at the settings but not change the services: the programmer's service
+// without its logical devices cannot be removed, and the search for the setting still ends.
+TEST_F(CEpromModelTest, AServiceThatCannotBeRemovedStillEndsTheSearch)
+{
+    Service("mcard");
+    Service("zzother");
+    const std::string folder = m_registry.Path().string();
+    ::chmod(folder.c_str(), 0755);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        ::chmod(entry.path().c_str(), 0644);
+    zeltest::OrdinaryUserHome home;
+    const int result = zeltest::RunAsOrdinaryUser(home,
+                                                  [&]()
+                                                  {
+                                                      ::setenv("ZEL_REGISTRY_DIR", folder.c_str(), 1);
+                                                      ::alarm(120); // an endless search ends the child
+                                                      FakePrompt prompt;
+                                                      CEpromModel model(prompt);
+                                                      model.GetFlashSettings();
+                                                      return model.GetEPROMSettings() == NONE ? 0 : 1;
+                                                  });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(Exists(kServices + "mcard"));
+}
+
+// On the newer platform the choice lives in the programmer's logical name: applying writes it
+// (and the next opening reads it back), installs or removes no driver service and asks for
+// no restart.
+TEST_F(CEpromModelTest, OnTheNewerPlatformApplyingWritesTheLogicalName)
+{
+    struct Case
+    {
+        const char* name;
+        int from;
+        int to;
+        const char* logDevice; // null: the value is gone
+        bool mcardStays;
+    };
+    const Case cases[] = {
+        {"none to built-in", NONE, INT31FF, "MCDDv", true},
+        {"built-in to USB", INT31FF, EXTERNAL_USB, "*_/MCARDUSBMCK,*_/MCARDUSBMMC", true},
+        {"USB to none", EXTERNAL_USB, NONE, nullptr, false},
+        {"built-in unchanged", INT31FF, INT31FF, "MCDDv", true},
+    };
+    NewerPlatform newer;
+    for (const Case& c : cases)
+    {
+        DvSP_RegDelKey(kLogNameKey);
+        if (c.from != NONE)
+        {
+            DvSP_RegCreateKey(kLogNameKey);
+            DvSP_RegSetValue(kLogNameKey, "LogDevice", c.from == INT31FF ? "MCDDv" : "*_/MCARDUSBMCK,*_/MCARDUSBMMC");
+        }
+        Service("mcard");
+        DvSP_RegCreateKey(kAppletKey);
+        DvSP_RegSetValue(kAppletKey, "LangExt", "x");
+        CEpromModel model(m_prompt);
+        ASSERT_EQ(model.GetEPROMSettings(), c.from) << c.name;
+        model.epSettings = c.to;
+        model.m_bRestart = true; // what the dialog's life collected asks for nothing here
+        model.OnOK();
+        EXPECT_EQ(GetText(kLogNameKey, "LogDevice"), c.logDevice != nullptr ? c.logDevice : "<none>") << c.name;
+        EXPECT_EQ(Exists(kServices + "mcard"), c.mcardStays) << c.name;
+        EXPECT_EQ(GetText(kAppletKey, "LangExt"), "<none>") << c.name;
+        EXPECT_EQ(GetDword(kAppletKey, "EpSetting"), static_cast<DWORD>(c.to)) << c.name;
+        CEpromModel next(m_prompt);
+        EXPECT_EQ(next.GetEPROMSettings(), c.to) << c.name;
+    }
+    EXPECT_TRUE(m_prompt.questions.empty());
+    EXPECT_EQ(m_prompt.restarts, 0);
 }
 
 } // namespace

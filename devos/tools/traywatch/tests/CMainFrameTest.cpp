@@ -6,10 +6,14 @@
 #include <traywatch/UeventWatch.h>
 
 #include <registry/Registry.h>
+#include <trace/TraceClient.h>
+#include <win/DebugOutput.h>
 #include <testing/TempDir.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace
@@ -263,6 +267,40 @@ TEST_F(CMainFrameTest, ARemovalWithoutASettingOnlyBeeps)
     m_frame.NotifyRemove();
     EXPECT_EQ(m_host.icons, (std::vector<UINT>{IDI_REMOVE_BLINK, IDI_PROMMER_MISSING}));
     EXPECT_EQ(m_host.applets, 1);
+}
+
+// Each routine traces its entry at the level of a function start and its result at the
+// level of a function end, under the watchdog's module tags.
+TEST_F(CMainFrameTest, TheRoutinesTraceTheirEntryAndResult)
+{
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    for (const auto& [name, value] : {std::pair{"Level", "0xff"}, std::pair{"Output", "Dbg"}, {"Format", "short"}})
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                       static_cast<DWORD>(strlen(value) + 1));
+    RegCloseKey(key);
+    std::vector<std::string> lines;
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook([&](const char* text) { lines.emplace_back(text); });
+    trc_init(nullptr);
+    m_frame.NotifyRemove(); // EpSetting cannot be read: the icon stays
+    m_frame.CalcIcon();
+    m_frame.OnPowerEvent(4);
+    trc_close();
+    ZelSetDebugOutputHook(previous);
+    const auto traced = [&](const std::string& tag, const std::string& module, const std::string& function)
+    {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) {
+                               return line.find(" " + tag + " " + module + " ") != std::string::npos &&
+                                      line.find(function) != std::string::npos;
+                           });
+    };
+    EXPECT_TRUE(traced("FA", "MCP", "NotifyRemove: ")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(traced("FE", "MCP", "NotifyRemove: "));
+    EXPECT_TRUE(traced("FA", "MCP", "CalcIcon: "));
+    EXPECT_TRUE(traced("FE", "MCP", "CalcIcon: "));
+    EXPECT_TRUE(traced("FA", "MCP", "OnTrayControl: "));
+    EXPECT_TRUE(traced("FA", "MCP", "OnPowerEvent: "));
 }
 
 TEST_F(CMainFrameTest, ControlCodesSteerTheIconAndTheEnd)

@@ -7,9 +7,15 @@
 class CCardprogApp final
 {
 public:
+    // At the library's first use: traces the program that loaded it and keeps the platform;
+    // 0 on a platform the applet does not serve.
+    int InitInstance();
     // The language and the language library, once per load of the library; 0 or the load's
     // error (the applet then keeps its own texts).
     long GetAppLanguage(unsigned captionId);
+    // Frees the language library (the applet's own texts serve again); its handle is kept
+    // when the system refuses.
+    void FreeLanguageLibrary();
     // Frees the language library and clears the passing values of the applet key.
     int ExitInstance();
 
@@ -17,6 +23,8 @@ public:
     std::string m_sAppLaguageExt;
     std::string m_sHelpFile = "CardprogX.CHM";
     void* m_hiResourceDLL = nullptr;
+    // The platform from DvSP_GetPlatform (1 the older line, 2 the NT line).
+    unsigned long m_dwPlatformId = 0;
     // The applet's module name, whose last letter is the language placeholder.
     std::string m_sModuleName = "CardprogX";
 };

@@ -16,6 +16,8 @@ public:
     void CreateControls(QDialog* pDialog) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
+    // The help page of the dialog.
+    void OnHelp();
     const std::string& Caption() const { return m_caption; }
 
 private:

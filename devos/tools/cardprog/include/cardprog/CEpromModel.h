@@ -72,6 +72,9 @@ ICardprogDevices& SystemCardprogDevices();
 inline constexpr const char* kLogDevicesKey = "SOFTWARE\\HALVREN\\VARNE\\LogDevices";
 inline constexpr const char* kDefaultLogDevicesKey = "SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices";
 inline constexpr const char* kAppletKey = "SOFTWARE\\HALVREN\\VARNE\\DvMCP";
+// The programmer's logical name; from the newer platform on its LogDevice names the logical
+// devices of the chosen setting.
+inline constexpr const char* kLogNameKey = "SOFTWARE\\HALVREN\\VARNE\\LogNames\\QnEPR_0";
 inline constexpr const char* kCardServicesKey = "System\\CurrentControlSet\\Services";
 
 int UsbDriverExists();
@@ -115,6 +118,10 @@ public:
     long CreateLptLogDev();
     long CreateLogDevWdmDriver();
     long DeleteUsbLogDevs();
+    // The newer platform's logical name of the programmer, naming these logical devices.
+    void SetLogName(const char* devices);
+    // Deletes the values through which a calling program chose the language.
+    void ClearPassingValues();
 
     int epSettings = NONE;
     int epOld = NONE;
