@@ -37,8 +37,8 @@ ENUMERATOR = re.compile(
 KNOWN_SHARED = {
     # The controller type does not support the instruction: the macro expansion and the compiler.
     0xA000000B: {"SC_MACRO_NOT_SUPPORTED", "SC_NC_NOT_SUPPORTED"},
-    # An operand (or a value typed for one) that cannot be read: the parser, compiler and clipboard.
-    0xA0000020: {"PD_E_STL_OPERAND", "SC_NC_OPERAND_INVALID", "SC_VALUE_UNREADABLE"},
+    # An operand that is not valid: the statement-list parser and the compiler.
+    0xA0000020: {"PD_E_STL_OPERAND", "SC_NC_OPERAND_INVALID"},
     # The instruction has no parameter at the operand's place: the wizards' name for the model's answer.
     0xA0000021: {"SC_OPERAND_DOES_NOT_FIT", "SC_OPERAND_NO_PARAMETER"},
     # The network compiler finds a structure it cannot draw, the document manager passes it on (and
@@ -140,7 +140,7 @@ KNOWN_SHARED = {
     0xA00009DD: {"PD_STATUS_TREND_HIGH_RANGE", "SC_CHT_BAD_HIGH"},
     0xA0000A28: {"PD_STATUS_ROW_OUT_OF_RANGE", "kStatusRowOutside"},
     # A text that names no data type or format: the verbs' answer, and the table editors' names for
-    # it where a paste brings such rows (shown as rows that do not fit).
+    # it (a symbol edit left as it was; a paste of such rows shown as rows that do not fit).
     0xA0000A2B: {"PD_STATUS_PASTE_NOT_FITTING", "SC_FORMAT_UNKNOWN", "SC_SYM_NO_DATA_TYPE", "SC_WIZ_NO_DATA_TYPE",
         "kStatusNothingChanged"},
     # The text shown for copied rows that do not fit: the chart and symbol editors.
