@@ -93,7 +93,8 @@ struct Pldi
     // Card resources and mappings.
     BYTE* memory = nullptr; // dual-port memory, 256 KB
     ULONGLONG memoryPhysical = 0;
-    BYTE* bridge = nullptr;    // bridge register window, 128 bytes
+    BYTE* bridge = nullptr; // bridge register window, 128 bytes
+    ULONGLONG bridgePhysical = 0;
     BYTE* control = nullptr;   // chip control register block, 64 bytes
     BYTE* hwControl = nullptr; // hardware control register, 1 byte
     BYTE* registers = nullptr; // CardBus card: register block at 0x3FF00 of the memory window
