@@ -1246,6 +1246,7 @@ BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue)
 
 BYTE sap_activate(L2Device* device, const SapEntry& entry)
 {
+    SBUS_TRACE(TRC_DETAIL, kAmp, "sap_activate()", "SAP nr. 0x%2x\n", entry.sap);
     try
     {
         return amp_sap_activate(device, entry.sap, entry.bytes, entry.kind != 0);
@@ -1266,6 +1267,7 @@ ULONG sap_deactivate(L2Device* device, const SapEntry& entry)
         amp_sap_deactivate(device, entry.sap);
     else
         SBUS_TRACE(TRC_DETAIL, kAmp, "sap_deactivate()", "l2_online_status = 0x%8x\n", static_cast<unsigned>(status));
+    SBUS_TRACE(TRC_DETAIL, kAmp, "sap_deactivate()", "SAP nr. 0x%2x\n", entry.sap);
     return 0;
 }
 

@@ -2020,6 +2020,7 @@ void restart_device(L2Device* device)
 
 void error_handler(L2Device* device, ULONG error)
 {
+    SBUS_TRACE(TRC_ERROR, "**AMP", "error_handler()", "type 0x%08x\n", static_cast<unsigned>(error));
     const ULONG status = device->l2_online_status;
     if (status == 9)
         return;

@@ -839,8 +839,11 @@ protected:
 TEST_F(PciCardFmaTest, SapsAreActivatedModifiedAndDeactivatedInTheMachinesTable)
 {
     Bring();
+    TraceCapture trace;
     const ULONG handle = Open();
     const ULONG other = Open();
+    // The machine takes its timers through the interface, each step traced.
+    EXPECT_TRUE(trace.Has("amp_alloc_timer():device  0x"));
     // bytes 16-19: minimum length, address filter, state, service (3 = send data with acknowledge)
     EXPECT_EQ(Fma(handle, 0, 60, {8, 127, 0x00, 3}), 0);
     EXPECT_EQ(MachineEntry(60)[8], 8);
@@ -872,6 +875,8 @@ TEST_F(PciCardFmaTest, SapsAreActivatedModifiedAndDeactivatedInTheMachinesTable)
     EXPECT_EQ(Fma(handle, 1, 60), 0);
     EXPECT_EQ(MachineEntry(60)[10], 0xFE);
     EXPECT_EQ(Fma(handle, 1, 60), 6);
+    EXPECT_TRUE(trace.Has("sap_activate():SAP nr. 0x3c"));
+    EXPECT_TRUE(trace.Has("sap_deactivate():SAP nr. 0x3c"));
     // The closing channel's SAPs leave the machine.
     BYTE close[8] = {};
     Put16(close, 0, static_cast<USHORT>(handle));

@@ -586,6 +586,7 @@ TEST_F(PciCardTest, BusEventsReachTheEventLogByTheirLevel)
     KhClearErrorLog();
 
     // A card failure becomes event 0x0A, written at level 3.
+    TraceCapture trace;
     m_card->Fail();
     ArenaBlock apb(APB_SIZE);
     FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0, 0, 0);
@@ -598,6 +599,7 @@ TEST_F(PciCardTest, BusEventsReachTheEventLogByTheirLevel)
     EXPECT_EQ(Get32(entries[0].data.data(), 0), 0x0Au);
     EXPECT_EQ(Get32(entries[0].data.data(), 4), 0u); // the state before the failure: no error,
     EXPECT_EQ(Get32(entries[0].data.data(), 8), 1u); // online
+    EXPECT_TRUE(trace.Has("error_handler():type 0x80000310")) << trace.Lines().substr(0, 4000);
 
     // A bus fault is written once between two opens.
     KhClearErrorLog();
