@@ -65,6 +65,22 @@ LONG ListenCount(BYTE index)
     }
 }
 
+// The polls of the station search before going online, by the configured baud-rate code.
+LONG StationSearchCount(USHORT baudCode)
+{
+    switch (baudCode)
+    {
+    case 0:
+        return 359;
+    case 1:
+        return 180;
+    case 12:
+        return 76;
+    default:
+        return 50;
+    }
+}
+
 // The search order: 9, 8, 7, 6, 4, 3, 2, 11, 1, 0; index 0 has no next step.
 int NextIndex(BYTE index)
 {
@@ -840,7 +856,7 @@ LONG hw_monitor_start(L2Device* device)
     if (device->memory == nullptr)
         return 0;
     device->hwMonitorState = 4;
-    device->monitorCount = ListenCount(device->searchIndex);
+    device->monitorCount = StationSearchCount(device->config.baudrate);
     ListenStart(device);
     if (device->memory == nullptr)
         return 0;

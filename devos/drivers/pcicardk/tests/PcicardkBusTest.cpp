@@ -539,8 +539,11 @@ TEST_F(PciCardSearchTest, ASearchAtTheConfiguredRateGoesOnlineAndNamesTheStation
     Bring();
     std::optional<KhManualClock> clock;
     clock.emplace();
+    TraceCapture trace;
     const ULONG handle = OpenStepped(*clock);
     clock.reset();
+    // The station search polls 50 times at this rate (19 polls were the rate search's count).
+    EXPECT_TRUE(trace.Has("hw_mon_poll():status = 4, count =   50")) << trace.Lines().substr(0, 3000);
     ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
     EXPECT_EQ(Device()->l2_online_status, 1u);
     EXPECT_TRUE(m_card->Online());
