@@ -291,6 +291,10 @@ TEST_F(PciCardTest, RequestsFromAPulledCardEndWithTheCardError)
     IoGetNextIrpStackLocation(irp)->MajorFunction = IRP_MJ_PNP;
     IoGetNextIrpStackLocation(irp)->MinorFunction = IRP_MN_SURPRISE_REMOVAL;
     IoCallDriver(m_device, irp);
+    ASSERT_TRUE(WaitFor([&] { return KeReadStateEvent(&done) != 0; }));
+    EXPECT_EQ(status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(m_pldi->memory, nullptr); // the pulled card's windows are given back
+    EXPECT_EQ(m_pldi->control, nullptr);
     ASSERT_TRUE(WaitFor([&] { return held.Finished(); }));
     EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_HIGH);
     EXPECT_EQ(apb.get()[APB_RSP_ST], 0x9F);
