@@ -842,17 +842,18 @@ void l2_int_handler(L2Device* device)
     }
 }
 
-void amp_listen(L2Device* device, BYTE baudIndex, bool on)
+LONG amp_listen(L2Device* device, BYTE baudIndex, bool on, bool* aborted)
 {
+    *aborted = false;
     if (device->control == nullptr || device->memory == nullptr)
-        return;
+        return 0;
     try
     {
         if (!on)
         {
             // Listen off, then the instance closes: the next start opens it afresh.
             if (device->amp.openedMark != AMP_MARK)
-                return;
+                return 0;
             amp_mgmt_record listen;
             listen.code = AMP_LISTEN;
             listen.pointer1 = &device->amp;
@@ -861,7 +862,7 @@ void amp_listen(L2Device* device, BYTE baudIndex, bool on)
             close.code = AMP_CLOSE;
             close.pointer1 = &device->amp;
             amp_mgmt_request(&close);
-            return;
+            return 0;
         }
         FillInstance(device);
         device->amp.params = bus_params_of(device->config);
@@ -872,7 +873,10 @@ void amp_listen(L2Device* device, BYTE baudIndex, bool on)
             open.pointer1 = &device->amp;
             amp_mgmt_request(&open);
             if (open.result != 0)
-                return;
+            {
+                SBUS_TRACE(TRC_ERROR, kAmp, "amp_listen()", "open refused: %u", open.result);
+                return static_cast<LONG>(L2_ERR_MACHINE_START);
+            }
         }
         // The listen block: the rate, open address filters, the slot time and the monitor's
         // first receive buffer.
@@ -917,10 +921,22 @@ void amp_listen(L2Device* device, BYTE baudIndex, bool on)
         listen.pointer1 = &device->amp;
         listen.pointer2 = block.data();
         amp_mgmt_request(&listen);
+        if (listen.result != 0)
+        {
+            SBUS_TRACE(TRC_ERROR, kAmp, "amp_listen()", "listen refused: %u", listen.result);
+            amp_mgmt_record close;
+            close.code = AMP_CLOSE;
+            close.pointer1 = &device->amp;
+            amp_mgmt_request(&close);
+            return static_cast<LONG>(L2_ERR_NO_RESOURCE);
+        }
+        return 0;
     }
     catch (const AmpError& error)
     {
         SBUS_TRACE(TRC_ERROR, kAmp, "amp_listen()", "machine error %d", error.number);
+        *aborted = true;
+        return static_cast<LONG>(L2_ERR_MACHINE_START);
     }
 }
 } // namespace l2

@@ -561,6 +561,35 @@ TEST_F(PciCardSearchTest, ASearchAtTheConfiguredRateGoesOnlineAndNamesTheStation
     EXPECT_EQ(apb.get()[APB_PEER_TYPE], 0x30);
 }
 
+// A listen phase that the machine cannot start ends the first start with the machine error,
+// at once: the search does not run down its counts on a card that does not listen.
+TEST_F(PciCardSearchTest, AListenThatCannotStartFailsTheStartWithTheMachineError)
+{
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "yes"}, {"baudrate", "3"}});
+    Bring();
+    // The machine is taken out of service (no instance is open yet): its instance can no
+    // longer open for the listen.
+    amp_mgmt_record exit;
+    exit.code = AMP_EXIT;
+    amp_mgmt_request(&exit);
+    ASSERT_EQ(exit.result, 0);
+    TraceCapture trace;
+    std::optional<KhManualClock> clock;
+    clock.emplace();
+    const ULONG result = OpenStepped(*clock);
+    clock.reset();
+    EXPECT_EQ(result, L2_ERR_MACHINE) << std::hex << result;
+    EXPECT_TRUE(trace.Has("error_handler():type 0x8000031c"));
+    EXPECT_TRUE(trace.Has("drv_stop():l2_error_status 8000031c"));
+    EXPECT_FALSE(trace.Has("hw_mon_poll():status = 1")); // no search was run
+    EXPECT_EQ(m_card->ListenPhases(), 0);
+    amp_mgmt_record init;
+    init.code = AMP_INIT;
+    init.pointer1 = exit.pointer1;
+    init.count = exit.count;
+    amp_mgmt_request(&init);
+}
+
 TEST_F(PciCardSearchTest, NoStationAtAnyRateGivesUpTheStart)
 {
     m_bus = std::make_unique<buscard::CFdlBus>(187500); // an empty bus
