@@ -251,6 +251,7 @@ LONG device_start(L2Device* device)
     }
     block_global(1);
     LONG result = 0;
+    bool aborted = false;
     try
     {
         FillInstance(device);
@@ -290,8 +291,12 @@ LONG device_start(L2Device* device)
     {
         SBUS_TRACE(TRC_ERROR, kAmp, "device_start()", "machine error %d", error.number);
         result = static_cast<LONG>(L2_ERR_MACHINE_START);
+        aborted = true;
     }
     unblock_global(1);
+    // A machine that aborted its start is the device's fatal error, raised outside the lock.
+    if (aborted)
+        error_handler(device, L2_ERR_MACHINE);
     if (result != 0)
         return result;
     device->amp.ownAddress = params.ownAddress;

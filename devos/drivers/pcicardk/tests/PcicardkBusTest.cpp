@@ -590,6 +590,27 @@ TEST_F(PciCardSearchTest, AListenThatCannotStartFailsTheStartWithTheMachineError
     amp_mgmt_request(&init);
 }
 
+// A machine that aborts the start of its instance is the device's fatal error.
+TEST_F(PciCardTest, AMachineThatAbortsItsStartIsTheDevicesFatalError)
+{
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "no"}});
+    Bring();
+    amp_mgmt_record exit;
+    exit.code = AMP_EXIT;
+    amp_mgmt_request(&exit);
+    ASSERT_EQ(exit.result, 0);
+    TraceCapture trace;
+    const ULONG result = Open();
+    EXPECT_EQ(result, L2_ERR_MACHINE_START) << std::hex << result;
+    EXPECT_TRUE(trace.Has("device_start():machine error 65"));
+    EXPECT_TRUE(trace.Has("error_handler():type 0x8000031c")) << trace.Lines().substr(0, 3000);
+    amp_mgmt_record init;
+    init.code = AMP_INIT;
+    init.pointer1 = exit.pointer1;
+    init.count = exit.count;
+    amp_mgmt_request(&init);
+}
+
 TEST_F(PciCardSearchTest, NoStationAtAnyRateGivesUpTheStart)
 {
     m_bus = std::make_unique<buscard::CFdlBus>(187500); // an empty bus
