@@ -44,6 +44,7 @@ int g_nextInterface = 1;
 std::map<std::u16string, DEVICE_OBJECT*> g_namedDevices;
 std::map<std::u16string, std::u16string> g_symbolicLinks;
 int g_failLinks = 0;
+std::vector<DEVICE_OBJECT*> g_shutdownDevices;
 
 // The harness's root bus: the driver of every physical device it creates. It succeeds
 // plug-and-play and power requests and refuses everything else.
@@ -134,6 +135,7 @@ void IoDeleteDevice(DEVICE_OBJECT* device)
         std::lock_guard<std::mutex> hold(g_interfaceLock);
         std::erase_if(g_interfaces, [device](const auto& entry) { return entry.second.device == device; });
         std::erase_if(g_namedDevices, [device](const auto& entry) { return entry.second == device; });
+        std::erase(g_shutdownDevices, device);
     }
     delete device;
 }
@@ -568,6 +570,31 @@ NTSTATUS KhOpenDeviceName(const std::u16string& name, KPROCESSOR_MODE mode, FILE
     }
     *file = opened;
     return STATUS_SUCCESS;
+}
+
+NTSTATUS IoRegisterShutdownNotification(DEVICE_OBJECT* device)
+{
+    std::lock_guard<std::mutex> hold(g_interfaceLock);
+    if (std::find(g_shutdownDevices.begin(), g_shutdownDevices.end(), device) == g_shutdownDevices.end())
+        g_shutdownDevices.push_back(device);
+    return STATUS_SUCCESS;
+}
+
+void IoUnregisterShutdownNotification(DEVICE_OBJECT* device)
+{
+    std::lock_guard<std::mutex> hold(g_interfaceLock);
+    std::erase(g_shutdownDevices, device);
+}
+
+void KhShutdownSystem()
+{
+    std::vector<DEVICE_OBJECT*> devices;
+    {
+        std::lock_guard<std::mutex> hold(g_interfaceLock);
+        devices.assign(g_shutdownDevices.rbegin(), g_shutdownDevices.rend());
+    }
+    for (DEVICE_OBJECT* device : devices)
+        SendSimple(device, IRP_MJ_SHUTDOWN, 0, nullptr, KernelMode);
 }
 
 NTSTATUS KhCloseFile(FILE_OBJECT* file)

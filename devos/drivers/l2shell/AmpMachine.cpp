@@ -8,6 +8,7 @@
 #include <ktrace/KTrace.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -1389,8 +1390,17 @@ void channel_close_hook(BYTE* attached)
         *attached = 0;
 }
 
+namespace
+{
+unsigned TraceAddress(const void* pointer)
+{
+    return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(pointer));
+}
+} // namespace
+
 BYTE amp_alloc_timer(amp_instance* inst, BYTE kind, USHORT* id)
 {
+    SBUS_TRACE(TRC_DETAIL, kAmpMgmt, "amp_alloc_timer()", "device  0x%8x\n", TraceAddress(inst->device));
     if (kind > 1 || inst->timers[kind].state != 0)
         return 48;
     inst->timers[kind].state = 1;
@@ -1400,6 +1410,7 @@ BYTE amp_alloc_timer(amp_instance* inst, BYTE kind, USHORT* id)
 
 BYTE amp_free_timer(amp_instance* inst, USHORT id)
 {
+    SBUS_TRACE(TRC_DETAIL, kAmpMgmt, "amp_free_timer()", "device  0x%8x\n", TraceAddress(inst->device));
     if (id != 1 && id != 2)
         return 49;
     AmpTimerSlot& slot = inst->timers[id - 1];
@@ -1411,6 +1422,7 @@ BYTE amp_free_timer(amp_instance* inst, USHORT id)
 
 BYTE amp_start_timer(amp_instance* inst, USHORT id, USHORT time, USHORT value)
 {
+    SBUS_TRACE(TRC_DETAIL, kAmpMgmt, "amp_start_timer()", "device  0x%8x\n", TraceAddress(inst->device));
     if ((id != 1 && id != 2) || inst->timers[id - 1].state == 0)
         return 50;
     AmpTimerSlot& slot = inst->timers[id - 1];
@@ -1424,6 +1436,7 @@ BYTE amp_start_timer(amp_instance* inst, USHORT id, USHORT time, USHORT value)
 
 BYTE amp_stop_timer(amp_instance* inst, USHORT id)
 {
+    SBUS_TRACE(TRC_DETAIL, kAmpMgmt, "amp_stop_timer()", "device  0x%8x\n", TraceAddress(inst->device));
     if ((id != 1 && id != 2) || inst->timers[id - 1].state == 0)
         return 50;
     AmpTimerSlot& slot = inst->timers[id - 1];

@@ -251,6 +251,7 @@ LONG device_start(L2Device* device)
     }
     block_global(1);
     LONG result = 0;
+    bool aborted = false;
     try
     {
         FillInstance(device);
@@ -290,8 +291,12 @@ LONG device_start(L2Device* device)
     {
         SBUS_TRACE(TRC_ERROR, kAmp, "device_start()", "machine error %d", error.number);
         result = static_cast<LONG>(L2_ERR_MACHINE_START);
+        aborted = true;
     }
     unblock_global(1);
+    // A machine that aborted its start is the device's fatal error, raised outside the lock.
+    if (aborted)
+        error_handler(device, L2_ERR_MACHINE);
     if (result != 0)
         return result;
     device->amp.ownAddress = params.ownAddress;
@@ -842,17 +847,18 @@ void l2_int_handler(L2Device* device)
     }
 }
 
-void amp_listen(L2Device* device, BYTE baudIndex, bool on)
+LONG amp_listen(L2Device* device, BYTE baudIndex, bool on, bool* aborted)
 {
+    *aborted = false;
     if (device->control == nullptr || device->memory == nullptr)
-        return;
+        return 0;
     try
     {
         if (!on)
         {
             // Listen off, then the instance closes: the next start opens it afresh.
             if (device->amp.openedMark != AMP_MARK)
-                return;
+                return 0;
             amp_mgmt_record listen;
             listen.code = AMP_LISTEN;
             listen.pointer1 = &device->amp;
@@ -861,7 +867,7 @@ void amp_listen(L2Device* device, BYTE baudIndex, bool on)
             close.code = AMP_CLOSE;
             close.pointer1 = &device->amp;
             amp_mgmt_request(&close);
-            return;
+            return 0;
         }
         FillInstance(device);
         device->amp.params = bus_params_of(device->config);
@@ -872,7 +878,10 @@ void amp_listen(L2Device* device, BYTE baudIndex, bool on)
             open.pointer1 = &device->amp;
             amp_mgmt_request(&open);
             if (open.result != 0)
-                return;
+            {
+                SBUS_TRACE(TRC_ERROR, kAmp, "amp_listen()", "open refused: %u", open.result);
+                return static_cast<LONG>(L2_ERR_MACHINE_START);
+            }
         }
         // The listen block: the rate, open address filters, the slot time and the monitor's
         // first receive buffer.
@@ -917,10 +926,22 @@ void amp_listen(L2Device* device, BYTE baudIndex, bool on)
         listen.pointer1 = &device->amp;
         listen.pointer2 = block.data();
         amp_mgmt_request(&listen);
+        if (listen.result != 0)
+        {
+            SBUS_TRACE(TRC_ERROR, kAmp, "amp_listen()", "listen refused: %u", listen.result);
+            amp_mgmt_record close;
+            close.code = AMP_CLOSE;
+            close.pointer1 = &device->amp;
+            amp_mgmt_request(&close);
+            return static_cast<LONG>(L2_ERR_NO_RESOURCE);
+        }
+        return 0;
     }
     catch (const AmpError& error)
     {
         SBUS_TRACE(TRC_ERROR, kAmp, "amp_listen()", "machine error %d", error.number);
+        *aborted = true;
+        return static_cast<LONG>(L2_ERR_MACHINE_START);
     }
 }
 } // namespace l2
@@ -1246,6 +1267,7 @@ BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue)
 
 BYTE sap_activate(L2Device* device, const SapEntry& entry)
 {
+    SBUS_TRACE(TRC_DETAIL, kAmp, "sap_activate()", "SAP nr. 0x%2x\n", entry.sap);
     try
     {
         return amp_sap_activate(device, entry.sap, entry.bytes, entry.kind != 0);
@@ -1266,6 +1288,7 @@ ULONG sap_deactivate(L2Device* device, const SapEntry& entry)
         amp_sap_deactivate(device, entry.sap);
     else
         SBUS_TRACE(TRC_DETAIL, kAmp, "sap_deactivate()", "l2_online_status = 0x%8x\n", static_cast<unsigned>(status));
+    SBUS_TRACE(TRC_DETAIL, kAmp, "sap_deactivate()", "SAP nr. 0x%2x\n", entry.sap);
     return 0;
 }
 

@@ -65,6 +65,22 @@ LONG ListenCount(BYTE index)
     }
 }
 
+// The polls of the station search before going online, by the configured baud-rate code.
+LONG StationSearchCount(USHORT baudCode)
+{
+    switch (baudCode)
+    {
+    case 0:
+        return 359;
+    case 1:
+        return 180;
+    case 12:
+        return 76;
+    default:
+        return 50;
+    }
+}
+
 // The search order: 9, 8, 7, 6, 4, 3, 2, 11, 1, 0; index 0 has no next step.
 int NextIndex(BYTE index)
 {
@@ -93,19 +109,38 @@ int NextIndex(BYTE index)
     }
 }
 
-void ListenStart(L2Device* device)
+// The listen at the current baud index (under the machine lock): 0 or the error. A fatal
+// error of the machine is raised as the device error once the lock is released.
+LONG ListenStart(L2Device* device)
 {
     ArmMonitor(device);
+    bool aborted = false;
     block_global(1);
-    amp_listen(device, device->searchIndex, true);
+    const LONG result = amp_listen(device, device->searchIndex, true, &aborted);
     unblock_global(1);
+    if (aborted)
+        error_handler(device, L2_ERR_MACHINE);
+    return result;
 }
 
-void ListenStop(L2Device* device)
+LONG ListenStop(L2Device* device)
 {
+    bool aborted = false;
     block_global(1);
-    amp_listen(device, device->searchIndex, false);
+    amp_listen(device, device->searchIndex, false, &aborted);
     unblock_global(1);
+    if (!aborted)
+        return 0;
+    error_handler(device, L2_ERR_MACHINE);
+    return static_cast<LONG>(device->l2_error_status);
+}
+
+// A start error of a listen phase, unless the machine's fatal error has already put the
+// device into its error state.
+void ListenFailed(L2Device* device)
+{
+    if (device->l2_online_status != 9)
+        set_l2_status(device, L2_ERR_MACHINE, 7);
 }
 
 void NextBaud(L2Device* device)
@@ -116,7 +151,12 @@ void NextBaud(L2Device* device)
     {
         device->searchIndex = static_cast<BYTE>(next);
         device->monitorCount = ListenCount(device->searchIndex);
-        ListenStart(device);
+        if (ListenStart(device) == 0)
+            return;
+    }
+    if (device->l2_online_status == 9)
+    {
+        device->hwMonitorState = 0;
         return;
     }
     if (device->l2_online_status == 2)
@@ -462,7 +502,12 @@ LONG start_soft_entry(L2Device* device)
     device->searchIndex = device->config.soft_entry != 1 ? 9 : baud_code_to_index(device->config.baudrate);
     device->monitorCount = ListenCount(device->searchIndex);
     reset_station_report(device);
-    ListenStart(device);
+    if (ListenStart(device) != 0)
+    {
+        device->hwMonitorState = 0;
+        ListenFailed(device);
+        return static_cast<LONG>(L2_ERR_MACHINE);
+    }
     device->hwMonitorState = 1;
     hw_mon_poll(device);
     return 0;
@@ -619,7 +664,12 @@ LONG own_address_check_start(L2Device* device)
     device->monitorCount = static_cast<LONG>(first + 300);
     device->secondPhaseCount = second;
     device->hwMonitorState = 7;
-    ListenStart(device);
+    if (ListenStart(device) != 0)
+    {
+        device->hwMonitorState = 0;
+        ListenFailed(device);
+        return 0; // the failure is the device's now
+    }
     device->softwareIntEnable = 1;
     int_enable(device);
     hw_mon_poll(device);
@@ -767,8 +817,13 @@ LONG bus_param_listen(L2Device* device, bool startTimer)
         return static_cast<LONG>(L2_ERR_MACHINE_START);
     if (startTimer)
         drv_start_timer(device, 6, 0);
-    ListenStart(device);
-    if (device->hwMonitorState != 3)
+    const LONG listened = ListenStart(device);
+    if (listened != 0 && device->l2_online_status == 9)
+    {
+        device->hwMonitorState = 0;
+        return static_cast<LONG>(L2_ERR_MACHINE_START);
+    }
+    if (listened != 0 || device->hwMonitorState != 3)
     {
         if (startTimer)
             drv_stop_timer(device, 6);
@@ -840,8 +895,14 @@ LONG hw_monitor_start(L2Device* device)
     if (device->memory == nullptr)
         return 0;
     device->hwMonitorState = 4;
-    device->monitorCount = ListenCount(device->searchIndex);
-    ListenStart(device);
+    device->monitorCount = StationSearchCount(device->config.baudrate);
+    if (const LONG error = ListenStart(device); error != 0)
+    {
+        device->hwMonitorState = 0;
+        if (device->l2_online_status != 9)
+            set_l2_status(device, static_cast<ULONG>(error), 7);
+        return 0;
+    }
     if (device->memory == nullptr)
         return 0;
     if (device->hwControl != nullptr)

@@ -1947,6 +1947,10 @@ void drv_stop(L2Device* device, ULONG reason)
     device->l2_error_status = reason;
     if (device->device_started)
         device_stop(device);
+    SBUS_TRACE(TRC_DETAIL, kDrv, "drv_stop()", "l2_online_status %08x\n",
+               static_cast<unsigned>(device->l2_online_status));
+    SBUS_TRACE(TRC_DETAIL, kDrv, "drv_stop()", "l2_error_status %08x\n",
+               static_cast<unsigned>(device->l2_error_status));
     for (Channel& channel : device->channels)
         terminate_channel_requests(device, channel);
     device->liveMode = 0;
@@ -2020,6 +2024,7 @@ void restart_device(L2Device* device)
 
 void error_handler(L2Device* device, ULONG error)
 {
+    SBUS_TRACE(TRC_ERROR, "**AMP", "error_handler()", "type 0x%08x\n", static_cast<unsigned>(error));
     const ULONG status = device->l2_online_status;
     if (status == 9)
         return;

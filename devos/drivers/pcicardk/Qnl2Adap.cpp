@@ -36,6 +36,12 @@ NTSTATUS Qnl2_WriteAdap(ULONG index, int kind, bool changed)
         status = KhRegSetString(key + "\\Ndi", "DeviceID", u"*QNM9020");
         if (NT_SUCCESS(status))
             status = KhRegSetString(key + "\\Ndi", "NoResources", u"YES");
+        if (!NT_SUCCESS(status))
+        {
+            SBUS_TRACE(TRC_ERROR, kAda, "Qnl2_WriteAdap()", "CreateAdapterReg: Error %08x",
+                       static_cast<unsigned>(status));
+            return status;
+        }
     }
     if (NT_SUCCESS(status) && kind <= 3)
         status = KhRegSetDword(key, "as", static_cast<ULONG>(entry.as));
@@ -119,6 +125,44 @@ LONG Qnl2_GetAdapIndex(ULONG bus, ULONG device)
         }
     }
     return -1;
+}
+
+namespace
+{
+const std::string kCardBusKey = std::string(kServicesRoot) + "cbcard#1";
+LONG g_cardBusAdapterState = 0;
+} // namespace
+
+void Qnl2_CardBusResetAdapter()
+{
+    g_cardBusAdapterState = 0;
+}
+
+LONG Qnl2_CardBusAdapIndex()
+{
+    // One card per computer: a second add-device since the driver was loaded is refused.
+    if (g_cardBusAdapterState != 0)
+        return -1;
+    g_cardBusAdapterState = 1;
+    if (!KhRegKeyExists(kCardBusKey))
+    {
+        NTSTATUS status = KhRegSetString(kCardBusKey + "\\Ndi", "DeviceID", u"*QNMA025");
+        if (NT_SUCCESS(status))
+            status = KhRegSetString(kCardBusKey + "\\Ndi", "NoResources", u"YES");
+        if (!NT_SUCCESS(status))
+            SBUS_TRACE(TRC_ERROR, kAda, "Qnl2_WriteAdap()", "CreateAdapterReg: Error %08x",
+                       static_cast<unsigned>(status));
+        else
+            KhRegSetDword(kCardBusKey, "as", 1);
+    }
+    return 0;
+}
+
+void Qnl2_CardBusSetAdapState(LONG state)
+{
+    g_cardBusAdapterState = state;
+    if (KhRegKeyExists(kCardBusKey) && !NT_SUCCESS(KhRegSetDword(kCardBusKey, "as", static_cast<ULONG>(state))))
+        SBUS_TRACE(TRC_ERROR, kAda, "Qnl2_WriteAdap()", "WriteAdapterReg: Error");
 }
 
 void Qnl2_SetAdapState(ULONG index, LONG state)

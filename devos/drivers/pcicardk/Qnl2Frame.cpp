@@ -26,8 +26,6 @@ ULONG g_eventLogLevel = 1;
 std::atomic<bool> g_busFaultReported{false};
 DevFather dev_father[kAdapters]; // the device table, one entry per adapter index
 bool g_cardBus = false;
-// The CardBus build serves one card; its add-device refuses a second one.
-ULONG g_cardBusState = 0;
 
 Pldi* PldiOf(DEVICE_OBJECT* device)
 {
@@ -126,6 +124,7 @@ NTSTATUS Qnl2_MapResources(Pldi* pldi)
             break;
         case 128:
             pldi->bridge = mapped;
+            pldi->bridgePhysical = range.physical;
             break;
         case 64:
             pldi->control = mapped;
@@ -218,6 +217,8 @@ void Qnl2_DeleteDevice(Pldi* pldi)
 {
     const ULONG index = pldi->adapterIndex;
     DEVICE_OBJECT* device = pldi->deviceObject;
+    if (device != nullptr)
+        IoUnregisterShutdownNotification(device);
     if (pldi->lowerDevice != nullptr)
         IoDetachDevice(pldi->lowerDevice);
     KhForgetDeviceResources(pldi->physicalDevice);
@@ -311,6 +312,27 @@ void ReleaseContext(Pldi* pldi)
     dev_father[pldi->adapterIndex].context = nullptr;
 }
 
+// The system shuts down: an open card is powered down and the link layer marked as shut down;
+// the adapter's entry is marked so that the next start checks the card's position again.
+NTSTATUS Shutdown(Pldi* pldi)
+{
+    KeWaitForSingleObject(&pldi->createClose, Executive, KernelMode, FALSE, nullptr);
+    L2Device* device = pldi->context;
+    if (pldi->openCount > 0 && device != nullptr)
+    {
+        blocking(device, 2);
+        hw_power_down(device);
+        device->l2_online_status = 7;
+        unblocking(device, 2);
+    }
+    if (pldi->cardBus)
+        Qnl2_CardBusSetAdapState(2);
+    else
+        Qnl2_SetAdapState(pldi->adapterIndex, 2);
+    KeReleaseSemaphore(&pldi->createClose, 0, 1, FALSE);
+    return STATUS_SUCCESS;
+}
+
 NTSTATUS Close(Pldi* pldi)
 {
     KeWaitForSingleObject(&pldi->createClose, Executive, KernelMode, FALSE, nullptr);
@@ -374,16 +396,24 @@ NTSTATUS Qnl2_Diagnose(DEVICE_OBJECT* object, IRP* irp, IO_STACK_LOCATION* stack
     {
         if (outLength < 128)
             return STATUS_INVALID_BUFFER_SIZE;
+        // Selector, result 0, then ten entries of value, length and kind (1 present, 2 empty).
         std::memset(buffer, 0, 128);
         Put32(buffer, 0, 1);
-        // Entry 1: the card's memory window (physical address, the part saved across
-        // power-down, kind 1); entry 8: the interrupt.
-        Put32(buffer, 4 + 12 * 1, static_cast<ULONG>(pldi->memoryPhysical));
-        Put32(buffer, 4 + 12 * 1 + 4, 0x3F000);
-        Put32(buffer, 4 + 12 * 1 + 8, 1);
-        Put32(buffer, 4 + 12 * 8, pldi->interruptLevel);
-        Put32(buffer, 4 + 12 * 8 + 4, pldi->interruptVector);
-        Put32(buffer, 4 + 12 * 8 + 8, 1);
+        for (ULONG i = 0; i < 10; ++i)
+            Put32(buffer, 8 + 12 * i + 8, 2);
+        auto entry = [buffer](ULONG i, ULONG value, ULONG length)
+        {
+            Put32(buffer, 8 + 12 * i, value);
+            Put32(buffer, 8 + 12 * i + 4, length);
+            Put32(buffer, 8 + 12 * i + 8, 1);
+        };
+        // 0: the register window (the CardBus card has none); 1: the card's memory window (for
+        // the CardBus card the part saved across power-down); 2: the flash window, which
+        // neither card has here; 8: the interrupt.
+        if (!pldi->cardBus)
+            entry(0, static_cast<ULONG>(pldi->bridgePhysical), 128);
+        entry(1, static_cast<ULONG>(pldi->memoryPhysical), pldi->cardBus ? 0x3F000 : 0x40000);
+        entry(8, pldi->interruptLevel, pldi->interruptVector);
         *information = 128;
         return STATUS_SUCCESS;
     }
@@ -405,9 +435,12 @@ NTSTATUS Qnl2_Diagnose(DEVICE_OBJECT* object, IRP* irp, IO_STACK_LOCATION* stack
         return STATUS_SUCCESS;
     }
     case 7:
+        // The CardBus card has no flash; the PCI card has no flash window here: result -1, nothing more.
+        if (pldi->cardBus)
+            return STATUS_INVALID_PARAMETER;
         if (outLength < 22)
             return STATUS_INVALID_BUFFER_SIZE;
-        // This card has no flash window: nothing to report.
+        Put32(buffer, 4, 0xFFFFFFFFu);
         return STATUS_SUCCESS;
     default:
         return STATUS_INVALID_PARAMETER;
@@ -668,7 +701,7 @@ NTSTATUS Entry(DRIVER_OBJECT* driver, const std::u16string& registryPath, bool c
 {
     g_driver = driver;
     g_cardBus = cardBus;
-    g_cardBusState = 0;
+    Qnl2_CardBusResetAdapter();
     trc_driver_init(registryPath);
     std::string key;
     for (char16_t c : registryPath)
@@ -683,6 +716,7 @@ NTSTATUS Entry(DRIVER_OBJECT* driver, const std::u16string& registryPath, bool c
     driver->MajorFunction[IRP_MJ_CLOSE] = Qnl2_Dispatch;
     driver->MajorFunction[IRP_MJ_CLEANUP] = Qnl2_Dispatch;
     driver->MajorFunction[IRP_MJ_DEVICE_CONTROL] = Qnl2_Dispatch;
+    driver->MajorFunction[IRP_MJ_SHUTDOWN] = Qnl2_Dispatch;
     driver->MajorFunction[IRP_MJ_PNP] = Qnl2_DispatchPnp;
     driver->MajorFunction[IRP_MJ_POWER] = Qnl2_DispatchPower;
     driver->MajorFunction[IRP_MJ_SYSTEM_CONTROL] = Qnl2_DispatchWmi;
@@ -725,10 +759,10 @@ NTSTATUS Qnl2_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
     ULONG index = kAdapters;
     if (g_cardBus)
     {
-        if (g_cardBusState != 0)
+        if (Qnl2_CardBusAdapIndex() < 0)
             return STATUS_DEVICE_CONFIGURATION_ERROR;
-        g_cardBusState = 1;
         index = 0;
+        Qnl2_CardBusSetAdapState(1);
     }
     else
     {
@@ -765,6 +799,7 @@ NTSTATUS Qnl2_BuildDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice, 
     KeInitializeSemaphore(&pldi->pnpSemaphore, 1, 1);
     dev_father[index].state = 1;
     dev_father[index].extension = pldi;
+    IoRegisterShutdownNotification(device);
     *built = pldi;
     return STATUS_SUCCESS;
 }
@@ -802,11 +837,40 @@ NTSTATUS Qnl2_InitWdmDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice
     return STATUS_SUCCESS;
 }
 
+namespace
+{
+NTSTATUS StartCompleted(DEVICE_OBJECT*, IRP* irp, PVOID context)
+{
+    if (irp->PendingReturned)
+        IoMarkIrpPending(irp);
+    KeSetEvent(static_cast<KEVENT*>(context), IO_NO_INCREMENT, FALSE);
+    return STATUS_MORE_PROCESSING_REQUIRED;
+}
+
+// The lower stack starts first; its final status is the start's.
+NTSTATUS StartLowerDevice(Pldi* pldi, IRP* irp)
+{
+    if (pldi->lowerDevice == nullptr)
+        return STATUS_SUCCESS;
+    KEVENT started;
+    KeInitializeEvent(&started, NotificationEvent, FALSE);
+    IoCopyCurrentIrpStackLocationToNext(irp);
+    IoSetCompletionRoutine(irp, StartCompleted, &started, TRUE, TRUE, TRUE);
+    if (IoCallDriver(pldi->lowerDevice, irp) == STATUS_PENDING)
+        KeWaitForSingleObject(&started, Executive, KernelMode, FALSE, nullptr);
+    return irp->IoStatus.Status;
+}
+} // namespace
+
 NTSTATUS Qnl2_StartDevice(IRP* irp, Pldi* pldi)
 {
-    NTSTATUS status = Qnl2_MapResources(pldi);
-    if (!NT_SUCCESS(status))
-        Qnl2_UnmapResources(pldi);
+    NTSTATUS status = StartLowerDevice(pldi, irp);
+    if (NT_SUCCESS(status))
+    {
+        status = Qnl2_MapResources(pldi);
+        if (!NT_SUCCESS(status))
+            Qnl2_UnmapResources(pldi);
+    }
     if (NT_SUCCESS(status))
     {
         status = Qnl2_SetIf(pldi, TRUE);
@@ -815,7 +879,15 @@ NTSTATUS Qnl2_StartDevice(IRP* irp, Pldi* pldi)
     }
     // A started device keeps the start's count until it is stopped or removed.
     if (NT_SUCCESS(status))
+    {
+        pldi->stopQueried = false;
+        pldi->currentDeviceState = PowerDeviceD0;
+        pldi->currentSystemState = PowerSystemWorking;
+        POWER_STATE working{};
+        working.DeviceState = PowerDeviceD0;
+        PoSetPowerState(pldi->deviceObject, DevicePowerState, working);
         pldi->deviceState = (pldi->deviceState | PLDI_STARTED) & ~PLDI_QUERY_PENDING;
+    }
     else
         CountOut(pldi);
     irp->IoStatus.Status = status;
@@ -830,7 +902,9 @@ NTSTATUS Qnl2_RemoveDevice(IRP* irp, Pldi* pldi)
     pldi->removed = true;
     if (started)
         CountOut(pldi);
-    if (!pldi->cardBus)
+    if (pldi->cardBus)
+        Qnl2_CardBusSetAdapState(3);
+    else
         Qnl2_SetAdapState(pldi->adapterIndex, 3);
     KeWaitForSingleObject(&pldi->createClose, Executive, KernelMode, FALSE, nullptr);
     if (pldi->openCount > 0)
@@ -891,22 +965,38 @@ static NTSTATUS DispatchPnpMinor(Pldi* pldi, IRP* irp, UCHAR minor)
             return Complete(irp, STATUS_DEVICE_BUSY, 0);
         pldi->deviceState |= PLDI_QUERY_PENDING;
         (minor == IRP_MN_QUERY_REMOVE_DEVICE ? pldi->removeQueried : pldi->stopQueried) = true;
-        return Complete(irp, STATUS_SUCCESS, 0);
+        irp->IoStatus.Status = STATUS_SUCCESS;
+        return PassDown(pldi, irp);
     case IRP_MN_CANCEL_STOP_DEVICE:
         pldi->stopQueried = false;
         if (!pldi->removeQueried)
             pldi->deviceState &= ~PLDI_QUERY_PENDING;
-        return Complete(irp, STATUS_SUCCESS, 0);
+        irp->IoStatus.Status = STATUS_SUCCESS;
+        return PassDown(pldi, irp);
     case IRP_MN_STOP_DEVICE:
     {
         TakePnp(pldi);
         pldi->stopQueried = false;
+        // The users of an open device learn that it is gone; they have to close.
+        if (pldi->context != nullptr && pldi->openCount != 0)
+        {
+            blocking(pldi->context, 2);
+            error_handler(pldi->context, L2_ERR_CARD);
+            if (exec_callback(pldi->context) != 0)
+                unblocking(pldi->context, 2);
+        }
         const bool started = (pldi->deviceState & PLDI_STARTED) != 0;
         pldi->deviceState &= ~(PLDI_STARTED | PLDI_QUERY_PENDING);
         if (started)
+        {
+            Qnl2_UnmapResources(pldi);
             CountOut(pldi); // the start's count
+        }
+        irp->IoStatus.Status = STATUS_SUCCESS;
+        const NTSTATUS status = PassDown(pldi, irp);
+        Qnl2_SetIf(pldi, FALSE);
         ReleasePnp(pldi);
-        return Complete(irp, STATUS_SUCCESS, 0);
+        return status;
     }
     case IRP_MN_SURPRISE_REMOVAL:
         if (pldi->context != nullptr)
@@ -917,14 +1007,19 @@ static NTSTATUS DispatchPnpMinor(Pldi* pldi, IRP* irp, UCHAR minor)
                 unblocking(pldi->context, 2);
         }
         if ((pldi->deviceState & PLDI_STARTED) != 0)
+        {
+            Qnl2_UnmapResources(pldi);
             CountOut(pldi); // the start's count
+        }
         pldi->deviceState &= ~PLDI_STARTED;
-        return Complete(irp, STATUS_SUCCESS, 0);
+        irp->IoStatus.Status = STATUS_SUCCESS;
+        return PassDown(pldi, irp);
     case IRP_MN_CANCEL_REMOVE_DEVICE:
         pldi->removeQueried = false;
         if (!pldi->stopQueried)
             pldi->deviceState &= ~PLDI_QUERY_PENDING;
-        return Complete(irp, STATUS_SUCCESS, 0);
+        irp->IoStatus.Status = STATUS_SUCCESS;
+        return PassDown(pldi, irp);
     default:
         return PassDown(pldi, irp);
     }
@@ -1185,6 +1280,8 @@ NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* object, IRP* irp)
         return Complete(irp, Create(pldi, stack), 0);
     case IRP_MJ_CLOSE:
         return Complete(irp, Close(pldi), 0);
+    case IRP_MJ_SHUTDOWN:
+        return Complete(irp, Shutdown(pldi), 0);
     case IRP_MJ_DEVICE_CONTROL:
         return DeviceControl(object, pldi, irp, stack);
     default:
@@ -1398,7 +1495,14 @@ bool Qnl2_LogEvent(LONG level, NTSTATUS code, ULONG unique, DEVICE_OBJECT*, IRP*
         at += 2;
     }
     entry->UniqueErrorValue = unique;
-    (void)irp;
+    const IO_STACK_LOCATION* stack = irp != nullptr ? IoGetCurrentIrpStackLocation(irp) : nullptr;
+    if (stack != nullptr)
+    {
+        entry->MajorFunctionCode = stack->MajorFunction;
+        entry->FinalStatus = irp->IoStatus.Status;
+        if (stack->MajorFunction == IRP_MJ_DEVICE_CONTROL || stack->MajorFunction == IRP_MJ_INTERNAL_DEVICE_CONTROL)
+            entry->IoControlCode = stack->Parameters.DeviceIoControl.IoControlCode;
+    }
     IoWriteErrorLogEntry(entry);
     return true;
 }

@@ -67,6 +67,7 @@ BYTE AdapterInterface::BrcException(BYTE code)
     else
         BRC_TRACE(TRC_WARNING, "BrcException", "WARNING: des Brightcord Treibers\n");
     ++m_exceptions;
+    BRC_TRACE(TRC_DETAIL, "BrcException", "%s", "");
     return 0;
 }
 
@@ -124,15 +125,25 @@ ULONG AdapterInterface::device_init()
     m_requests.assign(ADAPTER_REQUESTS, Request{});
     m_macEventBlock = m_liveListBlock = m_managementBlock = CardBlock{};
     m_initialised = true;
+    BRC_TRACE(TRC_DETAIL, "device_init", "Status = 0x%08X\n", 0u);
     return 0;
 }
 
 void AdapterInterface::device_uninit()
 {
-    if (!m_initialised)
-        return;
-    m_initialised = false;
-    m_requests.clear();
+    BRC_TRACE(TRC_DETAIL, "device_uninit", "Device = 0x%08X\n", 0u);
+    if (m_initialised)
+    {
+        m_initialised = false;
+        m_requests.clear();
+    }
+    BRC_TRACE(TRC_DETAIL, "device_uninit", "%s", "");
+}
+
+const std::array<BYTE, ENGINE_STATIONS>& AdapterInterface::las_read() const
+{
+    BRC_TRACE(TRC_DETAIL, "las_read", "Device = 0x%08X\n", 0u);
+    return m_stationList;
 }
 
 ULONG AdapterInterface::device_start(const AdapterConfig& config)
@@ -196,12 +207,14 @@ LONG AdapterInterface::drv_l2_req(int number, CardBlock* block, Completion compl
     {
         BrcException(kBrcInternal);
         BRC_TRACE(TRC_ERROR, "drv_l2_req", "!ERROR!: kein AMPRO APB zu bekommen");
+        BRC_TRACE(TRC_DETAIL, "drv_l2_req", "Status = 0x%08X", static_cast<unsigned>(ADAPTER_NO_MEMORY));
         return static_cast<LONG>(ADAPTER_NO_MEMORY);
     }
     if (block->handle != CARD_HANDLE_USER && block->handle != CARD_HANDLE_DRIVER)
     {
         BrcException(kBrcInternal);
         BRC_TRACE(TRC_ERROR, "drv_l2_req", "!ERROR!: handle falsch = 0x%02X", block->handle);
+        BRC_TRACE(TRC_DETAIL, "drv_l2_req", "Status = 0x%08X", static_cast<unsigned>(ADAPTER_NO_MEMORY));
         return static_cast<LONG>(ADAPTER_NO_MEMORY);
     }
     if (block->handle == CARD_HANDLE_USER)
@@ -218,11 +231,13 @@ LONG AdapterInterface::drv_l2_req(int number, CardBlock* block, Completion compl
         std::lock_guard<std::recursive_mutex> guard(m_messages.Link().Lock());
         m_requests[static_cast<size_t>(number)] = Request{};
     }
+    BRC_TRACE(TRC_DETAIL, "drv_l2_req", "Status = 0x%08X", static_cast<unsigned>(answer));
     return answer;
 }
 
 void AdapterInterface::l2_int_handler()
 {
+    BRC_TRACE(TRC_DETAIL, "l2_int_handler", "Device = 0x%08X", 0u);
     while (ints_get() > 0)
     {
         ints_dec();
@@ -263,6 +278,7 @@ void AdapterInterface::l2_int_handler()
         BrcException(kBrcInternal);
         BRC_TRACE(TRC_ERROR, "l2_int_handler", "!ERROR!: handle falsch = 0x%02X", block->handle);
     }
+    BRC_TRACE(TRC_DETAIL, "l2_int_handler", "%s", "");
 }
 
 void AdapterInterface::internal_completion(CardBlock* block)
@@ -360,5 +376,6 @@ LONG AdapterInterface::mac_evt_prov(std::vector<BYTE>* buffer)
     const LONG answer = m_engine.engine_request(&m_macEventBlock);
     if (answer != 0)
         BRC_TRACE(TRC_WARNING, "mac_evt_prov", "WARNING: Result = 0x%02X", static_cast<unsigned>(answer));
+    BRC_TRACE(TRC_DETAIL, "mac_evt_prov", "Result = 0x%08X", static_cast<unsigned>(answer));
     return answer;
 }

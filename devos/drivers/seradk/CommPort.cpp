@@ -616,9 +616,10 @@ void CommPort::EventNotifyProc(ULONG tag, serial::IoResult result, size_t count)
         return;
     }
     COMNT_TRACE(TRC_DETAIL, kFn, "Start SEND_CALLBACK! Status = 0x%08X", status);
-    if (result == serial::IoResult::Failed || result == serial::IoResult::Closed)
+    if (result == serial::IoResult::Closed)
     {
-        // A lost line is reported like a break.
+        // A lost line is reported like a break; any other failed write ends as a sent one
+        // (the link's acknowledge time-out finds what did not arrive).
         if (m_receptionGate == 0)
         {
             COMNT_TRACE(TRC_INFO, kFn, "Calling ChrState(0x%02X)", COMM_LSR_BREAK);

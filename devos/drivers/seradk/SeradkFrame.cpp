@@ -47,6 +47,7 @@ constexpr ULONG kNoChannel = 0x800000CF;
 constexpr ULONG kBadBlock = 0x800000CE;
 constexpr ULONG kNoConfig = 0x800000CB;
 constexpr ULONG kNotStarted = 0x80000332;
+constexpr ULONG kStateShutDown = 7; // the device context's state after a system shutdown
 constexpr ULONG kFirmwareUnknown = 0x80000330;
 constexpr ULONG kSapNotHere = 0x80000319;
 constexpr int kChannels = 10;
@@ -1312,8 +1313,9 @@ ULONG open_channel(LDI* ldi, const std::string& name)
     std::unique_lock<std::recursive_mutex> lock(device.Link().Lock());
     if (status.state == 0 || status.openMode == 0)
         status.openMode = 1;
+    // A restart state or the shut-down state: the device's error (an error, never a handle).
     if (status.state > 3 && status.openMode == 1)
-        return status.lastStatus;
+        return status.lastStatus != 0 ? status.lastStatus : kNotStarted;
     if (OpenChannels(ldi) == 0)
     {
         AdapterConfig config;
@@ -1426,7 +1428,8 @@ ULONG close_channel(LDI* ldi, ULONG handle)
         Orphan(ldi, std::move(record));
     }
     *channel = Channel{};
-    if (OpenChannels(ldi) == 0)
+    // After a system shutdown the port is gone already: the adapter is not asked to stop.
+    if (OpenChannels(ldi) == 0 && device.Status().state != kStateShutDown)
     {
         // The adapter stops: the live list that follows its answer wakes this close.
         device.drv_start_timer0(20000);
@@ -1947,6 +1950,19 @@ NTSTATUS DispatchBody(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack)
     }
     case IRP_MJ_CLEANUP:
         return Complete(irp, STATUS_SUCCESS, 0);
+    case IRP_MJ_SHUTDOWN:
+    {
+        // The system shuts down: an open device lets its port go and stays shut down.
+        std::lock_guard<std::mutex> guard(ldi->createClose);
+        if (ldi->openCount != 0 && ldi->stack)
+        {
+            std::lock_guard<std::mutex> gate(ldi->userGate);
+            l2_port_close(ldi);
+            std::lock_guard<std::recursive_mutex> lock(ldi->stack->device.Link().Lock());
+            ldi->stack->device.Status().state = kStateShutDown;
+        }
+        return Complete(irp, STATUS_SUCCESS, 0);
+    }
     case IRP_MJ_DEVICE_CONTROL:
         if (!ldi->stack)
             return Complete(irp, STATUS_DEVICE_NOT_READY, 0);
@@ -1992,6 +2008,7 @@ void Qnl2_RemoveDevice(DEVICE_OBJECT* device, LDI* ldi, DEVICE_OBJECT* lower)
     entry.ldi = nullptr;
     IoDetachDevice(lower);
     ldi->~LDI();
+    IoUnregisterShutdownNotification(device);
     IoDeleteDevice(device);
 }
 
@@ -2036,6 +2053,7 @@ NTSTATUS Qnl2_InitWdmDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice
     ldi->tsadk = tsadk;
     ldi->adapterName = tsadk ? kTsadkUnit : kSeradkUnit;
     ldi->self = device;
+    IoRegisterShutdownNotification(device);
     status = Qnl2_RegisterIf(ldi, physicalDevice);
     if (!NT_SUCCESS(status))
     {
@@ -2070,6 +2088,7 @@ void FillEntryPoints(DRIVER_OBJECT* driver)
     driver->MajorFunction[IRP_MJ_CLOSE] = &Qnl2_Dispatch;
     driver->MajorFunction[IRP_MJ_CLEANUP] = &Qnl2_Dispatch;
     driver->MajorFunction[IRP_MJ_DEVICE_CONTROL] = &Qnl2_Dispatch;
+    driver->MajorFunction[IRP_MJ_SHUTDOWN] = &Qnl2_Dispatch;
     driver->MajorFunction[IRP_MJ_PNP] = &Qnl2_DispatchPnp;
 }
 

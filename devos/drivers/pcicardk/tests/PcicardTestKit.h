@@ -11,7 +11,9 @@
 #include <kernel/KeDpc.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
+#include <ktrace/KTrace.h>
 #include <testing/TempDir.h>
+#include <win/DebugOutput.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace pcitest
@@ -61,6 +65,41 @@ inline bool StepUntil(const std::function<void()>& step, const std::function<boo
     }
     return true;
 }
+
+// Collects the driver's trace lines at every level while it lives.
+class TraceCapture final
+{
+public:
+    TraceCapture() : m_level(trc_level())
+    {
+        trc_set_level(TRC_LAYER2 | 0xFF);
+        m_previous = ZelSetDebugOutputHook(
+            [this](const char* line)
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_lines += line;
+            });
+    }
+    ~TraceCapture()
+    {
+        ZelSetDebugOutputHook(m_previous);
+        trc_set_level(m_level);
+    }
+    TraceCapture(const TraceCapture&) = delete;
+    TraceCapture& operator=(const TraceCapture&) = delete;
+    std::string Lines()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_lines;
+    }
+    bool Has(const std::string& text) { return Lines().find(text) != std::string::npos; }
+
+private:
+    ULONG m_level;
+    ZelDebugOutputHook m_previous;
+    std::mutex m_lock;
+    std::string m_lines;
+};
 
 // A block of the low memory arena, freed with the object.
 class ArenaBlock final

@@ -539,8 +539,11 @@ TEST_F(PciCardSearchTest, ASearchAtTheConfiguredRateGoesOnlineAndNamesTheStation
     Bring();
     std::optional<KhManualClock> clock;
     clock.emplace();
+    TraceCapture trace;
     const ULONG handle = OpenStepped(*clock);
     clock.reset();
+    // The station search polls 50 times at this rate (19 polls were the rate search's count).
+    EXPECT_TRUE(trace.Has("hw_mon_poll():status = 4, count =   50")) << trace.Lines().substr(0, 3000);
     ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
     EXPECT_EQ(Device()->l2_online_status, 1u);
     EXPECT_TRUE(m_card->Online());
@@ -556,6 +559,56 @@ TEST_F(PciCardSearchTest, ASearchAtTheConfiguredRateGoesOnlineAndNamesTheStation
     EXPECT_EQ(apb.get()[APB_PEER_ADR], 12);
     EXPECT_EQ(apb.get()[APB_OWN_ADR], 2);
     EXPECT_EQ(apb.get()[APB_PEER_TYPE], 0x30);
+}
+
+// A listen phase that the machine cannot start ends the first start with the machine error,
+// at once: the search does not run down its counts on a card that does not listen.
+TEST_F(PciCardSearchTest, AListenThatCannotStartFailsTheStartWithTheMachineError)
+{
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "yes"}, {"baudrate", "3"}});
+    Bring();
+    // The machine is taken out of service (no instance is open yet): its instance can no
+    // longer open for the listen.
+    amp_mgmt_record exit;
+    exit.code = AMP_EXIT;
+    amp_mgmt_request(&exit);
+    ASSERT_EQ(exit.result, 0);
+    TraceCapture trace;
+    std::optional<KhManualClock> clock;
+    clock.emplace();
+    const ULONG result = OpenStepped(*clock);
+    clock.reset();
+    EXPECT_EQ(result, L2_ERR_MACHINE) << std::hex << result;
+    EXPECT_TRUE(trace.Has("error_handler():type 0x8000031c"));
+    EXPECT_TRUE(trace.Has("drv_stop():l2_error_status 8000031c"));
+    EXPECT_FALSE(trace.Has("hw_mon_poll():status = 1")); // no search was run
+    EXPECT_EQ(m_card->ListenPhases(), 0);
+    amp_mgmt_record init;
+    init.code = AMP_INIT;
+    init.pointer1 = exit.pointer1;
+    init.count = exit.count;
+    amp_mgmt_request(&init);
+}
+
+// A machine that aborts the start of its instance is the device's fatal error.
+TEST_F(PciCardTest, AMachineThatAbortsItsStartIsTheDevicesFatalError)
+{
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "no"}});
+    Bring();
+    amp_mgmt_record exit;
+    exit.code = AMP_EXIT;
+    amp_mgmt_request(&exit);
+    ASSERT_EQ(exit.result, 0);
+    TraceCapture trace;
+    const ULONG result = Open();
+    EXPECT_EQ(result, L2_ERR_MACHINE_START) << std::hex << result;
+    EXPECT_TRUE(trace.Has("device_start():machine error 65"));
+    EXPECT_TRUE(trace.Has("error_handler():type 0x8000031c")) << trace.Lines().substr(0, 3000);
+    amp_mgmt_record init;
+    init.code = AMP_INIT;
+    init.pointer1 = exit.pointer1;
+    init.count = exit.count;
+    amp_mgmt_request(&init);
 }
 
 TEST_F(PciCardSearchTest, NoStationAtAnyRateGivesUpTheStart)
@@ -839,8 +892,11 @@ protected:
 TEST_F(PciCardFmaTest, SapsAreActivatedModifiedAndDeactivatedInTheMachinesTable)
 {
     Bring();
+    TraceCapture trace;
     const ULONG handle = Open();
     const ULONG other = Open();
+    // The machine takes its timers through the interface, each step traced.
+    EXPECT_TRUE(trace.Has("amp_alloc_timer():device  0x"));
     // bytes 16-19: minimum length, address filter, state, service (3 = send data with acknowledge)
     EXPECT_EQ(Fma(handle, 0, 60, {8, 127, 0x00, 3}), 0);
     EXPECT_EQ(MachineEntry(60)[8], 8);
@@ -872,6 +928,8 @@ TEST_F(PciCardFmaTest, SapsAreActivatedModifiedAndDeactivatedInTheMachinesTable)
     EXPECT_EQ(Fma(handle, 1, 60), 0);
     EXPECT_EQ(MachineEntry(60)[10], 0xFE);
     EXPECT_EQ(Fma(handle, 1, 60), 6);
+    EXPECT_TRUE(trace.Has("sap_activate():SAP nr. 0x3c"));
+    EXPECT_TRUE(trace.Has("sap_deactivate():SAP nr. 0x3c"));
     // The closing channel's SAPs leave the machine.
     BYTE close[8] = {};
     Put16(close, 0, static_cast<USHORT>(handle));

@@ -43,6 +43,7 @@ TEST_F(PciCardTest, DeviceControlsCheckLengthCallerAndRight)
         {"resources for anyone", IOCTL_L2_DIAGNOSE, 4, UserMode, false, 1, STATUS_SUCCESS, 128},
         {"version without the right", IOCTL_L2_DIAGNOSE, 4, UserMode, false, 2, STATUS_ACCESS_DENIED, 0},
         {"version with the right", IOCTL_L2_DIAGNOSE, 4, UserMode, true, 2, STATUS_SUCCESS, 12},
+        {"flash information without a flash window", IOCTL_L2_DIAGNOSE, 4, UserMode, true, 7, STATUS_SUCCESS, 0},
         {"unknown selector", IOCTL_L2_DIAGNOSE, 4, KernelMode, false, 9, STATUS_INVALID_PARAMETER, 0},
         {"selector too short", IOCTL_L2_DIAGNOSE, 2, KernelMode, false, 1, STATUS_INVALID_BUFFER_SIZE, 0},
     };
@@ -68,10 +69,22 @@ TEST_F(PciCardTest, DeviceControlsCheckLengthCallerAndRight)
         }
         if (c.code == IOCTL_L2_DIAGNOSE && c.selector == 1 && NT_SUCCESS(status))
         {
-            EXPECT_EQ(Get32(buffer, 4), 0u); // entry 0 empty
-            EXPECT_EQ(Get32(buffer, 16), static_cast<ULONG>(kPhysical));
-            EXPECT_EQ(Get32(buffer, 20), 0x3F000u);
-            EXPECT_EQ(Get32(buffer, 4 + 12 * 8 + 4), kVector);
+            // Selector and result, then entries of value, length and kind from offset 8.
+            EXPECT_EQ(Get32(buffer, 0), 1u);
+            EXPECT_EQ(Get32(buffer, 4), 0u);
+            const ULONG expected[10][3] = {{static_cast<ULONG>(kPhysical) + 0x80000, 128, 1},
+                                           {static_cast<ULONG>(kPhysical), 0x40000, 1},
+                                           {0, 0, 2},
+                                           {0, 0, 2},
+                                           {0, 0, 2},
+                                           {0, 0, 2},
+                                           {0, 0, 2},
+                                           {0, 0, 2},
+                                           {kVector, kVector, 1},
+                                           {0, 0, 2}};
+            for (ULONG i = 0; i < 10; ++i)
+                for (ULONG f = 0; f < 3; ++f)
+                    EXPECT_EQ(Get32(buffer, 8 + 12 * i + 4 * f), expected[i][f]) << "entry " << i << " field " << f;
         }
         if (c.code == IOCTL_L2_DIAGNOSE && c.selector == 2 && NT_SUCCESS(status))
         {
@@ -278,6 +291,10 @@ TEST_F(PciCardTest, RequestsFromAPulledCardEndWithTheCardError)
     IoGetNextIrpStackLocation(irp)->MajorFunction = IRP_MJ_PNP;
     IoGetNextIrpStackLocation(irp)->MinorFunction = IRP_MN_SURPRISE_REMOVAL;
     IoCallDriver(m_device, irp);
+    ASSERT_TRUE(WaitFor([&] { return KeReadStateEvent(&done) != 0; }));
+    EXPECT_EQ(status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(m_pldi->memory, nullptr); // the pulled card's windows are given back
+    EXPECT_EQ(m_pldi->control, nullptr);
     ASSERT_TRUE(WaitFor([&] { return held.Finished(); }));
     EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_HIGH);
     EXPECT_EQ(apb.get()[APB_RSP_ST], 0x9F);
@@ -435,6 +452,18 @@ TEST_F(PciCardTest, TheCardBusBuildServesItsOneCardThroughItsOneWindow)
     std::u16string unit;
     EXPECT_EQ(KhQueryDeviceInterfaceValue(links[0], "Unit", &unit), STATUS_SUCCESS);
     EXPECT_EQ(unit, u"cbcard#1");
+    // Its one adapter entry: the key with its Ndi values and the state, no position.
+    const std::string key = std::string(kServicesRoot) + "cbcard#1";
+    std::u16string id;
+    EXPECT_EQ(KhRegQueryString(key + "\\Ndi", "DeviceID", &id), STATUS_SUCCESS);
+    EXPECT_EQ(id, u"*QNMA025");
+    EXPECT_EQ(KhRegQueryString(key + "\\Ndi", "NoResources", &id), STATUS_SUCCESS);
+    EXPECT_EQ(id, u"YES");
+    ULONG as = 0;
+    EXPECT_EQ(KhRegQueryDword(key, "as", &as), STATUS_SUCCESS);
+    EXPECT_EQ(as, 1u);
+    ULONG si = 0;
+    EXPECT_NE(KhRegQueryDword(key, "si", &si), STATUS_SUCCESS);
 
     const ULONG handle = Open();
     ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
@@ -458,9 +487,35 @@ TEST_F(PciCardTest, TheCardBusBuildServesItsOneCardThroughItsOneWindow)
         EXPECT_EQ(Call(code, buffer, code == IOCTL_SET_MCD_POINTER ? 20 : 8, 32), STATUS_NOT_IMPLEMENTED) << code;
     }
 
+    // The diagnostics: the one window, its saved part as its length, no register window; no flash.
+    {
+        BYTE buffer[128] = {};
+        Put32(buffer, 0, 1);
+        ULONG_PTR information = 0;
+        ASSERT_EQ(Call(IOCTL_L2_DIAGNOSE, buffer, 4, 128, KernelMode, &information), STATUS_SUCCESS);
+        EXPECT_EQ(information, 128u);
+        EXPECT_EQ(Get32(buffer, 8 + 8), 2u); // entry 0 empty
+        EXPECT_EQ(Get32(buffer, 8), 0u);
+        EXPECT_EQ(Get32(buffer, 20), static_cast<ULONG>(kPhysical));
+        EXPECT_EQ(Get32(buffer, 24), 0x3F000u);
+        EXPECT_EQ(Get32(buffer, 28), 1u);
+        EXPECT_EQ(Get32(buffer, 8 + 12 * 2 + 8), 2u);
+        std::memset(buffer, 0, sizeof buffer);
+        Put32(buffer, 0, 7);
+        KhAdministratorScope right;
+        EXPECT_EQ(Call(IOCTL_L2_DIAGNOSE, buffer, 4, 128, KernelMode, &information), STATUS_INVALID_PARAMETER);
+        EXPECT_EQ(information, 0u);
+    }
+
     // A second card is refused until the driver is loaded again.
     DEVICE_OBJECT* second = nullptr;
     EXPECT_EQ(KhAddAndStartDevice(m_driver, &second), STATUS_DEVICE_CONFIGURATION_ERROR);
+    KhCloseFile(m_file);
+    m_file = nullptr;
+    KhRemoveDevice(m_pdo);
+    m_pdo = nullptr;
+    EXPECT_EQ(KhRegQueryDword(key, "as", &as), STATUS_SUCCESS);
+    EXPECT_EQ(as, 3u);
 }
 } // namespace
 
@@ -535,6 +590,7 @@ TEST_F(PciCardTest, BusEventsReachTheEventLogByTheirLevel)
     KhClearErrorLog();
 
     // A card failure becomes event 0x0A, written at level 3.
+    TraceCapture trace;
     m_card->Fail();
     ArenaBlock apb(APB_SIZE);
     FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0, 0, 0);
@@ -547,6 +603,7 @@ TEST_F(PciCardTest, BusEventsReachTheEventLogByTheirLevel)
     EXPECT_EQ(Get32(entries[0].data.data(), 0), 0x0Au);
     EXPECT_EQ(Get32(entries[0].data.data(), 4), 0u); // the state before the failure: no error,
     EXPECT_EQ(Get32(entries[0].data.data(), 8), 1u); // online
+    EXPECT_TRUE(trace.Has("error_handler():type 0x80000310")) << trace.Lines().substr(0, 4000);
 
     // A bus fault is written once between two opens.
     KhClearErrorLog();
@@ -564,5 +621,92 @@ TEST_F(PciCardTest, BusEventsReachTheEventLogByTheirLevel)
     log_bus_event(Device(), 3);
     unblocking(Device(), 0);
     EXPECT_EQ(KhErrorLogEntries().size(), 3u);
+}
+} // namespace
+
+namespace
+{
+using namespace pcitest;
+
+TEST_F(PciCardTest, TheSystemShutdownPowersAnOpenCardDownAndMarksItsAdapterEntry)
+{
+    Bring();
+    ASSERT_LT(static_cast<LONG>(Open()), 0x7FFFFFFF);
+    ASSERT_TRUE(m_card->Online());
+    ASSERT_EQ(AdapterValue(1, "as"), 1u);
+    KhShutdownSystem();
+    EXPECT_EQ(Device()->l2_online_status, 7u);
+    EXPECT_FALSE(m_card->Online());
+    EXPECT_EQ(AdapterValue(1, "as"), 2u);
+    EXPECT_EQ(Qnl2_AdapterEntry(0).as, 2);
+
+    // A removed device is no longer told of a shutdown.
+    KhCloseFile(m_file);
+    m_file = nullptr;
+    KhRemoveDevice(m_pdo);
+    m_pdo = nullptr;
+    KhShutdownSystem();
+}
+
+TEST(Qnl2LogEventTest, AnEntryAboutARequestCarriesItsFunctionStatusAndCode)
+{
+    KhClearErrorLog();
+    IRP* irp = IoAllocateIrp(1, FALSE);
+    IO_STACK_LOCATION* stack = IoGetNextIrpStackLocation(irp);
+    stack->MajorFunction = IRP_MJ_DEVICE_CONTROL;
+    stack->Parameters.DeviceIoControl.IoControlCode = IOCTL_L2_REQUEST;
+    --irp->CurrentLocation; // the request as a driver sees it
+    irp->IoStatus.Status = STATUS_CANCELLED;
+    EXPECT_TRUE(Qnl2_LogEvent(-1, static_cast<NTSTATUS>(0xC0080326u), 14, nullptr, irp, nullptr, 0, nullptr, 0));
+    const ULONG dump[1] = {7};
+    EXPECT_TRUE(Qnl2_LogEvent(-1, static_cast<NTSTATUS>(0xC0080327u), 14, nullptr, nullptr, dump, 1, nullptr, 0));
+    const auto entries = KhErrorLogEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].MajorFunctionCode, IRP_MJ_DEVICE_CONTROL);
+    EXPECT_EQ(entries[0].FinalStatus, STATUS_CANCELLED);
+    EXPECT_EQ(entries[0].IoControlCode, IOCTL_L2_REQUEST);
+    EXPECT_EQ(entries[1].MajorFunctionCode, 0);
+    EXPECT_EQ(entries[1].FinalStatus, 0);
+    EXPECT_EQ(entries[1].IoControlCode, 0u);
+    IoFreeIrp(irp);
+}
+} // namespace
+
+namespace
+{
+using namespace pcitest;
+
+TEST_F(PciCardTest, AStoppedCardGivesItsWindowsAndInterfacesBackUntilItStartsAgain)
+{
+    Bring();
+    KhCloseFile(m_file);
+    m_file = nullptr;
+    auto pnp = [&](UCHAR minor)
+    {
+        KEVENT done;
+        KeInitializeEvent(&done, NotificationEvent, FALSE);
+        IO_STATUS_BLOCK status{};
+        IRP* irp = IoBuildDeviceIoControlRequest(0, m_device, nullptr, 0, nullptr, 0, FALSE, &done, &status);
+        IoGetNextIrpStackLocation(irp)->MajorFunction = IRP_MJ_PNP;
+        IoGetNextIrpStackLocation(irp)->MinorFunction = minor;
+        if (IoCallDriver(m_device, irp) == STATUS_PENDING)
+            KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+        return status.Status;
+    };
+    ASSERT_EQ(pnp(IRP_MN_QUERY_STOP_DEVICE), STATUS_SUCCESS);
+    ASSERT_EQ(pnp(IRP_MN_STOP_DEVICE), STATUS_SUCCESS);
+    EXPECT_EQ(m_pldi->deviceState, PLDI_INITIALISED);
+    EXPECT_TRUE(IoGetDeviceInterfaces(kClassSulvic).empty());
+    EXPECT_TRUE(IoGetDeviceInterfaces(kClassDiagnose).empty());
+    EXPECT_EQ(m_pldi->memory, nullptr);
+
+    ASSERT_EQ(pnp(IRP_MN_START_DEVICE), STATUS_SUCCESS);
+    EXPECT_EQ(m_pldi->deviceState, PLDI_READY);
+    EXPECT_NE(m_pldi->memory, nullptr);
+    const auto links = IoGetDeviceInterfaces(kClassSulvic);
+    ASSERT_EQ(links.size(), 1u);
+    ASSERT_EQ(KhOpenDeviceInterface(links[0], KernelMode, &m_file), STATUS_SUCCESS);
+    EXPECT_LT(Open(), 0x80000000u);
+    EXPECT_TRUE(m_card->Online());
 }
 } // namespace

@@ -8,12 +8,16 @@
 
 #include <AdapterSim/CAdapterSim.h>
 #include <kernel/KeRegistry.h>
+#include <ktrace/KTrace.h>
 #include <testing/TempDir.h>
+#include <win/DebugOutput.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace seradk_interface_tests
@@ -126,6 +130,45 @@ TEST(AdapterConfigKeywords, RangesDefaultsAndTheirTargets)
     EXPECT_EQ(seradk::read_config("ADK", &config, &settings), 1);
 }
 
+// The interface's trace lines ("BRC/<operation>:<text>") while it lives, every level on.
+class TraceCapture
+{
+public:
+    TraceCapture() : m_level(trc_level())
+    {
+        trc_set_level(TRC_LAYER2 | 0xFF);
+        m_previous = ZelSetDebugOutputHook(
+            [this](const char* text)
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_text += text;
+            });
+    }
+    ~TraceCapture()
+    {
+        ZelSetDebugOutputHook(m_previous);
+        trc_set_level(m_level);
+    }
+    TraceCapture(const TraceCapture&) = delete;
+    TraceCapture& operator=(const TraceCapture&) = delete;
+    bool Has(const std::string& line)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_text.find("BRC/" + line) != std::string::npos;
+    }
+    std::string Text()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_text;
+    }
+
+private:
+    ULONG m_level;
+    ZelDebugOutputHook m_previous;
+    std::mutex m_lock;
+    std::string m_text;
+};
+
 class AdapterInterfaceFixture : public ::testing::Test
 {
 protected:
@@ -160,6 +203,7 @@ protected:
         ASSERT_EQ(m_interface.device_init(), 0u);
     }
 
+    std::vector<BYTE> m_events; // MAC events lent to the interface: outlives it
     AdapterDevice m_device;
     AdapterEngine m_engine{m_device.Messages()};
     AdapterInterface m_interface{m_device.Messages(), m_engine};
@@ -272,6 +316,44 @@ TEST_F(AdapterInterfaceFixture, RequestsComeBackThroughTheInterruptWork)
     EXPECT_EQ(m_interface.Exceptions(), before + 1);
     EXPECT_NE(m_interface.drv_l2_req(ADAPTER_REQUESTS, &send, record), L2_DIR_CON);
     EXPECT_EQ(count(), 2u);
+}
+
+// Every operation traces its entry and its end, the request with its result.
+TEST_F(AdapterInterfaceFixture, EachOperationTracesItsEntryAndItsEnd)
+{
+    CAdapterSim sim;
+    TraceCapture trace;
+    Open(sim);
+    ASSERT_EQ(m_interface.device_start(AdapterConfig{}), 0u);
+    ASSERT_TRUE(SoonTrue([&] { return State(0) == 0x0C; }));
+    CardBlock modify;
+    modify.opcode = L2_FMA_REQUEST;
+    modify.svc = FMA_SAP_MODIFY;
+    EXPECT_EQ(m_interface.drv_l2_req(4, &modify, [](CardBlock*) {}), L2_DIR_CON);
+    // A send comes back through the interrupt work.
+    EXPECT_EQ(m_interface.sap_activate(AdapterSapRecord{12, 0, 0, 0x33, 0, 0}), 0);
+    std::atomic<bool> back{false};
+    CardBlock send;
+    send.opcode = L2_MAC_REQUEST_LOW;
+    send.req_fc = L2_SRD_LOW;
+    send.rem_adr = 0x82;
+    send.rsap = 20;
+    send.lsap = 12;
+    send.snd_buf = {0x71, 0x72};
+    send.snd_len = 2;
+    EXPECT_EQ(m_interface.drv_l2_req(7, &send, [&](CardBlock*) { back = true; }), L2_NOT_DIR_CON);
+    ASSERT_TRUE(SoonTrue([&] { return back.load(); }));
+    m_interface.mac_evt_prov(&m_events);
+    Listed(0);
+    CardBlock stray;
+    stray.handle = 2;
+    m_interface.drv_l2_req(10, &stray, [](CardBlock*) {});
+    m_interface.device_uninit();
+    for (const char* line :
+         {"device_init:Status = 0x00000000\n", "drv_l2_req:Status = 0x00000001\n", "drv_l2_req:Status = 0x800000CA\n",
+          "mac_evt_prov:Result = 0x", "las_read:Device = 0x", "l2_int_handler:Device = 0x", "l2_int_handler:\n",
+          "BrcException:\n", "device_uninit:Device = 0x", "device_uninit:\n"})
+        EXPECT_TRUE(trace.Has(line)) << line << "\n" << trace.Text().substr(0, 6000);
 }
 
 } // namespace seradk_interface_tests

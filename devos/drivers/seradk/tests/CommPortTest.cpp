@@ -482,6 +482,36 @@ TEST(CommPortLine, FailuresAndCallsOnAClosedPort)
 
 // The line hangs up while the link listens: the link hears of it once, as of a break, and the
 // reader neither delivers anything nor reports it again until the port is closed.
+// A write that the port fails is no lost line: it ends as a sent one, and only a line that
+// has ended is reported like a break.
+TEST(CommPortLine, AFailedWriteEndsAsSentAndOnlyAnEndedLineIsABreak)
+{
+    using Io = serial::IoResult;
+    for (const Io write : {Io::Failed, Io::Closed})
+    {
+        SCOPED_TRACE(write == Io::Failed ? "failed" : "closed");
+        RecordingLink link;
+        CommPort port(link);
+        port.SetOpener([&](const std::string&) { return std::make_unique<FailingPort>(write, Io::TimedOut); });
+        ASSERT_EQ(port.CommInit(1, -1, 0, ""), COMM_OK);
+        ASSERT_EQ(port.CommOpen(2, 8), COMM_OPEN_OK);
+        port.CommEnable();
+        port.SendChr(0x55);
+        if (write == Io::Failed)
+        {
+            EXPECT_TRUE(Eventually([&] { return link.m_sent.load() == 1; }));
+            EXPECT_TRUE(link.States().empty());
+        }
+        else
+        {
+            EXPECT_TRUE(Eventually([&] { return !link.States().empty(); }));
+            EXPECT_EQ(link.States(), (std::vector<BYTE>{COMM_LSR_BREAK}));
+            EXPECT_EQ(link.m_sent.load(), 0);
+        }
+        port.CommExit();
+    }
+}
+
 TEST(CommPortLine, AHungUpLineIsReportedOnceLikeABreak)
 {
     PtyPair pty(45);

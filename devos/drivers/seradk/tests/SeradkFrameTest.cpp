@@ -1191,6 +1191,35 @@ TEST(SeradkFrame, TheStartAndEveryOpenAreLoggedFromLevelThree)
     }
 }
 
+// A system shutdown lets an open device's port go; the device stays shut down: a further
+// open is refused with an error, and the close that follows does not ask the adapter again.
+TEST(SeradkFrame, TheSystemShutdownReleasesThePortAndLeavesTheDeviceShutDown)
+{
+    zeltest::ScopedRegistry registry;
+    CAdapterSim sim;
+    sim.SetResponder(Firmware86());
+    L2Bench bench(sim);
+    bench.WriteDevice("ADK");
+    const ULONG handle = bench.Open(u"ADK");
+    ASSERT_EQ(handle, 0x330001u);
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    std::mutex lock;
+    std::string lines;
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+        });
+    KhShutdownSystem();
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+    EXPECT_NE(lines.find("CommExit():Shutdown CommPort !"), std::string::npos) << lines.substr(0, 3000);
+    EXPECT_EQ(bench.Open(u"ADK"), 0x80000332u);
+    EXPECT_EQ(bench.Close(handle), 0u);
+}
+
 TEST(SeradkFrame, ManagementServicesAndIndications)
 {
     zeltest::ScopedRegistry registry;

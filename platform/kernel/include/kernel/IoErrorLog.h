@@ -16,6 +16,9 @@ struct IO_ERROR_LOG_PACKET
     USHORT NumberOfStrings = 0;
     USHORT StringOffset = 0;
     ULONG UniqueErrorValue = 0;
+    UCHAR MajorFunctionCode = 0; // of the request the entry is about, 0 without one
+    NTSTATUS FinalStatus = 0;
+    ULONG IoControlCode = 0;
     ULONG size = 0;         // the whole entry, header included
     std::vector<BYTE> data; // the bytes after the header
 };

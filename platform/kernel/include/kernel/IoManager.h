@@ -19,6 +19,7 @@ inline constexpr UCHAR IRP_MJ_READ = 0x03;
 inline constexpr UCHAR IRP_MJ_WRITE = 0x04;
 inline constexpr UCHAR IRP_MJ_DEVICE_CONTROL = 0x0E;
 inline constexpr UCHAR IRP_MJ_INTERNAL_DEVICE_CONTROL = 0x0F;
+inline constexpr UCHAR IRP_MJ_SHUTDOWN = 0x10;
 inline constexpr UCHAR IRP_MJ_CLEANUP = 0x12;
 inline constexpr UCHAR IRP_MJ_POWER = 0x16;
 inline constexpr UCHAR IRP_MJ_SYSTEM_CONTROL = 0x17;
@@ -238,6 +239,11 @@ DEVICE_OBJECT* IoGetAttachedDevice(DEVICE_OBJECT* device);
 NTSTATUS KhOpenDeviceInterface(const std::u16string& symbolicLinkName, KPROCESSOR_MODE mode, FILE_OBJECT** file);
 // Opening a device by its name ("\\Device\\...") or by a symbolic link to it.
 NTSTATUS KhOpenDeviceName(const std::u16string& name, KPROCESSOR_MODE mode, FILE_OBJECT** file);
+// Shutdown notification: a registered device gets a shutdown request when the system shuts
+// down (KhShutdownSystem sends it, last registered first, and waits for each).
+NTSTATUS IoRegisterShutdownNotification(DEVICE_OBJECT* device);
+void IoUnregisterShutdownNotification(DEVICE_OBJECT* device);
+void KhShutdownSystem();
 // Named devices (IoCreateDevice with a name) and symbolic links ("\\DosDevices\\...") to them.
 NTSTATUS IoCreateSymbolicLink(const std::u16string& linkName, const std::u16string& deviceName);
 NTSTATUS IoDeleteSymbolicLink(const std::u16string& linkName);

@@ -93,7 +93,8 @@ struct Pldi
     // Card resources and mappings.
     BYTE* memory = nullptr; // dual-port memory, 256 KB
     ULONGLONG memoryPhysical = 0;
-    BYTE* bridge = nullptr;    // bridge register window, 128 bytes
+    BYTE* bridge = nullptr; // bridge register window, 128 bytes
+    ULONGLONG bridgePhysical = 0;
     BYTE* control = nullptr;   // chip control register block, 64 bytes
     BYTE* hwControl = nullptr; // hardware control register, 1 byte
     BYTE* registers = nullptr; // CardBus card: register block at 0x3FF00 of the memory window
@@ -577,7 +578,12 @@ int amp_exchange_request(L2Device* device, ULONG block);
 // withdrawn poll blocks become 0x1F there, every other block passes as it is.
 void amp_returned_blocks(L2Device* device);
 void l2_int_handler(L2Device* device);
-void amp_listen(L2Device* device, BYTE baudIndex, bool on);
+// The listen phase on (the instance opened when it is not, then the listen) or off (the
+// listen ended and the instance closed): 0, 0x80000312 when the instance did not open,
+// 0x800000CA when the machine refused the listen (the instance is closed again). A fatal
+// error of the machine sets *aborted (the caller raises the device error outside the
+// machine lock) and gives 0x80000312.
+LONG amp_listen(L2Device* device, BYTE baudIndex, bool on, bool* aborted);
 // Management services of the machine on the chip; each returns the status byte.
 BYTE amp_sap_activate(L2Device* device, BYTE sap, const BYTE bytes[5], bool extended);
 BYTE amp_sap_deactivate(L2Device* device, BYTE sap);

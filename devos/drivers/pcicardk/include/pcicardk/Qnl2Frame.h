@@ -56,6 +56,11 @@ NTSTATUS Qnl2_GetAdapList();
 LONG Qnl2_GetAdapIndex(ULONG bus, ULONG device);
 void Qnl2_SetAdapState(ULONG index, LONG state);
 AdapterEntry Qnl2_AdapterEntry(ULONG index);
+// The CardBus build's one adapter entry, cbcard#1 (only "as"): 0, or -1 when a device was
+// already added since the driver was loaded; its state written as the PCI card's is.
+LONG Qnl2_CardBusAdapIndex();
+void Qnl2_CardBusSetAdapState(LONG state);
+void Qnl2_CardBusResetAdapter();
 void Qnl2_InvalidateAdapList();
 // Marks a device-table entry as listed in the adapter list (state 3).
 void Qnl2_MarkListed(ULONG index);

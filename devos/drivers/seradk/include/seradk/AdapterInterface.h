@@ -92,7 +92,7 @@ public:
     BYTE sap_deactivate(const AdapterSapRecord& record);
     LONG las_trigger();
     // The station list the last live list filled.
-    const std::array<BYTE, ENGINE_STATIONS>& las_read() const { return m_stationList; }
+    const std::array<BYTE, ENGINE_STATIONS>& las_read() const;
     LONG mac_evt_prov(std::vector<BYTE>* buffer);
     // The request layer's handler of a MAC-event buffer the engine handed back.
     void SetMacEventSink(std::function<void(const std::vector<BYTE>& codes)> sink) { m_macEventSink = std::move(sink); }
