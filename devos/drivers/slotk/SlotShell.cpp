@@ -284,6 +284,8 @@ void CRTL_StopDevice(CRTL_EXT* ext)
 // The named builds' removal: the device goes after the request went down.
 void CRTL_DeleteWdmDevice(CRTL_EXT* ext)
 {
+    SHELL_TRACE(TRC_INFO, "CRTL_DeleteWdmDevice", "device Object 0x%08x",
+                static_cast<unsigned>(reinterpret_cast<uintptr_t>(ext->self)));
     ext->pnpState = 0;
     IoDetachDevice(ext->lower);
     CRTL_DeleteDevice(ext);

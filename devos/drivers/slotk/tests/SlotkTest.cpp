@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -1013,7 +1014,25 @@ TEST(SlotBuilds, TheNamedBuildMakesItsDeviceAndLinkOrNothing)
     ASSERT_EQ(KhAddAndStartDevice(driver, &pdo), STATUS_SUCCESS);
     EXPECT_NE(KhFindNamedDevice(u"\\Device\\sbush0"), nullptr);
     EXPECT_EQ(KhFindNamedDevice(u"\\DosDevices\\sbush1"), KhFindNamedDevice(u"\\Device\\sbush0"));
+    // The removal names the device object it deletes.
+    std::mutex lock;
+    std::string lines;
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+        });
+    DEVICE_OBJECT* const named = KhFindNamedDevice(u"\\Device\\sbush0");
     KhRemoveDevice(pdo);
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "CRTL_DeleteWdmDevice:device Object 0x%08x",
+                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(named)));
+    EXPECT_NE(lines.find(expected), std::string::npos) << expected << "\n" << lines;
     EXPECT_EQ(KhFindNamedDevice(u"\\DosDevices\\sbush1"), nullptr);
     KhUnloadDriver(driver);
 }
