@@ -916,6 +916,8 @@ void PtProtocol::GiveUpRequest()
 
 void PtProtocol::AwaitDataDpcThread()
 {
+    PT_TRACE("AwaitDataDpcThread", "ProtocolRunning = %d, wCurrentState = %d, bLongTimeout = %d",
+             ProtocolRunning ? 1 : 0, wCurrentState, m_hung ? 1 : 0);
     // A frame that stopped half-way is no answer: it counts as a missing one (a retry).
     DropStalledFrame();
     if (Receiving())
@@ -947,6 +949,8 @@ void PtProtocol::AwaitDataStartPoll()
 
 void PtProtocol::AwaitDataPollTimeout()
 {
+    PT_TRACE("AwaitDataPollTimeout", "ProtocolRunning = %d, wCurrentState = %d, bLongTimeout = %d",
+             ProtocolRunning ? 1 : 0, wCurrentState, m_hung ? 1 : 0);
     DropStalledFrame();
     if (Receiving())
     {

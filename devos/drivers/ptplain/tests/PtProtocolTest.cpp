@@ -432,7 +432,8 @@ private:
 
 // The protocol's timers trace their set-up, each start with its time, each expiry handled
 // with the time since its start (never below the time asked for plus one millisecond), and
-// the stop of all of them when the protocol halts.
+// the stop of all of them when the protocol halts; the waits for an answer trace the state
+// in which they run out.
 TEST_F(PtProtocolFixture, TimersTraceTheirStartsExpiriesAndStops)
 {
     TraceLines trace;
@@ -449,6 +450,10 @@ TEST_F(PtProtocolFixture, TimersTraceTheirStartsExpiriesAndStops)
     peer.DropNextReply();
     ASSERT_TRUE(m_protocol.SendRequest(2, {0x01}));
     ASSERT_TRUE(m_confirm.NextSend());
+    // An unanswered poll: its wait runs out too.
+    peer.DropNextReply();
+    ASSERT_TRUE(Eventually([&] { return m_protocol.PollRequest(2); }));
+    ASSERT_TRUE(m_confirm.NextSend());
     m_protocol.ProtocolHalt();
     const std::vector<std::string> lines = trace.Lines();
     const auto has = [&](const std::string& text)
@@ -458,6 +463,9 @@ TEST_F(PtProtocolFixture, TimersTraceTheirStartsExpiriesAndStops)
     };
     EXPECT_TRUE(has("**WINNT/timer_init:Init TimerInfo"));
     EXPECT_TRUE(has("**WINNT/drv_stop_timer: - - - STOP (type=10)"));
+    // Each expiry of a wait for an answer says in which state it finds the protocol.
+    EXPECT_TRUE(has("Tarvic/AwaitDataDpcThread:ProtocolRunning = 1, wCurrentState = 9, bLongTimeout = 0"));
+    EXPECT_TRUE(has("Tarvic/AwaitDataPollTimeout:ProtocolRunning = 1, wCurrentState = 9, bLongTimeout = 0"));
     // The answer's wait (timer 3) ran out: its expiry came no earlier than asked.
     int asked = -1;
     int handled = -1;
