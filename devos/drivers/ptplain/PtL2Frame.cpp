@@ -502,8 +502,9 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
     CableConfig config;
     if (read_device_config(name, &config) != 0)
         return 0x800000CB;
-    // The multi-master build runs at 9600 or 19200 bit/s only.
-    if (m_multi && config.baudrate > 1)
+    // The multi-master build runs at 9600 or 19200 bit/s only, with a slot time of at most
+    // 16383 bit times.
+    if (m_multi && (config.baudrate > 1 || config.tslot > 16383))
         return 0x800000CB;
     m_config = config;
     PtSettings settings;

@@ -738,4 +738,38 @@ TEST(PtChannels, MultiMasterOpenThatNeverJoinsTimesOut)
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
 }
 
+// The multi-master build takes only 9600 and 19200 bit/s and a slot time up to 16383 bit
+// times; the plain build takes what the keywords allow.
+TEST(PtChannels, TheMultiMasterBuildRefusesAFasterLineAndALongerSlotTime)
+{
+    const struct
+    {
+        PDRIVER_INITIALIZE entry;
+        const char16_t* name;
+        const char* keyword;
+        const char16_t* value;
+        bool opens;
+    } cases[] = {
+        {&Ptlink32DriverEntry, u"ptlink32", "baudrate", u"100", false},
+        {&Ptlink32DriverEntry, u"ptlink32", "tslot", u"16384", false},
+        {&Ptplain32DriverEntry, u"ptplain32", "tslot", u"16384", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.keyword);
+        zeltest::ScopedRegistry registry;
+        CTokenStation stations({4});
+        CableRig rig(stations, c.entry, c.name, {{c.keyword, c.value}});
+        CableUser user(rig.File());
+        const ULONG result = user.Open(u"CABLE");
+        if (c.opens)
+        {
+            EXPECT_TRUE(CableUser::IsHandle(result)) << std::hex << result;
+            EXPECT_EQ(user.Close(), 0u);
+        }
+        else
+            EXPECT_EQ(result, l2::L2_ERR_CONFIG);
+    }
+}
+
 } // namespace pt_channel_tests
