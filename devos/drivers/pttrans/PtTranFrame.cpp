@@ -229,22 +229,25 @@ NTSTATUS QnL4AwaitVarneMessage(IRP* irp)
         PTFR_TRACE(TRC_WARNING, "QnL4AwaitVarneMessage()", "User=0x%p: IRP already pending.", static_cast<void*>(user));
         status = Complete(irp, STATUS_UNSUCCESSFUL);
     }
-    else if (user->packets_to_report != 0)
+    else
     {
         PTFR_TRACE(TRC_INFO, "QnL4AwaitVarneMessage()", "PACKETS TO REPORT: %d",
                    static_cast<int>(user->packets_to_report));
-        --user->packets_to_report;
-        status = Complete(irp, STATUS_SUCCESS);
-    }
-    else
-    {
-        KIRQL irql;
-        IoAcquireCancelSpinLock(&irql);
-        IoSetCancelRoutine(irp, &QnL4Cancel);
-        IoReleaseCancelSpinLock(irql);
-        user->async_irp = irp;
-        user->async_pending = 1;
-        IoMarkIrpPending(irp);
+        if (user->packets_to_report != 0)
+        {
+            --user->packets_to_report;
+            status = Complete(irp, STATUS_SUCCESS);
+        }
+        else
+        {
+            KIRQL irql;
+            IoAcquireCancelSpinLock(&irql);
+            IoSetCancelRoutine(irp, &QnL4Cancel);
+            IoReleaseCancelSpinLock(irql);
+            user->async_irp = irp;
+            user->async_pending = 1;
+            IoMarkIrpPending(irp);
+        }
     }
     ReleaseMxCallbackTraced("QnL4AwaitVarneMessage()");
     return status;

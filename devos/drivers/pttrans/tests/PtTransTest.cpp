@@ -731,6 +731,8 @@ TEST_F(PtTransTraced, PollsCompletionsAndSignalsWriteTheirLines)
         {"QnL4ScpOpen()", ">>>>>>>>>>MxGlobal(0x00000000)"},
         {"QnL4ScpOpen()", "<<<<<<<<<<MxGlobal"},
         {"QnL4AwaitVarneMessage()", "> > > > > MxCallback(0x00000000)"},
+        {"QnL4AwaitVarneMessage()", "PACKETS TO REPORT: 1"},
+        {"QnL4AwaitVarneMessage()", "PACKETS TO REPORT: 0"},
         {"QnL4Cleanup()", "IRP(0x"},
         {"QnL4Cleanup()", "SET CANCEL!"},
         {"QnL4Close()", "get all outstanding SCP-RBs..."},
