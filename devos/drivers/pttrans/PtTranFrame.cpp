@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace pttrans
 {
@@ -49,6 +50,15 @@ UserInfo* UserOf(IRP* irp)
 {
     FILE_OBJECT* file = IoGetCurrentIrpStackLocation(irp)->FileObject;
     return file != nullptr ? static_cast<UserInfo*>(file->FsContext) : nullptr;
+}
+
+// The low bytes of a registry path, for the trace.
+std::string PathText(const std::u16string& path)
+{
+    std::string text;
+    for (char16_t c : path)
+        text.push_back(static_cast<char>(c));
+    return text;
 }
 
 unsigned Low32Of(const void* address)
@@ -231,8 +241,12 @@ NTSTATUS QnL4AwaitVarneMessage(IRP* irp)
     }
     else
     {
-        PTFR_TRACE(TRC_INFO, "QnL4AwaitVarneMessage()", "PACKETS TO REPORT: %d",
-                   static_cast<int>(user->packets_to_report));
+        if (g_namedBuild)
+            PTFR_TRACE(TRC_INFO, "QnL4AwaitVarneMessage()", "PACKETS TO REPORT: %d.",
+                       static_cast<int>(user->packets_to_report));
+        else
+            PTFR_TRACE(TRC_INFO, "QnL4AwaitVarneMessage()", "PACKETS TO REPORT: %d",
+                       static_cast<int>(user->packets_to_report));
         if (user->packets_to_report != 0)
         {
             --user->packets_to_report;
@@ -1039,6 +1053,7 @@ NTSTATUS PttransDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registr
     g_namedBuild = true;
     g_InLibrary = 0;
     PTFR_TRACE(TRC_DETAIL, "DriverEntry()", "- - - S T A R T - - -");
+    PTFR_TRACE(TRC_INFO, "DriverEntry()", "RegistryPath=%s.", PathText(registryPath).c_str());
     NTSTATUS status = SetUpLibrary();
     if (!NT_SUCCESS(status))
         return status;

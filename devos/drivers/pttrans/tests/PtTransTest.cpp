@@ -715,6 +715,9 @@ TEST_F(PtTransTraced, PollsCompletionsAndSignalsWriteTheirLines)
         {"CallL2VxDOpen()", "---START: profile="},
         {"CallL2VxDOpen()", "SyncCallL2..."},
         {"CallL2VxDOpen()", "...returned 0x00000000"},
+        {"SyncCallL2()", "Building IRP (L2=fakel2/IOCTL=0x88012080/pIO=0x"},
+        {"ASyncCallL2()", "Building IRP (L2=fakel2/IOCTL=0x88012098/pIO=0x"},
+        {"QnL4Completion()", "---END: return=0x00000000"},
         {"QnL4Completion()", "---COMPLETION--- (IRP=0x"},
         {"CompletionHelper()", "MxCallback > > > > >"},
         {"CompletionHelper()", "> > > > > MxCallback(0x00000000)"},
@@ -967,6 +970,11 @@ TEST(PtTransNamed, TheEntryMakesTheNamedDeviceAndBindsTheLayerTwoDeviceByName)
     EXPECT_EQ(KhFindNamedDevice(kDeviceName), nullptr); // the link failed: no device stays
     KhUnloadDriver(failed);
 
+    // The named build's lines: its registry path at the start, and the full stops its own
+    // lines end with.
+    KhRegSetString("\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\pttrans\\TrcParams", "Level",
+                   u"0x400000FF");
+    TraceCapture trace;
     DRIVER_OBJECT* driver = KhLoadDriver(u"pttrans", &PttransDriverEntry);
     ASSERT_NE(KhFindNamedDevice(kLinkName), nullptr);
     EXPECT_EQ(driver->MajorFunction[IRP_MJ_PNP], nullptr);
@@ -978,6 +986,40 @@ TEST(PtTransNamed, TheEntryMakesTheNamedDeviceAndBindsTheLayerTwoDeviceByName)
         Transport user(file);
         EXPECT_EQ(user.Open(device), result);
         KhCloseFile(file);
+    }
+    {
+        FILE_OBJECT* file = nullptr;
+        ASSERT_EQ(KhOpenDeviceName(kLinkName, UserMode, &file), STATUS_SUCCESS);
+        KhOverlapped pending;
+        ULONG returned = 0;
+        EXPECT_EQ(KhDeviceIoControl(file, SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned, &pending),
+                  STATUS_PENDING);
+        KhCloseFile(file); // its cleanup cancels the await
+        LARGE_INTEGER wait;
+        wait.QuadPart = RelativeMilliseconds(3000);
+        EXPECT_EQ(KhWaitOverlapped(&pending, &wait, &returned), STATUS_CANCELLED);
+    }
+    const struct
+    {
+        const char* function;
+        const char* text;
+    } lines[] = {
+        {"DriverEntry()", "RegistryPath=\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\pttrans."},
+        {"SyncCallL2()", "---END: return=0x00000000."},
+        {"CallL2VxDOpen()", "---END: L2-ret=0x"},
+        {"QnL4AwaitVarneMessage()", "PACKETS TO REPORT: 0."},
+    };
+    for (const auto& line : lines)
+        EXPECT_TRUE(trace.Has(line.function, line.text)) << line.function << " " << line.text << "\n" << trace.Text();
+    // Every end line of these calls in this build ends with a full stop.
+    const std::string text = trace.Text();
+    for (const char* head : {"CallL2VxDOpen():---END: L2-ret=0x", "SyncCallL2():---END: return=0x"})
+    {
+        const size_t at = text.find(head);
+        ASSERT_NE(at, std::string::npos) << head;
+        const size_t end = text.find('\n', at);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_EQ(text[end - 1], '.') << text.substr(at, end - at);
     }
     KhUnloadDriver(driver);
     EXPECT_EQ(KhFindNamedDevice(kLinkName), nullptr);
