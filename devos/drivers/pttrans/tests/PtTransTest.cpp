@@ -678,6 +678,13 @@ TEST_F(PtTransTraced, PollsCompletionsAndSignalsWriteTheirLines)
     Transport user = NewUser();
     ASSERT_EQ(user.Open(u"CABLE"), 0u);
     const WORD conId = Connected(user, 2);
+    // A send that the station refuses ends in a response that is traced.
+    ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 6, conId, {0x11})), kOk);
+    ASSERT_TRUE(fakel2::Eventually([] { return fakel2::HeldCount() == 1; }));
+    fakel2::Confirm(0x08);
+    auto refused = user.Next();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(Response(*refused), 30);
     ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 7, conId, {}, 200)), kOk);
     ASSERT_TRUE(fakel2::Eventually([] { return fakel2::HeldCount() == 1; }));
     fakel2::Confirm(0x80); // no data yet: the poll timer starts
@@ -723,6 +730,7 @@ TEST_F(PtTransTraced, PollsCompletionsAndSignalsWriteTheirLines)
         {"CompletionHelper()", "> > > > > MxCallback(0x00000000)"},
         {"CompletionHelper()", "MxCallback < < < < <"},
         {"CompletionHelper()", "< < < < < MxCallback"},
+        {"t_confirmation", "response=0x001E"},
         {"poll_confirmation", "START_TIM(poll1) "},
         {"t_timeout", "sys_timer_id == cn->timer_id"},
         {"poll_confirmation", "RESP_REMOTE = 0x00"},
