@@ -7,6 +7,7 @@
 #include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 
+#include <cstdint>
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -1209,10 +1210,17 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
     case 0:
     { // SAP activate: on the station first, then recorded for the user
         if (sap > 253 && sap != 255)
+        {
+            SBUS_TRACE(TRC_DETAIL, kEngine, "fma_request()", "sap nr  %03d invalid", sap);
             return confirm(0x0B);
+        }
         SoftSap& target = context->saps[sap];
         if (target.active)
+        {
+            if (sap == 255)
+                SBUS_TRACE(TRC_DETAIL, kEngine, "fma_request()", "sap nr %03d not free", sap);
             return confirm(6);
+        }
         if (!StationUp(context))
             return confirm(6);
         const BYTE status = l2_station_request(context, AMPRO_KIND_MANAGEMENT, 0, sap, apb);
@@ -1935,6 +1943,8 @@ void l2_int_handler(L2_CONTEXT* base)
     auto* context = static_cast<SoftContext*>(base);
     if (context->stationPoll != 1)
         return;
+    SBUS_TRACE(TRC_DETAIL, kEngine, "l2_int_handler()", "device  0x%8x\n",
+               static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(context)));
     const BYTE wasInRing = context->amStation.inRing;
     context->events.clear();
     if (ampro_poll(&context->amStation) != 0)
@@ -1952,8 +1962,13 @@ void l2_int_handler(L2_CONTEXT* base)
         return;
     }
     bool liveListChanged = false;
+    // Every event of the poll is a management answer: the live-list request among them says
+    // that the live list changed.
     for (const AMPRO_MESSAGE* event : context->events)
+    {
+        SBUS_TRACE(TRC_DETAIL, kEngine, "l2_int_handler()", "fma event\n");
         liveListChanged = liveListChanged || event == context->liveRequest;
+    }
     context->events.clear();
     if (!liveListChanged)
         return;
