@@ -140,7 +140,10 @@ NTSTATUS QnL4ScpOpen(IRP* irp, IO_STACK_LOCATION* stack)
     const SHORT devId = LoadL2(name, &error);
     if (devId < 0)
     {
-        PTFR_TRACE(TRC_WARNING, "QnL4ScpOpen()", "LoadL2 failed with Code=0x%x", static_cast<unsigned>(error));
+        if (g_namedBuild)
+            PTFR_TRACE(TRC_WARNING, "QnL4ScpOpen()", "LoadL2 failed with Code=0x%x.", static_cast<unsigned>(error));
+        else
+            PTFR_TRACE(TRC_WARNING, "QnL4ScpOpen()", "LoadL2 failed with Code=0x%x", static_cast<unsigned>(error));
         PutResult(irp, error, output, true);
         RegClearKey();
         LeaveLibrary("QnL4ScpOpen()");
@@ -150,7 +153,10 @@ NTSTATUS QnL4ScpOpen(IRP* irp, IO_STACK_LOCATION* stack)
     if (tsFlag == 0)
         ++TranDev(static_cast<WORD>(devId))->user_count;
     const LONG result = SCP_open(name, static_cast<WORD>(devId), tsFlag, user);
-    PTFR_TRACE(TRC_INFO, "QnL4ScpOpen()", "SCP_open=0x%x", static_cast<unsigned>(result));
+    if (g_namedBuild)
+        PTFR_TRACE(TRC_INFO, "QnL4ScpOpen()", "SCP_open=0x%x.", static_cast<unsigned>(result));
+    else
+        PTFR_TRACE(TRC_INFO, "QnL4ScpOpen()", "SCP_open=0x%x", static_cast<unsigned>(result));
     PutResult(irp, static_cast<ULONG>(result), output, true);
     RegClearKey();
     if (result < 0)
@@ -179,7 +185,10 @@ NTSTATUS QnL4ScpSend(IRP* irp, IO_STACK_LOCATION* stack)
     auto* block = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
     EnterLibrary("QnL4ScpSend()");
     const SHORT result = SCP_send(static_cast<SHORT>(user->qntHandle), input, block);
-    PTFR_TRACE(TRC_INFO, "QnL4ScpSend()", "SCP_send=0x%x", static_cast<unsigned>(result));
+    if (g_namedBuild)
+        PTFR_TRACE(TRC_INFO, "QnL4ScpSend()", "SCP_send=0x%x.", static_cast<unsigned>(result));
+    else
+        PTFR_TRACE(TRC_INFO, "QnL4ScpSend()", "SCP_send=0x%x", static_cast<unsigned>(result));
     LeaveLibrary("QnL4ScpSend()");
     if (result < 0)
     {
@@ -208,7 +217,12 @@ NTSTATUS QnL4ScpReceive(IRP* irp, IO_STACK_LOCATION* stack)
     EnterLibrary("QnL4ScpReceive()");
     WORD count = 0;
     const SHORT result = SCP_receive(static_cast<SHORT>(user->qntHandle), &count, output, buffer);
-    PTFR_TRACE(TRC_INFO, "QnL4ScpReceive()", "SCP_receive=0x%x (BytesRet=%d)", static_cast<unsigned>(result), count);
+    if (g_namedBuild)
+        PTFR_TRACE(TRC_INFO, "QnL4ScpReceive()", "SCP_receive=0x%x (BytesRet=%d).", static_cast<unsigned>(result),
+                   count);
+    else
+        PTFR_TRACE(TRC_INFO, "QnL4ScpReceive()", "SCP_receive=0x%x (BytesRet=%d)", static_cast<unsigned>(result),
+                   count);
     LeaveLibrary("QnL4ScpReceive()");
     ULONG_PTR information = count;
     if (result < 0)
@@ -365,7 +379,10 @@ NTSTATUS QnL4Close(IRP* irp)
         PTFR_TRACE(TRC_INFO, "QnL4Close()", "--- CALL SCP_close() ---");
         WORD devId = 0;
         const SHORT result = SCP_close(fd, &devId);
-        PTFR_TRACE(TRC_INFO, "QnL4Close()", "SCP_close=0x%x", static_cast<unsigned>(result));
+        if (g_namedBuild)
+            PTFR_TRACE(TRC_INFO, "QnL4Close()", "SCP_close=0x%x.", static_cast<unsigned>(result));
+        else
+            PTFR_TRACE(TRC_INFO, "QnL4Close()", "SCP_close=0x%x", static_cast<unsigned>(result));
         user->closing = 0;
         if (result < 0)
         {

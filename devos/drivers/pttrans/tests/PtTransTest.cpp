@@ -1021,7 +1021,9 @@ TEST(PtTransNamed, TheEntryMakesTheNamedDeviceAndBindsTheLayerTwoDeviceByName)
         EXPECT_TRUE(trace.Has(line.function, line.text)) << line.function << " " << line.text << "\n" << trace.Text();
     // Every end line of these calls in this build ends with a full stop.
     const std::string text = trace.Text();
-    for (const char* head : {"CallL2VxDOpen():---END: L2-ret=0x", "SyncCallL2():---END: return=0x"})
+    for (const char* head :
+         {"CallL2VxDOpen():---END: L2-ret=0x", "SyncCallL2():---END: return=0x", "QnL4ScpOpen():SCP_open=0x",
+          "QnL4ScpOpen():LoadL2 failed with Code=0x", "QnL4Close():SCP_close=0x"})
     {
         const size_t at = text.find(head);
         ASSERT_NE(at, std::string::npos) << head;
