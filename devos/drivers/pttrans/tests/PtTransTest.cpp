@@ -697,6 +697,11 @@ TEST_F(PtTransTraced, PollsCompletionsAndSignalsWriteTheirLines)
     auto ended = user.Next();
     ASSERT_TRUE(ended);
     EXPECT_EQ(Response(*ended), 16);
+    // A link-layer request the library does not serve comes back as it was sent.
+    ASSERT_EQ(user.Send(ScpBlock(SUBSYS_FDL, 1, 0)), kOk);
+    auto unserved = user.Next();
+    ASSERT_TRUE(unserved);
+    EXPECT_EQ(Response(*unserved), 2);
     ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 3, 1)), kOk); // a ready signal nobody awaits
     // The awaits take the signals counted so far; the next one pends.
     ULONG returned = 0;
@@ -736,6 +741,7 @@ TEST_F(PtTransTraced, PollsCompletionsAndSignalsWriteTheirLines)
         {"poll_confirmation", "RESP_REMOTE = 0x00"},
         {"poll_confirmation", "START_TIM(poll2) "},
         {"poll_confirmation", "LOC_TIMEOUT resp_status=0x9F"},
+        {"SCP_receive", "copy_len=80, buf_len="},
         {"signal_l4_ready()", "counter new value: 1"},
         {"QnL4Create()", "Alloc Pool for User-specific Info..."},
         {"QnL4ScpOpen()", "IRP/Stack=0x"},
@@ -753,6 +759,11 @@ TEST_F(PtTransTraced, PollsCompletionsAndSignalsWriteTheirLines)
         EXPECT_TRUE(fakel2::Eventually([&] { return m_trace.Has(line.function, line.text); }))
             << line.function << " " << line.text << "\n"
             << m_trace.Text();
+    // The returned copy is named with its lengths.
+    const std::string text = m_trace.Text();
+    const size_t copy = text.find("/SCP_receive:copy_len=");
+    ASSERT_NE(copy, std::string::npos);
+    EXPECT_NE(text.substr(copy, text.find('\n', copy) - copy).find(", scp="), std::string::npos);
 }
 
 TEST_F(PtTrans, AShortReceiveBufferDropsTheBlockAndReportsItsSize)
