@@ -552,10 +552,18 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
         // The opening user waits until the station has joined the ring, at most for the
         // start timer.
         m_status.state = 3;
+        // Timer 0, the start timer, with its default for the baud rate (or a test's patience).
+        if (g_joinPatienceMs > 0)
+            SBUS_TRACE(TRC_INFO, "**WINNT", "drv_start_timer", "Start timer Nr. %d, time = %d", 0,
+                       static_cast<int>(g_joinPatienceMs.load()));
+        else
+            SBUS_TRACE(TRC_INFO, "**WINNT", "drv_start_timer", "Start timer Nr. %d, time = default", 0);
         const auto until = std::chrono::steady_clock::now() + JoinPatience(settings.baudrate) * g_timerScale.load();
         while (!m_protocol.Joined() && m_protocol.CurrentState() != MS_OFFLINE &&
                std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (m_protocol.Joined())
+            SBUS_TRACE(TRC_DETAIL, "**WINNT", "blocking", "warte_auf_event OK.");
         if (!m_protocol.Joined())
         {
             start_timeout(m_status,

@@ -723,7 +723,25 @@ TEST(PtChannels, MultiMasterOpenThatNeverJoinsTimesOut)
 
         stations.SetAdmitDriver(true);
         SetJoinPatience(std::chrono::milliseconds(0)); // the start timer's own time
+        // The opener's wait is the start timer's, with its default, and ends when the station
+        // has joined.
+        std::mutex lock;
+        std::string lines;
+        const ULONG level = trc_level();
+        trc_set_level(TRC_LAYER2 | 0xFF);
+        const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+            [&](const char* line)
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                lines += line;
+            });
         const ULONG handle = user.Open(u"CABLE");
+        ZelSetDebugOutputHook(previous);
+        trc_set_level(level);
+        const size_t start = lines.find("**WINNT/drv_start_timer:Start timer Nr. 0, time = default");
+        EXPECT_NE(start, std::string::npos);
+        EXPECT_NE(lines.find("**WINNT/blocking:warte_auf_event OK.", start == std::string::npos ? 0 : start),
+                  std::string::npos);
         ASSERT_TRUE(CableUser::IsHandle(handle)) << std::hex << handle;
         EXPECT_TRUE(stations.DriverInRing());
         BYTE* apb = user.AllocApb();
