@@ -753,6 +753,7 @@ NTSTATUS DpcThreadStart(CRTL_EXT* ext)
     status = PsCreateSystemThread(&ext->isrThread, &DpcThreadIsr, ext);
     if (!NT_SUCCESS(status))
     {
+        CRTL_TRACE(TRC_ERROR, "DpcThreadStart", "!!!! COULD NOT START Isr-THREAD !!!!");
         CRPL_EventLog(EVT_NO_THREAD, 11, status, ext->self, &ext->link);
         DpcThreadStop(ext);
         return status;

@@ -775,6 +775,62 @@ TEST(SlotEvents, EveryLoggedCodeHasItsMessage)
     EXPECT_EQ(CRPL_EventText(static_cast<NTSTATUS>(0xC022040Eu)), nullptr);
 }
 
+// A worker thread of the card that cannot be made fails the device's start: the timer
+// thread's and the interrupt thread's failures are logged with their own unique values and
+// traced.
+TEST(SlotEvents, AWorkerThreadThatCannotBeMadeFailsTheStart)
+{
+    const struct
+    {
+        int skip; // thread creations that succeed first
+        ULONG unique;
+        const char* line;
+    } cases[] = {
+        {0, 10, "PLC/DpcThreadStart:!!!! COULD NOT START Timer-THREAD !!!!"},
+        {1, 11, "PLC/DpcThreadStart:!!!! COULD NOT START Isr-THREAD !!!!"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.unique);
+        zeltest::ScopedRegistry registry;
+        KhClearErrorLog();
+        KhRegSetDword(std::string(kServicesRoot) + "sbus#01", "vmdid", 2);
+        AdapterKey("sbush1", 3, kPciDevice, kPciBus, kCardStation, 0x403B);
+        DRIVER_OBJECT* sbusk = KhLoadDriver(u"sbusk", &SbuskDriverEntry);
+        DEVICE_OBJECT* sbuskPdo = nullptr;
+        ASSERT_EQ(KhAddAndStartDevice(sbusk, &sbuskPdo), STATUS_SUCCESS);
+        CSlotCardSim card(0xE0000000ull, 11);
+        card.Plug(kPciBus, kPciDevice);
+        DRIVER_OBJECT* slotk = KhLoadDriver(u"slotk32", &Slotk32DriverEntry);
+        std::mutex lock;
+        std::string lines;
+        const ULONG level = trc_level();
+        trc_set_level(TRC_LAYER2 | 0xFF);
+        const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+            [&](const char* line)
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                lines += line;
+            });
+        DEVICE_OBJECT* pdo = nullptr;
+        KhFailSystemThreads(c.skip, 1);
+        EXPECT_NE(KhAddAndStartDevice(slotk, &pdo), STATUS_SUCCESS);
+        KhFailSystemThreads(0, 0);
+        ZelSetDebugOutputHook(previous);
+        trc_set_level(level);
+        const auto logged = Logged(EVT_NO_THREAD);
+        ASSERT_TRUE(logged.has_value());
+        EXPECT_EQ(logged->first, c.unique);
+        EXPECT_FALSE(NT_SUCCESS(logged->second));
+        EXPECT_NE(lines.find(c.line), std::string::npos) << lines.substr(0, 6000);
+        if (pdo != nullptr)
+            KhRemoveDevice(pdo);
+        KhUnloadDriver(slotk);
+        KhRemoveDevice(sbuskPdo);
+        KhUnloadDriver(sbusk);
+    }
+}
+
 // The search for the softbus among the interfaces of its class traces each step: an empty
 // list, a link without a unit, a link of another unit, and the softbus's own link.
 TEST(SlotSoftbus, TheSearchForTheSoftbusTracesEachStep)
