@@ -972,6 +972,43 @@ TEST(PtTransTimers, FourTimersRunInExpiryOrderAndSurviveTheCounterWrap)
 }
 
 // The named-device build: its own device and link, the layer-2 device by name.
+// A worker thread that cannot be made fails the device's addition with its trace; the
+// thread that did start is stopped again, and a later addition starts both.
+TEST(PtTransThreads, AWorkerThreadThatCannotBeMadeFailsTheDevice)
+{
+    zeltest::ScopedRegistry registry;
+    KhRegSetString("\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\pttrans32\\TrcParams", "Level",
+                   u"0x400000FF");
+    const struct
+    {
+        int skip; // thread creations that succeed first
+        const char* line;
+    } cases[] = {
+        {0, "InitializeWorkerThreads():COULD NOT CREATE TIMER THREAD!"},
+        {1, "InitializeWorkerThreads():COULD NOT CREATE COMPLETION THREAD!"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        TraceCapture trace;
+        DRIVER_OBJECT* driver = KhLoadDriver(u"pttrans32", &Pttrans32DriverEntry);
+        DEVICE_OBJECT* pdo = nullptr;
+        KhFailSystemThreads(c.skip, 1);
+        EXPECT_NE(KhAddAndStartDevice(driver, &pdo), STATUS_SUCCESS);
+        KhFailSystemThreads(0, 0);
+        const std::string text = trace.Text();
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        // The timer thread that did start is stopped.
+        EXPECT_EQ(text.find("KillWorkerThreads():Awaiting T_TimeCop ...") != std::string::npos, c.skip == 1);
+        if (pdo != nullptr)
+            KhRemoveDevice(pdo);
+        pdo = nullptr;
+        ASSERT_EQ(KhAddAndStartDevice(driver, &pdo), STATUS_SUCCESS);
+        KhRemoveDevice(pdo);
+        KhUnloadDriver(driver);
+    }
+}
+
 TEST(PtTransNamed, TheEntryMakesTheNamedDeviceAndBindsTheLayerTwoDeviceByName)
 {
     zeltest::ScopedRegistry registry;
