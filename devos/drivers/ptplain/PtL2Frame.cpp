@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -1611,6 +1612,12 @@ void CableDevice::CallbackThread()
     SBUS_TRACE(TRC_INFO, "**MAI6", "Cb_Thread", "- - - kill myself - - -");
 }
 
+// The low 32 bits of an address, for the trace.
+unsigned Low32(const void* address)
+{
+    return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(address));
+}
+
 CableDevice* DeviceOf(DEVICE_OBJECT* device)
 {
     return static_cast<CableDevice*>(device->DeviceExtension);
@@ -1703,6 +1710,14 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
         SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "-IRP_MJ_CREATE- IRP=0x%x", address);
         if (cable->OpenFiles() != 0)
             SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "device already created");
+        else
+        {
+            // new_device: the device's one record is its extension, which is also the context
+            // of the protocol, and the device itself is its device table's entry.
+            SBUS_TRACE(TRC_DETAIL, "**WINNT", "new_device", "Pldi       = 0x%8x", Low32(cable));
+            SBUS_TRACE(TRC_DETAIL, "**WINNT", "new_device", "dev_father = 0x%8x", Low32(device));
+            SBUS_TRACE(TRC_DETAIL, "**WINNT", "new_device", "dev        = 0x%8x", Low32(cable));
+        }
         cable->FileOpened();
         SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "-IRP_MJ_CREATE-END");
         status = Complete(irp, STATUS_SUCCESS, 0);

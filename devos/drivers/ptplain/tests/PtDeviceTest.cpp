@@ -263,7 +263,8 @@ TEST(PtDevice, PlugAndPlayDecidesWhenTheDeviceServes)
           "-IOCTL_L2_OPEN_ASYNC-END", "---END--- return synch. Status 0xc0000002", "Device Stopped!",
           "---Device not ready! --- return synch , IRP=0x", "-IOCTL_L2_OPEN-END", "-IRP_MJ_CLOSE-END", "Device Queried",
           "Device Removed!", "Qnl2_DispatchPnP ends, Status 0x80000011",
-          "Qnl2_DispatchPnp:QUERY_DEVICE_RELATION: RemovalRelations"})
+          "Qnl2_DispatchPnp:QUERY_DEVICE_RELATION: RemovalRelations", "**WINNT/new_device:Pldi       = 0x",
+          "**WINNT/new_device:dev_father = 0x", "**WINNT/new_device:dev        = 0x"})
         EXPECT_NE(lines.find(expected), std::string::npos) << expected << "\n" << lines;
 }
 
