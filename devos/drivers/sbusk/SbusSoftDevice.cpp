@@ -263,10 +263,12 @@ BYTE* Pointer(const BYTE* apb, int offset, size_t bytes)
 
 void amp_lock_scb(SoftContext* context)
 {
+    SBUS_TRACE(TRC_DETAIL, kEngine, "amp_lock_scb()", "vmdid  0x%2d\n", context->station);
     blocking(context, 5);
 }
 void amp_unlock_scb(SoftContext* context)
 {
+    SBUS_TRACE(TRC_DETAIL, kEngine, "amp_unlock_scb()", "vmdid  0x%2d\n", context->station);
     unblocking(context, 5);
 }
 // The softbus semaphore; a thread that holds it may take it again (a send holds it until its
@@ -865,6 +867,7 @@ int amp_route(SoftContext* sender, AMPRO_MESSAGE* message, BYTE* replyLength)
 // is routed and, unless it waits for a buffer, returned to the station as its confirmation.
 void amp_send_station(SoftContext* sender)
 {
+    SBUS_TRACE(TRC_DETAIL, kEngine, "amp_send()", "vmdid  %3d\n", sender->station);
     amp_lock_softbus();
     while (sender->amControl != nullptr)
     {

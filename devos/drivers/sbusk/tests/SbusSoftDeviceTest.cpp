@@ -621,7 +621,8 @@ TEST_F(SoftDeviceTest, SapsAndReceiveBuffersAreTheStationsAndAWithdrawnBufferTak
 
 // A SAP read answers with the station's settings of the SAP, its service as the user named it.
 // A SAP number beyond the highest and a default SAP already taken are traced with their
-// number; each poll of the station traces the device and each management answer it brings.
+// number; each poll of the station traces the device and each management answer it brings;
+// the station's lock and its sends through the softbus name the station.
 TEST_F(SoftDeviceTest, RefusedSapActivationsAndTheStationsPollAreTraced)
 {
     std::mutex lock;
@@ -654,6 +655,10 @@ TEST_F(SoftDeviceTest, RefusedSapActivationsAndTheStationsPollAreTraced)
     EXPECT_EQ(activate(254), 0x0B);
     EXPECT_EQ(activate(0xFF), 0);
     EXPECT_EQ(activate(0xFF), 6);
+    // A send of station 2 (to a SAP nobody activated) goes through the softbus.
+    std::unique_ptr<SentRequest> send;
+    m_a.SendData(5, 0x31, {0x01}, &send);
+    ASSERT_TRUE(send->Wait());
     const auto has = [&](const char* text)
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -665,7 +670,8 @@ TEST_F(SoftDeviceTest, RefusedSapActivationsAndTheStationsPollAreTraced)
     ZelSetDebugOutputHook(previous);
     trc_set_level(level);
     for (const char* line : {"fma_request():sap nr  254 invalid", "fma_request():sap nr 255 not free",
-                             "l2_int_handler():device  0x", "l2_int_handler():fma event"})
+                             "l2_int_handler():device  0x", "l2_int_handler():fma event", "amp_lock_scb():vmdid  0x 5",
+                             "amp_unlock_scb():vmdid  0x 5", "amp_send():vmdid    2"})
         EXPECT_TRUE(has(line)) << line << "\n" << lines.substr(0, 8000);
 }
 
