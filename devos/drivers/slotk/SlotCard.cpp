@@ -559,6 +559,10 @@ void plc_watchdog(CRTL_EXT* ext)
 {
     CRTL_TRACE(TRC_DETAIL, "plc_watchdog", "state_hw  = %d, state_sw = %d ", static_cast<int>(ext->hwOk.load()),
                static_cast<int>(ext->swState.load()));
+    // The second card generation's build leaves the station number line out.
+    if (!Second())
+        CRTL_TRACE(TRC_DETAIL, "plc_watchdog", "DEV_EXT Id = %d, VmdId = %d ", ext->adapterIndex,
+                   static_cast<int>(ext->entry->vmdid & 0xFF));
     plc_ok(ext);
     if (ext->hwOk == 0)
     {

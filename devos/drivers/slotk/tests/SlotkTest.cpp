@@ -637,7 +637,8 @@ TEST_F(SlotCardTraced, TheCardsStartInterruptsTimerAndRegisterWritesAreTraced)
           crtwin + "TimerDpc:Request Timer Dpc scheduled", crtwin + "DpcThreadTimer:Timeout handled",
           crtwin + "DpcThreadIsr: - - - kill myself - - -", std::string("PLC/plc_set_vmdid:Local VMDID = 9"),
           std::string("PLC/plc_signal:vmdid    9"), std::string("PLC/plc_write_reg:writing SS"),
-          std::string("PLC/plc_write_reg:writing PSA"), std::string("PLC/plc_write_reg:writing STROBE_BFRES")})
+          std::string("PLC/plc_write_reg:writing PSA"), std::string("PLC/plc_write_reg:writing STROBE_BFRES"),
+          std::string("PLC/plc_watchdog:DEV_EXT Id = 0, VmdId = 9 ")})
         EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines.substr(0, 8000);
     // The interrupt connection comes before the interrupt thread's first work.
     EXPECT_LT(lines.find("init_handler:Connect Interrupt"), lines.find("DpcThreadIsr:pci_eoi is coming"));
