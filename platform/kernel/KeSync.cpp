@@ -9,6 +9,7 @@
 #include <kernel/KeDpc.h>
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -701,8 +702,34 @@ BOOLEAN KeReadStateTimer(const KTIMER* timer)
 
 // System threads.
 
+namespace
+{
+// Creations of system threads still to succeed before the failing ones, and those to fail.
+std::mutex g_threadFailLock;
+int g_threadFailSkip = 0;
+int g_threadFailCount = 0;
+} // namespace
+
+void KhFailSystemThreads(int skip, int count)
+{
+    std::lock_guard<std::mutex> hold(g_threadFailLock);
+    g_threadFailSkip = skip;
+    g_threadFailCount = count;
+}
+
 NTSTATUS PsCreateSystemThread(HANDLE_THREAD* thread, PKSTART_ROUTINE routine, PVOID context)
 {
+    {
+        std::lock_guard<std::mutex> hold(g_threadFailLock);
+        if (g_threadFailSkip > 0)
+            --g_threadFailSkip;
+        else if (g_threadFailCount > 0)
+        {
+            --g_threadFailCount;
+            *thread = nullptr;
+            return STATUS_INSUFFICIENT_RESOURCES;
+        }
+    }
     auto* record = new KhThread;
     record->thread = std::thread(
         [record, routine, context]

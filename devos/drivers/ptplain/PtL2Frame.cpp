@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -502,8 +503,9 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
     CableConfig config;
     if (read_device_config(name, &config) != 0)
         return 0x800000CB;
-    // The multi-master build runs at 9600 or 19200 bit/s only.
-    if (m_multi && config.baudrate > 1)
+    // The multi-master build runs at 9600 or 19200 bit/s only, with a slot time of at most
+    // 16383 bit times.
+    if (m_multi && (config.baudrate > 1 || config.tslot > 16383))
         return 0x800000CB;
     m_config = config;
     PtSettings settings;
@@ -525,8 +527,7 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
         return PT_L2_NO_BLOCK;
     }
     if (m_line.CommInit(static_cast<BYTE>(config.ComPort), config.RtsPatch != 0) != 0 ||
-        m_line.CommOpen(static_cast<BYTE>(config.Parity), settings.baudrate, config.dataBits, config.stopBits) != 0 ||
-        !m_protocol.ProtocolStartup(settings))
+        m_line.CommOpen(static_cast<BYTE>(config.Parity), settings.baudrate, config.dataBits, config.stopBits) != 0)
     {
         m_line.CommExit();
         FreePools();
@@ -535,15 +536,35 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
         m_status.opening = false;
         return PT_L2_LINE_FAILED;
     }
+    // drv_start: the protocol starts on the open line.
+    SBUS_TRACE(TRC_INFO, "Tarvic", "drv_start", "starts\n");
+    if (!m_protocol.ProtocolStartup(settings))
+    {
+        SBUS_TRACE(TRC_WARNING, "Tarvic", "drv_start", "ends with device_start error\n");
+        m_line.CommExit();
+        FreePools();
+        set_error_status(m_status, l2::L2_ERR_MACHINE, 7);
+        m_status.state = 0; // no channel is open
+        m_status.opening = false;
+        return l2::L2_ERR_MACHINE;
+    }
     if (m_multi && config.act_station)
     {
         // The opening user waits until the station has joined the ring, at most for the
         // start timer.
         m_status.state = 3;
+        // Timer 0, the start timer, with its default for the baud rate (or a test's patience).
+        if (g_joinPatienceMs > 0)
+            SBUS_TRACE(TRC_INFO, "**WINNT", "drv_start_timer", "Start timer Nr. %d, time = %d", 0,
+                       static_cast<int>(g_joinPatienceMs.load()));
+        else
+            SBUS_TRACE(TRC_INFO, "**WINNT", "drv_start_timer", "Start timer Nr. %d, time = default", 0);
         const auto until = std::chrono::steady_clock::now() + JoinPatience(settings.baudrate) * g_timerScale.load();
         while (!m_protocol.Joined() && m_protocol.CurrentState() != MS_OFFLINE &&
                std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (m_protocol.Joined())
+            SBUS_TRACE(TRC_DETAIL, "**WINNT", "blocking", "warte_auf_event OK.");
         if (!m_protocol.Joined())
         {
             start_timeout(m_status,
@@ -714,6 +735,11 @@ void CableDevice::hold_slot(int index)
 void CableDevice::put_callback(int index, ULONG result, bool head)
 {
     IRP* irp = m_slots[static_cast<size_t>(index)].irp;
+    const unsigned block = static_cast<unsigned>(LowMemoryArena::Address32(m_slots[static_cast<size_t>(index)].apb));
+    if (head)
+        SBUS_TRACE(TRC_DETAIL, "DRV", "put_callback", "apb 0x%8x high prior", block);
+    else
+        SBUS_TRACE(TRC_DETAIL, "DRV", "put_callback", "apb 0x%8x", block);
     release_slot(index);
     if (head)
         m_done.push_front(Completion{irp, result, STATUS_SUCCESS});
@@ -1385,6 +1411,7 @@ bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
     {
         // No such channel, or no slot free: the block is refused at once.
         refuse_request(apb);
+        SBUS_TRACE(TRC_DETAIL, "SP2", "drv_request", "L2_DIR_CON\n");
         return true;
     }
     const BYTE opcode = apb[l2::APB_OPCODE] & l2::L2_OPCODE_MASK;
@@ -1393,15 +1420,29 @@ bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
         // A receive resource waits with the device until its channel closes.
         std::lock_guard<std::mutex> hold(m_lock);
         hold_slot(slot);
+        SBUS_TRACE(TRC_DETAIL, "SP2", "drv_request", "L2_NOT_DIR_CON\n");
         return false;
     }
+    const unsigned block = static_cast<unsigned>(LowMemoryArena::Address32(apb));
     int result = 3;
     if (opcode == l2::L2_FDL_REQUEST)
+    {
+        SBUS_TRACE(TRC_DETAIL, "SP2", "drv_request", "fdl_request %02x, apb 0x%8x\n", apb[l2::APB_FDL_SVC], block);
         result = fdl_request(slot);
+    }
     else if (opcode == l2::L2_FMA_REQUEST)
+    {
+        SBUS_TRACE(TRC_DETAIL, "SP2", "drv_request", "fma_request %02x, apb 0x%8x\n", apb[l2::APB_SVC], block);
         result = fma_request(slot);
+    }
+    else
+        SBUS_TRACE(TRC_DETAIL, "SP2", "drv_request", "opcode =  0x%02x, req_fc 0x%02x apb 0x%8x\n", opcode,
+                   apb[l2::APB_REQ_FC], block);
     if (result == 0)
+    {
+        SBUS_TRACE(TRC_DETAIL, "SP2", "drv_request", "L2_NOT_DIR_CON\n");
         return false; // held: the packet completes when the block comes back
+    }
     const bool frameJob = (opcode == l2::L2_MAC_REQUEST_LOW || opcode == l2::L2_MAC_REQUEST_HIGH) &&
                           (apb[l2::APB_REQ_FC] == l2::L2_FDL_STATUS || apb[l2::APB_REQ_FC] == l2::L2_SRD_LOW ||
                            apb[l2::APB_REQ_FC] == l2::L2_SRD_HIGH);
@@ -1411,6 +1452,7 @@ bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
             apb[l2::APB_RSP_ST] = 3; // not served: handed back as it came
         std::lock_guard<std::mutex> hold(m_lock);
         release_slot(slot);
+        SBUS_TRACE(TRC_DETAIL, "SP2", "drv_request", "L2_DIR_CON\n");
         return true;
     }
     {
@@ -1420,12 +1462,16 @@ bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
             apb[l2::APB_OPCODE] = static_cast<BYTE>(apb[l2::APB_OPCODE] + 2);
             apb[l2::APB_RSP_ST] = kNoAnswer;
             release_slot(slot);
+            SBUS_TRACE(TRC_DETAIL, "SP2", "drv_request", "L2_DIR_CON\n");
             return true;
         }
         hold_slot(slot);
         m_jobs.push_back(HeldJob{slot, apb, std::chrono::steady_clock::now(), false});
         if (m_jobs.size() > 1)
-            return false; // the callback thread hands it over when the jobs before it are done
+        {
+            SBUS_TRACE(TRC_DETAIL, "SP2", "drv_request", "L2_NOT_DIR_CON\n");
+            return false;
+        } // the callback thread hands it over when the jobs before it are done
         // Marked as started while it is handed to the protocol, so that the callback thread
         // does not hand it over a second time.
         m_jobs.front().started = true;
@@ -1440,6 +1486,7 @@ bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
     if (started)
         ++g_frameJobs;
     m_wake.notify_all();
+    SBUS_TRACE(TRC_DETAIL, "SP2", "drv_request", "L2_NOT_DIR_CON\n");
     return false;
 }
 
@@ -1565,6 +1612,12 @@ void CableDevice::CallbackThread()
     SBUS_TRACE(TRC_INFO, "**MAI6", "Cb_Thread", "- - - kill myself - - -");
 }
 
+// The low 32 bits of an address, for the trace.
+unsigned Low32(const void* address)
+{
+    return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(address));
+}
+
 CableDevice* DeviceOf(DEVICE_OBJECT* device)
 {
     return static_cast<CableDevice*>(device->DeviceExtension);
@@ -1657,6 +1710,14 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
         SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "-IRP_MJ_CREATE- IRP=0x%x", address);
         if (cable->OpenFiles() != 0)
             SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "device already created");
+        else
+        {
+            // new_device: the device's one record is its extension, which is also the context
+            // of the protocol, and the device itself is its device table's entry.
+            SBUS_TRACE(TRC_DETAIL, "**WINNT", "new_device", "Pldi       = 0x%8x", Low32(cable));
+            SBUS_TRACE(TRC_DETAIL, "**WINNT", "new_device", "dev_father = 0x%8x", Low32(device));
+            SBUS_TRACE(TRC_DETAIL, "**WINNT", "new_device", "dev        = 0x%8x", Low32(cable));
+        }
         cable->FileOpened();
         SBUS_TRACE(TRC_DETAIL, "**MAI6", "Qnl2_Dispatch", "-IRP_MJ_CREATE-END");
         status = Complete(irp, STATUS_SUCCESS, 0);
@@ -2082,6 +2143,7 @@ void set_error_status(CableStatus& device, ULONG status, ULONG nextState)
 
 void start_timeout(CableStatus& device, const std::function<void()>& stop)
 {
+    SBUS_TRACE(TRC_INFO, "Tarvic", "start_timeout", "start_timeout\n");
     ULONG status = 0;
     if (device.state == 3)
     {

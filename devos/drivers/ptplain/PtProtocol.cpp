@@ -5,6 +5,8 @@
 #include <ktrace/KTrace.h>
 
 #define PT_TRACE(function, ...) SBUS_TRACE(TRC_INFO, "Tarvic", function, __VA_ARGS__)
+// The timers belong to the driver's OS services and trace under their tag.
+#define PT_TIMER_TRACE(level, function, ...) SBUS_TRACE(level, "**WINNT", function, __VA_ARGS__)
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
@@ -34,6 +36,7 @@ BYTE SumOf(const BYTE* bytes, size_t count, BYTE start = 0)
 
 PtProtocol::PtProtocol(PtSerialLine& line, IPtConfirm& confirm) : m_line(line), m_confirm(confirm)
 {
+    PT_TIMER_TRACE(TRC_DETAIL, "timer_init", "Init TimerInfo");
     m_timerThread = std::thread([this] { TimerThread(); });
 }
 
@@ -599,8 +602,7 @@ void PtProtocol::ProtocolHalt()
     if (!ProtocolRunning)
         return;
     ProtocolRunning = false;
-    for (int timer = 1; timer < kTimers; ++timer)
-        drv_stop_timer(timer);
+    drv_stop_timer(kTimers); // all of them
     for (auto& station : m_stations)
         station.reset();
 }
@@ -914,6 +916,8 @@ void PtProtocol::GiveUpRequest()
 
 void PtProtocol::AwaitDataDpcThread()
 {
+    PT_TRACE("AwaitDataDpcThread", "ProtocolRunning = %d, wCurrentState = %d, bLongTimeout = %d",
+             ProtocolRunning ? 1 : 0, wCurrentState, m_hung ? 1 : 0);
     // A frame that stopped half-way is no answer: it counts as a missing one (a retry).
     DropStalledFrame();
     if (Receiving())
@@ -945,6 +949,8 @@ void PtProtocol::AwaitDataStartPoll()
 
 void PtProtocol::AwaitDataPollTimeout()
 {
+    PT_TRACE("AwaitDataPollTimeout", "ProtocolRunning = %d, wCurrentState = %d, bLongTimeout = %d",
+             ProtocolRunning ? 1 : 0, wCurrentState, m_hung ? 1 : 0);
     DropStalledFrame();
     if (Receiving())
     {
@@ -1320,19 +1326,36 @@ void PtProtocol::Process_TokenPass(BYTE da, BYTE sa)
 
 void PtProtocol::drv_start_timer(int timer, ULONG ms)
 {
-    m_timers[timer] = Clock::now() + std::chrono::milliseconds(ms * m_timerScale + 1);
+    PT_TIMER_TRACE(TRC_INFO, "drv_start_timer", "Start timer Nr. %d, time = %d", timer, static_cast<int>(ms));
+    const Clock::time_point now = Clock::now();
+    m_timerStarted[static_cast<size_t>(timer)] = now;
+    m_timers[static_cast<size_t>(timer)] = now + std::chrono::milliseconds(ms * m_timerScale + 1);
     m_timerWake.notify_all();
 }
 
 void PtProtocol::drv_stop_timer(int timer)
 {
-    m_timers[timer].reset();
+    PT_TIMER_TRACE(TRC_INFO, "drv_stop_timer", " - - - STOP (type=%d)", timer);
+    if (timer < kTimers)
+    {
+        m_timers[static_cast<size_t>(timer)].reset();
+        return;
+    }
+    for (auto& due : m_timers)
+        due.reset();
 }
 
 void PtProtocol::RunTimer(int timer)
 {
     if (!ProtocolRunning)
+    {
+        PT_TIMER_TRACE(TRC_DETAIL, "DpcThreadTimer", "Timeout Nr %d NOT handled", timer);
         return;
+    }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        Clock::now() - m_timerStarted[static_cast<size_t>(timer)]);
+    PT_TIMER_TRACE(TRC_DETAIL, "DpcThreadTimer", "Timeout Nr %d handled, time = %d", timer,
+                   static_cast<int>(elapsed.count()));
     switch (timer)
     {
     case kTimerActiveIdle:

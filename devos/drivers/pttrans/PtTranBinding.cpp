@@ -439,6 +439,15 @@ TRANDEV* TranDev(WORD devId)
 
 // --- Calls to the layer-2 driver ----------------------------------------------------------
 
+// The end of a call with its status; the named build's line ends with a full stop.
+void TraceEndReturn(const char* function, NTSTATUS status)
+{
+    if (IsNamedDeviceBuild())
+        PTNT_TRACE(TRC_DETAIL, function, "---END: return=0x%08x.", static_cast<unsigned>(status));
+    else
+        PTNT_TRACE(TRC_DETAIL, function, "---END: return=0x%08x", static_cast<unsigned>(status));
+}
+
 NTSTATUS SyncCallL2(WORD devId, ULONG code, void* block, ULONG length)
 {
     TRANDEV* entry = TranDev(devId);
@@ -450,9 +459,9 @@ NTSTATUS SyncCallL2(WORD devId, ULONG code, void* block, ULONG length)
     KEVENT done;
     KeInitializeEvent(&done, NotificationEvent, FALSE);
     IO_STATUS_BLOCK ioStatus;
-    PTNT_TRACE(TRC_INFO, "SyncCallL2()", "Building IRP (L2=%s/IOCTL=0x%x/lSize=%u) ...",
+    PTNT_TRACE(TRC_INFO, "SyncCallL2()", "Building IRP (L2=%s/IOCTL=0x%x/pIO=0x%x/lSize=%u) ...",
                Narrow(std::u16string(entry->l2_name, NameLength(entry->l2_name))).c_str(), static_cast<unsigned>(code),
-               static_cast<unsigned>(length));
+               static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(block)), static_cast<unsigned>(length));
     IRP* irp =
         IoBuildDeviceIoControlRequest(code, entry->l2_device, block, length, block, length, FALSE, &done, &ioStatus);
     if (irp == nullptr)
@@ -474,7 +483,7 @@ NTSTATUS SyncCallL2(WORD devId, ULONG code, void* block, ULONG length)
         }
         status = ioStatus.Status;
     }
-    PTNT_TRACE(TRC_DETAIL, "SyncCallL2()", "---END: return=0x%08x", static_cast<unsigned>(status));
+    TraceEndReturn("SyncCallL2()", status);
     return status;
 }
 
@@ -486,6 +495,9 @@ NTSTATUS ASyncCallL2(WORD devId, ULONG code, const void* block, ULONG length)
         PTNT_TRACE(TRC_WARNING, "ASyncCallL2()", "L2-Driver invalid!");
         return STATUS_NO_SUCH_DEVICE;
     }
+    PTNT_TRACE(TRC_INFO, "ASyncCallL2()", "Building IRP (L2=%s/IOCTL=0x%x/pIO=0x%x/lSize=%u) ...",
+               Narrow(std::u16string(entry->l2_name, NameLength(entry->l2_name))).c_str(), static_cast<unsigned>(code),
+               static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(block)), static_cast<unsigned>(length));
     IRP* irp = IoAllocateIrp(entry->l2_device->StackSize, FALSE);
     void* system = ExAllocatePoolWithTag(NonPagedPool, length, kPoolTag);
     if (irp == nullptr || system == nullptr)
@@ -509,7 +521,7 @@ NTSTATUS ASyncCallL2(WORD devId, ULONG code, const void* block, ULONG length)
     const NTSTATUS status = IoCallDriver(entry->l2_device, irp);
     if (status < 0)
         PTNT_TRACE(TRC_WARNING, "ASyncCallL2()", "Driver returned ERROR!");
-    PTNT_TRACE(TRC_DETAIL, "ASyncCallL2()", "---END: return=0x%08x", static_cast<unsigned>(status));
+    TraceEndReturn("ASyncCallL2()", status);
     return status;
 }
 
@@ -535,7 +547,10 @@ LONG CallL2VxDOpen(const std::u16string& name, WORD devId)
         PTNT_TRACE(TRC_INFO, "CallL2VxDOpen()", "...returned 0x%08x", static_cast<unsigned>(status));
     LowMemoryArena::Free(text);
     const LONG result = status < 0 ? -1 : static_cast<LONG>(Rd32(block, 4));
-    PTNT_TRACE(TRC_DETAIL, "CallL2VxDOpen()", "---END: L2-ret=0x%08x", static_cast<unsigned>(result));
+    if (IsNamedDeviceBuild())
+        PTNT_TRACE(TRC_DETAIL, "CallL2VxDOpen()", "---END: L2-ret=0x%08x.", static_cast<unsigned>(result));
+    else
+        PTNT_TRACE(TRC_DETAIL, "CallL2VxDOpen()", "---END: L2-ret=0x%08x", static_cast<unsigned>(result));
     return result;
 }
 
@@ -556,7 +571,10 @@ LONG CallL2VxDClose(LONG l2Handle, WORD devId)
     else
         PTNT_TRACE(TRC_INFO, "CallL2VxDClose()", "...returned 0x%08x", static_cast<unsigned>(status));
     const LONG result = status < 0 ? -1 : static_cast<LONG>(Rd32(block, 4));
-    PTNT_TRACE(TRC_DETAIL, "CallL2VxDClose()", "---END: L2-ret=0x%08x", static_cast<unsigned>(result));
+    if (IsNamedDeviceBuild())
+        PTNT_TRACE(TRC_DETAIL, "CallL2VxDClose()", "---END: L2-ret=0x%08x.", static_cast<unsigned>(result));
+    else
+        PTNT_TRACE(TRC_DETAIL, "CallL2VxDClose()", "---END: L2-ret=0x%08x", static_cast<unsigned>(result));
     return result;
 }
 
@@ -571,8 +589,12 @@ BYTE* CallL2VxDAlloc_Apb(LONG l2Handle, WORD devId)
     const NTSTATUS status = SyncCallL2(devId, IOCTL_L2_ALLOC_APB, block, sizeof block);
     const ULONG result = status < 0 ? 0xFFFFFFFFu : Rd32(block, 8);
     BYTE* apb = result == 0 ? static_cast<BYTE*>(LowMemoryArena::Pointer(Rd32(place.word, 0), 32)) : nullptr;
-    PTNT_TRACE(TRC_DETAIL, "CallL2VxDAlloc_Apb()", "---END: L2-ret=0x%x (0x%08x)",
-               static_cast<unsigned>(LowMemoryArena::Address32(apb)), static_cast<unsigned>(result));
+    if (IsNamedDeviceBuild())
+        PTNT_TRACE(TRC_DETAIL, "CallL2VxDAlloc_Apb()", "---END: L2-ret=0x%x (0x%08x).",
+                   static_cast<unsigned>(LowMemoryArena::Address32(apb)), static_cast<unsigned>(result));
+    else
+        PTNT_TRACE(TRC_DETAIL, "CallL2VxDAlloc_Apb()", "---END: L2-ret=0x%x (0x%08x)",
+                   static_cast<unsigned>(LowMemoryArena::Address32(apb)), static_cast<unsigned>(result));
     return apb;
 }
 
@@ -687,6 +709,7 @@ NTSTATUS QnL4Completion(DEVICE_OBJECT*, IRP* irp, PVOID context)
     }
     else
         CompletionHelper(entry->dev_id, apbType, apb);
+    TraceEndReturn("QnL4Completion()", STATUS_SUCCESS);
     return STATUS_SUCCESS;
 }
 
@@ -697,7 +720,10 @@ void wait_for_rb(SHORT, UserInfo* user)
         PTNT_TRACE(TRC_WARNING, "wait_for_rb()", "User Info not found!");
         return;
     }
-    PTNT_TRACE(TRC_INFO, "wait_for_rb()", "**** WAIT FOR RB FOR User=0x%p ****", static_cast<void*>(user));
+    if (IsNamedDeviceBuild())
+        PTNT_TRACE(TRC_INFO, "wait_for_rb()", "**** WAIT FOR RB FOR User=0x%p. ****", static_cast<void*>(user));
+    else
+        PTNT_TRACE(TRC_INFO, "wait_for_rb()", "**** WAIT FOR RB FOR User=0x%p ****", static_cast<void*>(user));
     const BYTE saved = InLibrary();
     SetInLibrary(0);
     ReleaseMxCallbackTraced("wait_for_rb()");

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace pttrans
 {
@@ -49,6 +50,15 @@ UserInfo* UserOf(IRP* irp)
 {
     FILE_OBJECT* file = IoGetCurrentIrpStackLocation(irp)->FileObject;
     return file != nullptr ? static_cast<UserInfo*>(file->FsContext) : nullptr;
+}
+
+// The low bytes of a registry path, for the trace.
+std::string PathText(const std::u16string& path)
+{
+    std::string text;
+    for (char16_t c : path)
+        text.push_back(static_cast<char>(c));
+    return text;
 }
 
 unsigned Low32Of(const void* address)
@@ -130,7 +140,10 @@ NTSTATUS QnL4ScpOpen(IRP* irp, IO_STACK_LOCATION* stack)
     const SHORT devId = LoadL2(name, &error);
     if (devId < 0)
     {
-        PTFR_TRACE(TRC_WARNING, "QnL4ScpOpen()", "LoadL2 failed with Code=0x%x", static_cast<unsigned>(error));
+        if (g_namedBuild)
+            PTFR_TRACE(TRC_WARNING, "QnL4ScpOpen()", "LoadL2 failed with Code=0x%x.", static_cast<unsigned>(error));
+        else
+            PTFR_TRACE(TRC_WARNING, "QnL4ScpOpen()", "LoadL2 failed with Code=0x%x", static_cast<unsigned>(error));
         PutResult(irp, error, output, true);
         RegClearKey();
         LeaveLibrary("QnL4ScpOpen()");
@@ -140,7 +153,10 @@ NTSTATUS QnL4ScpOpen(IRP* irp, IO_STACK_LOCATION* stack)
     if (tsFlag == 0)
         ++TranDev(static_cast<WORD>(devId))->user_count;
     const LONG result = SCP_open(name, static_cast<WORD>(devId), tsFlag, user);
-    PTFR_TRACE(TRC_INFO, "QnL4ScpOpen()", "SCP_open=0x%x", static_cast<unsigned>(result));
+    if (g_namedBuild)
+        PTFR_TRACE(TRC_INFO, "QnL4ScpOpen()", "SCP_open=0x%x.", static_cast<unsigned>(result));
+    else
+        PTFR_TRACE(TRC_INFO, "QnL4ScpOpen()", "SCP_open=0x%x", static_cast<unsigned>(result));
     PutResult(irp, static_cast<ULONG>(result), output, true);
     RegClearKey();
     if (result < 0)
@@ -169,7 +185,10 @@ NTSTATUS QnL4ScpSend(IRP* irp, IO_STACK_LOCATION* stack)
     auto* block = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
     EnterLibrary("QnL4ScpSend()");
     const SHORT result = SCP_send(static_cast<SHORT>(user->qntHandle), input, block);
-    PTFR_TRACE(TRC_INFO, "QnL4ScpSend()", "SCP_send=0x%x", static_cast<unsigned>(result));
+    if (g_namedBuild)
+        PTFR_TRACE(TRC_INFO, "QnL4ScpSend()", "SCP_send=0x%x.", static_cast<unsigned>(result));
+    else
+        PTFR_TRACE(TRC_INFO, "QnL4ScpSend()", "SCP_send=0x%x", static_cast<unsigned>(result));
     LeaveLibrary("QnL4ScpSend()");
     if (result < 0)
     {
@@ -198,7 +217,12 @@ NTSTATUS QnL4ScpReceive(IRP* irp, IO_STACK_LOCATION* stack)
     EnterLibrary("QnL4ScpReceive()");
     WORD count = 0;
     const SHORT result = SCP_receive(static_cast<SHORT>(user->qntHandle), &count, output, buffer);
-    PTFR_TRACE(TRC_INFO, "QnL4ScpReceive()", "SCP_receive=0x%x (BytesRet=%d)", static_cast<unsigned>(result), count);
+    if (g_namedBuild)
+        PTFR_TRACE(TRC_INFO, "QnL4ScpReceive()", "SCP_receive=0x%x (BytesRet=%d).", static_cast<unsigned>(result),
+                   count);
+    else
+        PTFR_TRACE(TRC_INFO, "QnL4ScpReceive()", "SCP_receive=0x%x (BytesRet=%d)", static_cast<unsigned>(result),
+                   count);
     LeaveLibrary("QnL4ScpReceive()");
     ULONG_PTR information = count;
     if (result < 0)
@@ -229,22 +253,29 @@ NTSTATUS QnL4AwaitVarneMessage(IRP* irp)
         PTFR_TRACE(TRC_WARNING, "QnL4AwaitVarneMessage()", "User=0x%p: IRP already pending.", static_cast<void*>(user));
         status = Complete(irp, STATUS_UNSUCCESSFUL);
     }
-    else if (user->packets_to_report != 0)
-    {
-        PTFR_TRACE(TRC_INFO, "QnL4AwaitVarneMessage()", "PACKETS TO REPORT: %d",
-                   static_cast<int>(user->packets_to_report));
-        --user->packets_to_report;
-        status = Complete(irp, STATUS_SUCCESS);
-    }
     else
     {
-        KIRQL irql;
-        IoAcquireCancelSpinLock(&irql);
-        IoSetCancelRoutine(irp, &QnL4Cancel);
-        IoReleaseCancelSpinLock(irql);
-        user->async_irp = irp;
-        user->async_pending = 1;
-        IoMarkIrpPending(irp);
+        if (g_namedBuild)
+            PTFR_TRACE(TRC_INFO, "QnL4AwaitVarneMessage()", "PACKETS TO REPORT: %d.",
+                       static_cast<int>(user->packets_to_report));
+        else
+            PTFR_TRACE(TRC_INFO, "QnL4AwaitVarneMessage()", "PACKETS TO REPORT: %d",
+                       static_cast<int>(user->packets_to_report));
+        if (user->packets_to_report != 0)
+        {
+            --user->packets_to_report;
+            status = Complete(irp, STATUS_SUCCESS);
+        }
+        else
+        {
+            KIRQL irql;
+            IoAcquireCancelSpinLock(&irql);
+            IoSetCancelRoutine(irp, &QnL4Cancel);
+            IoReleaseCancelSpinLock(irql);
+            user->async_irp = irp;
+            user->async_pending = 1;
+            IoMarkIrpPending(irp);
+        }
     }
     ReleaseMxCallbackTraced("QnL4AwaitVarneMessage()");
     return status;
@@ -348,7 +379,10 @@ NTSTATUS QnL4Close(IRP* irp)
         PTFR_TRACE(TRC_INFO, "QnL4Close()", "--- CALL SCP_close() ---");
         WORD devId = 0;
         const SHORT result = SCP_close(fd, &devId);
-        PTFR_TRACE(TRC_INFO, "QnL4Close()", "SCP_close=0x%x", static_cast<unsigned>(result));
+        if (g_namedBuild)
+            PTFR_TRACE(TRC_INFO, "QnL4Close()", "SCP_close=0x%x.", static_cast<unsigned>(result));
+        else
+            PTFR_TRACE(TRC_INFO, "QnL4Close()", "SCP_close=0x%x", static_cast<unsigned>(result));
         user->closing = 0;
         if (result < 0)
         {
@@ -1036,6 +1070,7 @@ NTSTATUS PttransDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registr
     g_namedBuild = true;
     g_InLibrary = 0;
     PTFR_TRACE(TRC_DETAIL, "DriverEntry()", "- - - S T A R T - - -");
+    PTFR_TRACE(TRC_INFO, "DriverEntry()", "RegistryPath=%s.", PathText(registryPath).c_str());
     NTSTATUS status = SetUpLibrary();
     if (!NT_SUCCESS(status))
         return status;

@@ -1098,8 +1098,8 @@ SHORT SCP_receive(SHORT fd, WORD* count, ULONG bufferLength, BYTE* buffer)
         const ULONG fill2 = Rd16(copy, SCP_FILL_2);
         const ULONG length = std::min<ULONG>(
             fill2 + kScpHeader + (fill2 != 0 ? Rd16(copy, SCP_SEG_1) : Rd16(copy, SCP_FILL_1)), kCopySize);
-        PTLIB_TRACE(TRC_INFO, "SCP_receive", "copy_len=%u, buf_len=%u", static_cast<unsigned>(length),
-                    static_cast<unsigned>(bufferLength));
+        PTLIB_TRACE(TRC_INFO, "SCP_receive", "copy_len=%u, buf_len=%u, scp=%X", static_cast<unsigned>(length),
+                    static_cast<unsigned>(bufferLength), static_cast<unsigned>(LowMemoryArena::Address32(copy)));
         if (length <= bufferLength)
         {
             if (buffer != nullptr)

@@ -564,6 +564,8 @@ void t_confirmation(WORD, BYTE* apb)
         PTSM_TRACE(kMachineTag, TRC_ERROR, "t_confirmation", "DISCONNECTED!");
         cn.state = 1;
     }
+    else if (job[IHI_OPCODE] != 1 && response != 0 && response != 1 && response != 3)
+        PTSM_TRACE(kMachineTag, TRC_ERROR, "t_confirmation", "response=0x%04X", response);
     if (response == 0)
         return;
     cn.job = nullptr;

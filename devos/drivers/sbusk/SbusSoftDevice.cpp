@@ -7,6 +7,7 @@
 #include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 
+#include <cstdint>
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -262,10 +263,12 @@ BYTE* Pointer(const BYTE* apb, int offset, size_t bytes)
 
 void amp_lock_scb(SoftContext* context)
 {
+    SBUS_TRACE(TRC_DETAIL, kEngine, "amp_lock_scb()", "vmdid  0x%2d\n", context->station);
     blocking(context, 5);
 }
 void amp_unlock_scb(SoftContext* context)
 {
+    SBUS_TRACE(TRC_DETAIL, kEngine, "amp_unlock_scb()", "vmdid  0x%2d\n", context->station);
     unblocking(context, 5);
 }
 // The softbus semaphore; a thread that holds it may take it again (a send holds it until its
@@ -864,6 +867,7 @@ int amp_route(SoftContext* sender, AMPRO_MESSAGE* message, BYTE* replyLength)
 // is routed and, unless it waits for a buffer, returned to the station as its confirmation.
 void amp_send_station(SoftContext* sender)
 {
+    SBUS_TRACE(TRC_DETAIL, kEngine, "amp_send()", "vmdid  %3d\n", sender->station);
     amp_lock_softbus();
     while (sender->amControl != nullptr)
     {
@@ -1209,10 +1213,17 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
     case 0:
     { // SAP activate: on the station first, then recorded for the user
         if (sap > 253 && sap != 255)
+        {
+            SBUS_TRACE(TRC_DETAIL, kEngine, "fma_request()", "sap nr  %03d invalid", sap);
             return confirm(0x0B);
+        }
         SoftSap& target = context->saps[sap];
         if (target.active)
+        {
+            if (sap == 255)
+                SBUS_TRACE(TRC_DETAIL, kEngine, "fma_request()", "sap nr %03d not free", sap);
             return confirm(6);
+        }
         if (!StationUp(context))
             return confirm(6);
         const BYTE status = l2_station_request(context, AMPRO_KIND_MANAGEMENT, 0, sap, apb);
@@ -1935,6 +1946,8 @@ void l2_int_handler(L2_CONTEXT* base)
     auto* context = static_cast<SoftContext*>(base);
     if (context->stationPoll != 1)
         return;
+    SBUS_TRACE(TRC_DETAIL, kEngine, "l2_int_handler()", "device  0x%8x\n",
+               static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(context)));
     const BYTE wasInRing = context->amStation.inRing;
     context->events.clear();
     if (ampro_poll(&context->amStation) != 0)
@@ -1952,8 +1965,13 @@ void l2_int_handler(L2_CONTEXT* base)
         return;
     }
     bool liveListChanged = false;
+    // Every event of the poll is a management answer: the live-list request among them says
+    // that the live list changed.
     for (const AMPRO_MESSAGE* event : context->events)
+    {
+        SBUS_TRACE(TRC_DETAIL, kEngine, "l2_int_handler()", "fma event\n");
         liveListChanged = liveListChanged || event == context->liveRequest;
+    }
     context->events.clear();
     if (!liveListChanged)
         return;

@@ -54,6 +54,15 @@ constexpr char kPlcTag[] = "PLC";
             trc_driver_print(function, level, kPlcTag, "slotcard", __LINE__, __VA_ARGS__);                             \
     } while (0)
 
+// The interrupt and timer functions trace under their own module tag.
+constexpr char kCrtWinTag[] = "**CRTWIN";
+#define CRTWIN_TRACE(level, function, ...)                                                                             \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_LAYER2) != 0)                                           \
+            trc_driver_print(function, level, kCrtWinTag, "slotcard", __LINE__, __VA_ARGS__);                          \
+    } while (0)
+
 CRTL_EXT* g_contexts[4] = {};
 
 bool Second()
@@ -135,11 +144,16 @@ void TimerDpc(KDPC*, PVOID context, PVOID, PVOID)
     if (timer->state != 2)
         return;
     KeAcquireSpinLockAtDpcLevel(&timer->lock);
-    if (KeReadStateSemaphore(&timer->semaphore) != 0)
+    const bool signalled = KeReadStateSemaphore(&timer->semaphore) != 0;
+    if (signalled)
         ++timer->missed;
     else
         KeReleaseSemaphore(&timer->semaphore, 0, 1, FALSE);
     KeReleaseSpinLockFromDpcLevel(&timer->lock);
+    if (signalled)
+        CRTWIN_TRACE(TRC_DETAIL, "TimerDpc", "Request Timer Dpc NOT scheduled");
+    else
+        CRTWIN_TRACE(TRC_DETAIL, "TimerDpc", "Request Timer Dpc scheduled");
 }
 
 void DpcThreadTimer(PVOID context)
@@ -156,9 +170,12 @@ void DpcThreadTimer(PVOID context)
         USHORT armed = 2;
         if (timer.state.compare_exchange_strong(armed, 0))
         {
+            CRTWIN_TRACE(TRC_DETAIL, "DpcThreadTimer", "Timeout handled");
             if (TimeoutProc procedure = timer.procedure)
                 procedure(ext);
         }
+        else
+            CRTWIN_TRACE(TRC_DETAIL, "DpcThreadTimer", "Timeout NOT handled");
         unblocking(ext, 0);
     }
 }
@@ -166,11 +183,15 @@ void DpcThreadTimer(PVOID context)
 void DpcThreadIsr(PVOID context)
 {
     auto* ext = static_cast<CRTL_EXT*>(context);
+    CRTWIN_TRACE(TRC_INFO, "DpcThreadIsr", "Interrupt DpcThread()");
     for (;;)
     {
         KeWaitForSingleObject(&ext->isrSemaphore, Executive, KernelMode, FALSE, nullptr);
         if (ext->threadsRunning == 0)
+        {
+            CRTWIN_TRACE(TRC_INFO, "DpcThreadIsr", " - - - kill myself - - -");
             return;
+        }
         // The re-enable stays inside the gate too: a power-down or stop that disconnects the
         // interrupt holds the gate, so the interrupt object cannot go while it is used here.
         blocking(ext, 0);
@@ -180,7 +201,12 @@ void DpcThreadIsr(PVOID context)
             plc_interrupt(ext);
         }
         if (ext->intEnabled != 0 && ext->interrupt != nullptr)
+        {
+            CRTWIN_TRACE(TRC_DETAIL, "DpcThreadIsr", "pci_eoi is coming");
             KeSynchronizeExecution(ext->interrupt, &int_reenable, ext);
+        }
+        else
+            CRTWIN_TRACE(TRC_DETAIL, "DpcThreadIsr", "no pci_eoi");
         unblocking(ext, 0);
         --ext->isrSignals;
     }
@@ -288,6 +314,7 @@ ULONG plc_write_reg(CRTL_EXT* ext, const BYTE* request, ULONG inputLength)
             WRITE_REGISTER_UCHAR(ext->memory + offset + i, data[i]);
         return 0;
     case 2:
+        CRTL_TRACE(TRC_INFO, "plc_write_reg", "writing SS");
         if (inputLength <= 12 || value > 3)
             return PLC_INVALID;
         if (Second())
@@ -299,6 +326,7 @@ ULONG plc_write_reg(CRTL_EXT* ext, const BYTE* request, ULONG inputLength)
             WriteReg(ext, REG_SS, kSsTable[value]);
         return 0;
     case 3:
+        CRTL_TRACE(TRC_INFO, "plc_write_reg", "writing PSA");
         if (inputLength <= 12 || value > 1)
             return PLC_INVALID;
         if (Second())
@@ -312,6 +340,7 @@ ULONG plc_write_reg(CRTL_EXT* ext, const BYTE* request, ULONG inputLength)
     case 4:
         return 0;
     case 5:
+        CRTL_TRACE(TRC_INFO, "plc_write_reg", "writing STROBE_BFRES");
         WriteReg(ext, REG_STROBE_BFRES, 0xC3);
         return 0;
     default:
@@ -379,10 +408,12 @@ void plc_set_vmdid(CRTL_EXT* ext, BYTE station)
     // The state changes before the card is told: its ADD_STATION may come at once.
     ext->swState = 4;
     WriteReg(ext, Second() ? XREG_VMDID : REG_VMDID, 0xC3);
+    CRTL_TRACE(TRC_INFO, "plc_set_vmdid", "Local VMDID = %d", station);
 }
 
 void plc_signal(CRTL_EXT* ext)
 {
+    CRTL_TRACE(TRC_INFO, "plc_signal", "vmdid  %3d\n", static_cast<int>(ext->entry->vmdid & 0xFF));
     SetMem16(ext, MEM_VMDID, static_cast<WORD>(ext->entry->vmdid & 0xFF));
     SetMem16(ext, MEM_VMDID_SET, 0);
     WriteReg(ext, Second() ? XREG_SIGNAL : REG_SIGNAL, 0xC3);
@@ -528,6 +559,10 @@ void plc_watchdog(CRTL_EXT* ext)
 {
     CRTL_TRACE(TRC_DETAIL, "plc_watchdog", "state_hw  = %d, state_sw = %d ", static_cast<int>(ext->hwOk.load()),
                static_cast<int>(ext->swState.load()));
+    // The second card generation's build leaves the station number line out.
+    if (!Second())
+        CRTL_TRACE(TRC_DETAIL, "plc_watchdog", "DEV_EXT Id = %d, VmdId = %d ", ext->adapterIndex,
+                   static_cast<int>(ext->entry->vmdid & 0xFF));
     plc_ok(ext);
     if (ext->hwOk == 0)
     {
@@ -585,19 +620,23 @@ void plc_clear_host_lock(CRTL_EXT* ext)
 
 NTSTATUS init_handler(CRTL_EXT* ext)
 {
+    CRTWIN_TRACE(TRC_INFO, "init_handler", "int_nr=%d", static_cast<int>(ext->level));
     ext->intEnabled = 0;
     ext->enableCount = 0;
     if (ext->interrupt != nullptr)
         return STATUS_SUCCESS;
+    CRTWIN_TRACE(TRC_INFO, "init_handler", "Connect Interrupt");
     const NTSTATUS status =
         IoConnectInterrupt(&ext->interrupt, &CRTL_Isr, ext->self, nullptr, ext->vector, static_cast<KIRQL>(ext->level),
                            static_cast<KIRQL>(ext->level), ext->mode, TRUE, ext->affinity, FALSE);
     if (!NT_SUCCESS(status))
     {
-        CRTL_TRACE(TRC_ERROR, "init_handler", "************ CONNECT IRQ FAILED (0x%08x) ************",
-                   static_cast<unsigned>(status));
+        CRTWIN_TRACE(TRC_ERROR, "init_handler", "************ CONNECT IRQ FAILED (0x%08x) ************",
+                     static_cast<unsigned>(status));
         ext->interrupt = nullptr;
     }
+    else
+        CRTWIN_TRACE(TRC_INFO, "init_handler", "****** Success ******");
     return status;
 }
 
@@ -669,6 +708,7 @@ void unblocking(CRTL_EXT* ext, int mode)
 
 void timer_init(CRTL_EXT* ext)
 {
+    CRTWIN_TRACE(TRC_DETAIL, "timer_init", "Init TimerInfo");
     ext->timer.state = 0;
     ext->timer.procedure = &plc_watchdog;
     ext->timer.period = -500000;
@@ -717,6 +757,7 @@ NTSTATUS DpcThreadStart(CRTL_EXT* ext)
     status = PsCreateSystemThread(&ext->isrThread, &DpcThreadIsr, ext);
     if (!NT_SUCCESS(status))
     {
+        CRTL_TRACE(TRC_ERROR, "DpcThreadStart", "!!!! COULD NOT START Isr-THREAD !!!!");
         CRPL_EventLog(EVT_NO_THREAD, 11, status, ext->self, &ext->link);
         DpcThreadStop(ext);
         return status;

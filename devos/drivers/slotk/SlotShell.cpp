@@ -284,6 +284,8 @@ void CRTL_StopDevice(CRTL_EXT* ext)
 // The named builds' removal: the device goes after the request went down.
 void CRTL_DeleteWdmDevice(CRTL_EXT* ext)
 {
+    SHELL_TRACE(TRC_INFO, "CRTL_DeleteWdmDevice", "device Object 0x%08x",
+                static_cast<unsigned>(reinterpret_cast<uintptr_t>(ext->self)));
     ext->pnpState = 0;
     IoDetachDevice(ext->lower);
     CRTL_DeleteDevice(ext);
@@ -454,6 +456,36 @@ NTSTATUS DeviceControl(CRTL_EXT* ext, IRP* irp, IO_STACK_LOCATION* stack)
 SlotBuild CurrentBuild()
 {
     return g_build;
+}
+
+const char* CRPL_EventText(NTSTATUS code)
+{
+    static const struct
+    {
+        NTSTATUS code;
+        const char* text;
+    } kMessages[] = {
+        {EVT_SOFTBUS_VERSION, "Device %1 Has Version Problems with SoftBus Version.\r\n"},
+        {EVT_VMDID_INVALID, "Device %1 Communication couldt not be started: VmdId invalid.\r\n"},
+        {EVT_VMDID_IN_USE, "Device %1 Communication couldt not be started: VmdId in use.\r\n"},
+        {EVT_FUM_WRITING, "Writing Fum to Device %1.\r\n"},
+        {EVT_FUM_SHORT, "Fum couldt not be written to Device %1: not enough input.\r\n"},
+        {EVT_NO_INTERRUPT, "Device %1 Communication couldt not be started: Interrupt not available.\r\n"},
+        {EVT_PLC_RESET, "Device %1 PLC Reset!.\r\n"},
+        {EVT_TOO_MANY_CARDS, "Device %1: Too many Cards!.\r\n"},
+        {EVT_NO_MDL, "Device %1: Couldt not build MDL.\r\n"},
+        {EVT_NO_DEVICE, "Device %2: Couldt not create device.\r\n"},
+        {EVT_NO_LINK, "Device %1: Couldt not create link %2.\r\n"},
+        {EVT_NO_THREAD, "Device %1: Couldt not create worker thread.\r\n"},
+        {EVT_SOFTBUS_CONNECTED, "Device %1: Connection to Softbus established.\r\n"},
+        {EVT_VMDID_OK, "Device %1: VmdId OK.\r\n"},
+    };
+    for (const auto& message : kMessages)
+    {
+        if (message.code == code)
+            return message.text;
+    }
+    return nullptr;
 }
 
 void CRPL_EventLog(NTSTATUS code, ULONG unique, NTSTATUS finalStatus, PVOID, const std::u16string* text)

@@ -723,7 +723,25 @@ TEST(PtChannels, MultiMasterOpenThatNeverJoinsTimesOut)
 
         stations.SetAdmitDriver(true);
         SetJoinPatience(std::chrono::milliseconds(0)); // the start timer's own time
+        // The opener's wait is the start timer's, with its default, and ends when the station
+        // has joined.
+        std::mutex lock;
+        std::string lines;
+        const ULONG level = trc_level();
+        trc_set_level(TRC_LAYER2 | 0xFF);
+        const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+            [&](const char* line)
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                lines += line;
+            });
         const ULONG handle = user.Open(u"CABLE");
+        ZelSetDebugOutputHook(previous);
+        trc_set_level(level);
+        const size_t start = lines.find("**WINNT/drv_start_timer:Start timer Nr. 0, time = default");
+        EXPECT_NE(start, std::string::npos);
+        EXPECT_NE(lines.find("**WINNT/blocking:warte_auf_event OK.", start == std::string::npos ? 0 : start),
+                  std::string::npos);
         ASSERT_TRUE(CableUser::IsHandle(handle)) << std::hex << handle;
         EXPECT_TRUE(stations.DriverInRing());
         BYTE* apb = user.AllocApb();
@@ -736,6 +754,40 @@ TEST(PtChannels, MultiMasterOpenThatNeverJoinsTimesOut)
     SetJoinPatience(std::chrono::milliseconds(0));
     SetProtocolTimerScale(1);
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+
+// The multi-master build takes only 9600 and 19200 bit/s and a slot time up to 16383 bit
+// times; the plain build takes what the keywords allow.
+TEST(PtChannels, TheMultiMasterBuildRefusesAFasterLineAndALongerSlotTime)
+{
+    const struct
+    {
+        PDRIVER_INITIALIZE entry;
+        const char16_t* name;
+        const char* keyword;
+        const char16_t* value;
+        bool opens;
+    } cases[] = {
+        {&Ptlink32DriverEntry, u"ptlink32", "baudrate", u"100", false},
+        {&Ptlink32DriverEntry, u"ptlink32", "tslot", u"16384", false},
+        {&Ptplain32DriverEntry, u"ptplain32", "tslot", u"16384", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.keyword);
+        zeltest::ScopedRegistry registry;
+        CTokenStation stations({4});
+        CableRig rig(stations, c.entry, c.name, {{c.keyword, c.value}});
+        CableUser user(rig.File());
+        const ULONG result = user.Open(u"CABLE");
+        if (c.opens)
+        {
+            EXPECT_TRUE(CableUser::IsHandle(result)) << std::hex << result;
+            EXPECT_EQ(user.Close(), 0u);
+        }
+        else
+            EXPECT_EQ(result, l2::L2_ERR_CONFIG);
+    }
 }
 
 } // namespace pt_channel_tests

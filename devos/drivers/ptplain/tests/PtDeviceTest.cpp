@@ -263,7 +263,8 @@ TEST(PtDevice, PlugAndPlayDecidesWhenTheDeviceServes)
           "-IOCTL_L2_OPEN_ASYNC-END", "---END--- return synch. Status 0xc0000002", "Device Stopped!",
           "---Device not ready! --- return synch , IRP=0x", "-IOCTL_L2_OPEN-END", "-IRP_MJ_CLOSE-END", "Device Queried",
           "Device Removed!", "Qnl2_DispatchPnP ends, Status 0x80000011",
-          "Qnl2_DispatchPnp:QUERY_DEVICE_RELATION: RemovalRelations"})
+          "Qnl2_DispatchPnp:QUERY_DEVICE_RELATION: RemovalRelations", "**WINNT/new_device:Pldi       = 0x",
+          "**WINNT/new_device:dev_father = 0x", "**WINNT/new_device:dev        = 0x"})
         EXPECT_NE(lines.find(expected), std::string::npos) << expected << "\n" << lines;
 }
 
@@ -386,6 +387,97 @@ TEST(PtDevice, FdlServicesOfTheRunningDevice)
     KhUnloadDriver(cable);
     serial::SetPortPath(57, "");
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
+
+// Every trace line while it lives (the driver's own level is read at load, so it is set
+// again after each load).
+class TraceLines
+{
+public:
+    TraceLines() : m_level(trc_level())
+    {
+        Enable();
+        m_previous = ZelSetDebugOutputHook(
+            [this](const char* line)
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_lines += line;
+            });
+    }
+    ~TraceLines()
+    {
+        ZelSetDebugOutputHook(m_previous);
+        trc_set_level(m_level);
+    }
+    static void Enable() { trc_set_level(TRC_LAYER2 | 0xFF); }
+    std::string Lines()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_lines;
+    }
+
+private:
+    ULONG m_level;
+    ZelDebugOutputHook m_previous = nullptr;
+    std::mutex m_lock;
+    std::string m_lines;
+};
+
+// The protocol cannot start on an open line (the own address above the highest station
+// address): the open fails with 0x8000031C, not as a line failure, and the device is closed
+// again, so that an open with a sound configuration starts it. The start and its failure, the
+// requests with their direct or later confirmation, each queued block and the start timer's
+// expiry are traced.
+TEST(PtDevice, AProtocolStartThatFailsAndTheRequestsAreTraced)
+{
+    zeltest::ScopedRegistry registry;
+    CTokenStation stations({2});
+    serial::SetPortPath(57, stations.DevicePath());
+    const std::string key = std::string(kLogDevicesPath) + "\\CABLE";
+    KhRegSetString(key, "ComPort", u"1");
+    KhRegSetString(key, "tslot", u"300");
+    KhRegSetString(key, "highest_adr", u"4");
+    KhRegSetString(key, "ts_adr", u"20");
+    KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial56", u"COM1");
+    TraceLines trace;
+    DRIVER_OBJECT* cable = KhLoadDriver(u"ptplain32", &Ptplain32DriverEntry);
+    TraceLines::Enable();
+    DEVICE_OBJECT* pdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(cable, &pdo), STATUS_SUCCESS);
+    std::u16string link;
+    for (const std::u16string& candidate : IoGetDeviceInterfaces(kTarvicL2Class))
+        link = candidate;
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(link, KernelMode, &file), STATUS_SUCCESS);
+    CableUser user(file);
+    EXPECT_EQ(user.Open(u"CABLE"), l2::L2_ERR_MACHINE);
+    KhRegSetString(key, "ts_adr", u"0");
+    ASSERT_TRUE(CableUser::IsHandle(user.Open(u"CABLE")));
+    auto* apb = static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE));
+    ASSERT_NE(apb, nullptr);
+    user.Fdl(apb, l2::L2_FDL_READ_BUSPAR, 31);
+    EXPECT_EQ(apb[l2::APB_FDL_ST], 0);
+    user.Fdl(apb, l2::L2_FDL_LIFELIST, 127);
+    EXPECT_EQ(apb[l2::APB_OPCODE], 130);
+    LowMemoryArena::Free(apb);
+    EXPECT_EQ(user.Close(), 0u);
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    KhRemoveDevice(pdo);
+    KhUnloadDriver(cable);
+    serial::SetPortPath(57, "");
+    CableStatus waiting;
+    waiting.state = 3;
+    start_timeout(waiting, [] {});
+    EXPECT_EQ(waiting.errorStatus, l2::L2_ERR_START_TIMEOUT);
+
+    const std::string lines = trace.Lines();
+    const size_t failed = lines.find("Tarvic/drv_start:ends with device_start error");
+    EXPECT_NE(failed, std::string::npos) << lines.substr(0, 6000);
+    EXPECT_NE(lines.rfind("Tarvic/drv_start:starts", failed), std::string::npos);
+    for (const char* line : {"SP2/drv_request:fdl_request 0b, apb 0x", "SP2/drv_request:fdl_request 1a, apb 0x",
+                             "SP2/drv_request:L2_DIR_CON", "SP2/drv_request:L2_NOT_DIR_CON", "DRV/put_callback:apb 0x",
+                             "Tarvic/start_timeout:start_timeout"})
+        EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines.substr(0, 6000);
 }
 
 // The request word's layout bits: a management block of the older management layout whose

@@ -8,17 +8,21 @@
 #include <TokenStation/CTokenStation.h>
 
 #include <kernel/KeRegistry.h>
+#include <ktrace/KTrace.h>
 #include <serial/SerialPort.h>
 #include <testing/TempDir.h>
 #include <testing/Within.h>
+#include <win/DebugOutput.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace
@@ -392,6 +396,97 @@ TEST_F(PtProtocolFixture, UnansweredRequestsAndProbesEndWithNoAnswer)
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, (std::pair<BYTE, BYTE>{7, PT_NO_ANSWER}));
     EXPECT_FALSE(m_protocol.ListFindStationCopy(7));
+}
+
+// Every trace line while it lives.
+class TraceLines
+{
+public:
+    TraceLines() : m_level(trc_level())
+    {
+        trc_set_level(TRC_LAYER2 | 0xFF);
+        m_previous = ZelSetDebugOutputHook(
+            [this](const char* line)
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_lines.emplace_back(line);
+            });
+    }
+    ~TraceLines()
+    {
+        ZelSetDebugOutputHook(m_previous);
+        trc_set_level(m_level);
+    }
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_lines;
+    }
+
+private:
+    ULONG m_level;
+    ZelDebugOutputHook m_previous = nullptr;
+    std::mutex m_lock;
+    std::vector<std::string> m_lines;
+};
+
+// The protocol's timers trace their set-up, each start with its time, each expiry handled
+// with the time since its start (never below the time asked for plus one millisecond), and
+// the stop of all of them when the protocol halts; the waits for an answer trace the state
+// in which they run out.
+TEST_F(PtProtocolFixture, TimersTraceTheirStartsExpiriesAndStops)
+{
+    TraceLines trace;
+    {
+        PtSerialLine idle;
+        RecordingConfirm confirm;
+        PtProtocol other(idle, confirm);
+    }
+    CTokenStation peer({2});
+    PtSettings settings = Slow();
+    settings.retries = 0;
+    Start(peer, settings);
+    Probe(2);
+    peer.DropNextReply();
+    ASSERT_TRUE(m_protocol.SendRequest(2, {0x01}));
+    ASSERT_TRUE(m_confirm.NextSend());
+    // An unanswered poll: its wait runs out too.
+    peer.DropNextReply();
+    ASSERT_TRUE(Eventually([&] { return m_protocol.PollRequest(2); }));
+    ASSERT_TRUE(m_confirm.NextSend());
+    m_protocol.ProtocolHalt();
+    const std::vector<std::string> lines = trace.Lines();
+    const auto has = [&](const std::string& text)
+    {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("**WINNT/timer_init:Init TimerInfo"));
+    EXPECT_TRUE(has("**WINNT/drv_stop_timer: - - - STOP (type=10)"));
+    // Each expiry of a wait for an answer says in which state it finds the protocol.
+    EXPECT_TRUE(has("Tarvic/AwaitDataDpcThread:ProtocolRunning = 1, wCurrentState = 9, bLongTimeout = 0"));
+    EXPECT_TRUE(has("Tarvic/AwaitDataPollTimeout:ProtocolRunning = 1, wCurrentState = 9, bLongTimeout = 0"));
+    // The answer's wait (timer 3) ran out: its expiry came no earlier than asked.
+    int asked = -1;
+    int handled = -1;
+    for (const std::string& line : lines)
+    {
+        int value = 0;
+        const size_t start = line.find("**WINNT/drv_start_timer:Start timer Nr. 3, time = ");
+        if (start != std::string::npos &&
+            std::sscanf(line.c_str() + start, "**WINNT/drv_start_timer:Start timer Nr. 3, time = %d", &value) == 1)
+            asked = value;
+        const size_t expiry = line.find("**WINNT/DpcThreadTimer:Timeout Nr 3 handled, time = ");
+        if (expiry != std::string::npos && asked >= 0 &&
+            std::sscanf(line.c_str() + expiry, "**WINNT/DpcThreadTimer:Timeout Nr 3 handled, time = %d", &value) == 1)
+        {
+            handled = value;
+            break;
+        }
+    }
+    ASSERT_GE(asked, 0);
+    ASSERT_GE(handled, 0);
+    EXPECT_GE(handled, asked + 1);
 }
 
 TEST_F(PtProtocolFixture, TokenIsClaimedBackAfterALineError)

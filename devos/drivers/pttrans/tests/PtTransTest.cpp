@@ -678,6 +678,13 @@ TEST_F(PtTransTraced, PollsCompletionsAndSignalsWriteTheirLines)
     Transport user = NewUser();
     ASSERT_EQ(user.Open(u"CABLE"), 0u);
     const WORD conId = Connected(user, 2);
+    // A send that the station refuses ends in a response that is traced.
+    ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 6, conId, {0x11})), kOk);
+    ASSERT_TRUE(fakel2::Eventually([] { return fakel2::HeldCount() == 1; }));
+    fakel2::Confirm(0x08);
+    auto refused = user.Next();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(Response(*refused), 30);
     ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 7, conId, {}, 200)), kOk);
     ASSERT_TRUE(fakel2::Eventually([] { return fakel2::HeldCount() == 1; }));
     fakel2::Confirm(0x80); // no data yet: the poll timer starts
@@ -690,6 +697,11 @@ TEST_F(PtTransTraced, PollsCompletionsAndSignalsWriteTheirLines)
     auto ended = user.Next();
     ASSERT_TRUE(ended);
     EXPECT_EQ(Response(*ended), 16);
+    // A link-layer request the library does not serve comes back as it was sent.
+    ASSERT_EQ(user.Send(ScpBlock(SUBSYS_FDL, 1, 0)), kOk);
+    auto unserved = user.Next();
+    ASSERT_TRUE(unserved);
+    EXPECT_EQ(Response(*unserved), 2);
     ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 3, 1)), kOk); // a ready signal nobody awaits
     // The awaits take the signals counted so far; the next one pends.
     ULONG returned = 0;
@@ -715,22 +727,29 @@ TEST_F(PtTransTraced, PollsCompletionsAndSignalsWriteTheirLines)
         {"CallL2VxDOpen()", "---START: profile="},
         {"CallL2VxDOpen()", "SyncCallL2..."},
         {"CallL2VxDOpen()", "...returned 0x00000000"},
+        {"SyncCallL2()", "Building IRP (L2=fakel2/IOCTL=0x88012080/pIO=0x"},
+        {"ASyncCallL2()", "Building IRP (L2=fakel2/IOCTL=0x88012098/pIO=0x"},
+        {"QnL4Completion()", "---END: return=0x00000000"},
         {"QnL4Completion()", "---COMPLETION--- (IRP=0x"},
         {"CompletionHelper()", "MxCallback > > > > >"},
         {"CompletionHelper()", "> > > > > MxCallback(0x00000000)"},
         {"CompletionHelper()", "MxCallback < < < < <"},
         {"CompletionHelper()", "< < < < < MxCallback"},
+        {"t_confirmation", "response=0x001E"},
         {"poll_confirmation", "START_TIM(poll1) "},
         {"t_timeout", "sys_timer_id == cn->timer_id"},
         {"poll_confirmation", "RESP_REMOTE = 0x00"},
         {"poll_confirmation", "START_TIM(poll2) "},
         {"poll_confirmation", "LOC_TIMEOUT resp_status=0x9F"},
+        {"SCP_receive", "copy_len=80, buf_len="},
         {"signal_l4_ready()", "counter new value: 1"},
         {"QnL4Create()", "Alloc Pool for User-specific Info..."},
         {"QnL4ScpOpen()", "IRP/Stack=0x"},
         {"QnL4ScpOpen()", ">>>>>>>>>>MxGlobal(0x00000000)"},
         {"QnL4ScpOpen()", "<<<<<<<<<<MxGlobal"},
         {"QnL4AwaitVarneMessage()", "> > > > > MxCallback(0x00000000)"},
+        {"QnL4AwaitVarneMessage()", "PACKETS TO REPORT: 1"},
+        {"QnL4AwaitVarneMessage()", "PACKETS TO REPORT: 0"},
         {"QnL4Cleanup()", "IRP(0x"},
         {"QnL4Cleanup()", "SET CANCEL!"},
         {"QnL4Close()", "get all outstanding SCP-RBs..."},
@@ -740,6 +759,11 @@ TEST_F(PtTransTraced, PollsCompletionsAndSignalsWriteTheirLines)
         EXPECT_TRUE(fakel2::Eventually([&] { return m_trace.Has(line.function, line.text); }))
             << line.function << " " << line.text << "\n"
             << m_trace.Text();
+    // The returned copy is named with its lengths.
+    const std::string text = m_trace.Text();
+    const size_t copy = text.find("/SCP_receive:copy_len=");
+    ASSERT_NE(copy, std::string::npos);
+    EXPECT_NE(text.substr(copy, text.find('\n', copy) - copy).find(", scp="), std::string::npos);
 }
 
 TEST_F(PtTrans, AShortReceiveBufferDropsTheBlockAndReportsItsSize)
@@ -948,6 +972,43 @@ TEST(PtTransTimers, FourTimersRunInExpiryOrderAndSurviveTheCounterWrap)
 }
 
 // The named-device build: its own device and link, the layer-2 device by name.
+// A worker thread that cannot be made fails the device's addition with its trace; the
+// thread that did start is stopped again, and a later addition starts both.
+TEST(PtTransThreads, AWorkerThreadThatCannotBeMadeFailsTheDevice)
+{
+    zeltest::ScopedRegistry registry;
+    KhRegSetString("\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\pttrans32\\TrcParams", "Level",
+                   u"0x400000FF");
+    const struct
+    {
+        int skip; // thread creations that succeed first
+        const char* line;
+    } cases[] = {
+        {0, "InitializeWorkerThreads():COULD NOT CREATE TIMER THREAD!"},
+        {1, "InitializeWorkerThreads():COULD NOT CREATE COMPLETION THREAD!"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        TraceCapture trace;
+        DRIVER_OBJECT* driver = KhLoadDriver(u"pttrans32", &Pttrans32DriverEntry);
+        DEVICE_OBJECT* pdo = nullptr;
+        KhFailSystemThreads(c.skip, 1);
+        EXPECT_NE(KhAddAndStartDevice(driver, &pdo), STATUS_SUCCESS);
+        KhFailSystemThreads(0, 0);
+        const std::string text = trace.Text();
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        // The timer thread that did start is stopped.
+        EXPECT_EQ(text.find("KillWorkerThreads():Awaiting T_TimeCop ...") != std::string::npos, c.skip == 1);
+        if (pdo != nullptr)
+            KhRemoveDevice(pdo);
+        pdo = nullptr;
+        ASSERT_EQ(KhAddAndStartDevice(driver, &pdo), STATUS_SUCCESS);
+        KhRemoveDevice(pdo);
+        KhUnloadDriver(driver);
+    }
+}
+
 TEST(PtTransNamed, TheEntryMakesTheNamedDeviceAndBindsTheLayerTwoDeviceByName)
 {
     zeltest::ScopedRegistry registry;
@@ -965,6 +1026,11 @@ TEST(PtTransNamed, TheEntryMakesTheNamedDeviceAndBindsTheLayerTwoDeviceByName)
     EXPECT_EQ(KhFindNamedDevice(kDeviceName), nullptr); // the link failed: no device stays
     KhUnloadDriver(failed);
 
+    // The named build's lines: its registry path at the start, and the full stops its own
+    // lines end with.
+    KhRegSetString("\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\pttrans\\TrcParams", "Level",
+                   u"0x400000FF");
+    TraceCapture trace;
     DRIVER_OBJECT* driver = KhLoadDriver(u"pttrans", &PttransDriverEntry);
     ASSERT_NE(KhFindNamedDevice(kLinkName), nullptr);
     EXPECT_EQ(driver->MajorFunction[IRP_MJ_PNP], nullptr);
@@ -976,6 +1042,42 @@ TEST(PtTransNamed, TheEntryMakesTheNamedDeviceAndBindsTheLayerTwoDeviceByName)
         Transport user(file);
         EXPECT_EQ(user.Open(device), result);
         KhCloseFile(file);
+    }
+    {
+        FILE_OBJECT* file = nullptr;
+        ASSERT_EQ(KhOpenDeviceName(kLinkName, UserMode, &file), STATUS_SUCCESS);
+        KhOverlapped pending;
+        ULONG returned = 0;
+        EXPECT_EQ(KhDeviceIoControl(file, SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned, &pending),
+                  STATUS_PENDING);
+        KhCloseFile(file); // its cleanup cancels the await
+        LARGE_INTEGER wait;
+        wait.QuadPart = RelativeMilliseconds(3000);
+        EXPECT_EQ(KhWaitOverlapped(&pending, &wait, &returned), STATUS_CANCELLED);
+    }
+    const struct
+    {
+        const char* function;
+        const char* text;
+    } lines[] = {
+        {"DriverEntry()", "RegistryPath=\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\pttrans."},
+        {"SyncCallL2()", "---END: return=0x00000000."},
+        {"CallL2VxDOpen()", "---END: L2-ret=0x"},
+        {"QnL4AwaitVarneMessage()", "PACKETS TO REPORT: 0."},
+    };
+    for (const auto& line : lines)
+        EXPECT_TRUE(trace.Has(line.function, line.text)) << line.function << " " << line.text << "\n" << trace.Text();
+    // Every end line of these calls in this build ends with a full stop.
+    const std::string text = trace.Text();
+    for (const char* head :
+         {"CallL2VxDOpen():---END: L2-ret=0x", "SyncCallL2():---END: return=0x", "QnL4ScpOpen():SCP_open=0x",
+          "QnL4ScpOpen():LoadL2 failed with Code=0x", "QnL4Close():SCP_close=0x"})
+    {
+        const size_t at = text.find(head);
+        ASSERT_NE(at, std::string::npos) << head;
+        const size_t end = text.find('\n', at);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_EQ(text[end - 1], '.') << text.substr(at, end - at);
     }
     KhUnloadDriver(driver);
     EXPECT_EQ(KhFindNamedDevice(kLinkName), nullptr);

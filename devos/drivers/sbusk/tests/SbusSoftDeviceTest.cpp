@@ -620,6 +620,61 @@ TEST_F(SoftDeviceTest, SapsAndReceiveBuffersAreTheStationsAndAWithdrawnBufferTak
 }
 
 // A SAP read answers with the station's settings of the SAP, its service as the user named it.
+// A SAP number beyond the highest and a default SAP already taken are traced with their
+// number; each poll of the station traces the device and each management answer it brings;
+// the station's lock and its sends through the softbus name the station.
+TEST_F(SoftDeviceTest, RefusedSapActivationsAndTheStationsPollAreTraced)
+{
+    std::mutex lock;
+    std::string lines;
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+        });
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u); // a second station: the live lists change
+    auto activate = [this](BYTE sap)
+    {
+        BYTE* apb = m_b.Apb();
+        apb[4] = 0x10;
+        apb[8] = 0;
+        apb[15] = sap;
+        apb[16] = 244;
+        apb[17] = 0xFF;
+        apb[18] = 0xFF;
+        apb[19] = 0;
+        auto request = m_b.Send(apb);
+        EXPECT_EQ(request->sent, STATUS_SUCCESS);
+        EXPECT_TRUE(request->Wait());
+        return apb[9];
+    };
+    EXPECT_EQ(activate(254), 0x0B);
+    EXPECT_EQ(activate(0xFF), 0);
+    EXPECT_EQ(activate(0xFF), 6);
+    // A send of station 2 (to a SAP nobody activated) goes through the softbus.
+    std::unique_ptr<SentRequest> send;
+    m_a.SendData(5, 0x31, {0x01}, &send);
+    ASSERT_TRUE(send->Wait());
+    const auto has = [&](const char* text)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return lines.find(text) != std::string::npos;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!has("l2_int_handler():fma event") && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+    for (const char* line : {"fma_request():sap nr  254 invalid", "fma_request():sap nr 255 not free",
+                             "l2_int_handler():device  0x", "l2_int_handler():fma event", "amp_lock_scb():vmdid  0x 5",
+                             "amp_unlock_scb():vmdid  0x 5", "amp_send():vmdid    2"})
+        EXPECT_TRUE(has(line)) << line << "\n" << lines.substr(0, 8000);
+}
+
 TEST_F(SoftDeviceTest, ASapReadShowsTheStationsSettingsOfTheSap)
 {
     ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);

@@ -19,10 +19,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -551,6 +553,97 @@ std::optional<std::pair<ULONG, NTSTATUS>> Logged(NTSTATUS code)
     return std::nullopt;
 }
 
+// The fixture with every trace line of the drivers collected from before the card starts.
+class SlotCardTraced : public SlotCard
+{
+protected:
+    void SetUp() override
+    {
+        m_level = trc_level();
+        trc_set_level(TRC_LAYER2 | 0xFF);
+        // Each driver reads its trace level when it loads.
+        for (const char* service : {"sbusk", "slotk32"})
+            KhRegSetString(std::string("\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\") + service +
+                               "\\TrcParams",
+                           "Level", u"0x200000FF");
+        m_previous = ZelSetDebugOutputHook(
+            [this](const char* line)
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_lines += line;
+                m_lines += '\n';
+            });
+        SlotCard::SetUp();
+    }
+    void TearDown() override
+    {
+        SlotCard::TearDown();
+        ZelSetDebugOutputHook(m_previous);
+        trc_set_level(m_level);
+    }
+    bool Has(const std::string& text)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_lines.find(text) != std::string::npos;
+    }
+    std::string Lines()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_lines;
+    }
+
+    std::mutex m_lock;
+    std::string m_lines;
+    ULONG m_level = 0;
+    ZelDebugOutputHook m_previous = nullptr;
+};
+
+// The card's start, its interrupt path and its timer trace each step, the interrupt and timer
+// functions under their own tag; the register writes name what they write; a signal to the
+// card names the station; the interrupt thread says when it ends.
+TEST_F(SlotCardTraced, TheCardsStartInterruptsTimerAndRegisterWritesAreTraced)
+{
+    {
+        KhManualClock clock;
+        ASSERT_TRUE(Watchdog(clock, [&] { return Has("DpcThreadTimer:Timeout handled"); }));
+    }
+    SoftUser user;
+    ASSERT_TRUE(user.Open(u"A"));
+    std::unique_ptr<SoftUser::Held> sent;
+    user.SendData(kCardStation, 0x20, {0x01}, &sent);
+    ASSERT_TRUE(sent->Wait());
+    std::u16string link;
+    for (const std::u16string& candidate : IoGetDeviceInterfaces(kCrtlInterfaceClass))
+        link = candidate;
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(link, KernelMode, &file), STATUS_SUCCESS);
+    {
+        KhAdministratorScope administrator;
+        ULONG returned = 0;
+        EXPECT_EQ(Control(file, IOCTL_CRTL_WRITE_REG, Request(2, 0, 1, {2}), nullptr, &returned), STATUS_SUCCESS);
+        EXPECT_EQ(Control(file, IOCTL_CRTL_WRITE_REG, Request(3, 0, 1, {1}), nullptr, &returned), STATUS_SUCCESS);
+        EXPECT_EQ(Control(file, IOCTL_CRTL_WRITE_REG, Request(5, 0, 0), nullptr, &returned), STATUS_SUCCESS);
+    }
+    KhCloseFile(file);
+    ASSERT_TRUE(Soon([&] { return Has("DpcThreadIsr:pci_eoi is coming"); }));
+    KhRemoveDevice(m_slotkPdo);
+    m_slotkPdo = nullptr;
+    const std::string lines = Lines();
+    const std::string crtwin = "**CRTWIN/";
+    for (const std::string& line :
+         {crtwin + "timer_init:Init TimerInfo", crtwin + "init_handler:int_nr=11",
+          crtwin + "init_handler:Connect Interrupt", crtwin + "init_handler:****** Success ******",
+          crtwin + "DpcThreadIsr:Interrupt DpcThread()", crtwin + "DpcThreadIsr:pci_eoi is coming",
+          crtwin + "TimerDpc:Request Timer Dpc scheduled", crtwin + "DpcThreadTimer:Timeout handled",
+          crtwin + "DpcThreadIsr: - - - kill myself - - -", std::string("PLC/plc_set_vmdid:Local VMDID = 9"),
+          std::string("PLC/plc_signal:vmdid    9"), std::string("PLC/plc_write_reg:writing SS"),
+          std::string("PLC/plc_write_reg:writing PSA"), std::string("PLC/plc_write_reg:writing STROBE_BFRES"),
+          std::string("PLC/plc_watchdog:DEV_EXT Id = 0, VmdId = 9 ")})
+        EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines.substr(0, 8000);
+    // The interrupt connection comes before the interrupt thread's first work.
+    EXPECT_LT(lines.find("init_handler:Connect Interrupt"), lines.find("DpcThreadIsr:pci_eoi is coming"));
+}
+
 TEST(SlotAdapters, CardsKeepTheirEntriesAndObsoleteEntriesAreReused)
 {
     zeltest::ScopedRegistry registry;
@@ -654,6 +747,85 @@ TEST(SlotEvents, EachProblemOfTheCardsStartIsLogged)
         EXPECT_EQ(ext->stationProblemReported, c.code == EVT_NO_INTERRUPT ? 0 : 1);
         KhRemoveDevice(pdo);
         user.reset();
+        KhUnloadDriver(slotk);
+        KhRemoveDevice(sbuskPdo);
+        KhUnloadDriver(sbusk);
+    }
+}
+
+// Every code the driver logs has its English message, ending in a line end, and the messages
+// differ; a code it does not log has none.
+TEST(SlotEvents, EveryLoggedCodeHasItsMessage)
+{
+    std::set<std::string> texts;
+    for (NTSTATUS code : {EVT_SOFTBUS_VERSION, EVT_VMDID_INVALID, EVT_VMDID_IN_USE, EVT_FUM_WRITING, EVT_FUM_SHORT,
+                          EVT_NO_INTERRUPT, EVT_PLC_RESET, EVT_TOO_MANY_CARDS, EVT_NO_MDL, EVT_NO_DEVICE, EVT_NO_LINK,
+                          EVT_NO_THREAD, EVT_SOFTBUS_CONNECTED, EVT_VMDID_OK})
+    {
+        const char* text = CRPL_EventText(code);
+        ASSERT_NE(text, nullptr) << std::hex << code;
+        const std::string message = text;
+        EXPECT_GE(message.size(), 4u);
+        EXPECT_EQ(message.substr(message.size() - 2), "\r\n") << message;
+        EXPECT_NE(message.find("Device %"), std::string::npos) << message;
+        texts.insert(message);
+    }
+    EXPECT_EQ(texts.size(), 14u);
+    EXPECT_STREQ(CRPL_EventText(EVT_PLC_RESET), "Device %1 PLC Reset!.\r\n");
+    EXPECT_STREQ(CRPL_EventText(EVT_NO_LINK), "Device %1: Couldt not create link %2.\r\n");
+    EXPECT_EQ(CRPL_EventText(static_cast<NTSTATUS>(0xC022040Eu)), nullptr);
+}
+
+// A worker thread of the card that cannot be made fails the device's start: the timer
+// thread's and the interrupt thread's failures are logged with their own unique values and
+// traced.
+TEST(SlotEvents, AWorkerThreadThatCannotBeMadeFailsTheStart)
+{
+    const struct
+    {
+        int skip; // thread creations that succeed first
+        ULONG unique;
+        const char* line;
+    } cases[] = {
+        {0, 10, "PLC/DpcThreadStart:!!!! COULD NOT START Timer-THREAD !!!!"},
+        {1, 11, "PLC/DpcThreadStart:!!!! COULD NOT START Isr-THREAD !!!!"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.unique);
+        zeltest::ScopedRegistry registry;
+        KhClearErrorLog();
+        KhRegSetDword(std::string(kServicesRoot) + "sbus#01", "vmdid", 2);
+        AdapterKey("sbush1", 3, kPciDevice, kPciBus, kCardStation, 0x403B);
+        DRIVER_OBJECT* sbusk = KhLoadDriver(u"sbusk", &SbuskDriverEntry);
+        DEVICE_OBJECT* sbuskPdo = nullptr;
+        ASSERT_EQ(KhAddAndStartDevice(sbusk, &sbuskPdo), STATUS_SUCCESS);
+        CSlotCardSim card(0xE0000000ull, 11);
+        card.Plug(kPciBus, kPciDevice);
+        DRIVER_OBJECT* slotk = KhLoadDriver(u"slotk32", &Slotk32DriverEntry);
+        std::mutex lock;
+        std::string lines;
+        const ULONG level = trc_level();
+        trc_set_level(TRC_LAYER2 | 0xFF);
+        const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+            [&](const char* line)
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                lines += line;
+            });
+        DEVICE_OBJECT* pdo = nullptr;
+        KhFailSystemThreads(c.skip, 1);
+        EXPECT_NE(KhAddAndStartDevice(slotk, &pdo), STATUS_SUCCESS);
+        KhFailSystemThreads(0, 0);
+        ZelSetDebugOutputHook(previous);
+        trc_set_level(level);
+        const auto logged = Logged(EVT_NO_THREAD);
+        ASSERT_TRUE(logged.has_value());
+        EXPECT_EQ(logged->first, c.unique);
+        EXPECT_FALSE(NT_SUCCESS(logged->second));
+        EXPECT_NE(lines.find(c.line), std::string::npos) << lines.substr(0, 6000);
+        if (pdo != nullptr)
+            KhRemoveDevice(pdo);
         KhUnloadDriver(slotk);
         KhRemoveDevice(sbuskPdo);
         KhUnloadDriver(sbusk);
@@ -899,7 +1071,25 @@ TEST(SlotBuilds, TheNamedBuildMakesItsDeviceAndLinkOrNothing)
     ASSERT_EQ(KhAddAndStartDevice(driver, &pdo), STATUS_SUCCESS);
     EXPECT_NE(KhFindNamedDevice(u"\\Device\\sbush0"), nullptr);
     EXPECT_EQ(KhFindNamedDevice(u"\\DosDevices\\sbush1"), KhFindNamedDevice(u"\\Device\\sbush0"));
+    // The removal names the device object it deletes.
+    std::mutex lock;
+    std::string lines;
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+        });
+    DEVICE_OBJECT* const named = KhFindNamedDevice(u"\\Device\\sbush0");
     KhRemoveDevice(pdo);
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "CRTL_DeleteWdmDevice:device Object 0x%08x",
+                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(named)));
+    EXPECT_NE(lines.find(expected), std::string::npos) << expected << "\n" << lines;
     EXPECT_EQ(KhFindNamedDevice(u"\\DosDevices\\sbush1"), nullptr);
     KhUnloadDriver(driver);
 }

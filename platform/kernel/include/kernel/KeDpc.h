@@ -48,6 +48,9 @@ struct KhThread;
 using HANDLE_THREAD = KhThread*;
 
 NTSTATUS PsCreateSystemThread(HANDLE_THREAD* thread, PKSTART_ROUTINE routine, PVOID context);
+// For tests: after the next `skip` creations of system threads succeed, `count` of them fail
+// with STATUS_INSUFFICIENT_RESOURCES.
+void KhFailSystemThreads(int skip, int count);
 // Ends the calling system thread (it returns to the harness, which marks it ended).
 [[noreturn]] NTSTATUS PsTerminateSystemThread(NTSTATUS exitStatus);
 LONG KeSetPriorityThread(HANDLE_THREAD thread, LONG priority);

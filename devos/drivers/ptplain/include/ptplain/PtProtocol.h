@@ -223,7 +223,7 @@ private:
     void RemoveAndRecompute(BYTE address);
 
     // Timers: a timer started with v ms expires after v + 1 ms, in the timer thread with
-    // the driver lock held.
+    // the driver lock held. Stopping number kTimers (or above) stops all of them.
     void drv_start_timer(int timer, ULONG ms);
     void drv_stop_timer(int timer);
     void TimerThread();
@@ -234,6 +234,7 @@ private:
     std::recursive_mutex m_lock; // the driver lock
     std::condition_variable_any m_timerWake;
     std::array<std::optional<Clock::time_point>, kTimers> m_timers{};
+    std::array<Clock::time_point, kTimers> m_timerStarted{}; // for the trace of the elapsed time
     bool m_timerStop = false;
     std::thread m_timerThread;
 

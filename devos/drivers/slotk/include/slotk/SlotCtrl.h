@@ -190,6 +190,9 @@ void Qnl2_PowerCallback(CRTL_EXT* ext, IRP* systemIrp, NTSTATUS status);
 // The subsystem id from a hardware id ("&SUBSYS_" and eight characters), 0 when none fits.
 ULONG CRTL_SubsystemIdOf(const std::u16string& hardwareIds);
 void CRPL_EventLog(NTSTATUS code, ULONG unique, NTSTATUS finalStatus, PVOID ioObject, const std::u16string* text);
+// The driver's message table (English): the text the event viewer shows for an entry's code,
+// with %1 (and %2) standing for the insertion strings; none for a code the driver does not log.
+const char* CRPL_EventText(NTSTATUS code);
 CRTL_EXT* CRTL_Context(int index);
 
 // Card access.
