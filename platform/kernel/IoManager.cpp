@@ -7,6 +7,7 @@
 #include <kernel/KeHardware.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -44,6 +45,7 @@ int g_nextInterface = 1;
 std::map<std::u16string, DEVICE_OBJECT*> g_namedDevices;
 std::map<std::u16string, std::u16string> g_symbolicLinks;
 int g_failLinks = 0;
+std::atomic<int> g_failDeviceCreations{0};
 
 // The harness's root bus: the driver of every physical device it creates. It succeeds
 // plug-and-play and power requests and refuses everything else.
@@ -95,6 +97,9 @@ NTSTATUS SendSimple(DEVICE_OBJECT* device, UCHAR major, UCHAR minor, FILE_OBJECT
 NTSTATUS IoCreateDevice(DRIVER_OBJECT* driver, ULONG extensionSize, const std::u16string* name, ULONG deviceType,
                         ULONG characteristics, BOOLEAN, DEVICE_OBJECT** device)
 {
+    // The harness's own physical devices never fail.
+    if (driver != &RootBus() && g_failDeviceCreations.load() > 0 && g_failDeviceCreations.fetch_sub(1) > 0)
+        return STATUS_INSUFFICIENT_RESOURCES;
     if (name != nullptr && !name->empty())
     {
         std::lock_guard<std::mutex> hold(g_interfaceLock);
@@ -156,6 +161,11 @@ NTSTATUS IoDeleteSymbolicLink(const std::u16string& linkName)
 {
     std::lock_guard<std::mutex> hold(g_interfaceLock);
     return g_symbolicLinks.erase(linkName) != 0 ? STATUS_SUCCESS : STATUS_OBJECT_NAME_NOT_FOUND;
+}
+
+void KhFailNextDeviceCreations(int count)
+{
+    g_failDeviceCreations = count;
 }
 
 void KhFailNextSymbolicLinks(int count)

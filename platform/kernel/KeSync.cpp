@@ -9,6 +9,7 @@
 #include <kernel/KeDpc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <thread>
 #include <vector>
@@ -701,8 +702,20 @@ BOOLEAN KeReadStateTimer(const KTIMER* timer)
 
 // System threads.
 
+namespace
+{
+std::atomic<int> g_failSystemThreads{0};
+}
+
+void KhFailNextSystemThreads(int count)
+{
+    g_failSystemThreads = count;
+}
+
 NTSTATUS PsCreateSystemThread(HANDLE_THREAD* thread, PKSTART_ROUTINE routine, PVOID context)
 {
+    if (g_failSystemThreads.load() > 0 && g_failSystemThreads.fetch_sub(1) > 0)
+        return STATUS_INSUFFICIENT_RESOURCES;
     auto* record = new KhThread;
     record->thread = std::thread(
         [record, routine, context]

@@ -507,11 +507,27 @@ namespace
 {
 // One string value under a key, cut to the destination size less one: 1 found, 0 not (an
 // empty value counts as missing).
-int ReadRegText(const std::string& key, const char* name, char* destination, size_t size)
+int ReadRegText(const char* function, const std::string& key, const char* name, char* destination, size_t size)
 {
     std::u16string text;
-    if (!NT_SUCCESS(KhRegQueryString(key, name, &text)) || text.empty())
+    const NTSTATUS status = KhRegQueryString(key, name, &text);
+    if (!NT_SUCCESS(status))
+    {
+        // The value is optional: a key without it reads as the empty default; a key that
+        // cannot be read fails the query.
+        if (!KhRegKeyExists(key))
+        {
+            trc_driver_print(function, TRC_WARNING, kLibTag, __FILE__, __LINE__, "Query returnes 0x%x!",
+                             static_cast<unsigned>(status));
+            return 0;
+        }
+        text.clear();
+    }
+    if (text.empty())
+    {
+        trc_driver_print(function, TRC_DETAIL, kLibTag, __FILE__, __LINE__, "Entry Length NULL.");
         return 0;
+    }
     const std::string narrow = NarrowPath(text);
     const size_t n = std::min(narrow.size(), size - 1);
     std::memcpy(destination, narrow.data(), n);
@@ -529,7 +545,7 @@ int OsReadReg(UCHAR channelId, const char* name, char* destination, size_t size)
     UserInfo* user = table != nullptr && channelId < QNL4_USER_SLOTS ? table->users[channelId] : nullptr;
     if (user == nullptr || user->registryPath.empty())
         return 0;
-    return ReadRegText(NarrowPath(user->registryPath), name, destination, size);
+    return ReadRegText("OsReadReg()", NarrowPath(user->registryPath), name, destination, size);
 }
 
 int OsReadGlobReg(const char* name, char* destination, size_t size)
@@ -537,7 +553,7 @@ int OsReadGlobReg(const char* name, char* destination, size_t size)
     if (destination == nullptr || size == 0)
         return 0;
     std::memset(destination, 0, size);
-    return ReadRegText(kTranGlobalKey, name, destination, size);
+    return ReadRegText("OsReadGlobReg()", kTranGlobalKey, name, destination, size);
 }
 
 ULONG TranReadNumber(TRAN_CHANNEL* channel, const char* name, ULONG defaultValue)

@@ -12,6 +12,7 @@
 #include <kernel/LowMemoryArena.h>
 
 #include "FakeLinkLayer.h"
+#include "TraceCapture.h"
 
 #include <gtest/gtest.h>
 #include <testing/TempDir.h>
@@ -274,6 +275,7 @@ TEST_F(TranBindingTest, RequestsConfirmedAtOnceDoNoCompletionWorkHeldOnesDoItOnc
     OsReleaseCallback();
     ASSERT_EQ(FakeL2::held.size(), 3u);
     EXPECT_EQ(g_bindLowerDone.load(), 0);
+    mtransktest::TraceCapture trace;
 
     // Completed at dispatch level: the completion thread runs it, exactly once.
     FakeL2::Finish(FakeL2::held[0], L2_NOT_DIR_CON, true);
@@ -289,6 +291,9 @@ TEST_F(TranBindingTest, RequestsConfirmedAtOnceDoNoCompletionWorkHeldOnesDoItOnc
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(g_bindLowerDone.load(), 2);
     EXPECT_EQ(TranQueuedCompletions(), 0);
+    // Each return code the completion work meets is traced.
+    EXPECT_TRUE(trace.Has("TRA/QnL4Completion():L2 returned L2_NOT_DIR_CON.")) << trace.Text();
+    EXPECT_TRUE(trace.Has("TRA/QnL4Completion():L2 returned SCP_NOMESS.")) << trace.Text();
 
     OsTakeCallback();
     OsL2FreeRqb(0, apb);
@@ -323,6 +328,28 @@ TEST(TranGlobalKeyTest, GlobalValuesAreCutToSizeAndEmptyOnesCountAsMissing)
     EXPECT_EQ(OsReadGlobReg("empty", text, sizeof(text)), 0);
     EXPECT_STREQ(text, "");
     EXPECT_EQ(OsReadGlobReg("absent", text, sizeof(text)), 0);
+}
+
+// A value that is empty or missing reads as the empty default; a key that is missing fails
+// the query: each is traced.
+TEST(TranGlobalKeyTest, AnEmptyValueAndAMissingKeyAreTracedApart)
+{
+    zeltest::ScopedRegistry registry;
+    char text[8];
+    {
+        mtransktest::TraceCapture trace;
+        EXPECT_EQ(OsReadGlobReg("flags", text, sizeof(text)), 0);
+        EXPECT_TRUE(trace.Has("TRA/OsReadGlobReg():Query returnes 0x")) << trace.Text();
+        EXPECT_FALSE(trace.Has("Entry Length NULL."));
+    }
+    KhRegSetString(kTranGlobalKey, "empty", u"");
+    for (const char* name : {"empty", "absent"})
+    {
+        mtransktest::TraceCapture trace;
+        EXPECT_EQ(OsReadGlobReg(name, text, sizeof(text)), 0);
+        EXPECT_TRUE(trace.Has("TRA/OsReadGlobReg():Entry Length NULL.")) << name << trace.Text();
+        EXPECT_FALSE(trace.Has("Query returnes"));
+    }
 }
 
 } // namespace

@@ -48,6 +48,8 @@ struct KhThread;
 using HANDLE_THREAD = KhThread*;
 
 NTSTATUS PsCreateSystemThread(HANDLE_THREAD* thread, PKSTART_ROUTINE routine, PVOID context);
+// Fails the next PsCreateSystemThread calls (count) with STATUS_INSUFFICIENT_RESOURCES, for tests.
+void KhFailNextSystemThreads(int count);
 // Ends the calling system thread (it returns to the harness, which marks it ended).
 [[noreturn]] NTSTATUS PsTerminateSystemThread(NTSTATUS exitStatus);
 LONG KeSetPriorityThread(HANDLE_THREAD thread, LONG priority);
