@@ -380,6 +380,8 @@ void hlp_qnl4_open_device_channel(TRAN_CHANNEL* channel)
 
 void CbQnL4OpenDeviceChannel(USHORT timerId, ULONG userId)
 {
+    LIB_INFO("CbQnL4OpenDeviceChannel()", "timer_id=0x%08x user_id=0x%08x", static_cast<unsigned>(timerId),
+             static_cast<unsigned>(userId));
     TranFreeTimer(timerId);
     if (TRAN_CHANNEL* channel = TranGetChannel(static_cast<UCHAR>(userId)))
         hlp_qnl4_open_device_channel(channel);

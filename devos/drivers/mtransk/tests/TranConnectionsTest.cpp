@@ -11,6 +11,8 @@
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
 
+#include "TraceCapture.h"
+
 #include <gtest/gtest.h>
 #include <testing/TempDir.h>
 
@@ -574,9 +576,13 @@ TEST_F(TranConnectionsTest, TheFirstEngineUserInitialisesTheDeviceAndTheLastShut
     EXPECT_EQ(Exchange(TransportBlock(OPEN_REQ, 0)), OK_RESP);
     // A new first user after the last has gone initialises the device again.
     EXPECT_EQ(SCP_close(second), 0);
+    mtransktest::TraceCapture trace;
     m_handle = SCP_open("SOFTBUS");
     ASSERT_GE(m_handle, 0);
     EXPECT_EQ(state(), (std::pair<LONG, ULONG>{1, 3}));
+    // The engine channel opened one tick after the initialisation, under the timer's name.
+    EXPECT_TRUE(trace.Has("TRA/CbQnL4OpenDeviceChannel():timer_id=0x")) << trace.Text();
+    EXPECT_TRUE(trace.Has("TRA/HlpQnl4RequestUpperDone():QnL4-Device-Kanal geoeffnet!!!")) << trace.Text();
 }
 
 TEST_F(TranConnectionsTest, ARefusedConnectIsRepeatedAfterTheRetryDelayWhileRepetitionsAreLeft)
