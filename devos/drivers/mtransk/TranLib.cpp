@@ -2196,6 +2196,39 @@ WORD QnL4_FREE_LOWER_MEM(BYTE* buffer, TRAN_DEVICE* device)
     return 1;
 }
 
+namespace
+{
+// Whether the SAP is free at the link layer: it is activated and, when that succeeds, at
+// once deactivated again. The link layer answers these management requests before the call
+// returns; one that it holds, or does not take, counts as a SAP in use.
+bool SapProbe(TRAN_DEVICE* device, BYTE* apb, BYTE sap)
+{
+    const UCHAR commonId = static_cast<UCHAR>(0x80 | device->id);
+    auto send = [&](BYTE service)
+    {
+        std::memset(apb + apb::opcode, 0, apb::size - apb::opcode);
+        apb[apb::opcode] = L2_FMA_REQUEST;
+        apb[apb::handle] = commonId;
+        apb[apb::svc] = service;
+        apb[apb::st] = 0;
+        apb[apb::fma_len] = 2;
+        apb[apb::sap] = sap;
+        apb[16] = 0;
+        apb[17] = 0xFF;
+        apb[18] = 0xFF;
+        apb[19] = 0x0D;
+        return OsL2Request(commonId, apb) == static_cast<LONG>(L2_DIR_CON);
+    };
+    if (!send(L2_SAP_ACTIVATE) || apb[apb::st] != 0)
+    {
+        LIB_INFO("QnL4_ALLOC_CN()", "SAP %d in use at the link layer (st=0x%02x)", sap, apb[apb::st]);
+        return false;
+    }
+    send(L2_SAP_DEACTIVATE);
+    return true;
+}
+} // namespace
+
 BYTE QnL4_ALLOC_CN(TRAN_DEVICE* device)
 {
     if (device->is_channel != 0)
@@ -2208,6 +2241,18 @@ BYTE QnL4_ALLOC_CN(TRAN_DEVICE* device)
     if (!TranProvideL2Resource(device, 5, 4))
         return 0;
     const ULONG sap = device->cn_free_head;
+    if (device->check_lsaps != 0)
+    {
+        BYTE* apb = LowerRqbTake(device);
+        const bool free = apb != nullptr && SapProbe(device, apb, static_cast<BYTE>(sap));
+        if (apb != nullptr)
+            LowerRqbPut(device, apb);
+        if (!free)
+        {
+            TranWithdrawL2Resource(device, 5, 4);
+            return 0;
+        }
+    }
     if (device->cn_table[sap].cn_state != 0)
     {
         LIB_FATAL(sap, device->cn_table[sap].cn_state);
