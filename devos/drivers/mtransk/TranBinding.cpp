@@ -570,6 +570,7 @@ LONG OsL2Request(UCHAR commonId, BYTE* apb)
 {
     LONG handle = 0;
     LONG devId = 0;
+    TranApbTrace("L2Req", apb);
     if (!OsGetL2Binding(commonId, &handle, &devId))
         return -1;
     return OsL2Submit(handle, apb, devId);

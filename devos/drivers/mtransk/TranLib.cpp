@@ -2478,7 +2478,6 @@ void QnL4_REQUEST_LOWER(BYTE* apb, TRAN_DEVICE* device)
         LIB_FATAL(code, 0);
         return;
     }
-    ApbTrace("L2Req", apb);
     const LONG result = OsL2Request(device->path, apb);
     if (result == 1)
         qnl4_queue_lower_done(apb);
@@ -2489,6 +2488,7 @@ void QnL4_REQUEST_LOWER(BYTE* apb, TRAN_DEVICE* device)
 void QnL4_OPEN_CHANNEL_LOWER(BYTE* apb, TRAN_DEVICE* device)
 {
     QnL4ConvertDown(apb);
+    ApbTrace("L2Req", apb);
     device->engine_handle = apb[8];
     device->engine_lower_done = &qnl4_lower_done;
     apb[9] = static_cast<BYTE>(device->id | 0x80);
@@ -2500,6 +2500,7 @@ void QnL4_OPEN_CHANNEL_LOWER(BYTE* apb, TRAN_DEVICE* device)
 void QnL4_CLOSE_CHANNEL_LOWER(BYTE* apb, TRAN_DEVICE* device)
 {
     QnL4ConvertDown(apb);
+    ApbTrace("L2Req", apb);
     apb[apb::handle] = static_cast<BYTE>(device->id | 0x80);
     qnl4_queue_lower_done(apb);
 }
@@ -2814,4 +2815,9 @@ NTSTATUS MtranskDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registr
 {
     TranInstallLibrary();
     return QnL4DriverEntry(driver, registryPath);
+}
+
+void TranApbTrace(const char* where, const BYTE* apb)
+{
+    ApbTrace(where, apb);
 }

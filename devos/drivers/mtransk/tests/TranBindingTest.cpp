@@ -352,7 +352,12 @@ TEST_F(TranBindingTest, ASapTakenAtTheLinkLayerGivesNoConnectionNumber)
 
     FakeL2::fma.clear();
     FakeL2::takenSap = -1;
+    mtransktest::TraceCapture trace;
     EXPECT_EQ(QnL4_ALLOC_CN(device.get()), 20);
+    // Every request block that goes down is traced on its way.
+    EXPECT_TRUE(trace.Has("TRA/ApbTrace():L2Req op=L2_FMA_REQUEST svc=L2_SAP_ACTIVATE sap= 20 st=0x00"))
+        << trace.Text();
+    EXPECT_TRUE(trace.Has("TRA/ApbTrace():L2Req op=L2_FMA_REQUEST svc=L2_SAP_DEACTIVATE sap= 20")) << trace.Text();
     EXPECT_EQ(device->cn_free_head, 21u);
     EXPECT_EQ(device->lower_mem_count, 4u);
     EXPECT_EQ(FakeL2::fma,

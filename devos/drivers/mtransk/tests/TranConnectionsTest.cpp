@@ -583,6 +583,13 @@ TEST_F(TranConnectionsTest, TheFirstEngineUserInitialisesTheDeviceAndTheLastShut
     // The engine channel opened one tick after the initialisation, under the timer's name.
     EXPECT_TRUE(trace.Has("TRA/CbQnL4OpenDeviceChannel():timer_id=0x")) << trace.Text();
     EXPECT_TRUE(trace.Has("TRA/HlpQnl4RequestUpperDone():QnL4-Device-Kanal geoeffnet!!!")) << trace.Text();
+    // Binding the engine channel to the device reaches no link layer, and is traced as a
+    // request on its way down all the same.
+    EXPECT_TRUE(trace.Has("TRA/ApbTrace():L2Req op=L2_OPEN_CHANNEL")) << trace.Text();
+    trace.Clear();
+    EXPECT_EQ(SCP_close(m_handle), 0);
+    EXPECT_TRUE(trace.Has("TRA/ApbTrace():L2Req op=L2_CLOSE_CHANNEL")) << trace.Text();
+    m_handle = SCP_open("SOFTBUS");
 }
 
 TEST_F(TranConnectionsTest, ARefusedConnectIsRepeatedAfterTheRetryDelayWhileRepetitionsAreLeft)
