@@ -9,7 +9,7 @@
 #include <kernel/KeDpc.h>
 
 #include <algorithm>
-#include <atomic>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -704,17 +704,35 @@ BOOLEAN KeReadStateTimer(const KTIMER* timer)
 
 namespace
 {
-std::atomic<int> g_failSystemThreads{0};
-}
+std::mutex g_failThreadsLock;
+int g_failSystemThreads = 0;
+int g_failThreadsAfter = 0;
 
-void KhFailNextSystemThreads(int count)
+bool FailThisSystemThread()
 {
+    std::lock_guard<std::mutex> hold(g_failThreadsLock);
+    if (g_failSystemThreads <= 0)
+        return false;
+    if (g_failThreadsAfter > 0)
+    {
+        --g_failThreadsAfter;
+        return false;
+    }
+    --g_failSystemThreads;
+    return true;
+}
+} // namespace
+
+void KhFailNextSystemThreads(int count, int after)
+{
+    std::lock_guard<std::mutex> hold(g_failThreadsLock);
     g_failSystemThreads = count;
+    g_failThreadsAfter = after;
 }
 
 NTSTATUS PsCreateSystemThread(HANDLE_THREAD* thread, PKSTART_ROUTINE routine, PVOID context)
 {
-    if (g_failSystemThreads.load() > 0 && g_failSystemThreads.fetch_sub(1) > 0)
+    if (FailThisSystemThread())
         return STATUS_INSUFFICIENT_RESOURCES;
     auto* record = new KhThread;
     record->thread = std::thread(

@@ -48,8 +48,9 @@ struct KhThread;
 using HANDLE_THREAD = KhThread*;
 
 NTSTATUS PsCreateSystemThread(HANDLE_THREAD* thread, PKSTART_ROUTINE routine, PVOID context);
-// Fails the next PsCreateSystemThread calls (count) with STATUS_INSUFFICIENT_RESOURCES, for tests.
-void KhFailNextSystemThreads(int count);
+// Fails PsCreateSystemThread calls (count) with STATUS_INSUFFICIENT_RESOURCES once the next
+// `after` calls have succeeded, for tests.
+void KhFailNextSystemThreads(int count, int after = 0);
 // Ends the calling system thread (it returns to the harness, which marks it ended).
 [[noreturn]] NTSTATUS PsTerminateSystemThread(NTSTATUS exitStatus);
 LONG KeSetPriorityThread(HANDLE_THREAD thread, LONG priority);
