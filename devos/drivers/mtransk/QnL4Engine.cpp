@@ -1082,7 +1082,7 @@ void RetryPending(qnl4_conn* c)
         SendConnectRequest(c);
     else if (c->phase == 2 && c->state == 15)
         SendConfirmation(c);
-    else if (c->phase == 4 && c->state == 18)
+    else if (c->phase == 4 && c->state == 18 && (c->flags & kRetryDelay) == 0)
         SendDisconnectPdu(c, false);
     else if (c->phase == 4 && c->state == 21)
         SendDisconnectPdu(c, true);
@@ -1098,6 +1098,8 @@ void RetryPending(qnl4_conn* c)
         Deliver(c);
     }
 }
+
+void RefuseReceivedConnect(qnl4_conn* c);
 
 void ConnIndication(qnl4_conn* c, BYTE* apb)
 {
@@ -1179,12 +1181,24 @@ void ConnIndication(qnl4_conn* c, BYTE* apb)
             c->flags |= kRetryDelay;
             StartTimer(c, delay);
         }
+        else if (c->phase == 2 && c->state == 15)
+        {
+            // The confirmation was not sent yet: the partner's request is refused from SAP 0.
+            RefuseReceivedConnect(c);
+            Release(c, L4_RSP_ERR_REM_ABORT);
+        }
         else if (c->phase == 3 || (c->phase == 2 && c->state >= 13))
             ConfirmDisconnect(c, L4_RSP_ERR_REM_ABORT);
         else if (c->phase == 4 && (c->state == 19 || c->state == 20))
         {
             StopTimer(c);
             WithdrawStep(c);
+        }
+        else if (c->phase == 4 && (c->state == 17 || c->state == 18))
+        {
+            // Both sides release: the partner's request is confirmed.
+            c->flags &= ~kRetryDelay;
+            ConfirmDisconnect(c, c->reason);
         }
         return;
     case PDU_DISCONNECT_CONFIRM:
@@ -1382,14 +1396,34 @@ void ConnSrdConfirm(qnl4_conn* c, BYTE* apb)
         ReturnToPools(c, apb);
         if (c->state != 19)
             break;
-        if (kind == 0 && (c->flags & kNoDisconnectWait) == 0)
+        if ((c->flags & kNoDisconnectWait) != 0)
+        {
+            WithdrawStep(c);
+        }
+        else if (kind == 0)
         {
             c->state = 20;
             StartTimer(c, c->timeout);
         }
+        else if (c->retries > 0)
+        {
+            // Any failure counts as a partner not ready: the request goes out again after
+            // the retry delay (or at once without one).
+            --c->retries;
+            c->state = 18;
+            const WORD delay = static_cast<WORD>(c->channel->path_copy[16] | c->channel->path_copy[17] << 8);
+            if (delay == 0xFFFF)
+            {
+                SendDisconnectPdu(c, false);
+                return;
+            }
+            c->flags |= kRetryDelay;
+            StartTimer(c, delay);
+        }
         else
         {
-            WithdrawStep(c);
+            c->retries = c->channel->path_copy[9];
+            Release(c, L4_RSP_ERR_REM_NET);
         }
         return;
     case kSlotDisconnectConfirm:
@@ -1513,6 +1547,15 @@ void ConnFmaConfirm(qnl4_conn* c, BYTE code, BYTE* apb)
 }
 
 // Local abort (disconnect or close) by phase and state.
+void RejectAtSap0(QnDevice* device, BYTE* apb);
+
+void RefuseReceivedConnect(qnl4_conn* c)
+{
+    if (c->rcvd_connect != nullptr && c->device != nullptr)
+        RejectAtSap0(c->device, c->rcvd_connect);
+    c->rcvd_connect = nullptr;
+}
+
 void LocalAbort(qnl4_conn* c)
 {
     const WORD code = L4_RSP_ERR_LOC_ABORT;
@@ -1520,9 +1563,8 @@ void LocalAbort(qnl4_conn* c)
     {
     case 1:
         c->reason = code;
-        if (c->rcvd_connect != nullptr && c->device != nullptr)
-            ProvideAgainAtSap0(c->device, c->rcvd_connect);
-        c->rcvd_connect = nullptr;
+        // A partner whose request was matched but not yet answered is refused from SAP 0.
+        RefuseReceivedConnect(c);
         FreeResources(c);
         ReturnToIdle(c);
         return;
@@ -1531,6 +1573,13 @@ void LocalAbort(qnl4_conn* c)
         {
             c->reason = code;
             c->phase = 4; // the outstanding confirmation continues the release
+            return;
+        }
+        // The passive side that has not answered its partner yet refuses it from SAP 0.
+        if (c->state == 15 || (c->state == 6 && (c->flags & kActiveSide) == 0))
+        {
+            RefuseReceivedConnect(c);
+            Release(c, code);
             return;
         }
         if (c->state >= 12)
@@ -2570,6 +2619,11 @@ void qnl4_timeout(USHORT timerId, ULONG userId)
                 Release(c, L4_RSP_ERR_TIMEOUT);
             }
         }
+        else if (c->state == 17)
+        {
+            // The partner never sent its first acknowledgement.
+            Release(c, L4_RSP_ERR_TIMEOUT);
+        }
         return;
     }
     if (c->phase == 3)
@@ -2577,6 +2631,25 @@ void qnl4_timeout(USHORT timerId, ULONG userId)
         Disconnect(c, L4_RSP_ERR_TIMEOUT);
         return;
     }
-    if (c->phase == 4 && c->state == 20)
+    if (c->phase != 4)
+        return;
+    switch (c->state)
+    {
+    case 12:
+    case 17:
+    case 20:
+        // Waiting for the partner during the release: it goes on without it.
         Release(c, c->reason);
+        break;
+    case 18:
+        // The retry delay of a disconnect request the partner was not ready for.
+        c->flags &= ~kRetryDelay;
+        SendDisconnectPdu(c, false);
+        break;
+    case 25:
+        FinalStep(c);
+        break;
+    default:
+        break;
+    }
 }

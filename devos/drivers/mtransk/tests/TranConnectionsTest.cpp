@@ -130,6 +130,26 @@ public:
     }
     // Connect requests that reached the station.
     int Received() const { return m_received.load(); }
+    // Sends a PDU from the station's SAP 0 to SAP 0 of another station (high priority SRD).
+    void SendToSap0(BYTE station, const Bytes& pdu)
+    {
+        BYTE* apb = Block(0x88012090, 32);
+        BYTE* data = Block(0x88012088, 256);
+        BYTE* reply = Block(0x88012088, 256);
+        std::copy(pdu.begin(), pdu.end(), data);
+        const ULONG dataAddress = LowMemoryArena::Address32(data);
+        const ULONG replyAddress = LowMemoryArena::Address32(reply);
+        apb[4] = 0x05;
+        std::memcpy(apb + 8, &replyAddress, 4);
+        apb[12] = 2;
+        std::memcpy(apb + 14, &dataAddress, 4);
+        apb[18] = static_cast<BYTE>(pdu.size());
+        apb[19] = static_cast<BYTE>(station | 0x80);
+        apb[21] = 13;
+        apb[22] = 0;
+        apb[23] = 0;
+        Request(apb);
+    }
 
 private:
     static NTSTATUS Done(DEVICE_OBJECT*, IRP* irp, PVOID context)
@@ -470,6 +490,55 @@ TEST(QnL4ConversionTest, EngineCodesAndLinkLayerConfirmationsConvertBothWays)
     unknown[4] = 0x11;
     unknown[8] = 3;
     EXPECT_FALSE(QnL4ConvertUp(unknown));
+}
+
+// A partner that takes the connect confirmation and never sends its first acknowledgement:
+// the connection time-out releases the connection, and what waits on it is answered.
+TEST_F(TranConnectionsTest, APassiveConnectWhosePartnerNeverAcknowledgesEndsInTimeOut)
+{
+    ASSERT_TRUE(m_silent.Open());
+    ASSERT_TRUE(PollUntil([] { return LiveListShows(2, 5); }));
+    const WORD passive = Open();
+    const Bytes await = TransportBlock(AWAIT_CONN_REQ_TRAN, passive, {0, 2, 2, 0, 0, 2, 1, 0});
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(await.size()), await.data()), 0);
+    KhManualClock clock;
+    // The connect request: calling selector 01 00, called selector 02 00, both plain.
+    m_silent.SendToSap0(2, {0xE0, 0x04, 0x01, 0x80, 0, 2, 0, 2, 1, 0, 2, 0});
+    Bytes answer;
+    ASSERT_EQ(Answer(m_handle, &answer), OK_RESP);
+    Bytes receive = TransportBlock(RECEIVE_DATA, passive);
+    TranPutWord(receive.data(), scp_rb::seg_length_1, 240);
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(receive.size()), receive.data()), 0);
+    auto received = std::async(std::launch::async, [this] { return Answer(m_handle, nullptr, -1); });
+    // The clock goes on until the answer is there or far past the 40-second time-out.
+    auto advance = [&](int seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + kDeadline;
+        for (int second = 0; second < seconds && std::chrono::steady_clock::now() < end &&
+                             received.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready;
+             ++second)
+        {
+            for (int step = 0; step < 10; ++step)
+            {
+                clock.Advance(100);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    };
+    advance(120);
+    const bool answered = received.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+    EXPECT_TRUE(answered) << "the connection waits for the acknowledgement for ever";
+    if (!answered)
+    {
+        // A close ends the receive; its release runs on the same clock.
+        SCP_send(m_handle, 80, TransportBlock(CLOSE_REQ, passive).data());
+        advance(300);
+    }
+    const LONG response = received.get();
+    if (answered)
+    {
+        EXPECT_EQ(response, LOC_TIMEOUT);
+    }
 }
 
 TEST_F(TranConnectionsTest, APassiveConnectTakesAPartnersRequestAndDataFlowsBothWays)
