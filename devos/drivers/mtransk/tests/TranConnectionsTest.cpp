@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -157,7 +158,20 @@ private:
         auto* self = static_cast<SilentStation*>(context);
         const auto* words = static_cast<const ULONG*>(irp->AssociatedIrp.SystemBuffer);
         if (irp->PendingReturned && words[3] == 0)
+        {
             ++self->m_received;
+            // The first byte of what an indication brought.
+            const auto* apb = static_cast<const BYTE*>(LowMemoryArena::Pointer(words[1], 32));
+            ULONG data = 0;
+            if (apb != nullptr && (apb[4] & 0x1F) <= 3 && apb[18] != 0)
+                std::memcpy(&data, apb + 14, 4);
+            const auto* pdu = static_cast<const BYTE*>(LowMemoryArena::Pointer(data, 1));
+            if (pdu != nullptr)
+            {
+                std::lock_guard<std::mutex> hold(self->m_lock);
+                self->m_pdus.push_back(pdu[0]);
+            }
+        }
         delete[] static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
         IoFreeIrp(irp);
         return STATUS_MORE_PROCESSING_REQUIRED;
@@ -199,6 +213,16 @@ private:
     ULONG m_handle = 0;
     std::vector<IRP*> m_pending;
     std::atomic<int> m_received{0};
+    std::mutex m_lock;
+    std::vector<BYTE> m_pdus;
+
+public:
+    // The first bytes of the PDUs that reached the station, in arrival order.
+    std::vector<BYTE> Pdus()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_pdus;
+    }
 };
 
 class TranConnectionsTest : public ::testing::Test
@@ -539,6 +563,24 @@ TEST_F(TranConnectionsTest, APassiveConnectWhosePartnerNeverAcknowledgesEndsInTi
     {
         EXPECT_EQ(response, LOC_TIMEOUT);
     }
+}
+
+// A user that closes a connection whose partner's request waits for its accept: the partner
+// is refused with the disconnect PDU from SAP 0.
+TEST_F(TranConnectionsTest, AConnectRequestThatWaitsForItsAcceptIsRefusedWhenTheUserCloses)
+{
+    ASSERT_TRUE(m_silent.Open());
+    ASSERT_TRUE(PollUntil([] { return LiveListShows(2, 5); }));
+    const WORD user = Open();
+    const Bytes await = TransportBlock(AWAIT_CONN_REQ_USER, user, {0, 2, 2, 0, 0, 2, 1, 0});
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(await.size()), await.data()), 0);
+    m_silent.SendToSap0(2, {0xE0, 0x04, 0x01, 0x80, 0, 2, 0, 2, 1, 0, 2, 0});
+    Bytes answer;
+    ASSERT_EQ(Answer(m_handle, &answer), OK_RESP);
+    EXPECT_TRUE(m_silent.Pdus().empty());
+    EXPECT_EQ(Exchange(TransportBlock(CLOSE_REQ, user)), OK_RESP);
+    EXPECT_TRUE(PollUntil([this] { return !m_silent.Pdus().empty(); }));
+    EXPECT_EQ(m_silent.Pdus(), Bytes{0x80});
 }
 
 TEST_F(TranConnectionsTest, APassiveConnectTakesAPartnersRequestAndDataFlowsBothWays)
