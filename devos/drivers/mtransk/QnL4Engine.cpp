@@ -1101,6 +1101,24 @@ void RetryPending(qnl4_conn* c)
 
 void RefuseReceivedConnect(qnl4_conn* c);
 
+// The partner acknowledged the message whose last data PDU went out: the send ends and the
+// next one starts.
+void AcknowledgeMessage(qnl4_conn* c, BYTE credit)
+{
+    StopTimer(c);
+    if (credit != 0)
+        c->send_credit = credit;
+    c->send_state = 0;
+    if (!c->sends.empty())
+    {
+        L4_RQB* head = c->sends.front();
+        c->sends.pop_front();
+        c->sendSegment = 0;
+        GiveBack(c->channel, head, L4_RSP_OK);
+    }
+    Send(c);
+}
+
 void ConnIndication(qnl4_conn* c, BYTE* apb)
 {
     if (c->rcv_resources > 0)
@@ -1228,6 +1246,13 @@ void ConnIndication(qnl4_conn* c, BYTE* apb)
             Send(c);
             return;
         }
+        if (c->phase == 3 && c->send_state == 31 && (c->flags & kActiveSide) != 0 && (c->partner_opts & 0x04) == 0)
+        {
+            // A partner without the acknowledgement exchange acknowledges a message with this
+            // PDU: it ends the message.
+            AcknowledgeMessage(c, credit);
+            return;
+        }
         if (c->phase == 3 && c->send_credit == 0)
         {
             c->send_credit = credit;
@@ -1250,18 +1275,7 @@ void ConnIndication(qnl4_conn* c, BYTE* apb)
         ProvideAgain(c, apb);
         if (c->phase == 3 && c->send_state == 31 && seq == c->last_seq_sent)
         {
-            StopTimer(c);
-            if (credit != 0)
-                c->send_credit = credit;
-            c->send_state = 0;
-            if (!c->sends.empty())
-            {
-                L4_RQB* head = c->sends.front();
-                c->sends.pop_front();
-                c->sendSegment = 0;
-                GiveBack(c->channel, head, L4_RSP_OK);
-            }
-            Send(c);
+            AcknowledgeMessage(c, credit);
             return;
         }
         if (c->phase != 4)

@@ -132,7 +132,9 @@ public:
     // Connect requests that reached the station.
     int Received() const { return m_received.load(); }
     // Sends a PDU from the station's SAP 0 to SAP 0 of another station (high priority SRD).
-    void SendToSap0(BYTE station, const Bytes& pdu)
+    void SendToSap0(BYTE station, const Bytes& pdu) { SendTo(station, 0, pdu); }
+    // Sends a PDU from the station's SAP 0 to a SAP of another station (high priority SRD).
+    void SendTo(BYTE station, BYTE sap, const Bytes& pdu)
     {
         BYTE* apb = Block(0x88012090, 32);
         BYTE* data = Block(0x88012088, 256);
@@ -147,7 +149,7 @@ public:
         apb[18] = static_cast<BYTE>(pdu.size());
         apb[19] = static_cast<BYTE>(station | 0x80);
         apb[21] = 13;
-        apb[22] = 0;
+        apb[22] = sap;
         apb[23] = 0;
         Request(apb);
     }
@@ -165,11 +167,13 @@ private:
             ULONG data = 0;
             if (apb != nullptr && (apb[4] & 0x1F) <= 3 && apb[18] != 0)
                 std::memcpy(&data, apb + 14, 4);
-            const auto* pdu = static_cast<const BYTE*>(LowMemoryArena::Pointer(data, 1));
+            const BYTE length = apb != nullptr ? apb[18] : 0;
+            const auto* pdu = static_cast<const BYTE*>(LowMemoryArena::Pointer(data, length != 0 ? length : 1));
             if (pdu != nullptr)
             {
                 std::lock_guard<std::mutex> hold(self->m_lock);
                 self->m_pdus.push_back(pdu[0]);
+                self->m_full.push_back({apb[22], Bytes(pdu, pdu + length)});
             }
         }
         delete[] static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
@@ -215,8 +219,15 @@ private:
     std::atomic<int> m_received{0};
     std::mutex m_lock;
     std::vector<BYTE> m_pdus;
+    std::vector<std::pair<BYTE, Bytes>> m_full;
 
 public:
+    // The PDUs that reached the station with the SAP each came from, in arrival order.
+    std::vector<std::pair<BYTE, Bytes>> PdusFrom()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_full;
+    }
     // The first bytes of the PDUs that reached the station, in arrival order.
     std::vector<BYTE> Pdus()
     {
@@ -581,6 +592,38 @@ TEST_F(TranConnectionsTest, AConnectRequestThatWaitsForItsAcceptIsRefusedWhenThe
     EXPECT_EQ(Exchange(TransportBlock(CLOSE_REQ, user)), OK_RESP);
     EXPECT_TRUE(PollUntil([this] { return !m_silent.Pdus().empty(); }));
     EXPECT_EQ(m_silent.Pdus(), Bytes{0x80});
+}
+
+// A partner without the acknowledgement exchange (its connect confirmation lacks option 0x04)
+// acknowledges a message with the plain acknowledgement PDU: that ends the send.
+TEST_F(TranConnectionsTest, APartnerWithoutTheAcknowledgementExchangeEndsAMessageWithItsAcknowledgement)
+{
+    ASSERT_TRUE(m_silent.Open());
+    ASSERT_TRUE(PollUntil([] { return LiveListShows(2, 5); }));
+    const WORD reference = Open();
+    const Bytes connect = TransportBlock(SEND_CONN_REQ, reference, ConnectAddress(5));
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(connect.size()), connect.data()), 0);
+    ASSERT_TRUE(PollUntil([this] { return !m_silent.PdusFrom().empty(); }));
+    const auto [ourSap, request] = m_silent.PdusFrom().front();
+    ASSERT_GE(request.size(), 8u);
+    ASSERT_EQ(request[0], 0xE0);
+    // The confirmation: options 0, the exchanged calling part; its called part is not compared.
+    Bytes confirmation{0xD0, 0x00, 0x00, 0x80, request[6], request[7], 0xFF, 0x00};
+    confirmation.insert(confirmation.end(), request.begin() + 8 + request[5],
+                        request.begin() + 8 + request[5] + request[7]);
+    m_silent.SendTo(2, ourSap, confirmation);
+    Bytes answer;
+    ASSERT_EQ(Answer(m_handle, &answer), OK_RESP);
+
+    const Bytes message = TransportBlock(SEND_EOM_DATA, reference, {'h', 'i'});
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(message.size()), message.data()), 0);
+    ASSERT_TRUE(PollUntil([this] { return m_silent.PdusFrom().size() >= 2; }));
+    const Bytes last = m_silent.PdusFrom()[1].second;
+    EXPECT_EQ(last, (Bytes{0xF1, 0x00, 'h', 'i'}));
+    m_silent.SendTo(2, ourSap, {0x05, 0x01});
+    EXPECT_EQ(Answer(m_handle, &answer), OK_RESP) << "the send waits for a message acknowledgement";
+    EXPECT_EQ(TranWord(answer.data(), scp_rb::reference), reference);
+    EXPECT_EQ(answer[13], SEND_EOM_DATA);
 }
 
 TEST_F(TranConnectionsTest, APassiveConnectTakesAPartnersRequestAndDataFlowsBothWays)
