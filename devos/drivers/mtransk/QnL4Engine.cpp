@@ -302,6 +302,13 @@ void SendConfirmation(struct qnl4_conn* c);
 
 void LasReadDone(QnDevice* device, BYTE* apb)
 {
+    // One read at a time, answered with a list, or with no list (status 4).
+    const BYTE readStatus = apb[apb::st];
+    if (device->las != nullptr || (readStatus != 0 && readStatus != 7 && readStatus != 4))
+    {
+        ENGINE_FATAL('P', 30);
+        return;
+    }
     device->dev_flags &= ~0x20;
     BYTE* buffer = ApbPointer(apb, apb::fma_buf, 127);
     if (device->dev_state == 15)
@@ -404,10 +411,23 @@ void StopDevice(QnDevice* device)
     StopDeviceStep(device);
 }
 
+void RejectAtSap0(QnDevice* device, BYTE* apb);
+
 void StopDeviceStep(QnDevice* device)
 {
     if (device->dev_resources != 0 || device->dev_out != 0 || device->dev_state > 9)
         return;
+    // Connect requests that waited for a live list are refused; SAP 0 goes only once every
+    // refusal is confirmed.
+    device->dev_state = 9;
+    if (!device->deferred.empty())
+    {
+        std::deque<BYTE*> deferred;
+        deferred.swap(device->deferred);
+        for (BYTE* apb : deferred)
+            RejectAtSap0(device, apb);
+        return;
+    }
     device->dev_state = 11;
     BYTE* apb = device->spare_apb != nullptr ? device->spare_apb : NewApb(device->sys);
     device->spare_apb = nullptr;
@@ -1893,7 +1913,7 @@ void DeviceLowerDone(QnDevice* device, BYTE code, BYTE* apb)
         if (device->dev_out > 0)
             --device->dev_out;
         ProvideAgainAtSap0(device, apb);
-        if (device->dev_state == 8 && device->dev_resources == 0 && device->dev_out == 0)
+        if ((device->dev_state == 8 || device->dev_state == 9) && device->dev_resources == 0 && device->dev_out == 0)
         {
             device->dev_state = 9;
             StopDeviceStep(device);
