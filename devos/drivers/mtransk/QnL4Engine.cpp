@@ -85,7 +85,7 @@ struct qnl4_conn
     BYTE rcv_seq = 0;
     BYTE last_seq_sent = 0;
     BYTE last_seq_rcvd = 0;
-    bool holdsResources = false;
+    bool holdsResources = false; // counted in the channel's busy connections
     // Send cursor.
     BYTE sendSegment = 0;
     WORD sendLeft = 0;
@@ -2170,7 +2170,10 @@ void IncomingConnect(QnDevice* device, BYTE* apb)
         c->rsap = apb[apb::rsap];
         c->rcvd_connect = apb;
         c->device = device;
+        // Counted among the channel's busy connections from the match on, so that a release
+        // before the accept, or a passive connect without resources, gives the count back.
         ++c->channel->busy_conns;
+        c->holdsResources = true;
     };
     if (!in.calledRouted)
     {
