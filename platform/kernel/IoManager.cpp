@@ -45,7 +45,6 @@ int g_nextInterface = 1;
 std::map<std::u16string, DEVICE_OBJECT*> g_namedDevices;
 std::map<std::u16string, std::u16string> g_symbolicLinks;
 int g_failLinks = 0;
-std::atomic<int> g_failDeviceCreations{0};
 
 // The harness's root bus: the driver of every physical device it creates. It succeeds
 // plug-and-play and power requests and refuses everything else.
@@ -93,6 +92,12 @@ NTSTATUS SendSimple(DEVICE_OBJECT* device, UCHAR major, UCHAR minor, FILE_OBJECT
 } // namespace
 
 // Objects and stacks.
+
+namespace
+{
+// Creations of drivers' devices still to fail, for tests.
+std::atomic<int> g_failDeviceCreations{0};
+} // namespace
 
 NTSTATUS IoCreateDevice(DRIVER_OBJECT* driver, ULONG extensionSize, const std::u16string* name, ULONG deviceType,
                         ULONG characteristics, BOOLEAN, DEVICE_OBJECT** device)

@@ -704,36 +704,32 @@ BOOLEAN KeReadStateTimer(const KTIMER* timer)
 
 namespace
 {
-std::mutex g_failThreadsLock;
-int g_failSystemThreads = 0;
-int g_failThreadsAfter = 0;
-
-bool FailThisSystemThread()
-{
-    std::lock_guard<std::mutex> hold(g_failThreadsLock);
-    if (g_failSystemThreads <= 0)
-        return false;
-    if (g_failThreadsAfter > 0)
-    {
-        --g_failThreadsAfter;
-        return false;
-    }
-    --g_failSystemThreads;
-    return true;
-}
+// Creations of system threads still to succeed before the failing ones, and those to fail.
+std::mutex g_threadFailLock;
+int g_threadFailSkip = 0;
+int g_threadFailCount = 0;
 } // namespace
 
-void KhFailNextSystemThreads(int count, int after)
+void KhFailSystemThreads(int skip, int count)
 {
-    std::lock_guard<std::mutex> hold(g_failThreadsLock);
-    g_failSystemThreads = count;
-    g_failThreadsAfter = after;
+    std::lock_guard<std::mutex> hold(g_threadFailLock);
+    g_threadFailSkip = skip;
+    g_threadFailCount = count;
 }
 
 NTSTATUS PsCreateSystemThread(HANDLE_THREAD* thread, PKSTART_ROUTINE routine, PVOID context)
 {
-    if (FailThisSystemThread())
-        return STATUS_INSUFFICIENT_RESOURCES;
+    {
+        std::lock_guard<std::mutex> hold(g_threadFailLock);
+        if (g_threadFailSkip > 0)
+            --g_threadFailSkip;
+        else if (g_threadFailCount > 0)
+        {
+            --g_threadFailCount;
+            *thread = nullptr;
+            return STATUS_INSUFFICIENT_RESOURCES;
+        }
+    }
     auto* record = new KhThread;
     record->thread = std::thread(
         [record, routine, context]

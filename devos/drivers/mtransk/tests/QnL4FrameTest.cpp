@@ -715,9 +715,9 @@ TEST(QnL4FrameLoad, AFailedAddLeavesNoDeviceAndTheNextServes)
     EXPECT_TRUE(trace.Has("**QNL4/QnL4AddDevice():Error creating Device.")) << trace.Text();
     EXPECT_EQ(driver->DeviceObject, nullptr);
 
-    KhFailNextSystemThreads(1);
+    KhFailSystemThreads(0, 1);
     EXPECT_EQ(QnL4AddDevice(driver, pdo), STATUS_INSUFFICIENT_RESOURCES);
-    KhFailNextSystemThreads(0);
+    KhFailSystemThreads(0, 0);
     // Nothing is left attached or made, and no later device finds a global device that went.
     EXPECT_EQ(pdo->AttachedDevice, nullptr);
     EXPECT_EQ(driver->DeviceObject, nullptr);

@@ -578,9 +578,9 @@ TEST(NodeNameThreads, AnAddWhoseThreadsCannotAllStartLeavesNothingAndTheNextServ
         DEVICE_OBJECT* pdo = nullptr;
         ASSERT_EQ(IoCreateDevice(bus, 0, nullptr, 0, 0, FALSE, &pdo), STATUS_SUCCESS);
         pdo->Flags &= ~DO_DEVICE_INITIALIZING;
-        KhFailNextSystemThreads(1, c.after);
+        KhFailSystemThreads(c.after, 1);
         EXPECT_EQ(driver->DriverExtension->AddDevice(driver, pdo), STATUS_INSUFFICIENT_RESOURCES) << c.line;
-        KhFailNextSystemThreads(0);
+        KhFailSystemThreads(0, 0);
         EXPECT_EQ(pdo->AttachedDevice, nullptr) << c.line;
         EXPECT_EQ(driver->DeviceObject, nullptr) << c.line;
         IoDeleteDevice(pdo);

@@ -48,9 +48,9 @@ struct KhThread;
 using HANDLE_THREAD = KhThread*;
 
 NTSTATUS PsCreateSystemThread(HANDLE_THREAD* thread, PKSTART_ROUTINE routine, PVOID context);
-// Fails PsCreateSystemThread calls (count) with STATUS_INSUFFICIENT_RESOURCES once the next
-// `after` calls have succeeded, for tests.
-void KhFailNextSystemThreads(int count, int after = 0);
+// For tests: after the next `skip` creations of system threads succeed, `count` of them fail
+// with STATUS_INSUFFICIENT_RESOURCES.
+void KhFailSystemThreads(int skip, int count);
 // Ends the calling system thread (it returns to the harness, which marks it ended).
 [[noreturn]] NTSTATUS PsTerminateSystemThread(NTSTATUS exitStatus);
 LONG KeSetPriorityThread(HANDLE_THREAD thread, LONG priority);
