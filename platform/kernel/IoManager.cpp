@@ -7,6 +7,7 @@
 #include <kernel/KeHardware.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -93,9 +94,18 @@ NTSTATUS SendSimple(DEVICE_OBJECT* device, UCHAR major, UCHAR minor, FILE_OBJECT
 
 // Objects and stacks.
 
+namespace
+{
+// Creations of drivers' devices still to fail, for tests.
+std::atomic<int> g_failDeviceCreations{0};
+} // namespace
+
 NTSTATUS IoCreateDevice(DRIVER_OBJECT* driver, ULONG extensionSize, const std::u16string* name, ULONG deviceType,
                         ULONG characteristics, BOOLEAN, DEVICE_OBJECT** device)
 {
+    // The harness's own physical devices never fail.
+    if (driver != &RootBus() && g_failDeviceCreations.load() > 0 && g_failDeviceCreations.fetch_sub(1) > 0)
+        return STATUS_INSUFFICIENT_RESOURCES;
     if (name != nullptr && !name->empty())
     {
         std::lock_guard<std::mutex> hold(g_interfaceLock);
@@ -158,6 +168,11 @@ NTSTATUS IoDeleteSymbolicLink(const std::u16string& linkName)
 {
     std::lock_guard<std::mutex> hold(g_interfaceLock);
     return g_symbolicLinks.erase(linkName) != 0 ? STATUS_SUCCESS : STATUS_OBJECT_NAME_NOT_FOUND;
+}
+
+void KhFailNextDeviceCreations(int count)
+{
+    g_failDeviceCreations = count;
 }
 
 void KhFailNextSymbolicLinks(int count)

@@ -85,7 +85,7 @@ struct qnl4_conn
     BYTE rcv_seq = 0;
     BYTE last_seq_sent = 0;
     BYTE last_seq_rcvd = 0;
-    bool holdsResources = false;
+    bool holdsResources = false; // counted in the channel's busy connections
     // Send cursor.
     BYTE sendSegment = 0;
     WORD sendLeft = 0;
@@ -302,6 +302,13 @@ void SendConfirmation(struct qnl4_conn* c);
 
 void LasReadDone(QnDevice* device, BYTE* apb)
 {
+    // One read at a time, answered with a list, or with no list (status 4).
+    const BYTE readStatus = apb[apb::st];
+    if (device->las != nullptr || (readStatus != 0 && readStatus != 7 && readStatus != 4))
+    {
+        ENGINE_FATAL('P', 30);
+        return;
+    }
     device->dev_flags &= ~0x20;
     BYTE* buffer = ApbPointer(apb, apb::fma_buf, 127);
     if (device->dev_state == 15)
@@ -404,10 +411,23 @@ void StopDevice(QnDevice* device)
     StopDeviceStep(device);
 }
 
+void RejectAtSap0(QnDevice* device, BYTE* apb);
+
 void StopDeviceStep(QnDevice* device)
 {
     if (device->dev_resources != 0 || device->dev_out != 0 || device->dev_state > 9)
         return;
+    // Connect requests that waited for a live list are refused; SAP 0 goes only once every
+    // refusal is confirmed.
+    device->dev_state = 9;
+    if (!device->deferred.empty())
+    {
+        std::deque<BYTE*> deferred;
+        deferred.swap(device->deferred);
+        for (BYTE* apb : deferred)
+            RejectAtSap0(device, apb);
+        return;
+    }
     device->dev_state = 11;
     BYTE* apb = device->spare_apb != nullptr ? device->spare_apb : NewApb(device->sys);
     device->spare_apb = nullptr;
@@ -1082,7 +1102,7 @@ void RetryPending(qnl4_conn* c)
         SendConnectRequest(c);
     else if (c->phase == 2 && c->state == 15)
         SendConfirmation(c);
-    else if (c->phase == 4 && c->state == 18)
+    else if (c->phase == 4 && c->state == 18 && (c->flags & kRetryDelay) == 0)
         SendDisconnectPdu(c, false);
     else if (c->phase == 4 && c->state == 21)
         SendDisconnectPdu(c, true);
@@ -1097,6 +1117,26 @@ void RetryPending(qnl4_conn* c)
         Send(c);
         Deliver(c);
     }
+}
+
+void RefuseReceivedConnect(qnl4_conn* c);
+
+// The partner acknowledged the message whose last data PDU went out: the send ends and the
+// next one starts.
+void AcknowledgeMessage(qnl4_conn* c, BYTE credit)
+{
+    StopTimer(c);
+    if (credit != 0)
+        c->send_credit = credit;
+    c->send_state = 0;
+    if (!c->sends.empty())
+    {
+        L4_RQB* head = c->sends.front();
+        c->sends.pop_front();
+        c->sendSegment = 0;
+        GiveBack(c->channel, head, L4_RSP_OK);
+    }
+    Send(c);
 }
 
 void ConnIndication(qnl4_conn* c, BYTE* apb)
@@ -1179,12 +1219,24 @@ void ConnIndication(qnl4_conn* c, BYTE* apb)
             c->flags |= kRetryDelay;
             StartTimer(c, delay);
         }
+        else if (c->phase == 2 && c->state == 15)
+        {
+            // The confirmation was not sent yet: the partner's request is refused from SAP 0.
+            RefuseReceivedConnect(c);
+            Release(c, L4_RSP_ERR_REM_ABORT);
+        }
         else if (c->phase == 3 || (c->phase == 2 && c->state >= 13))
             ConfirmDisconnect(c, L4_RSP_ERR_REM_ABORT);
         else if (c->phase == 4 && (c->state == 19 || c->state == 20))
         {
             StopTimer(c);
             WithdrawStep(c);
+        }
+        else if (c->phase == 4 && (c->state == 17 || c->state == 18))
+        {
+            // Both sides release: the partner's request is confirmed.
+            c->flags &= ~kRetryDelay;
+            ConfirmDisconnect(c, c->reason);
         }
         return;
     case PDU_DISCONNECT_CONFIRM:
@@ -1214,6 +1266,13 @@ void ConnIndication(qnl4_conn* c, BYTE* apb)
             Send(c);
             return;
         }
+        if (c->phase == 3 && c->send_state == 31 && (c->flags & kActiveSide) != 0 && (c->partner_opts & 0x04) == 0)
+        {
+            // A partner without the acknowledgement exchange acknowledges a message with this
+            // PDU: it ends the message.
+            AcknowledgeMessage(c, credit);
+            return;
+        }
         if (c->phase == 3 && c->send_credit == 0)
         {
             c->send_credit = credit;
@@ -1236,18 +1295,7 @@ void ConnIndication(qnl4_conn* c, BYTE* apb)
         ProvideAgain(c, apb);
         if (c->phase == 3 && c->send_state == 31 && seq == c->last_seq_sent)
         {
-            StopTimer(c);
-            if (credit != 0)
-                c->send_credit = credit;
-            c->send_state = 0;
-            if (!c->sends.empty())
-            {
-                L4_RQB* head = c->sends.front();
-                c->sends.pop_front();
-                c->sendSegment = 0;
-                GiveBack(c->channel, head, L4_RSP_OK);
-            }
-            Send(c);
+            AcknowledgeMessage(c, credit);
             return;
         }
         if (c->phase != 4)
@@ -1382,14 +1430,34 @@ void ConnSrdConfirm(qnl4_conn* c, BYTE* apb)
         ReturnToPools(c, apb);
         if (c->state != 19)
             break;
-        if (kind == 0 && (c->flags & kNoDisconnectWait) == 0)
+        if ((c->flags & kNoDisconnectWait) != 0)
+        {
+            WithdrawStep(c);
+        }
+        else if (kind == 0)
         {
             c->state = 20;
             StartTimer(c, c->timeout);
         }
+        else if (c->retries > 0)
+        {
+            // Any failure counts as a partner not ready: the request goes out again after
+            // the retry delay (or at once without one).
+            --c->retries;
+            c->state = 18;
+            const WORD delay = static_cast<WORD>(c->channel->path_copy[16] | c->channel->path_copy[17] << 8);
+            if (delay == 0xFFFF)
+            {
+                SendDisconnectPdu(c, false);
+                return;
+            }
+            c->flags |= kRetryDelay;
+            StartTimer(c, delay);
+        }
         else
         {
-            WithdrawStep(c);
+            c->retries = c->channel->path_copy[9];
+            Release(c, L4_RSP_ERR_REM_NET);
         }
         return;
     case kSlotDisconnectConfirm:
@@ -1513,6 +1581,15 @@ void ConnFmaConfirm(qnl4_conn* c, BYTE code, BYTE* apb)
 }
 
 // Local abort (disconnect or close) by phase and state.
+void RejectAtSap0(QnDevice* device, BYTE* apb);
+
+void RefuseReceivedConnect(qnl4_conn* c)
+{
+    if (c->rcvd_connect != nullptr && c->device != nullptr)
+        RejectAtSap0(c->device, c->rcvd_connect);
+    c->rcvd_connect = nullptr;
+}
+
 void LocalAbort(qnl4_conn* c)
 {
     const WORD code = L4_RSP_ERR_LOC_ABORT;
@@ -1520,9 +1597,8 @@ void LocalAbort(qnl4_conn* c)
     {
     case 1:
         c->reason = code;
-        if (c->rcvd_connect != nullptr && c->device != nullptr)
-            ProvideAgainAtSap0(c->device, c->rcvd_connect);
-        c->rcvd_connect = nullptr;
+        // A partner whose request was matched but not yet answered is refused from SAP 0.
+        RefuseReceivedConnect(c);
         FreeResources(c);
         ReturnToIdle(c);
         return;
@@ -1531,6 +1607,13 @@ void LocalAbort(qnl4_conn* c)
         {
             c->reason = code;
             c->phase = 4; // the outstanding confirmation continues the release
+            return;
+        }
+        // The passive side that has not answered its partner yet refuses it from SAP 0.
+        if (c->state == 15 || (c->state == 6 && (c->flags & kActiveSide) == 0))
+        {
+            RefuseReceivedConnect(c);
+            Release(c, code);
             return;
         }
         if (c->state >= 12)
@@ -1830,7 +1913,7 @@ void DeviceLowerDone(QnDevice* device, BYTE code, BYTE* apb)
         if (device->dev_out > 0)
             --device->dev_out;
         ProvideAgainAtSap0(device, apb);
-        if (device->dev_state == 8 && device->dev_resources == 0 && device->dev_out == 0)
+        if ((device->dev_state == 8 || device->dev_state == 9) && device->dev_resources == 0 && device->dev_out == 0)
         {
             device->dev_state = 9;
             StopDeviceStep(device);
@@ -2087,7 +2170,10 @@ void IncomingConnect(QnDevice* device, BYTE* apb)
         c->rsap = apb[apb::rsap];
         c->rcvd_connect = apb;
         c->device = device;
+        // Counted among the channel's busy connections from the match on, so that a release
+        // before the accept, or a passive connect without resources, gives the count back.
         ++c->channel->busy_conns;
+        c->holdsResources = true;
     };
     if (!in.calledRouted)
     {
@@ -2570,6 +2656,11 @@ void qnl4_timeout(USHORT timerId, ULONG userId)
                 Release(c, L4_RSP_ERR_TIMEOUT);
             }
         }
+        else if (c->state == 17)
+        {
+            // The partner never sent its first acknowledgement.
+            Release(c, L4_RSP_ERR_TIMEOUT);
+        }
         return;
     }
     if (c->phase == 3)
@@ -2577,6 +2668,25 @@ void qnl4_timeout(USHORT timerId, ULONG userId)
         Disconnect(c, L4_RSP_ERR_TIMEOUT);
         return;
     }
-    if (c->phase == 4 && c->state == 20)
+    if (c->phase != 4)
+        return;
+    switch (c->state)
+    {
+    case 12:
+    case 17:
+    case 20:
+        // Waiting for the partner during the release: it goes on without it.
         Release(c, c->reason);
+        break;
+    case 18:
+        // The retry delay of a disconnect request the partner was not ready for.
+        c->flags &= ~kRetryDelay;
+        SendDisconnectPdu(c, false);
+        break;
+    case 25:
+        FinalStep(c);
+        break;
+    default:
+        break;
+    }
 }

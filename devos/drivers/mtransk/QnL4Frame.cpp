@@ -14,6 +14,7 @@
 #include <win/DebugOutput.h>
 #include <win/Sync.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -223,6 +224,8 @@ NTSTATUS QnL4Create(IRP* irp, IO_STACK_LOCATION* stack)
         }
         else
         {
+            trc_driver_print("QnL4Create()", TRC_WARNING, kTag, __FILE__, __LINE__,
+                             "Could not establish User Transport Info!");
             OsCloseTransport();
         }
     }
@@ -856,6 +859,15 @@ NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
         if (ext->pnpState != 0 && ext->removePending == 0)
             ext->pnpState = 1;
         break;
+    case IRP_MN_QUERY_DEVICE_RELATIONS:
+    {
+        static const char* const kRelations[] = {"BusRelations", "EjectionRelations", "PowerRelations",
+                                                 "RemovalRelations", "TargetDeviceRelation"};
+        const ULONG type = IoGetCurrentIrpStackLocation(irp)->Parameters.QueryDeviceRelations.Type;
+        trc_driver_print("QnL4DispatchPnp()", TRC_INFO, kTag, __FILE__, __LINE__, "QUERY_DEVICE_RELATION: %s",
+                         type < 5 ? kRelations[type] : "unknown");
+        break;
+    }
     case IRP_MN_SURPRISE_REMOVAL:
         // Device controls are refused from now on and every pending await ends.
         ext->removed = true;
@@ -1109,6 +1121,10 @@ NTSTATUS QnL4DriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPa
     g_fatal = false;
     g_flags = OsReadFlags();
     trc_driver_init(registryPath);
+    TrcSetObjects(driver, nullptr);
+    g_inProtocolWork = false;
+    trc_driver_print("DriverEntry()", TRC_INFO, kTag, __FILE__, __LINE__,
+                     "mtransk: multipoint transport driver, flags=0x%x", g_flags);
     driver->MajorFunction[IRP_MJ_CREATE] = &QnL4Dispatch;
     driver->MajorFunction[IRP_MJ_CLOSE] = &QnL4Dispatch;
     driver->MajorFunction[IRP_MJ_CLEANUP] = &QnL4Dispatch;
@@ -1117,16 +1133,23 @@ NTSTATUS QnL4DriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPa
     driver->MajorFunction[IRP_MJ_POWER] = &QnL4DispatchPower;
     driver->MajorFunction[IRP_MJ_SYSTEM_CONTROL] = &QnL4DispatchWmi;
     driver->DriverExtension->AddDevice = &QnL4AddDevice;
+    driver->DriverUnload = &QnL4Unload;
     return STATUS_SUCCESS;
 }
 
 NTSTATUS QnL4AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
 {
+    // A driver in the fatal state makes no device.
+    if (g_fatal)
+        return STATUS_SUCCESS;
     DEVICE_OBJECT* device = nullptr;
     const NTSTATUS status =
         IoCreateDevice(driver, sizeof(QnL4Extension), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN, FALSE, &device);
     if (!NT_SUCCESS(status))
+    {
+        trc_driver_print("QnL4AddDevice()", TRC_ERROR, kTag, __FILE__, __LINE__, "Error creating Device.");
         return status;
+    }
     auto* ext = new (device->DeviceExtension) QnL4Extension;
     ext->device = device;
     const NTSTATUS registered = QnL4_RegisterIf(ext, physicalDevice);
@@ -1142,12 +1165,45 @@ NTSTATUS QnL4AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
     ext->lower = IoAttachDeviceToDeviceStack(device, physicalDevice);
     device->Flags &= ~DO_DEVICE_INITIALIZING;
     device->Flags |= DO_POWER_PAGABLE | DO_BUFFERED_IO;
-    if (g_global == nullptr)
-        g_global = ext;
-    return InitializeWorkerThreads();
+    // Only the first device serves; a later one is attached and left idle.
+    if (g_global != nullptr)
+        return STATUS_SUCCESS;
+    g_global = ext;
+    const NTSTATUS started = InitializeWorkerThreads();
+    if (!NT_SUCCESS(started))
+    {
+        KillWorkerThreads();
+        g_global = nullptr;
+        if (ext->lower != nullptr)
+            IoDetachDevice(ext->lower);
+        QnL4_ClearIf(ext);
+        QnL4_DeleteDevice(ext);
+        return started;
+    }
+    TrcSetObjects(driver, device);
+    return STATUS_SUCCESS;
+}
+
+namespace
+{
+NTSTATUS QnL4DispatchRequest(DEVICE_OBJECT* device, IRP* irp);
 }
 
 NTSTATUS QnL4Dispatch(DEVICE_OBJECT* device, IRP* irp)
+{
+    const IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    trc_driver_print(
+        "QnL4Dispatch()", TRC_ENTRY, kTag, __FILE__, __LINE__, "enter, major=0x%02x code=0x%08x", stack->MajorFunction,
+        stack->MajorFunction == IRP_MJ_DEVICE_CONTROL ? stack->Parameters.DeviceIoControl.IoControlCode : 0);
+    const NTSTATUS status = QnL4DispatchRequest(device, irp);
+    trc_driver_print("QnL4Dispatch()", TRC_ENTRY, kTag, __FILE__, __LINE__, "leave, status=0x%08x",
+                     static_cast<unsigned>(status));
+    return status;
+}
+
+namespace
+{
+NTSTATUS QnL4DispatchRequest(DEVICE_OBJECT* device, IRP* irp)
 {
     irp->IoStatus.Information = 0;
     IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
@@ -1187,6 +1243,13 @@ NTSTATUS QnL4Dispatch(DEVICE_OBJECT* device, IRP* irp)
         return Complete(irp, STATUS_NOT_IMPLEMENTED, 0);
     }
 }
+} // namespace
+
+void QnL4Unload(DRIVER_OBJECT*)
+{
+    // The device has gone with its removal: nothing is left to release.
+    trc_driver_print("Unload()", TRC_INFO, kTag, __FILE__, __LINE__, "...done");
+}
 
 UserTable* OsGetUserTable()
 {
@@ -1209,10 +1272,24 @@ void OsEvent(UCHAR channelId, ULONG event, LONG result)
     KeSetEvent(&user->event, IO_NO_INCREMENT, FALSE);
 }
 
+namespace
+{
+// An event that is not the awaited one: the handshake is broken and the driver stops
+// calling the library.
+void ReportForeignEvent(ULONG awaited, ULONG posted)
+{
+    char line[96];
+    std::snprintf(line, sizeof(line), "\r\nFataler Fehler in OsWaitForEvent(): evt=%u, current_event=%u\r\n", awaited,
+                  posted);
+    OutputDebugStringA(line);
+    g_fatal = true;
+}
+} // namespace
+
 LONG OsWaitForEvent(UserInfo* user, ULONG event)
 {
     if (user->postedEvent != 0 && user->postedEvent != event)
-        g_fatal = true;
+        ReportForeignEvent(event, user->postedEvent);
     g_inProtocolWork = false;
     ReleaseCallback();
     LARGE_INTEGER slice;
@@ -1226,13 +1303,7 @@ LONG OsWaitForEvent(UserInfo* user, ULONG event)
     TakeCallback();
     g_inProtocolWork = true;
     if (!g_fatal && user->postedEvent != event)
-    {
-        char line[96];
-        std::snprintf(line, sizeof(line), "\r\nFataler Fehler in OsWaitForEvent(): evt=%u, current_event=%u\r\n", event,
-                      user->postedEvent);
-        OutputDebugStringA(line);
-        g_fatal = true;
-    }
+        ReportForeignEvent(event, user->postedEvent);
     user->postedEvent = 0;
     return user->postedResult;
 }
@@ -1293,9 +1364,15 @@ bool QnL4FatalState()
 
 void signal_l4_ready(UCHAR channelId)
 {
-    if (g_userTable == nullptr || g_userTable->users[channelId] == nullptr)
+    if (g_userTable == nullptr || channelId >= QNL4_USER_SLOTS || g_userTable->users[channelId] == nullptr)
+    {
+        trc_driver_print("signal_l4_ready()", TRC_WARNING, kTag, __FILE__, __LINE__, "YOU GAVE ME NO USER INFO!");
         return;
+    }
     UserInfo* user = g_userTable->users[channelId];
+    // The caller usually holds MxCallback already; its owner takes it again.
+    if (g_global != nullptr)
+        TakeCallback();
     KIRQL irql;
     IoAcquireCancelSpinLock(&irql);
     IRP* taken = nullptr;
@@ -1311,6 +1388,14 @@ void signal_l4_ready(UCHAR channelId)
         ++user->noticesToReport;
     }
     IoReleaseCancelSpinLock(irql);
+    if (taken != nullptr)
+        trc_driver_print("signal_l4_ready()", TRC_DETAIL, kTag, __FILE__, __LINE__, "complete async IRP(=0x%x) NOW!",
+                         static_cast<unsigned>(reinterpret_cast<uintptr_t>(taken)));
+    else
+        trc_driver_print("signal_l4_ready()", TRC_DETAIL, kTag, __FILE__, __LINE__, "User=0x%x: no pending IRP",
+                         static_cast<unsigned>(reinterpret_cast<uintptr_t>(user)));
+    if (g_global != nullptr)
+        ReleaseCallback();
     if (taken != nullptr)
         Complete(taken, STATUS_SUCCESS, 0);
 }

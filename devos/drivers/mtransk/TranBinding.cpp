@@ -393,12 +393,19 @@ NTSTATUS QnL4Completion(TRANDEV* context, IRP* irp)
     }
     if (status == STATUS_CANCELLED)
         code = code == 0 ? static_cast<ULONG>(SCP_NOMESS) : (code == static_cast<ULONG>(SCP_NOMESS) ? code : 0);
-    if (code == static_cast<ULONG>(SCP_NOMESS) || code == L2_DIR_CON)
+    if (code == static_cast<ULONG>(SCP_NOMESS))
+    {
+        trc_driver_print("QnL4Completion()", TRC_DETAIL, kBindTag, __FILE__, __LINE__, "L2 returned SCP_NOMESS.");
+        return STATUS_SUCCESS;
+    }
+    if (code == L2_DIR_CON)
         return STATUS_SUCCESS;
     auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(ReadLong(buffer, 4), kApbSize));
     if (apb == nullptr)
         return STATUS_INVALID_PARAMETER;
-    if (code != L2_NOT_DIR_CON)
+    if (code == L2_NOT_DIR_CON)
+        trc_driver_print("QnL4Completion()", TRC_DETAIL, kBindTag, __FILE__, __LINE__, "L2 returned L2_NOT_DIR_CON.");
+    else
     {
         // The link layer refused the request when it completed: its user sees a failed
         // confirmation (status 5, no answer) rather than a request that never ends.
@@ -563,6 +570,7 @@ LONG OsL2Request(UCHAR commonId, BYTE* apb)
 {
     LONG handle = 0;
     LONG devId = 0;
+    TranApbTrace("L2Req", apb);
     if (!OsGetL2Binding(commonId, &handle, &devId))
         return -1;
     return OsL2Submit(handle, apb, devId);

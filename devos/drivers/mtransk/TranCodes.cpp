@@ -2,6 +2,8 @@
 // connect address.
 #include <mtransk/TranCodes.h>
 
+#include <ktrace/KTrace.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -148,6 +150,8 @@ const char* TranCodeName(ULONG code, const TRAN_CODE_NAME* table)
 
 WORD TranConvertRspLSAToSCI(WORD engineResponse)
 {
+    trc_driver_print("TranConvertRspLSAToSCI()", TRC_INFO, "TRA", __FILE__, __LINE__, "response = %s",
+                     TranCodeName(engineResponse, g_l4ResponseNames));
     switch (engineResponse)
     {
     case L4_RSP_OK:

@@ -380,6 +380,8 @@ void hlp_qnl4_open_device_channel(TRAN_CHANNEL* channel)
 
 void CbQnL4OpenDeviceChannel(USHORT timerId, ULONG userId)
 {
+    LIB_INFO("CbQnL4OpenDeviceChannel()", "timer_id=0x%08x user_id=0x%08x", static_cast<unsigned>(timerId),
+             static_cast<unsigned>(userId));
     TranFreeTimer(timerId);
     if (TRAN_CHANNEL* channel = TranGetChannel(static_cast<UCHAR>(userId)))
         hlp_qnl4_open_device_channel(channel);
@@ -507,11 +509,27 @@ namespace
 {
 // One string value under a key, cut to the destination size less one: 1 found, 0 not (an
 // empty value counts as missing).
-int ReadRegText(const std::string& key, const char* name, char* destination, size_t size)
+int ReadRegText(const char* function, const std::string& key, const char* name, char* destination, size_t size)
 {
     std::u16string text;
-    if (!NT_SUCCESS(KhRegQueryString(key, name, &text)) || text.empty())
+    const NTSTATUS status = KhRegQueryString(key, name, &text);
+    if (!NT_SUCCESS(status))
+    {
+        // The value is optional: a key without it reads as the empty default; a key that
+        // cannot be read fails the query.
+        if (!KhRegKeyExists(key))
+        {
+            trc_driver_print(function, TRC_WARNING, kLibTag, __FILE__, __LINE__, "Query returnes 0x%x!",
+                             static_cast<unsigned>(status));
+            return 0;
+        }
+        text.clear();
+    }
+    if (text.empty())
+    {
+        trc_driver_print(function, TRC_DETAIL, kLibTag, __FILE__, __LINE__, "Entry Length NULL.");
         return 0;
+    }
     const std::string narrow = NarrowPath(text);
     const size_t n = std::min(narrow.size(), size - 1);
     std::memcpy(destination, narrow.data(), n);
@@ -529,7 +547,7 @@ int OsReadReg(UCHAR channelId, const char* name, char* destination, size_t size)
     UserInfo* user = table != nullptr && channelId < QNL4_USER_SLOTS ? table->users[channelId] : nullptr;
     if (user == nullptr || user->registryPath.empty())
         return 0;
-    return ReadRegText(NarrowPath(user->registryPath), name, destination, size);
+    return ReadRegText("OsReadReg()", NarrowPath(user->registryPath), name, destination, size);
 }
 
 int OsReadGlobReg(const char* name, char* destination, size_t size)
@@ -537,7 +555,7 @@ int OsReadGlobReg(const char* name, char* destination, size_t size)
     if (destination == nullptr || size == 0)
         return 0;
     std::memset(destination, 0, size);
-    return ReadRegText(kTranGlobalKey, name, destination, size);
+    return ReadRegText("OsReadGlobReg()", kTranGlobalKey, name, destination, size);
 }
 
 ULONG TranReadNumber(TRAN_CHANNEL* channel, const char* name, ULONG defaultValue)
@@ -2178,6 +2196,39 @@ WORD QnL4_FREE_LOWER_MEM(BYTE* buffer, TRAN_DEVICE* device)
     return 1;
 }
 
+namespace
+{
+// Whether the SAP is free at the link layer: it is activated and, when that succeeds, at
+// once deactivated again. The link layer answers these management requests before the call
+// returns; one that it holds, or does not take, counts as a SAP in use.
+bool SapProbe(TRAN_DEVICE* device, BYTE* apb, BYTE sap)
+{
+    const UCHAR commonId = static_cast<UCHAR>(0x80 | device->id);
+    auto send = [&](BYTE service)
+    {
+        std::memset(apb + apb::opcode, 0, apb::size - apb::opcode);
+        apb[apb::opcode] = L2_FMA_REQUEST;
+        apb[apb::handle] = commonId;
+        apb[apb::svc] = service;
+        apb[apb::st] = 0;
+        apb[apb::fma_len] = 2;
+        apb[apb::sap] = sap;
+        apb[16] = 0;
+        apb[17] = 0xFF;
+        apb[18] = 0xFF;
+        apb[19] = 0x0D;
+        return OsL2Request(commonId, apb) == static_cast<LONG>(L2_DIR_CON);
+    };
+    if (!send(L2_SAP_ACTIVATE) || apb[apb::st] != 0)
+    {
+        LIB_INFO("QnL4_ALLOC_CN()", "SAP %d in use at the link layer (st=0x%02x)", sap, apb[apb::st]);
+        return false;
+    }
+    send(L2_SAP_DEACTIVATE);
+    return true;
+}
+} // namespace
+
 BYTE QnL4_ALLOC_CN(TRAN_DEVICE* device)
 {
     if (device->is_channel != 0)
@@ -2190,6 +2241,18 @@ BYTE QnL4_ALLOC_CN(TRAN_DEVICE* device)
     if (!TranProvideL2Resource(device, 5, 4))
         return 0;
     const ULONG sap = device->cn_free_head;
+    if (device->check_lsaps != 0)
+    {
+        BYTE* apb = LowerRqbTake(device);
+        const bool free = apb != nullptr && SapProbe(device, apb, static_cast<BYTE>(sap));
+        if (apb != nullptr)
+            LowerRqbPut(device, apb);
+        if (!free)
+        {
+            TranWithdrawL2Resource(device, 5, 4);
+            return 0;
+        }
+    }
     if (device->cn_table[sap].cn_state != 0)
     {
         LIB_FATAL(sap, device->cn_table[sap].cn_state);
@@ -2415,7 +2478,6 @@ void QnL4_REQUEST_LOWER(BYTE* apb, TRAN_DEVICE* device)
         LIB_FATAL(code, 0);
         return;
     }
-    ApbTrace("L2Req", apb);
     const LONG result = OsL2Request(device->path, apb);
     if (result == 1)
         qnl4_queue_lower_done(apb);
@@ -2426,6 +2488,7 @@ void QnL4_REQUEST_LOWER(BYTE* apb, TRAN_DEVICE* device)
 void QnL4_OPEN_CHANNEL_LOWER(BYTE* apb, TRAN_DEVICE* device)
 {
     QnL4ConvertDown(apb);
+    ApbTrace("L2Req", apb);
     device->engine_handle = apb[8];
     device->engine_lower_done = &qnl4_lower_done;
     apb[9] = static_cast<BYTE>(device->id | 0x80);
@@ -2437,6 +2500,7 @@ void QnL4_OPEN_CHANNEL_LOWER(BYTE* apb, TRAN_DEVICE* device)
 void QnL4_CLOSE_CHANNEL_LOWER(BYTE* apb, TRAN_DEVICE* device)
 {
     QnL4ConvertDown(apb);
+    ApbTrace("L2Req", apb);
     apb[apb::handle] = static_cast<BYTE>(device->id | 0x80);
     qnl4_queue_lower_done(apb);
 }
@@ -2751,4 +2815,9 @@ NTSTATUS MtranskDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registr
 {
     TranInstallLibrary();
     return QnL4DriverEntry(driver, registryPath);
+}
+
+void TranApbTrace(const char* where, const BYTE* apb)
+{
+    ApbTrace(where, apb);
 }

@@ -138,6 +138,8 @@ void T_Completion(PVOID)
         ExFreePool(element);
         --g_workers.queued;
     }
+    trc_driver_print("T_Completion()", TRC_INFO, kWorkerTag, __FILE__, __LINE__, "... terminating (0x%08x).",
+                     static_cast<unsigned>(STATUS_SUCCESS));
 }
 
 struct HelperCall

@@ -9,8 +9,14 @@
 #include <kernel/KeDpc.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/PoManager.h>
+#include <kernel/KeDpc.h>
+#include <ktrace/KTrace.h>
+#include <win/DebugOutput.h>
+
+#include "TraceCapture.h"
 
 #include <gtest/gtest.h>
+#include <testing/TempDir.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +25,8 @@
 #include <future>
 #include <deque>
 #include <map>
+#include <mutex>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -481,6 +489,7 @@ struct EngineLibrary
     static int uninits;
     static int releases;
     static LONG initResult;
+    static ULONG postInstead; // an event the initialisation posts in place of its own
 
     static void Reset()
     {
@@ -490,6 +499,7 @@ struct EngineLibrary
         opens = inits = checks = uninits = releases = 0;
         closed.clear();
         initResult = 0;
+        postInstead = 0;
     }
     static LONG Create(UCHAR channel, LONG devId, ULONG* flags)
     {
@@ -506,7 +516,7 @@ struct EngineLibrary
     static LONG InitDevice(UCHAR channel, LONG)
     {
         ++inits;
-        OsEvent(channel, TRAN_EVENT_INIT_DEVICE, initResult);
+        OsEvent(channel, postInstead != 0 ? postInstead : TRAN_EVENT_INIT_DEVICE, initResult);
         return 0;
     }
     static LONG CheckDevice(UCHAR, LONG) { return ++checks, 0; }
@@ -532,6 +542,7 @@ int EngineLibrary::checks = 0;
 int EngineLibrary::uninits = 0;
 int EngineLibrary::releases = 0;
 LONG EngineLibrary::initResult = 0;
+ULONG EngineLibrary::postInstead = 0;
 
 class QnL4EngineTest : public QnL4FrameTest
 {
@@ -650,6 +661,168 @@ TEST_F(QnL4FrameTest, OneAwaitPendsPerUserAndACancelEndsIt)
         EXPECT_EQ(KhWaitOverlapped(&third, &deadline, nullptr), STATUS_CANCELLED);
     }
     EXPECT_EQ(FakeLibrary::channels, 0);
+}
+
+using FrameTrace = mtransktest::TraceCapture;
+
+NTSTATUS BusEntry(DRIVER_OBJECT*, const std::u16string&)
+{
+    return STATUS_SUCCESS;
+}
+
+// A physical device of a bus driver of the test's own, for calls of the add-device entry
+// that plug and play would make.
+struct TestBus
+{
+    TestBus() : driver(KhLoadDriver(u"testbus", &BusEntry)) {}
+    ~TestBus()
+    {
+        for (DEVICE_OBJECT* pdo : pdos)
+            IoDeleteDevice(pdo);
+        KhUnloadDriver(driver);
+    }
+    DEVICE_OBJECT* Pdo()
+    {
+        DEVICE_OBJECT* pdo = nullptr;
+        if (IoCreateDevice(driver, 0, nullptr, 0, 0, FALSE, &pdo) != STATUS_SUCCESS)
+            return nullptr;
+        pdo->Flags &= ~DO_DEVICE_INITIALIZING;
+        pdos.push_back(pdo);
+        return pdo;
+    }
+    DRIVER_OBJECT* driver;
+    std::vector<DEVICE_OBJECT*> pdos;
+};
+
+// The start banner, a device that cannot be made, worker threads that cannot start (the
+// device goes again and the next one serves), and the unload.
+TEST(QnL4FrameLoad, AFailedAddLeavesNoDeviceAndTheNextServes)
+{
+    zeltest::ScopedRegistry registry;
+    const std::string trcParams = "\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\mtransk\\TrcParams";
+    ASSERT_EQ(KhRegSetString(trcParams, "Level", u"0x400000FF"), STATUS_SUCCESS);
+    FrameTrace trace;
+    QnL4SetLibrary(TRAN_LIBRARY{});
+    DRIVER_OBJECT* driver = KhLoadDriver(u"mtransk", &QnL4DriverEntry);
+    KhRegDeleteTree(trcParams);
+    EXPECT_TRUE(trace.Has("**QNL4/DriverEntry():mtransk: multipoint transport driver")) << trace.Text();
+
+    TestBus bus;
+    DEVICE_OBJECT* pdo = bus.Pdo();
+    ASSERT_NE(pdo, nullptr);
+    KhFailNextDeviceCreations(1);
+    EXPECT_EQ(QnL4AddDevice(driver, pdo), STATUS_INSUFFICIENT_RESOURCES);
+    EXPECT_TRUE(trace.Has("**QNL4/QnL4AddDevice():Error creating Device.")) << trace.Text();
+    EXPECT_EQ(driver->DeviceObject, nullptr);
+
+    KhFailSystemThreads(0, 1);
+    EXPECT_EQ(QnL4AddDevice(driver, pdo), STATUS_INSUFFICIENT_RESOURCES);
+    KhFailSystemThreads(0, 0);
+    // Nothing is left attached or made, and no later device finds a global device that went.
+    EXPECT_EQ(pdo->AttachedDevice, nullptr);
+    EXPECT_EQ(driver->DeviceObject, nullptr);
+
+    DEVICE_OBJECT* served = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(driver, &served), STATUS_SUCCESS);
+    EXPECT_EQ(IoGetDeviceInterfaces(kQnL4InterfaceClass).size(), 1u);
+    FILE_OBJECT* file = nullptr;
+    EXPECT_EQ(KhOpenDeviceInterface(IoGetDeviceInterfaces(kQnL4InterfaceClass)[0], UserMode, &file), STATUS_SUCCESS);
+    if (file != nullptr)
+        KhCloseFile(file);
+    KhRemoveDevice(served);
+    KhUnloadDriver(driver);
+    EXPECT_TRUE(trace.Has("**QNL4/Unload():...done")) << trace.Text();
+}
+
+// Each dispatch traces its entry and its exit; a relation query its type; a create that
+// finds every user slot taken its failure, and the other users keep working.
+TEST_F(QnL4FrameTest, DispatchesRelationsAndARefusedCreateAreTraced)
+{
+    FrameTrace trace;
+    const std::u16string link = IoGetDeviceInterfaces(kQnL4InterfaceClass).at(0);
+    std::vector<FILE_OBJECT*> files;
+    for (int i = 0; i < 127; ++i)
+    {
+        FILE_OBJECT* file = nullptr;
+        ASSERT_EQ(KhOpenDeviceInterface(link, UserMode, &file), STATUS_SUCCESS) << i;
+        files.push_back(file);
+    }
+    EXPECT_FALSE(trace.Has("Could not establish User Transport Info!"));
+    FILE_OBJECT* refused = nullptr;
+    EXPECT_EQ(KhOpenDeviceInterface(link, UserMode, &refused), STATUS_INSUFFICIENT_RESOURCES);
+    EXPECT_TRUE(trace.Has("**QNL4/QnL4Create():Could not establish User Transport Info!")) << trace.Text();
+    ULONG returned = 1;
+    EXPECT_EQ(KhDeviceIoControl(files[126], 0x88012FFC, nullptr, 0, nullptr, 0, &returned), STATUS_NOT_IMPLEMENTED);
+    EXPECT_EQ(returned, 0u);
+    EXPECT_TRUE(trace.Has("**QNL4/QnL4Dispatch():enter, major=0x0e code=0x88012ffc")) << trace.Text();
+    EXPECT_TRUE(trace.Has("**QNL4/QnL4Dispatch():leave, status=0xc0000002")) << trace.Text();
+    for (FILE_OBJECT* file : files)
+        EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+
+    // A notice for a slot without a user, and one that no await request waits for.
+    signal_l4_ready(126);
+    EXPECT_TRUE(trace.Has("**QNL4/signal_l4_ready():YOU GAVE ME NO USER INFO!")) << trace.Text();
+    const LONG handle = SCP_open("SOFTBUS");
+    ASSERT_GE(handle, 0);
+    std::vector<BYTE> block = Block(1);
+    EXPECT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), 0);
+    EXPECT_TRUE(trace.Has(": no pending IRP")) << trace.Text();
+    EXPECT_EQ(SCP_close(handle), 0);
+
+    for (ULONG type : {BusRelations, EjectionRelations, TargetDeviceRelation})
+    {
+        KEVENT done;
+        KeInitializeEvent(&done, NotificationEvent, FALSE);
+        IO_STATUS_BLOCK status;
+        DEVICE_OBJECT* top = IoGetAttachedDevice(m_pdo);
+        IRP* irp = IoBuildDeviceIoControlRequest(0, top, nullptr, 0, nullptr, 0, FALSE, &done, &status);
+        IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
+        next->MajorFunction = IRP_MJ_PNP;
+        next->MinorFunction = IRP_MN_QUERY_DEVICE_RELATIONS;
+        next->Parameters.QueryDeviceRelations.Type = type;
+        if (IoCallDriver(top, irp) == STATUS_PENDING)
+            KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+    }
+    EXPECT_TRUE(trace.Has("**QNL4/QnL4DispatchPnp():QUERY_DEVICE_RELATION: BusRelations"));
+    EXPECT_TRUE(trace.Has("**QNL4/QnL4DispatchPnp():QUERY_DEVICE_RELATION: EjectionRelations"));
+    EXPECT_TRUE(trace.Has("**QNL4/QnL4DispatchPnp():QUERY_DEVICE_RELATION: TargetDeviceRelation"));
+    EXPECT_FALSE(trace.Has("Other PnP request: 0x07")) << trace.Text();
+}
+
+// A driver in the fatal state makes no device for a new physical device.
+TEST_F(QnL4FrameTest, AfterAFatalErrorANewDeviceIsNotMade)
+{
+    const LONG handle = SCP_open("SOFTBUS");
+    ASSERT_GE(handle, 0);
+    std::vector<BYTE> block = Block(0xFF);
+    EXPECT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), -1);
+    ASSERT_TRUE(QnL4FatalState());
+    EXPECT_EQ(SCP_close(handle), 0);
+    TestBus bus;
+    DEVICE_OBJECT* pdo = bus.Pdo();
+    ASSERT_NE(pdo, nullptr);
+    EXPECT_EQ(QnL4AddDevice(m_driver, pdo), STATUS_SUCCESS);
+    EXPECT_EQ(pdo->AttachedDevice, nullptr);
+}
+
+// An event already posted that is not the awaited one breaks the handshake: it is reported
+// before the wait, and the open fails as after a fatal error.
+TEST_F(QnL4EngineTest, AForeignEventPostedBeforeTheWaitIsReported)
+{
+    std::string output;
+    std::mutex lock;
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* text)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            output += text;
+        });
+    EngineLibrary::postInstead = TRAN_EVENT_UNINIT_DEVICE;
+    EXPECT_EQ(SCP_open("SOFTBUS"), -1);
+    EXPECT_EQ(SCP_get_errno(), 0xD1);
+    ZelSetDebugOutputHook(previous);
+    EXPECT_TRUE(QnL4FatalState());
+    EXPECT_NE(output.find("Fataler Fehler in OsWaitForEvent(): evt=1, current_event=2"), std::string::npos) << output;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // blocks from the low arena, and asynchronous requests with their completion work.
 #include <mtransk/TranBinding.h>
 
+#include <mtransk/QnL4Engine.h>
 #include <mtransk/TranLib.h>
 #include <mtransk/TranWorkers.h>
 
@@ -12,6 +13,7 @@
 #include <kernel/LowMemoryArena.h>
 
 #include "FakeLinkLayer.h"
+#include "TraceCapture.h"
 
 #include <gtest/gtest.h>
 #include <testing/TempDir.h>
@@ -19,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +38,10 @@ struct FakeL2 : mtransktest::FakeLinkLayer
     static inline std::vector<ULONG> closed;
     static inline std::vector<IRP*> held;
     static inline bool refuseAsyncOpen = false;
+    // Management requests answered at once: each (service, SAP, bytes 16 to 19); a SAP that
+    // is taken at the link layer is refused with status 6.
+    static inline std::vector<std::vector<BYTE>> fma;
+    static inline int takenSap = -1;
 
     static NTSTATUS Dispatch(DEVICE_OBJECT*, IRP* irp)
     {
@@ -73,10 +80,29 @@ struct FakeL2 : mtransktest::FakeLinkLayer
             LowMemoryArena::Free(LowMemoryArena::Pointer(words[1]));
             words[2] = 0;
             return Complete(irp, STATUS_SUCCESS, length);
+        case IOCTL_L2_ALLOC_BUFFER:
+        {
+            auto* variable = static_cast<ULONG*>(LowMemoryArena::Pointer(words[1], 4));
+            *variable = LowMemoryArena::Address32(LowMemoryArena::Allocate(words[2] & 0xFFFF));
+            words[3] = 0;
+            return Complete(irp, STATUS_SUCCESS, length);
+        }
+        case IOCTL_L2_FREE_BUFFER:
+            LowMemoryArena::Free(LowMemoryArena::Pointer(words[1]));
+            words[2] = 0;
+            return Complete(irp, STATUS_SUCCESS, length);
         case IOCTL_L2_REQUEST:
         {
             // Byte 4 of the block: 1 confirms at once, anything else is held.
             auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(words[1], 32));
+            if (apb != nullptr && apb[4] == 0x10)
+            {
+                fma.push_back({apb[8], apb[15], apb[16], apb[17], apb[18], apb[19]});
+                apb[4] = 0x0D;
+                apb[9] = apb[8] == 0 && apb[15] == takenSap ? 6 : 0;
+                words[3] = L2_DIR_CON;
+                return Complete(irp, STATUS_SUCCESS, 16);
+            }
             if (apb != nullptr && apb[4] == 1)
             {
                 words[3] = L2_DIR_CON;
@@ -150,6 +176,8 @@ protected:
         FakeL2::closed.clear();
         FakeL2::held.clear();
         FakeL2::refuseAsyncOpen = false;
+        FakeL2::fma.clear();
+        FakeL2::takenSap = -1;
         g_bindLowerDone = 0;
         g_bindRuns = 0;
         m_l2 = KhLoadDriver(u"fakel2", &FakeL2::Entry);
@@ -274,6 +302,7 @@ TEST_F(TranBindingTest, RequestsConfirmedAtOnceDoNoCompletionWorkHeldOnesDoItOnc
     OsReleaseCallback();
     ASSERT_EQ(FakeL2::held.size(), 3u);
     EXPECT_EQ(g_bindLowerDone.load(), 0);
+    mtransktest::TraceCapture trace;
 
     // Completed at dispatch level: the completion thread runs it, exactly once.
     FakeL2::Finish(FakeL2::held[0], L2_NOT_DIR_CON, true);
@@ -289,9 +318,59 @@ TEST_F(TranBindingTest, RequestsConfirmedAtOnceDoNoCompletionWorkHeldOnesDoItOnc
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(g_bindLowerDone.load(), 2);
     EXPECT_EQ(TranQueuedCompletions(), 0);
+    // Each return code the completion work meets is traced.
+    EXPECT_TRUE(trace.Has("TRA/QnL4Completion():L2 returned L2_NOT_DIR_CON.")) << trace.Text();
+    EXPECT_TRUE(trace.Has("TRA/QnL4Completion():L2 returned SCP_NOMESS.")) << trace.Text();
 
     OsTakeCallback();
     OsL2FreeRqb(0, apb);
+    OsReleaseCallback();
+    SCP_close(handle);
+}
+
+// A device whose link layer asks for it probes each SAP before a connection takes it: a SAP
+// taken at the link layer gives no connection number, stays at the head of the free list, and
+// the resources provided for it go back; a free one is activated and deactivated again.
+TEST_F(TranBindingTest, ASapTakenAtTheLinkLayerGivesNoConnectionNumber)
+{
+    const LONG handle = SCP_open("LDEV1");
+    ASSERT_GE(handle, 0);
+    OsTakeCallback();
+    auto device = std::make_unique<TRAN_DEVICE>();
+    device->id = TranDevEntry(0) != nullptr ? TranDevEntry(0)->index : 0;
+    device->cn_free_head = 20;
+    device->cn_table[20].next = 21;
+    device->cn_free_tail = 21;
+    device->check_lsaps = 1;
+    FakeL2::takenSap = 20;
+    EXPECT_EQ(QnL4_ALLOC_CN(device.get()), 0);
+    EXPECT_EQ(device->cn_free_head, 20u);
+    EXPECT_EQ(device->cn_table[20].cn_state, 0u);
+    EXPECT_EQ(device->lower_mem_count, 0u);
+    EXPECT_EQ(device->lower_rqb_head, nullptr);
+    EXPECT_EQ(FakeL2::fma, (std::vector<std::vector<BYTE>>{{0, 20, 0, 0xFF, 0xFF, 0x0D}}));
+
+    FakeL2::fma.clear();
+    FakeL2::takenSap = -1;
+    mtransktest::TraceCapture trace;
+    EXPECT_EQ(QnL4_ALLOC_CN(device.get()), 20);
+    // Every request block that goes down is traced on its way.
+    EXPECT_TRUE(trace.Has("TRA/ApbTrace():L2Req op=L2_FMA_REQUEST svc=L2_SAP_ACTIVATE sap= 20 st=0x00"))
+        << trace.Text();
+    EXPECT_TRUE(trace.Has("TRA/ApbTrace():L2Req op=L2_FMA_REQUEST svc=L2_SAP_DEACTIVATE sap= 20")) << trace.Text();
+    EXPECT_EQ(device->cn_free_head, 21u);
+    EXPECT_EQ(device->lower_mem_count, 4u);
+    EXPECT_EQ(FakeL2::fma,
+              (std::vector<std::vector<BYTE>>{{0, 20, 0, 0xFF, 0xFF, 0x0D}, {1, 20, 0, 0xFF, 0xFF, 0x0D}}));
+    EXPECT_EQ(QnL4_FREE_CN(20, device.get()), 1);
+    EXPECT_EQ(device->lower_mem_count, 0u);
+
+    // Without the request nothing is probed.
+    FakeL2::fma.clear();
+    device->check_lsaps = 0;
+    EXPECT_EQ(QnL4_ALLOC_CN(device.get()), 21);
+    EXPECT_TRUE(FakeL2::fma.empty());
+    EXPECT_EQ(QnL4_FREE_CN(21, device.get()), 1);
     OsReleaseCallback();
     SCP_close(handle);
 }
@@ -323,6 +402,28 @@ TEST(TranGlobalKeyTest, GlobalValuesAreCutToSizeAndEmptyOnesCountAsMissing)
     EXPECT_EQ(OsReadGlobReg("empty", text, sizeof(text)), 0);
     EXPECT_STREQ(text, "");
     EXPECT_EQ(OsReadGlobReg("absent", text, sizeof(text)), 0);
+}
+
+// A value that is empty or missing reads as the empty default; a key that is missing fails
+// the query: each is traced.
+TEST(TranGlobalKeyTest, AnEmptyValueAndAMissingKeyAreTracedApart)
+{
+    zeltest::ScopedRegistry registry;
+    char text[8];
+    {
+        mtransktest::TraceCapture trace;
+        EXPECT_EQ(OsReadGlobReg("flags", text, sizeof(text)), 0);
+        EXPECT_TRUE(trace.Has("TRA/OsReadGlobReg():Query returnes 0x")) << trace.Text();
+        EXPECT_FALSE(trace.Has("Entry Length NULL."));
+    }
+    KhRegSetString(kTranGlobalKey, "empty", u"");
+    for (const char* name : {"empty", "absent"})
+    {
+        mtransktest::TraceCapture trace;
+        EXPECT_EQ(OsReadGlobReg(name, text, sizeof(text)), 0);
+        EXPECT_TRUE(trace.Has("TRA/OsReadGlobReg():Entry Length NULL.")) << name << trace.Text();
+        EXPECT_FALSE(trace.Has("Query returnes"));
+    }
 }
 
 } // namespace

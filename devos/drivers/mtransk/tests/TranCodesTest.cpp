@@ -6,6 +6,8 @@
 
 #include <kernel/LowMemoryArena.h>
 
+#include "TraceCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -37,6 +39,14 @@ TEST(TranCodesTest, EngineResponsesBecomeTransportResponses)
     };
     for (const auto& [engine, transport] : cases)
         EXPECT_EQ(TranConvertRspLSAToSCI(engine), transport) << "engine response " << engine;
+    // Each conversion traces the engine response by its name, or by its number.
+    {
+        mtransktest::TraceCapture trace;
+        TranConvertRspLSAToSCI(L4_RSP_ERR_TIMEOUT);
+        TranConvertRspLSAToSCI(0x7F);
+        EXPECT_TRUE(trace.Has("TRA/TranConvertRspLSAToSCI():response = L4_RSP_ERR_TIMEOUT\n")) << trace.Text();
+        EXPECT_TRUE(trace.Has("TRA/TranConvertRspLSAToSCI():response = 127\n")) << trace.Text();
+    }
     EXPECT_STREQ(TranCodeName(CLOSE_REQ, g_scpOpcodeNames), "CLOSE_REQ");
     EXPECT_STREQ(TranCodeName(7, g_tranResponseNames), "OK_CLOSED_RESP");
     EXPECT_STREQ(TranCodeName(99, g_l4OpcodeNames), "99");

@@ -11,12 +11,15 @@
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
 
+#include "TraceCapture.h"
+
 #include <gtest/gtest.h>
 #include <testing/TempDir.h>
 
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -128,6 +131,28 @@ public:
     }
     // Connect requests that reached the station.
     int Received() const { return m_received.load(); }
+    // Sends a PDU from the station's SAP 0 to SAP 0 of another station (high priority SRD).
+    void SendToSap0(BYTE station, const Bytes& pdu) { SendTo(station, 0, pdu); }
+    // Sends a PDU from the station's SAP 0 to a SAP of another station (high priority SRD).
+    void SendTo(BYTE station, BYTE sap, const Bytes& pdu)
+    {
+        BYTE* apb = Block(0x88012090, 32);
+        BYTE* data = Block(0x88012088, 256);
+        BYTE* reply = Block(0x88012088, 256);
+        std::copy(pdu.begin(), pdu.end(), data);
+        const ULONG dataAddress = LowMemoryArena::Address32(data);
+        const ULONG replyAddress = LowMemoryArena::Address32(reply);
+        apb[4] = 0x05;
+        std::memcpy(apb + 8, &replyAddress, 4);
+        apb[12] = 2;
+        std::memcpy(apb + 14, &dataAddress, 4);
+        apb[18] = static_cast<BYTE>(pdu.size());
+        apb[19] = static_cast<BYTE>(station | 0x80);
+        apb[21] = 13;
+        apb[22] = sap;
+        apb[23] = 0;
+        Request(apb);
+    }
 
 private:
     static NTSTATUS Done(DEVICE_OBJECT*, IRP* irp, PVOID context)
@@ -135,7 +160,22 @@ private:
         auto* self = static_cast<SilentStation*>(context);
         const auto* words = static_cast<const ULONG*>(irp->AssociatedIrp.SystemBuffer);
         if (irp->PendingReturned && words[3] == 0)
+        {
             ++self->m_received;
+            // The first byte of what an indication brought.
+            const auto* apb = static_cast<const BYTE*>(LowMemoryArena::Pointer(words[1], 32));
+            ULONG data = 0;
+            if (apb != nullptr && (apb[4] & 0x1F) <= 3 && apb[18] != 0)
+                std::memcpy(&data, apb + 14, 4);
+            const BYTE length = apb != nullptr ? apb[18] : 0;
+            const auto* pdu = static_cast<const BYTE*>(LowMemoryArena::Pointer(data, length != 0 ? length : 1));
+            if (pdu != nullptr)
+            {
+                std::lock_guard<std::mutex> hold(self->m_lock);
+                self->m_pdus.push_back(pdu[0]);
+                self->m_full.push_back({apb[22], Bytes(pdu, pdu + length)});
+            }
+        }
         delete[] static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
         IoFreeIrp(irp);
         return STATUS_MORE_PROCESSING_REQUIRED;
@@ -177,6 +217,23 @@ private:
     ULONG m_handle = 0;
     std::vector<IRP*> m_pending;
     std::atomic<int> m_received{0};
+    std::mutex m_lock;
+    std::vector<BYTE> m_pdus;
+    std::vector<std::pair<BYTE, Bytes>> m_full;
+
+public:
+    // The PDUs that reached the station with the SAP each came from, in arrival order.
+    std::vector<std::pair<BYTE, Bytes>> PdusFrom()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_full;
+    }
+    // The first bytes of the PDUs that reached the station, in arrival order.
+    std::vector<BYTE> Pdus()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_pdus;
+    }
 };
 
 class TranConnectionsTest : public ::testing::Test
@@ -470,6 +527,105 @@ TEST(QnL4ConversionTest, EngineCodesAndLinkLayerConfirmationsConvertBothWays)
     EXPECT_FALSE(QnL4ConvertUp(unknown));
 }
 
+// A partner that takes the connect confirmation and never sends its first acknowledgement:
+// the connection time-out releases the connection, and what waits on it is answered.
+TEST_F(TranConnectionsTest, APassiveConnectWhosePartnerNeverAcknowledgesEndsInTimeOut)
+{
+    ASSERT_TRUE(m_silent.Open());
+    ASSERT_TRUE(PollUntil([] { return LiveListShows(2, 5); }));
+    const WORD passive = Open();
+    const Bytes await = TransportBlock(AWAIT_CONN_REQ_TRAN, passive, {0, 2, 2, 0, 0, 2, 1, 0});
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(await.size()), await.data()), 0);
+    KhManualClock clock;
+    // The connect request: calling selector 01 00, called selector 02 00, both plain.
+    m_silent.SendToSap0(2, {0xE0, 0x04, 0x01, 0x80, 0, 2, 0, 2, 1, 0, 2, 0});
+    Bytes answer;
+    ASSERT_EQ(Answer(m_handle, &answer), OK_RESP);
+    Bytes receive = TransportBlock(RECEIVE_DATA, passive);
+    TranPutWord(receive.data(), scp_rb::seg_length_1, 240);
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(receive.size()), receive.data()), 0);
+    auto received = std::async(std::launch::async, [this] { return Answer(m_handle, nullptr, -1); });
+    // The clock goes on until the answer is there or far past the 40-second time-out.
+    auto advance = [&](int seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + kDeadline;
+        for (int second = 0; second < seconds && std::chrono::steady_clock::now() < end &&
+                             received.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready;
+             ++second)
+        {
+            for (int step = 0; step < 10; ++step)
+            {
+                clock.Advance(100);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    };
+    advance(120);
+    const bool answered = received.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+    EXPECT_TRUE(answered) << "the connection waits for the acknowledgement for ever";
+    if (!answered)
+    {
+        // A close ends the receive; its release runs on the same clock.
+        SCP_send(m_handle, 80, TransportBlock(CLOSE_REQ, passive).data());
+        advance(300);
+    }
+    const LONG response = received.get();
+    if (answered)
+    {
+        EXPECT_EQ(response, LOC_TIMEOUT);
+    }
+}
+
+// A user that closes a connection whose partner's request waits for its accept: the partner
+// is refused with the disconnect PDU from SAP 0.
+TEST_F(TranConnectionsTest, AConnectRequestThatWaitsForItsAcceptIsRefusedWhenTheUserCloses)
+{
+    ASSERT_TRUE(m_silent.Open());
+    ASSERT_TRUE(PollUntil([] { return LiveListShows(2, 5); }));
+    const WORD user = Open();
+    const Bytes await = TransportBlock(AWAIT_CONN_REQ_USER, user, {0, 2, 2, 0, 0, 2, 1, 0});
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(await.size()), await.data()), 0);
+    m_silent.SendToSap0(2, {0xE0, 0x04, 0x01, 0x80, 0, 2, 0, 2, 1, 0, 2, 0});
+    Bytes answer;
+    ASSERT_EQ(Answer(m_handle, &answer), OK_RESP);
+    EXPECT_TRUE(m_silent.Pdus().empty());
+    EXPECT_EQ(Exchange(TransportBlock(CLOSE_REQ, user)), OK_RESP);
+    EXPECT_TRUE(PollUntil([this] { return !m_silent.Pdus().empty(); }));
+    EXPECT_EQ(m_silent.Pdus(), Bytes{0x80});
+}
+
+// A partner without the acknowledgement exchange (its connect confirmation lacks option 0x04)
+// acknowledges a message with the plain acknowledgement PDU: that ends the send.
+TEST_F(TranConnectionsTest, APartnerWithoutTheAcknowledgementExchangeEndsAMessageWithItsAcknowledgement)
+{
+    ASSERT_TRUE(m_silent.Open());
+    ASSERT_TRUE(PollUntil([] { return LiveListShows(2, 5); }));
+    const WORD reference = Open();
+    const Bytes connect = TransportBlock(SEND_CONN_REQ, reference, ConnectAddress(5));
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(connect.size()), connect.data()), 0);
+    ASSERT_TRUE(PollUntil([this] { return !m_silent.PdusFrom().empty(); }));
+    const auto [ourSap, request] = m_silent.PdusFrom().front();
+    ASSERT_GE(request.size(), 8u);
+    ASSERT_EQ(request[0], 0xE0);
+    // The confirmation: options 0, the exchanged calling part; its called part is not compared.
+    Bytes confirmation{0xD0, 0x00, 0x00, 0x80, request[6], request[7], 0xFF, 0x00};
+    confirmation.insert(confirmation.end(), request.begin() + 8 + request[5],
+                        request.begin() + 8 + request[5] + request[7]);
+    m_silent.SendTo(2, ourSap, confirmation);
+    Bytes answer;
+    ASSERT_EQ(Answer(m_handle, &answer), OK_RESP);
+
+    const Bytes message = TransportBlock(SEND_EOM_DATA, reference, {'h', 'i'});
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(message.size()), message.data()), 0);
+    ASSERT_TRUE(PollUntil([this] { return m_silent.PdusFrom().size() >= 2; }));
+    const Bytes last = m_silent.PdusFrom()[1].second;
+    EXPECT_EQ(last, (Bytes{0xF1, 0x00, 'h', 'i'}));
+    m_silent.SendTo(2, ourSap, {0x05, 0x01});
+    EXPECT_EQ(Answer(m_handle, &answer), OK_RESP) << "the send waits for a message acknowledgement";
+    EXPECT_EQ(TranWord(answer.data(), scp_rb::reference), reference);
+    EXPECT_EQ(answer[13], SEND_EOM_DATA);
+}
+
 TEST_F(TranConnectionsTest, APassiveConnectTakesAPartnersRequestAndDataFlowsBothWays)
 {
     const LONG other = SCP_open("SOFTB2");
@@ -574,9 +730,20 @@ TEST_F(TranConnectionsTest, TheFirstEngineUserInitialisesTheDeviceAndTheLastShut
     EXPECT_EQ(Exchange(TransportBlock(OPEN_REQ, 0)), OK_RESP);
     // A new first user after the last has gone initialises the device again.
     EXPECT_EQ(SCP_close(second), 0);
+    mtransktest::TraceCapture trace;
     m_handle = SCP_open("SOFTBUS");
     ASSERT_GE(m_handle, 0);
     EXPECT_EQ(state(), (std::pair<LONG, ULONG>{1, 3}));
+    // The engine channel opened one tick after the initialisation, under the timer's name.
+    EXPECT_TRUE(trace.Has("TRA/CbQnL4OpenDeviceChannel():timer_id=0x")) << trace.Text();
+    EXPECT_TRUE(trace.Has("TRA/HlpQnl4RequestUpperDone():QnL4-Device-Kanal geoeffnet!!!")) << trace.Text();
+    // Binding the engine channel to the device reaches no link layer, and is traced as a
+    // request on its way down all the same.
+    EXPECT_TRUE(trace.Has("TRA/ApbTrace():L2Req op=L2_OPEN_CHANNEL")) << trace.Text();
+    trace.Clear();
+    EXPECT_EQ(SCP_close(m_handle), 0);
+    EXPECT_TRUE(trace.Has("TRA/ApbTrace():L2Req op=L2_CLOSE_CHANNEL")) << trace.Text();
+    m_handle = SCP_open("SOFTBUS");
 }
 
 TEST_F(TranConnectionsTest, ARefusedConnectIsRepeatedAfterTheRetryDelayWhileRepetitionsAreLeft)

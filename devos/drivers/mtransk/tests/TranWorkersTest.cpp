@@ -6,6 +6,8 @@
 
 #include <kernel/KeClock.h>
 
+#include "TraceCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -50,7 +52,8 @@ protected:
     }
     void TearDown() override
     {
-        KhRemoveDevice(m_pdo);
+        if (m_pdo != nullptr)
+            KhRemoveDevice(m_pdo);
         KhUnloadDriver(m_driver);
         TranSetCompletionHooks(TRAN_COMPLETION_HOOKS{});
     }
@@ -87,6 +90,17 @@ TEST_F(TranWorkersTest, MoreThanTenQueuedCompletionsAllRun)
     for (int i = 0; i < 100 && TranQueuedCompletions() != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(TranQueuedCompletions(), 0);
+}
+
+// The removal stops both threads; each traces its end.
+TEST_F(TranWorkersTest, BothThreadsTraceTheirEndAtTheRemoval)
+{
+    mtransktest::TraceCapture trace;
+    KhRemoveDevice(m_pdo);
+    m_pdo = nullptr;
+    EXPECT_TRUE(trace.Has("TRA/T_TimeCop():... terminating (0x")) << trace.Text();
+    EXPECT_TRUE(trace.Has("TRA/T_Completion():free all Elements queued ...")) << trace.Text();
+    EXPECT_TRUE(trace.Has("TRA/T_Completion():... terminating (0x00000000).")) << trace.Text();
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 // clock, a station that does not answer, the checks of requests and the channel's rules.
 #include <nodenamek/NodeName.h>
 
+#include <kernel/KeDpc.h>
 #include <kernel/KeRegistry.h>
+#include <ktrace/KTrace.h>
+#include <win/DebugOutput.h>
 #include <kernel/LowMemoryArena.h>
 #include <l2shell/L2Apb.h>
 #include <testing/TempDir.h>
@@ -537,4 +540,62 @@ TEST_F(NodeName, TheLifeListIsReadTwiceAndTheSecondIsReported)
     EXPECT_EQ(l2::Get16(read->data(), NB_LENGTH), 127);
     EXPECT_EQ(Bus().lifeLists, 2);
 }
+NTSTATUS NoBusEntry(DRIVER_OBJECT*, const std::u16string&)
+{
+    return STATUS_SUCCESS;
+}
+
+// Worker threads that cannot all be started: the add fails with the creation's status and
+// its trace, the threads already started are stopped, nothing stays attached, and the next
+// add makes a device that serves. Threads 1 to 4 are the timer slots, 5 the completion thread.
+TEST(NodeNameThreads, AnAddWhoseThreadsCannotAllStartLeavesNothingAndTheNextServes)
+{
+    zeltest::ScopedRegistry registry;
+    const std::string trcParams = "\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\nodenamek\\TrcParams";
+    ASSERT_EQ(KhRegSetString(trcParams, "Level", u"0x400000FF"), STATUS_SUCCESS);
+    std::mutex lock;
+    std::string text;
+    const ULONG level = trc_level();
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            text += line;
+        });
+    DRIVER_OBJECT* driver = KhLoadDriver(u"nodenamek", &NodenamekDriverEntry);
+    DRIVER_OBJECT* bus = KhLoadDriver(u"nonamebus", &NoBusEntry);
+    const struct
+    {
+        int after;
+        const char* line;
+    } cases[] = {
+        {0, "COULD NOT CREATE TIMER THREAD 1 (Status=0xc000009a)!"},
+        {2, "COULD NOT CREATE TIMER THREAD 3 (Status=0xc000009a)!"},
+        {4, "COULD NOT CREATE COMPLETION THREAD (Status=0xc000009a)!"},
+    };
+    for (const auto& c : cases)
+    {
+        DEVICE_OBJECT* pdo = nullptr;
+        ASSERT_EQ(IoCreateDevice(bus, 0, nullptr, 0, 0, FALSE, &pdo), STATUS_SUCCESS);
+        pdo->Flags &= ~DO_DEVICE_INITIALIZING;
+        KhFailSystemThreads(c.after, 1);
+        EXPECT_EQ(driver->DriverExtension->AddDevice(driver, pdo), STATUS_INSUFFICIENT_RESOURCES) << c.line;
+        KhFailSystemThreads(0, 0);
+        EXPECT_EQ(pdo->AttachedDevice, nullptr) << c.line;
+        EXPECT_EQ(driver->DeviceObject, nullptr) << c.line;
+        IoDeleteDevice(pdo);
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_NE(text.find(std::string("****T/InitializeWorkerThreads():") + c.line), std::string::npos) << text;
+    }
+    DEVICE_OBJECT* served = nullptr;
+    EXPECT_EQ(KhAddAndStartDevice(driver, &served), STATUS_SUCCESS);
+    EXPECT_FALSE(IoGetDeviceInterfaces(kNamingClass).empty());
+    if (served != nullptr)
+        KhRemoveDevice(served);
+    KhUnloadDriver(bus);
+    KhUnloadDriver(driver);
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+}
+
 } // namespace

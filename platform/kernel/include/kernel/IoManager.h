@@ -251,6 +251,9 @@ NTSTATUS IoDeleteSymbolicLink(const std::u16string& linkName);
 DEVICE_OBJECT* KhFindNamedDevice(const std::u16string& name);
 // Fails the next IoCreateSymbolicLink calls (count), for tests of the failure.
 void KhFailNextSymbolicLinks(int count);
+// Fails the next IoCreateDevice calls of drivers (count) with STATUS_INSUFFICIENT_RESOURCES,
+// for tests; the physical devices the harness makes are not counted.
+void KhFailNextDeviceCreations(int count);
 // Sends cleanup and close and frees the file object.
 NTSTATUS KhCloseFile(FILE_OBJECT* file);
 

@@ -89,6 +89,7 @@ void QnL4SetLibrary(const TRAN_LIBRARY& library);
 
 NTSTATUS QnL4DriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
 NTSTATUS QnL4AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice);
+void QnL4Unload(DRIVER_OBJECT* driver);
 NTSTATUS QnL4Dispatch(DEVICE_OBJECT* device, IRP* irp);
 
 // Offered to the library and the other parts of the driver.

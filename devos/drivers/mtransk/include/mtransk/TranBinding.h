@@ -89,6 +89,8 @@ LONG OsL2TsRequest(UCHAR commonId, BYTE* block);
 // device (bit 7 set: its engine handle). False when it names nothing.
 bool OsGetL2Binding(UCHAR commonId, LONG* handle, LONG* devId);
 LONG OsL2Request(UCHAR commonId, BYTE* apb);
+// The trace of a link-layer request block on its way down ("L2Req") or back ("RunL2").
+void TranApbTrace(const char* where, const BYTE* apb);
 BYTE* OsL2AllocRqb(UCHAR commonId, ULONG length);
 void OsL2FreeRqb(UCHAR commonId, BYTE* apb);
 BYTE* OsL2AllocBuffer(UCHAR commonId, ULONG length);
