@@ -931,7 +931,7 @@ TEST(WizardConfigRoundTripTest, EveryKindThroughSaveAndReopen)
 
         // The description parameter read into a new configuration of the kind gives the same
         // parameter again (the unknown kind's parameter is its raw data, tested on its own).
-        if (pKind->GetConfigType() == 255)
+        if (pKind->GetConfigType() == WIZ_KIND_UNKNOWN)
             continue;
         auto pFromBlock = PdWizardConfigList::New(pKind->GetConfigType());
         ASSERT_NE(pFromBlock, nullptr);

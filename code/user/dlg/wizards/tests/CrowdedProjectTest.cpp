@@ -813,7 +813,8 @@ TEST_F(CrowdedProject, TheTextDisplayKeepsTheFreeBlockItGrewInto)
     ASSERT_NE(list, nullptr);
     int displays = 0;
     for (int i = 0; i < list->GetSize(); ++i)
-        if (const PdWizardConfiguration* c = list->GetAt(i); c != nullptr && c->GetConfigType() == 1)
+        if (const PdWizardConfiguration* c = list->GetAt(i);
+            c != nullptr && c->GetConfigType() == WIZ_KIND_TEXT_DISPLAY)
         {
             ++displays;
             EXPECT_EQ(static_cast<int>(c->GetStartingAddressOffset()), proposed);

@@ -56,7 +56,7 @@ public:
     void AddTreeNodesForConfig() override;
     // The report: the module header, the IP settings and every connection.
     void Print(EXPrintData& data) const override;
-    int GetCommandBytePageID() const override { return GetConfigType() == 128 ? 614 : 639; }
+    int GetCommandBytePageID() const override { return GetConfigType() == WIZ_KIND_ETHERNET_MODULE ? 614 : 639; }
     // First byte of the 27-byte scratchpad at the end of the region.
     virtual int GetScratchpadOffset() const;
     void Dump(CDumpContext& dc) const override;
