@@ -199,7 +199,7 @@ TEST_F(ProjectFileTest, FullProjectSavesAndOpensBackEqual)
 }
 
 // A project opened and saved again writes the file it was opened from, byte for byte: units
-// of every language with texts and compiled instructions, a data block with lines and an empty
+// of every language with texts and compiled instructions of up to seven operands, a data block with lines and an empty
 // slot, and a symbol table whose names
 // differ only in case, repeat, or have no value, whose addresses overlap, with constants and
 // comments. The opened table finds every row by its exact name and address, with the overlap
@@ -209,11 +209,23 @@ TEST_F(ProjectFileTest, AnOpenedProjectSavesTheFileItWasOpenedFrom)
     PdProject source;
     zeltest::FillProject(source);
     auto* pPous = static_cast<PdPouMap*>(source.GetPouMapObject()->QueryBase(g_pdPouMapID));
+    // Compiled instructions of none to seven operands (fewer and more than an operand list
+    // keeps in itself), one of them an empty slot.
     PdInstructionList instructions;
-    PdInstruction instruction;
+    const int operandCounts[] = {0, 1, 4, 5, 7, 2};
     for (WORD id = 500; id < 506; ++id)
     {
+        PdInstruction instruction;
         instruction.SetID(id);
+        for (int o = 0; o < operandCounts[id - 500]; ++o)
+        {
+            const PdAddressOperand bit(ADDRESS_STRUCT{ADDR_DIRECT, OPSIZE_BIT, AREA_M, static_cast<DWORD>(8 * id + o)});
+            ASSERT_TRUE(instruction.GetModelOperands()->Add(&bit));
+        }
+        if (id == 504)
+        {
+            ASSERT_TRUE(instruction.GetModelOperands()->InsertAt(3, nullptr));
+        }
         instructions.Add(instruction);
     }
     const LANGUAGE languages[] = {PD_LANG_LAD, PD_LANG_FBD, PD_LANG_STL};
