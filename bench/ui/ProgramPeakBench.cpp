@@ -11,9 +11,9 @@
 // Every start runs in a copy of the folder (home, runtime folder, registry) that a first start
 // of the program left, as the roads' later starts do, and is ended with everything it started
 // once its peak is read. ZEL_PROGRAM_PEAK_PROGRAM names another program binary to start instead
-// of the one beside the benchmark (another tree's, to compare). Without an X display the benchmark runs itself again under
-// testing/xvfb/xvfb_session.py, on a server of its own; run it as `build/bin/ProgramPeakBench`
-// (release tree, `make bench` builds it).
+// of the one beside the benchmark (another tree's, to compare). Without an X display the
+// benchmark runs itself again under testing/xvfb/xvfb_session.py, on a server of its own; run
+// it as `build/bin/ProgramPeakBench` (release tree, `make bench` builds it).
 #include "BenchProjects.h"
 #include "XProgramSupport.h"
 

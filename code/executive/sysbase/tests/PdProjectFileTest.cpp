@@ -348,6 +348,79 @@ TEST_F(ProjectFileTest, AnOpenedProjectSavesTheFileItWasOpenedFrom)
     EXPECT_EQ(pRead->FindName(PdString("mOTOR")), nullptr);
 }
 
+// The compiled instructions of an opened project's networks are kept as the file stored them
+// until something asks for them. Asked for, they are the saved ones, in a copy of the unit made
+// before as well; a change made to them then is what the next save writes, and a network
+// whose instructions nothing asked for saves them as they were.
+TEST_F(ProjectFileTest, CompiledInstructionsOfAnOpenedNetworkComeBackWhenAskedFor)
+{
+    PdProject source;
+    PdInstructionList instructions;
+    for (WORD id = 510; id < 514; ++id)
+    {
+        PdInstruction instruction;
+        instruction.SetID(id);
+        const PdAddressOperand bit(ADDRESS_STRUCT{ADDR_DIRECT, OPSIZE_BIT, AREA_I, static_cast<DWORD>(id - 510)});
+        ASSERT_TRUE(instruction.GetModelOperands()->Add(&bit));
+        instructions.Add(instruction);
+    }
+    const Pd_ID unitId(PD_IDTYPE_SBR, 3, PD_PROT_DEFAULT, GUID_NULL);
+    {
+        PdPou unit;
+        unit.InsertNetwork(0, PD_LANG_LAD, 1);
+        unit.InsertNetwork(1, PD_LANG_STL, 1);
+        for (WORD n = 0; n < 2; ++n)
+            unit.GetNetwork(n)->ReplaceCompInsts(instructions);
+        static_cast<PdPouMap*>(source.GetPouMapObject()->QueryBase(g_pdPouMapID))->InsertAt(unitId, &unit);
+    }
+    // The project has the name that an opened one takes from its file.
+    source.SetName(EXString("Kept"));
+    ASSERT_EQ(source.SavePrj(PathOf("Kept.pdp")), 0);
+    const auto unitOf = [&unitId](PdProject& project)
+    {
+        PdPou* pUnit = nullptr;
+        static_cast<PdPouMap*>(project.GetPouMapObject()->QueryBase(g_pdPouMapID))->GetAt(unitId, pUnit);
+        return pUnit;
+    };
+
+    PdProject read;
+    ASSERT_EQ(read.OpenPrj(PathOf("Kept.pdp"), "", ""), 0);
+    PdPou* pUnit = unitOf(read);
+    ASSERT_NE(pUnit, nullptr);
+    ASSERT_EQ(pUnit->GetNumNetworks(), 2);
+    PdPou copy;
+    copy = *pUnit;
+    for (WORD n = 0; n < 2; ++n)
+    {
+        SCOPED_TRACE(n);
+        const PdNetwork& network = *pUnit->GetNetwork(n);
+        EXPECT_TRUE(network.KeepsStoredInsts());
+        EXPECT_TRUE(copy.GetNetwork(n)->KeepsStoredInsts());
+        EXPECT_EQ(network.GetCompInsts().Compare(instructions), -1);
+        EXPECT_FALSE(network.KeepsStoredInsts());
+        EXPECT_EQ(network.GetCompInsts().GetSize(), 4);
+        EXPECT_EQ(copy.GetNetwork(n)->GetCompInsts().Compare(instructions), -1);
+    }
+    std::filesystem::create_directory(dir / "again");
+    ASSERT_EQ(read.SavePrj(PathOf("again/Kept.pdp")), 0);
+    EXPECT_TRUE(ReadFileBytes(dir / "Kept.pdp") == ReadFileBytes(dir / "again" / "Kept.pdp"));
+
+    PdProject changed;
+    ASSERT_EQ(changed.OpenPrj(PathOf("Kept.pdp"), "", ""), 0);
+    ASSERT_NE(unitOf(changed), nullptr);
+    unitOf(changed)->GetNetwork(0)->GetCompInsts()[2].SetID(600);
+    EXPECT_TRUE(unitOf(changed)->GetNetwork(1)->KeepsStoredInsts());
+    ASSERT_EQ(changed.SavePrj(PathOf("Changed.pdp")), 0);
+    PdProject reread;
+    ASSERT_EQ(reread.OpenPrj(PathOf("Changed.pdp"), "", ""), 0);
+    ASSERT_NE(unitOf(reread), nullptr);
+    const PdInstructionList& first = unitOf(reread)->GetNetwork(0)->GetCompInsts();
+    ASSERT_EQ(first.GetSize(), 4);
+    EXPECT_EQ(first[2].GetID(), 600);
+    EXPECT_EQ(first.Compare(instructions), 2);
+    EXPECT_EQ(unitOf(reread)->GetNetwork(1)->GetCompInsts().Compare(instructions), -1);
+}
+
 TEST_F(ProjectFileTest, PythonReadsTheHeaderAndInflatesTheBody)
 {
     PdProject project;
