@@ -73,15 +73,16 @@ void PdNetwork::AssignNetwork(const PdNetwork& other)
     m_CodeLines = other.m_CodeLines;
     m_CodeComments = other.m_CodeComments;
     // A stored form is copied as it is: the copy makes its list when it is asked for.
-    m_CompInsts = other.m_CompInsts;
-    m_pStoredInsts.reset();
+    std::unique_ptr<BYTE[]> pStored;
     if (other.m_pStoredInsts)
     {
         DWORD length = 0;
         std::memcpy(&length, other.m_pStoredInsts.get(), sizeof length);
-        m_pStoredInsts = std::make_unique_for_overwrite<BYTE[]>(sizeof length + length);
-        std::memcpy(m_pStoredInsts.get(), other.m_pStoredInsts.get(), sizeof length + length);
+        pStored = std::make_unique_for_overwrite<BYTE[]>(sizeof length + length);
+        std::memcpy(pStored.get(), other.m_pStoredInsts.get(), sizeof length + length);
     }
+    m_CompInsts = other.m_CompInsts;
+    m_pStoredInsts = std::move(pStored);
     m_nBookmarked = other.m_nBookmarked;
 }
 
