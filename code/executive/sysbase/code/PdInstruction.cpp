@@ -51,31 +51,27 @@ PdSymbolContext ContextFor(const PdObject& instruction, const Pd_ID& pou)
 } // namespace
 
 PdInstruction::PdInstruction(PdObject* pContainer, bool withOperandList)
-    : CInstruction(g_pISigServer, false), PdObject(pContainer)
+    : CInstruction(g_pISigServer, false), PdObject(pContainer), m_OwnModelOperands(static_cast<PdObject*>(this))
 {
+    m_OwnModelOperands.StopUseReports();
     if (withOperandList)
-        m_pOperands = NewOperandList();
+        m_pOperands = &m_OwnModelOperands;
 }
 
-PdInstruction::PdInstruction(const PdInstruction& other) : CInstruction(g_pISigServer, false), PdObject(nullptr)
+PdInstruction::PdInstruction(const PdInstruction& other)
+    : CInstruction(g_pISigServer, false), PdObject(nullptr), m_OwnModelOperands(static_cast<PdObject*>(this))
 {
-    m_pOperands = NewOperandList();
+    m_OwnModelOperands.StopUseReports();
+    m_pOperands = &m_OwnModelOperands;
     *this = other;
-}
-
-PdOperandList* PdInstruction::NewOperandList()
-{
-    PdOperandList& operands = m_OwnModelOperands.emplace(static_cast<PdObject*>(this));
-    operands.StopUseReports();
-    return &operands;
 }
 
 PdInstruction::~PdInstruction()
 {
-    // The list goes while the instruction it reports to still exists; its destructor and
-    // the bases' are inline, so that a bare instruction costs a few tests.
+    // The core's destructor deletes the list it points to: the own list is a member, which
+    // goes before the bases while the instruction it reports to still exists. Its destructor
+    // and the bases' are inline, so that a bare instruction costs a few tests.
     m_pOperands = nullptr;
-    m_OwnModelOperands.reset();
 }
 
 PdInstruction& PdInstruction::operator=(const PdInstruction& other)
@@ -93,14 +89,13 @@ void PdInstruction::TakeFrom(PdInstruction& other)
 {
     if (this == &other)
         return;
-    const bool bOwnLists = m_OwnModelOperands && other.m_OwnModelOperands && m_pOperands == &*m_OwnModelOperands &&
-                           other.m_pOperands == &*other.m_OwnModelOperands;
+    const bool bOwnLists = m_pOperands == &m_OwnModelOperands && other.m_pOperands == &other.m_OwnModelOperands;
     // A new or kept entry of a list holds nothing: emptying it would change nothing.
     const bool bBare = bOwnLists && typeid(*this) == typeid(PdInstruction) && m_nBinarySize == 0 &&
-                       m_pScratch == nullptr && m_OwnModelOperands->IsBare();
+                       m_pScratch == nullptr && m_OwnModelOperands.IsBare();
     if (!bBare)
         Empty();
-    if (!bOwnLists || !m_OwnModelOperands->SwapOperands(*other.m_OwnModelOperands))
+    if (!bOwnLists || !m_OwnModelOperands.SwapOperands(other.m_OwnModelOperands))
     {
         *this = other;
         other.Empty();
@@ -114,7 +109,7 @@ void PdInstruction::TakeFrom(PdInstruction& other)
 
 void PdInstruction::TakeOperands(PdOperandList& operands)
 {
-    PdOperandList* pOwn = m_OwnModelOperands && m_pOperands == &*m_OwnModelOperands ? &*m_OwnModelOperands : nullptr;
+    PdOperandList* pOwn = m_pOperands == &m_OwnModelOperands ? &m_OwnModelOperands : nullptr;
     if (pOwn == nullptr || !pOwn->SwapOperands(operands))
         SetOperands(operands);
     m_nBinarySize = 0;
@@ -123,8 +118,7 @@ void PdInstruction::TakeOperands(PdOperandList& operands)
 template <class Holds> bool PdInstruction::EmptyKeepingOwnListIf(const Holds& holds)
 {
     // Empty's own-list form, with the list left as it is (another class may empty more).
-    if (typeid(*this) != typeid(PdInstruction) || !m_OwnModelOperands || m_pOperands != &*m_OwnModelOperands ||
-        !holds(*m_OwnModelOperands))
+    if (typeid(*this) != typeid(PdInstruction) || m_pOperands != &m_OwnModelOperands || !holds(m_OwnModelOperands))
         return false;
     m_nBinarySize = 0;
     m_pScratch.reset();
@@ -248,10 +242,10 @@ void PdInstruction::Empty()
 {
     // What the core's Empty does, with the own model list (final) emptied without a virtual
     // call: lists empty their instructions by the ten thousand.
-    if (m_OwnModelOperands && m_pOperands == &*m_OwnModelOperands)
+    if (m_pOperands == &m_OwnModelOperands)
     {
         m_nBinarySize = 0;
-        m_OwnModelOperands->Empty();
+        m_OwnModelOperands.Empty();
         m_pScratch.reset();
         return;
     }

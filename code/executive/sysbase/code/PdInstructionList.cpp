@@ -51,14 +51,28 @@ PdInstructionList::PdInstructionList(const PdInstructionList& other)
     Copy(other);
 }
 
+const PdInstructionList::CompileContext& PdInstructionList::NoContext()
+{
+    static const CompileContext none;
+    return none;
+}
+
+PdInstructionList::CompileContext& PdInstructionList::OwnContext() const
+{
+    if (!m_pContext)
+        m_pContext = std::make_unique<CompileContext>();
+    return *m_pContext;
+}
+
 const PdInstruction& PdInstructionList::GetAENO() const
 {
-    if (!m_pAENO)
+    CompileContext& context = OwnContext();
+    if (!context.m_pAENO)
     {
-        m_pAENO = std::make_unique<PdInstruction>(const_cast<PdInstructionList*>(this), true);
-        m_pAENO->SetID(ID_AENO);
+        context.m_pAENO = std::make_unique<PdInstruction>(const_cast<PdInstructionList*>(this), true);
+        context.m_pAENO->SetID(ID_AENO);
     }
-    return *m_pAENO;
+    return *context.m_pAENO;
 }
 
 PdInstructionList::~PdInstructionList()
@@ -95,15 +109,21 @@ CInstructionList* PdInstructionList::Copy(const CInstructionList& source)
     if (pOther == nullptr)
         return this;
     PdEosStatBase::operator=(*pOther);
-    m_aErrors = pOther->m_aErrors;
-    m_nMode = pOther->m_nMode;
-    m_nLanguage = pOther->m_nLanguage;
-    m_nInstVer = pOther->m_nInstVer;
-    m_PouId = pOther->m_PouId;
-    m_nNetwork = pOther->m_nNetwork;
-    m_nRow = pOther->m_nRow;
-    m_nColumn = pOther->m_nColumn;
-    m_aErrorCodes.Copy(pOther->m_aErrorCodes);
+    // The other list's context comes over (the values a list starts with when it has none);
+    // the AENO instruction stays the list's own.
+    if (!pOther->m_pContext && !m_pContext)
+        return this;
+    const CompileContext& from = pOther->Context();
+    CompileContext& context = OwnContext();
+    context.m_aErrors = from.m_aErrors;
+    context.m_nMode = from.m_nMode;
+    context.m_nLanguage = from.m_nLanguage;
+    context.m_nInstVer = from.m_nInstVer;
+    context.m_PouId = from.m_PouId;
+    context.m_nNetwork = from.m_nNetwork;
+    context.m_nRow = from.m_nRow;
+    context.m_nColumn = from.m_nColumn;
+    context.m_aErrorCodes.Copy(from.m_aErrorCodes);
     return this;
 }
 
@@ -637,13 +657,14 @@ int PdInstructionList::SetExeBaseOffset(LONG offset)
 void PdInstructionList::SetCompileContext(PROGRAMMING_MODE mode, LANGUAGE language, INSTRUCTION_VERSION version,
                                           const Pd_ID& pou, WORD network, WORD row, WORD column)
 {
-    m_nMode = mode;
-    m_nLanguage = language;
-    m_nInstVer = version;
-    m_PouId = pou;
-    m_nNetwork = network;
-    m_nRow = row;
-    m_nColumn = column;
+    CompileContext& context = OwnContext();
+    context.m_nMode = mode;
+    context.m_nLanguage = language;
+    context.m_nInstVer = version;
+    context.m_PouId = pou;
+    context.m_nNetwork = network;
+    context.m_nRow = row;
+    context.m_nColumn = column;
 }
 
 LONG PdInstructionList::LogError(LONG code, LONG row, LONG column, LONG extra)
@@ -655,21 +676,22 @@ LONG PdInstructionList::LogError(LONG code, LONG row, LONG column, LONG extra)
     record.m_nRow = row;
     record.m_nColumn = column;
     record.m_nExtra = extra;
-    m_aErrors.Add(record);
-    m_aErrorCodes.Add(static_cast<WORD>(code & 0xFFFF));
+    CompileContext& context = OwnContext();
+    context.m_aErrors.Add(record);
+    context.m_aErrorCodes.Add(static_cast<WORD>(code & 0xFFFF));
     const BYTE eventRow = static_cast<BYTE>(row & 0xFF);
     const BYTE eventColumn = static_cast<BYTE>(column & 0xFF);
-    if (m_nLanguage == PD_LANG_FBD)
-        LOG_SendFBDEvent(code, m_PouId, m_nNetwork, eventRow, eventColumn, extra);
-    else if (m_nLanguage == PD_LANG_LAD)
-        LOG_SendLADEvent(code, m_PouId, m_nNetwork, eventRow, eventColumn, extra);
+    if (context.m_nLanguage == PD_LANG_FBD)
+        LOG_SendFBDEvent(code, context.m_PouId, context.m_nNetwork, eventRow, eventColumn, extra);
+    else if (context.m_nLanguage == PD_LANG_LAD)
+        LOG_SendLADEvent(code, context.m_PouId, context.m_nNetwork, eventRow, eventColumn, extra);
     return code;
 }
 
 PdInstErrorRecord PdInstructionList::GetError(int index) const
 {
     PdInstErrorRecord record;
-    if (m_aErrors.GetAt(index, record) == 0)
+    if (Context().m_aErrors.GetAt(index, record) == 0)
         THROW_STATUS(SC_INTERNAL_INDEX_OUT_OF_RANGE);
     return record;
 }

@@ -7,6 +7,12 @@
 #include "Sysbase/project/PdProjectList.h"
 
 #include <Ifaceset/object/CCompMemFile.h>
+#include <Ifaceset/object/StatusCode.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 // {56E84163-DAD4-11D5-9CC7-00065B86EC20}
 const GUID g_pdNetworkID = {0x56E84163, 0xDAD4, 0x11D5, {0x9C, 0xC7, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
@@ -54,6 +60,7 @@ void PdNetwork::Empty()
 {
     m_CodeLines.Empty();
     m_CodeComments.Empty();
+    m_pStoredInsts.reset();
     m_CompInsts.Empty();
     m_SymUses.Empty();
 }
@@ -65,7 +72,17 @@ void PdNetwork::AssignNetwork(const PdNetwork& other)
     SetLanguage(other.m_nLanguage);
     m_CodeLines = other.m_CodeLines;
     m_CodeComments = other.m_CodeComments;
+    // A stored form is copied as it is: the copy makes its list when it is asked for.
+    std::unique_ptr<BYTE[]> pStored;
+    if (other.m_pStoredInsts)
+    {
+        DWORD length = 0;
+        std::memcpy(&length, other.m_pStoredInsts.get(), sizeof length);
+        pStored = std::make_unique_for_overwrite<BYTE[]>(sizeof length + length);
+        std::memcpy(pStored.get(), other.m_pStoredInsts.get(), sizeof length + length);
+    }
     m_CompInsts = other.m_CompInsts;
+    m_pStoredInsts = std::move(pStored);
     m_nBookmarked = other.m_nBookmarked;
 }
 
@@ -179,32 +196,36 @@ void PdNetwork::SwitchToValue(const Pd_ID& pouId, int mode)
 
 int PdNetwork::GetBinarySize()
 {
-    return m_CompInsts.GetBinarySize(Pd_ID()) & 0xFFFF;
+    return GetCompInsts().GetBinarySize(Pd_ID()) & 0xFFFF;
 }
 
 int PdNetwork::RenameSymbol(const CString& oldName, const CString& newName, const PdLocTable* pLocals, bool bApply)
 {
-    return m_CompInsts.RenameSymbol(oldName, newName, pLocals, bApply);
+    return GetCompInsts().RenameSymbol(oldName, newName, pLocals, bApply);
 }
 
 void PdNetwork::RenameCall(const CString& oldName, const CString& newName)
 {
-    m_CompInsts.RenameCall(oldName, newName);
+    GetCompInsts().RenameCall(oldName, newName);
 }
 
 void PdNetwork::RenumberCall(const Pd_ID& oldId, const Pd_ID& newId)
 {
-    m_CompInsts.RenumberCall(oldId, newId);
+    GetCompInsts().RenumberCall(oldId, newId);
 }
 
+// Instructions still in their stored form carry no status and nothing that an edit in RUN
+// added: both leave them as they are.
 void PdNetwork::ExitRunModeEdit()
 {
-    m_CompInsts.ExitRunModeEdit();
+    if (!m_pStoredInsts)
+        m_CompInsts.ExitRunModeEdit();
 }
 
 void PdNetwork::ExitStatus(int first, int last)
 {
-    m_CompInsts.ExitStatus(first, last);
+    if (!m_pStoredInsts)
+        m_CompInsts.ExitStatus(first, last);
 }
 
 int PdNetwork::IsEmpty()
@@ -225,7 +246,87 @@ void PdNetwork::StoreNetwork(CCompMemFile& file) const
     m_CodeComments.Store(file);
     file.WriteByte(static_cast<BYTE>(m_nLanguage));
     file.WriteLong(m_nBookmarked);
-    m_CompInsts.Store(file);
+    if (!m_pStoredInsts)
+    {
+        m_CompInsts.Store(file);
+        return;
+    }
+    DWORD length = 0;
+    std::memcpy(&length, m_pStoredInsts.get(), sizeof length);
+    file.Write(m_pStoredInsts.get() + sizeof length, length);
+}
+
+namespace
+{
+// The stored form of a list as Store writes it, into a buffer kept for the next one.
+class RecordWriter final : public IRecordStream
+{
+public:
+    explicit RecordWriter(std::vector<BYTE>& bytes) : m_Bytes(bytes) { m_Bytes.clear(); }
+    UINT Read(void*, UINT) override { return 0; }
+    void Write(const void* lpBuf, UINT nCount) override
+    {
+        const auto* p = static_cast<const BYTE*>(lpBuf);
+        m_Bytes.insert(m_Bytes.end(), p, p + nCount);
+    }
+    void WriteByte(BYTE value) override { m_Bytes.push_back(value); }
+
+private:
+    std::vector<BYTE>& m_Bytes;
+};
+
+// A stored form read back.
+class RecordReader final : public IRecordStream
+{
+public:
+    RecordReader(const BYTE* pBytes, DWORD length) : m_pBytes(pBytes), m_nLength(length) {}
+    UINT Read(void* lpBuf, UINT nCount) override
+    {
+        const UINT n = std::min<UINT>(nCount, m_nLength - m_nPosition);
+        std::memcpy(lpBuf, m_pBytes + m_nPosition, n);
+        m_nPosition += n;
+        return n;
+    }
+    void Write(const void*, UINT) override { THROW_STATUS(E_FAIL); }
+
+private:
+    const BYTE* m_pBytes;
+    DWORD m_nLength;
+    DWORD m_nPosition = 0;
+};
+} // namespace
+
+void PdNetwork::RetrieveCompInsts(CCompMemFile& file)
+{
+    // The record is read into a list of this thread's, which keeps its instructions for the
+    // next network, and kept as that list stores it: what a save of the list read here would
+    // write.
+    static thread_local PdInstructionList t_Read;
+    static thread_local std::vector<BYTE> t_Bytes;
+    t_Read.Retrieve(file);
+    if (t_Read.GetSize() == 0)
+    {
+        // Nothing to keep: the network's own list stays as Empty left it.
+        return;
+    }
+    RecordWriter writer(t_Bytes);
+    t_Read.Store(writer);
+    t_Read.Empty();
+    const DWORD length = static_cast<DWORD>(t_Bytes.size());
+    m_pStoredInsts = std::make_unique_for_overwrite<BYTE[]>(sizeof length + length);
+    std::memcpy(m_pStoredInsts.get(), &length, sizeof length);
+    std::memcpy(m_pStoredInsts.get() + sizeof length, t_Bytes.data(), length);
+}
+
+PdInstructionList& PdNetwork::MakeCompInsts() const
+{
+    auto& list = const_cast<PdInstructionList&>(m_CompInsts);
+    DWORD length = 0;
+    std::memcpy(&length, m_pStoredInsts.get(), sizeof length);
+    RecordReader reader(m_pStoredInsts.get() + sizeof length, length);
+    list.Retrieve(reader);
+    m_pStoredInsts.reset();
+    return list;
 }
 
 void PdNetwork::RetrieveNetwork(CCompMemFile& file)
@@ -297,12 +398,12 @@ void PdNetwork::RetrieveNetwork(CCompMemFile& file)
     }
     else
     {
-        m_CompInsts.Retrieve(file);
+        RetrieveCompInsts(file);
     }
     const IPdProgramHost* pHost = PdFindProgramHost(this);
     if (pHost == nullptr)
         return;
     const auto* pProject = static_cast<const PdProject*>(QueryContainer(g_pdProjectID));
     if (pHost->IsInRunModeEdit() || (pProject != nullptr && pProject->IsLSBR()))
-        m_CompInsts.Empty();
+        RemoveCompInsts();
 }

@@ -209,7 +209,7 @@ std::vector<DWORD> Values(const COperandList& list)
 // between lists of every kind keep the entries and their order.
 TEST(COperandListTest, ShortAndLongListsKeepTheirEntries)
 {
-    const std::vector<int> sizes = {0, 1, 5, 6, 7, 13, 40};
+    const std::vector<int> sizes = {0, 1, 3, 4, 5, 6, 7, 13, 40};
     for (const int first : sizes)
     {
         for (const int second : sizes)

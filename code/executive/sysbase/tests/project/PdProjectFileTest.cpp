@@ -199,7 +199,7 @@ TEST_F(ProjectFileTest, FullProjectSavesAndOpensBackEqual)
 }
 
 // A project opened and saved again writes the file it was opened from, byte for byte: units
-// of every language with texts and compiled instructions, a data block with lines and an empty
+// of every language with texts and compiled instructions of up to seven operands, a data block with lines and an empty
 // slot, and a symbol table whose names
 // differ only in case, repeat, or have no value, whose addresses overlap, with constants and
 // comments. The opened table finds every row by its exact name and address, with the overlap
@@ -209,11 +209,23 @@ TEST_F(ProjectFileTest, AnOpenedProjectSavesTheFileItWasOpenedFrom)
     PdProject source;
     zeltest::FillProject(source);
     auto* pPous = static_cast<PdPouMap*>(source.GetPouMapObject()->QueryBase(g_pdPouMapID));
+    // Compiled instructions of none to seven operands (fewer and more than an operand list
+    // keeps in itself), one of them an empty slot.
     PdInstructionList instructions;
-    PdInstruction instruction;
+    const int operandCounts[] = {0, 1, 4, 5, 7, 2};
     for (WORD id = 500; id < 506; ++id)
     {
+        PdInstruction instruction;
         instruction.SetID(id);
+        for (int o = 0; o < operandCounts[id - 500]; ++o)
+        {
+            const PdAddressOperand bit(ADDRESS_STRUCT{ADDR_DIRECT, OPSIZE_BIT, AREA_M, static_cast<DWORD>(8 * id + o)});
+            ASSERT_TRUE(instruction.GetModelOperands()->Add(&bit));
+        }
+        if (id == 504)
+        {
+            ASSERT_TRUE(instruction.GetModelOperands()->InsertAt(3, nullptr));
+        }
         instructions.Add(instruction);
     }
     const LANGUAGE languages[] = {PD_LANG_LAD, PD_LANG_FBD, PD_LANG_STL};
@@ -334,6 +346,79 @@ TEST_F(ProjectFileTest, AnOpenedProjectSavesTheFileItWasOpenedFrom)
     EXPECT_EQ(pRead->FindName(PdString("Motor")), pRead->GetAt(0));
     EXPECT_EQ(pSaved->FindName(PdString("Motor")), pSaved->GetAt(0));
     EXPECT_EQ(pRead->FindName(PdString("mOTOR")), nullptr);
+}
+
+// The compiled instructions of an opened project's networks are kept as the file stored them
+// until something asks for them. Asked for, they are the saved ones, in a copy of the unit made
+// before as well; a change made to them then is what the next save writes, and a network
+// whose instructions nothing asked for saves them as they were.
+TEST_F(ProjectFileTest, CompiledInstructionsOfAnOpenedNetworkComeBackWhenAskedFor)
+{
+    PdProject source;
+    PdInstructionList instructions;
+    for (WORD id = 510; id < 514; ++id)
+    {
+        PdInstruction instruction;
+        instruction.SetID(id);
+        const PdAddressOperand bit(ADDRESS_STRUCT{ADDR_DIRECT, OPSIZE_BIT, AREA_I, static_cast<DWORD>(id - 510)});
+        ASSERT_TRUE(instruction.GetModelOperands()->Add(&bit));
+        instructions.Add(instruction);
+    }
+    const Pd_ID unitId(PD_IDTYPE_SBR, 3, PD_PROT_DEFAULT, GUID_NULL);
+    {
+        PdPou unit;
+        unit.InsertNetwork(0, PD_LANG_LAD, 1);
+        unit.InsertNetwork(1, PD_LANG_STL, 1);
+        for (WORD n = 0; n < 2; ++n)
+            unit.GetNetwork(n)->ReplaceCompInsts(instructions);
+        static_cast<PdPouMap*>(source.GetPouMapObject()->QueryBase(g_pdPouMapID))->InsertAt(unitId, &unit);
+    }
+    // The project has the name that an opened one takes from its file.
+    source.SetName(EXString("Kept"));
+    ASSERT_EQ(source.SavePrj(PathOf("Kept.pdp")), 0);
+    const auto unitOf = [&unitId](PdProject& project)
+    {
+        PdPou* pUnit = nullptr;
+        static_cast<PdPouMap*>(project.GetPouMapObject()->QueryBase(g_pdPouMapID))->GetAt(unitId, pUnit);
+        return pUnit;
+    };
+
+    PdProject read;
+    ASSERT_EQ(read.OpenPrj(PathOf("Kept.pdp"), "", ""), 0);
+    PdPou* pUnit = unitOf(read);
+    ASSERT_NE(pUnit, nullptr);
+    ASSERT_EQ(pUnit->GetNumNetworks(), 2);
+    PdPou copy;
+    copy = *pUnit;
+    for (WORD n = 0; n < 2; ++n)
+    {
+        SCOPED_TRACE(n);
+        const PdNetwork& network = *pUnit->GetNetwork(n);
+        EXPECT_TRUE(network.KeepsStoredInsts());
+        EXPECT_TRUE(copy.GetNetwork(n)->KeepsStoredInsts());
+        EXPECT_EQ(network.GetCompInsts().Compare(instructions), -1);
+        EXPECT_FALSE(network.KeepsStoredInsts());
+        EXPECT_EQ(network.GetCompInsts().GetSize(), 4);
+        EXPECT_EQ(copy.GetNetwork(n)->GetCompInsts().Compare(instructions), -1);
+    }
+    std::filesystem::create_directory(dir / "again");
+    ASSERT_EQ(read.SavePrj(PathOf("again/Kept.pdp")), 0);
+    EXPECT_TRUE(ReadFileBytes(dir / "Kept.pdp") == ReadFileBytes(dir / "again" / "Kept.pdp"));
+
+    PdProject changed;
+    ASSERT_EQ(changed.OpenPrj(PathOf("Kept.pdp"), "", ""), 0);
+    ASSERT_NE(unitOf(changed), nullptr);
+    unitOf(changed)->GetNetwork(0)->GetCompInsts()[2].SetID(600);
+    EXPECT_TRUE(unitOf(changed)->GetNetwork(1)->KeepsStoredInsts());
+    ASSERT_EQ(changed.SavePrj(PathOf("Changed.pdp")), 0);
+    PdProject reread;
+    ASSERT_EQ(reread.OpenPrj(PathOf("Changed.pdp"), "", ""), 0);
+    ASSERT_NE(unitOf(reread), nullptr);
+    const PdInstructionList& first = unitOf(reread)->GetNetwork(0)->GetCompInsts();
+    ASSERT_EQ(first.GetSize(), 4);
+    EXPECT_EQ(first[2].GetID(), 600);
+    EXPECT_EQ(first.Compare(instructions), 2);
+    EXPECT_EQ(unitOf(reread)->GetNetwork(1)->GetCompInsts().Compare(instructions), -1);
 }
 
 TEST_F(ProjectFileTest, PythonReadsTheHeaderAndInflatesTheBody)

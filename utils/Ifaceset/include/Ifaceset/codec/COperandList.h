@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -127,13 +128,13 @@ private:
         {
             if (count <= m_nCapacity)
                 return;
-            const std::size_t capacity = std::max(count, 2 * m_nCapacity);
+            const std::size_t capacity = std::max<std::size_t>(count, 2 * std::size_t{m_nCapacity});
             CBaseOperand** pData = new CBaseOperand*[capacity];
             std::copy(m_pData, m_pData + m_nSize, pData);
             if (m_pData != m_aInline)
                 delete[] m_pData;
             m_pData = pData;
-            m_nCapacity = capacity;
+            m_nCapacity = static_cast<std::uint32_t>(capacity);
         }
         // Within the reserved room: neither throws.
         void push_back(CBaseOperand* pEntry) { m_pData[m_nSize++] = pEntry; }
@@ -155,7 +156,7 @@ private:
         void grow_to(std::size_t count)
         {
             std::fill(m_pData + m_nSize, m_pData + count, nullptr);
-            m_nSize = count;
+            m_nSize = static_cast<std::uint32_t>(count);
         }
         void erase(std::size_t at)
         {
@@ -183,8 +184,8 @@ private:
             CEntries& inline_ = mineInline ? *this : other;
             CEntries& array = mineInline ? other : *this;
             CBaseOperand** const pData = array.m_pData;
-            const std::size_t size = array.m_nSize;
-            const std::size_t capacity = array.m_nCapacity;
+            const std::uint32_t size = array.m_nSize;
+            const std::uint32_t capacity = array.m_nCapacity;
             std::copy(inline_.m_aInline, inline_.m_aInline + inline_.m_nSize, array.m_aInline);
             array.m_pData = array.m_aInline;
             array.m_nSize = inline_.m_nSize;
@@ -195,12 +196,14 @@ private:
         }
 
     private:
-        static constexpr std::size_t kInline = 6;
+        static constexpr std::size_t kInline = 4;
 
         CBaseOperand* m_aInline[kInline]{};
         CBaseOperand** m_pData = m_aInline;
-        std::size_t m_nSize = 0;
-        std::size_t m_nCapacity = kInline;
+        // A list holds at most a word's count of operands: two 32-bit counts take the room
+        // of one, in every instruction, line and cell of a project.
+        std::uint32_t m_nSize = 0;
+        std::uint32_t m_nCapacity = kInline;
     };
     CEntries m_Items;
 };

@@ -73,20 +73,14 @@ public:
     {
         if (m_pStatus || m_pScratch)
             return false;
-        if (!m_OwnModelOperands.has_value())
-            return m_pOperands == nullptr;
-        return (m_pOperands == nullptr || m_pOperands == &*m_OwnModelOperands) && m_OwnModelOperands->HoldsNoMemory();
+        return (m_pOperands == nullptr || m_pOperands == &m_OwnModelOperands) && m_OwnModelOperands.HoldsNoMemory();
     }
 
     // Set by the instruction list whose pool holds the instruction, while the list is its
     // container: from then on memory that the instruction takes (execution status, scratch
     // operands, anything its own operand list takes) is told to that list, so that the
     // list's closing need not read an instruction it knows to hold nothing.
-    void SetTellsList(bool bTells)
-    {
-        if (m_OwnModelOperands.has_value())
-            m_OwnModelOperands->SetTellsList(bTells);
-    }
+    void SetTellsList(bool bTells) { m_OwnModelOperands.SetTellsList(bTells); }
     // Tells the list (see SetTellsList); for the instruction's own operand list too.
     void TellListOfMemory();
 
@@ -296,8 +290,6 @@ public:
 private:
     // Empty's own-list form (EmptyKeepingCopiesOf) where the own list passes the test.
     template <class Holds> bool EmptyKeepingOwnListIf(const Holds& holds);
-    // The instruction's own operand list (see PdOperandList::StopUseReports).
-    PdOperandList* NewOperandList();
     static LONG Bit(const BYTE* pStatus, int byte, int bit)
     {
         return pStatus != nullptr && (pStatus[byte] & (1u << bit)) != 0 ? 1 : 0;
@@ -321,12 +313,15 @@ private:
     static const PdINST_EXE_STATUS_DATA& NoStatus();
     void NoteMemory()
     {
-        if (m_OwnModelOperands.has_value() && m_OwnModelOperands->TellsList())
+        if (m_OwnModelOperands.TellsList())
             TellListOfMemory();
     }
 
     std::unique_ptr<PdINST_EXE_STATUS_DATA> m_pStatus;
     // The operand list, held in the instruction itself: one allocation less for each of the
-    // many instructions of a program, and the operands are a step closer.
-    std::optional<PdOperandList> m_OwnModelOperands;
+    // many instructions of a program, and the operands are a step closer. It is made with
+    // every instruction (an empty list holds no memory), and is the instruction's operands
+    // while m_pOperands points to it: an instruction made without an operand list leaves it
+    // unused, and a project's tens of thousands of instructions carry no flag for it.
+    PdOperandList m_OwnModelOperands;
 };

@@ -104,9 +104,9 @@ public:
     void ExitRunModeEdit();
     void ExitStatus(int first, int last);
 
-    INSTRUCTION_VERSION GetInstVer() const { return m_nInstVer; }
-    LANGUAGE GetProgLang() const { return m_nLanguage; }
-    Pd_ID GetPouId() const { return m_PouId; }
+    INSTRUCTION_VERSION GetInstVer() const { return Context().m_nInstVer; }
+    LANGUAGE GetProgLang() const { return Context().m_nLanguage; }
+    Pd_ID GetPouId() const { return Context().m_PouId; }
     int GetLast() const { return GetSize() - 1; }
     LONG GetExeBaseOffset() const { return m_nExeBaseOffset; }
     // Stores the offset; returns the number of instructions.
@@ -127,9 +127,9 @@ public:
     // Records a compile error and reports it to the event log (LAD and FBD); returns the
     // code. Code 0 does nothing.
     LONG LogError(LONG code, LONG row, LONG column, LONG extra);
-    int GetErrorCount() const { return m_aErrors.GetSize(); }
+    int GetErrorCount() const { return Context().m_aErrors.GetSize(); }
     PdInstErrorRecord GetError(int index) const;
-    const CWordArray& GetErrorCodes() const { return m_aErrorCodes; }
+    const CWordArray& GetErrorCodes() const { return Context().m_aErrorCodes; }
     // The AENO instruction of the list (id 865, no operands), made when first asked for: most
     // lists never need it.
     const PdInstruction& GetAENO() const;
@@ -240,6 +240,28 @@ protected:
     CInstructionList* Copy(const CInstructionList& source) override;
 
 private:
+    // What a compile of the list sets and records (SetCompileContext, LogError), and the AENO
+    // instruction: made when first set or asked for, since every network of a project holds
+    // a list and most lists are only read from a file, drawn and saved again.
+    struct CompileContext
+    {
+        CVector<PdInstErrorRecord, const PdInstErrorRecord&> m_aErrors{8, 8};
+        PROGRAMMING_MODE m_nMode = 2;
+        LANGUAGE m_nLanguage = PD_LANG_NONE;
+        INSTRUCTION_VERSION m_nInstVer = 0;
+        CWordArray m_aErrorCodes;
+        Pd_ID m_PouId;
+        WORD m_nNetwork = 0;
+        WORD m_nRow = 0;
+        WORD m_nColumn = 0;
+        std::unique_ptr<PdInstruction> m_pAENO;
+    };
+    // The list's context, or one of the values a list starts with when it has none.
+    const CompileContext& Context() const { return m_pContext ? *m_pContext : NoContext(); }
+    static const CompileContext& NoContext();
+    // The list's own context, made when it has none.
+    CompileContext& OwnContext() const;
+
     template <class Sizes> LONG MeasureWith(Sizes& measured, const Pd_ID& pou, int& total);
     // The instruction in the slot, or null for an index outside the list or an empty slot.
     PdInstruction* InstructionAt(int index) const
@@ -265,16 +287,7 @@ private:
     // holds an empty slot.
     bool CopyOver(const PdInstructionList& other);
 
-    CVector<PdInstErrorRecord, const PdInstErrorRecord&> m_aErrors{8, 8};
-    mutable std::unique_ptr<PdInstruction> m_pAENO;
-    PROGRAMMING_MODE m_nMode = 2;
-    LANGUAGE m_nLanguage = PD_LANG_NONE;
-    INSTRUCTION_VERSION m_nInstVer = 0;
-    CWordArray m_aErrorCodes;
-    Pd_ID m_PouId;
-    WORD m_nNetwork = 0;
-    WORD m_nRow = 0;
-    WORD m_nColumn = 0;
+    mutable std::unique_ptr<CompileContext> m_pContext;
     // No instruction of the pool (entry or spare) holds memory outside its slot: each one
     // either was adopted holding none and has told of none since (Adopt,
     // NoteInstructionMemory), or is a spare that left holding none. The list's

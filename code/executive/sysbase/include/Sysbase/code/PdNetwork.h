@@ -9,6 +9,7 @@
 #include <Sysbase/symbols/PdSymUseList.h>
 #include <Sysbase/symbols/PdSymbolTypes.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -94,14 +95,26 @@ public:
 
     LANGUAGE GetLanguage() const { return m_nLanguage; }
     virtual void SetLanguage(LANGUAGE language) { m_nLanguage = language; }
-    PdInstructionList& GetCompInsts() { return m_CompInsts; }
-    const PdInstructionList& GetCompInsts() const { return m_CompInsts; }
-    void ReplaceCompInsts(const PdInstructionList& instructions) { m_CompInsts = instructions; }
-    void RemoveCompInsts() { m_CompInsts.Empty(); }
+    // The list is made from its stored form when first asked for (see m_pStoredInsts).
+    PdInstructionList& GetCompInsts() { return m_pStoredInsts ? MakeCompInsts() : m_CompInsts; }
+    const PdInstructionList& GetCompInsts() const { return m_pStoredInsts ? MakeCompInsts() : m_CompInsts; }
+    void ReplaceCompInsts(const PdInstructionList& instructions)
+    {
+        m_pStoredInsts.reset();
+        m_CompInsts = instructions;
+    }
+    void RemoveCompInsts()
+    {
+        m_pStoredInsts.reset();
+        m_CompInsts.Empty();
+    }
     // The compiled size for the standard unit id, in its low 16 bits.
     int GetBinarySize();
     LONG GetExeBaseOffset() const { return m_CompInsts.GetExeBaseOffset(); }
-    int SetExeBaseOffset(LONG offset) { return m_CompInsts.SetExeBaseOffset(offset); }
+    int SetExeBaseOffset(LONG offset) { return GetCompInsts().SetExeBaseOffset(offset); }
+    // 1 while the compiled instructions are kept in their stored form only (none asked for
+    // since the network was read or copied from one that kept them so).
+    bool KeepsStoredInsts() const { return m_pStoredInsts != nullptr; }
     PdSymUseList& GetSymUses() { return m_SymUses; }
     int GetSymUseCnt() const { return m_SymUses.GetRowCount(); }
     const EXString* GetSymUseRow(int nRow) const { return m_SymUses.GetRow(nRow); }
@@ -175,4 +188,17 @@ protected:
     PdSymUseList m_SymUses;
     PdInstructionList m_CompInsts;
     LONG m_nBookmarked = 0;
+
+private:
+    // Reads the compiled instructions' record; a list of instructions is kept in its stored
+    // form (m_pStoredInsts).
+    void RetrieveCompInsts(CCompMemFile& file);
+    // The list made from its stored form, which then goes.
+    PdInstructionList& MakeCompInsts() const;
+
+    // The compiled instructions as the list stores them (a 32-bit length, then the record),
+    // while nothing has asked for the list since the network was read: most networks of an
+    // opened project are drawn and saved again, never compiled, and the record takes a tenth
+    // of the memory of the instructions it holds. Null while the list holds them.
+    mutable std::unique_ptr<BYTE[]> m_pStoredInsts;
 };

@@ -1,0 +1,113 @@
+// What the benchmarks that start the program binary under Xvfb share: the shown top-level
+// windows as the window manager would handle them, the main window with the splash gone,
+// ending the processes of a start, and the registry's hives read as text.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace xprogram
+{
+
+namespace fs = std::filesystem;
+
+struct TopWindow
+{
+    Window id;
+    int x, y, width, height;
+};
+
+// The shown top-level windows the window manager would handle (no pop-ups).
+inline std::vector<TopWindow> ShownTopWindows(Display* display)
+{
+    std::vector<TopWindow> shown;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return shown;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && !a.override_redirect)
+            shown.push_back({children[i], a.x, a.y, a.width, a.height});
+    }
+    if (children)
+        XFree(children);
+    return shown;
+}
+
+// The main window (the one at least 800 points wide) while no small window (the splash) shows.
+inline bool MainWindowUpWithoutSplash(Display* display, TopWindow& main)
+{
+    bool found = false;
+    for (const TopWindow& w : ShownTopWindows(display))
+    {
+        if (w.width < 800 && w.height < 600)
+            return false;
+        if (w.width >= 800)
+            main = w, found = true;
+    }
+    return found;
+}
+
+// Ends every process that runs with the start's runtime folder (the program and the connection
+// host it started), by their ids.
+inline void EndProgramsOf(const fs::path& runtime)
+{
+    const std::string wanted = "XDG_RUNTIME_DIR=" + runtime.string();
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return;
+    while (dirent* entry = readdir(proc))
+    {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0 || pid == getpid())
+            continue;
+        std::ifstream environ(std::string("/proc/") + entry->d_name + "/environ", std::ios::binary);
+        std::string variable;
+        while (std::getline(environ, variable, '\0'))
+        {
+            if (variable == wanted)
+            {
+                kill(pid, SIGKILL);
+                break;
+            }
+        }
+    }
+    closedir(proc);
+}
+
+// Whether a file of the registry folder holds the text (the hives are text files).
+inline bool RegistryHolds(const fs::path& registry, const std::string& text)
+{
+    // The program writes its hives meanwhile: a file that goes during the walk ends it.
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(registry, error), end; !error && it != end; it.increment(error))
+    {
+        std::ifstream in(it->path(), std::ios::binary);
+        const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (body.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// A window that goes between the look at the window tree and the look at its attributes (the
+// splash closing) answers BadWindow: ignored, the window is not counted.
+inline int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+} // namespace xprogram
