@@ -32,7 +32,8 @@ namespace
 {
 
 constexpr long SC_FORMAT_UNKNOWN = ZelResult(0xA0000A2B);
-constexpr long SC_VALUE_UNREADABLE = ZelResult(0xA0000020);
+// A value typed for a write or force that is no value (the operand itself is valid).
+constexpr long SC_VALUE_UNREADABLE = ZelResult(0xA0000029);
 constexpr long SC_VALUE_TOO_LARGE = ZelResult(0xA0000024);
 constexpr long SC_BOOL_FOR_TIMER = ZelResult(0xA0000161);
 constexpr long SC_CHT_NO_ROW = ZelResult(0xA00007D5);

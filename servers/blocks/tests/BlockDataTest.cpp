@@ -4,6 +4,7 @@
 #include "BlockZlib.h"
 
 #include <testing/TestTimeZone.h>
+#include <texts/Resbroker.h>
 #include <win/TaskMem.h>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,12 @@ TEST_F(BlockDataTest, OverlapsAndBadItemsAreRefused)
     Assemble(*project, 2, 1, 2, eBLOCKZel_ERROR_INVALID_CLIENT_RETRIEVE);
     project->m_Tabs[0].m_Lines = {Line(1, 4, 0, {Item(7, 4, {1, 0, 0, 0})})}; // a REAL word
     Assemble(*project, 2, 1, 1, eBLOCKZel_ERROR_INVALID_CLIENT_RETRIEVE);
+    // The refusal is shown with a text of its own: a bad item of a data page is no parameter
+    // of the system block (which has a code of its own).
+    std::string text;
+    ASSERT_TRUE(Resbroker_GetStringA(static_cast<int>(eBLOCKZel_ERROR_INVALID_CLIENT_RETRIEVE), text));
+    EXPECT_EQ(text.find("system block"), std::string::npos) << text;
+    EXPECT_NE(text.find("item"), std::string::npos) << text;
 }
 
 TEST_F(BlockDataTest, UndescribedBytesBecomeHexLines)

@@ -460,7 +460,7 @@ TEST_F(ExecOperandRoad, OperandErrorsHaveTheirOwnTextAtTheirLine)
         {"LD I0.0\r\n= Q99.9", 0xA0000AE3, 1},       {"LD I0.8\r\n= Q0.0", 0xA0000AE3, 0},
         {"LD I0.0\r\n= Q99.0", 0xA0000AE0, 1},       {"LD I0.0\r\nMOVW +1, VW99999", 0xA0000AE0, 1},
         {"LD I0.0\r\nMOVD HC0, AC4", 0xA0000AE0, 1}, {"LD I0.0\r\nHSC 9", 0xA0000AE2, 1},
-        {"LD I0.0\r\nHDEF 0, 15", 0xA0000AE2, 1},    {"LD I0.0\r\nTON VW0, 100", 0xA0030001, 1},
+        {"LD I0.0\r\nHDEF 0, 15", 0xA0000AE2, 1},    {"LD I0.0\r\nTON VW0, 100", 0xA000004B, 1},
     };
     for (const auto& c : cases)
     {

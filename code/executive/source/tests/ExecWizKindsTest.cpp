@@ -618,8 +618,8 @@ TEST_F(ExecWizKinds, TheFreeBlockSearchStepsOverTheDataPageAndTheSymbols)
 }
 
 // An operand a wizard field takes for an instruction: a name no symbol table defines is
-// answered with the misfit code, so that the window asks whether to define it; once defined
-// it is taken.
+// answered with the code of an undefined symbol (not the misfit's), so that the window asks
+// whether to define it; once defined it is taken.
 TEST_F(ExecWizKinds, AnOperandNamedByNoSymbolIsNotTaken)
 {
     constexpr unsigned short kMoveByte = 780;
@@ -630,11 +630,13 @@ TEST_F(ExecWizKinds, AnOperandNamedByNoSymbolIsNotTaken)
     };
     OPERAND_TYPE type = OPERAND_NONE;
     CString text;
-    EXPECT_EQ(check("Preset1", type, text), 0xA0000710u);
+    EXPECT_EQ(check("Preset1", type, text), 0xA000071Du);
     EXPECT_EQ(type, OPERAND_VARIABLE);
     EXPECT_EQ(check("VB100", type, text), 0u);
     EXPECT_EQ(type, OPERAND_ADDRESS);
     EXPECT_EQ(check("+,", type, text), 0xA000070Cu);
+    // An address the parameter does not take is refused with the operand's own code.
+    EXPECT_EQ(check("VW100", type, text), 0xA000004Bu);
 
     Pd_ID table;
     ASSERT_EQ(TAB_GetId(kUserTables, 0, table), 0);

@@ -35,6 +35,8 @@ constexpr long SC_WIZ_NOT_NAME = ZelResult(0xA0000967);
 constexpr long SC_WIZ_SYMBOL_NAME_TAKEN = ZelResult(0xA000096B);
 constexpr long SC_WIZ_BAD_OPERAND = ZelResult(0xA000070C);
 constexpr long SC_WIZ_OPERAND_MISFIT = ZelResult(0xA0000710);
+// A name that no symbol table defines: the window asks whether to define it.
+constexpr long SC_WIZ_SYMBOL_UNDEFINED = ZelResult(0xA000071D);
 constexpr long SC_WIZ_OPERAND_ILLEGAL = ZelResult(0xA000070D);
 constexpr long SC_WIZ_VW0_USED = ZelResult(0xA0000714);
 constexpr long SC_WIZ_BAD_SIZE = ZelResult(0xE0000AF0);
@@ -436,7 +438,7 @@ long PdRetrieve::SRV_WIZ_IsValidOperand(CString& text, unsigned short instructio
         // window asks whether to define it, instead of storing a name nothing resolves.
         COperand named = operand;
         if (!SRV_IsValidSymbol(g_cMainPouID, named))
-            return SC_WIZ_OPERAND_MISFIT;
+            return SC_WIZ_SYMBOL_UNDEFINED;
         COperand converted;
         if (g_Store.ConvertOperand(g_cMainPouID, operand, converted) >= 0)
             text = converted.m_nKind == OPERAND_VARIABLE ? build.GetOperand(g_cMainPouID, converted)

@@ -23,8 +23,10 @@
 namespace
 {
 
-constexpr long SC_WIZ_NO_WIZARD_LIST = ZelResult(0xA0000048);
-constexpr long SC_WIZ_NOT_READ_BACK = ZelResult(0xA0000715);
+// No project is open, so there is no list of configurations (the object managers' code).
+constexpr long SC_WIZ_NO_WIZARD_LIST = ZelResult(0xA00007DE);
+// The heading of a printed configuration that could not be read back completely.
+constexpr long SC_WIZ_NOT_READ_BACK = ZelResult(0xA0000721);
 
 // User-interface texts that are name formats or default names.
 constexpr int TXT_PROFILE_NAME = 14287;             // (module position, profile)

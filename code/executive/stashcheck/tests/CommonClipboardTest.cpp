@@ -366,7 +366,7 @@ TEST_F(CommonClipboardTest, TypedValuesByTheRowsFormat)
     EXPECT_EQ(clipboard.ParseOperandValue("16#1234", status, address(AREA_V, OPSIZE_BYTE, 0), LITERAL_UNSIGNED),
               static_cast<long>(ZelResult(0xA0000024)));
     EXPECT_EQ(clipboard.ParseOperandValue("x y", status, address(AREA_V, OPSIZE_WORD, 0), LITERAL_UNSIGNED),
-              static_cast<long>(ZelResult(0xA0000020)));
+              static_cast<long>(ZelResult(0xA0000029)));
     EXPECT_EQ(clipboard.ParseOperandValue("12", status, address(AREA_V, OPSIZE_WORD, 0), LITERAL_SIGNED), 0);
     EXPECT_EQ(status.GetOperand().m_Address.m_eArea, AREA_V);
 }

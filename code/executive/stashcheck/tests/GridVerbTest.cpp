@@ -134,7 +134,7 @@ TEST_F(GridVerbs, TypedValuesAreReadForTheOperandBeforeTheyAreWrittenAndStatusIs
               0);
     const GRID_OPERAND_LOCATION at = GridOperand(0, 0, 0);
     ASSERT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, "I0.3"), 0);
-    EXPECT_EQ(g_Store.SRV_LAD_WriteOperand(Main(), 0, at, "x y"), ZelResult(0xA0000020));
+    EXPECT_EQ(g_Store.SRV_LAD_WriteOperand(Main(), 0, at, "x y"), ZelResult(0xA0000029));
     EXPECT_EQ(g_Store.SRV_LAD_ForceOperand(Main(), 0, at, "16#1234"), ZelResult(0xA0000024));
     PdStatus record;
     ASSERT_EQ(CCommonClipboard().ParseLadOperandValue(Main(), 0, at, "1", record), 0);

@@ -1478,7 +1478,7 @@ TEST_F(DataBlockImportTest, FilesThatCannotComeInLeaveThePagesAsTheyWere)
         many += "DATA_BLOCK_TAB P" + std::to_string(i) + "\r\nBEGIN\r\nVB" + std::to_string(i) +
                 " 1\r\nEND_DATA_BLOCK_TAB\r\n";
     WriteFile("many.txt", many);
-    EXPECT_EQ(g_Store.PrjImport(Path("many.txt"), errors), ZelResult(0xA0000AD9));
+    EXPECT_EQ(g_Store.PrjImport(Path("many.txt"), errors), ZelResult(0xA0000ADD));
     EXPECT_TRUE(Exists("many.txt.ERR"));
     EXPECT_EQ(Pages(), before);
 

@@ -421,7 +421,7 @@ TEST_F(StlText, OperandUnderTheCaret)
 
     // A typed value that is no value, or is wider than the byte operand, is refused before
     // anything is written; where no operand lies nothing is written either.
-    EXPECT_EQ(g_Store.TxtWriteOperand(Main(), 0, 0, 5, "x y"), ZelResult(0xA0000020));
+    EXPECT_EQ(g_Store.TxtWriteOperand(Main(), 0, 0, 5, "x y"), ZelResult(0xA0000029));
     EXPECT_EQ(g_Store.TxtForceOperand(Main(), 0, 0, 12, "16#1234"), ZelResult(0xA0000024));
     EXPECT_EQ(g_Store.TxtWriteOperand(Main(), 0, 0, 1, "5"), 0);
 }

@@ -32,7 +32,7 @@ constexpr UINT IDS_WIZ_FINISH_DELETE_QUESTION = 18894;
 constexpr UINT IDS_WIZ_SYMBOL_NAME = 12982;
 constexpr UINT IDS_WIZ_DEFINE_SYMBOL = 1808;
 constexpr LONG SC_SYMBOL_NOT_UNIQUE = static_cast<LONG>(0xA000096Bu);
-constexpr LONG SC_SYMBOL_UNDEFINED = static_cast<LONG>(0xA0000710u);
+constexpr LONG SC_SYMBOL_UNDEFINED = static_cast<LONG>(0xA000071Du);
 
 bool OnlyOf(const CString& text, const char* set)
 {

@@ -35,7 +35,8 @@ constexpr UINT IDS_WIZ_DATA_BLOCK_PAGES = 18537;
 constexpr UINT IDS_WIZ_MODULE_POSITIONS = 12776;
 constexpr UINT IDS_WIZ_CHOOSE_PLC_TYPE = 16001;
 constexpr UINT IDS_SHEET_HELP_BUTTON = 15501;
-constexpr LONG SC_NO_DATA_BLOCK = static_cast<LONG>(0xA0000134u);
+// The data block compiled with errors (they are counted and shown with the program's).
+constexpr LONG SC_DATA_BLOCK_ERRORS = static_cast<LONG>(0xA0000134u);
 constexpr UINT kMaxDataBlockPages = 127;
 constexpr UINT WM_PD_REFRESH_ALL = 0x802E;
 
@@ -282,7 +283,7 @@ int PdWizardSheet::CompileProject(BOOL bAsk)
             return 0;
         }
         const LONG dbStatus = services.compileDataBlock ? services.compileDataBlock(dataErrors) : 0;
-        if (dbStatus != 0 && dbStatus != SC_NO_DATA_BLOCK)
+        if (dbStatus != 0 && dbStatus != SC_DATA_BLOCK_ERRORS)
         {
             PdSheetReportError(IDS_PD_SHEET_REPORT, dbStatus);
             EndDialog(IDCANCEL);

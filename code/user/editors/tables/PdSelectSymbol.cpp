@@ -194,7 +194,7 @@ BOOL PdSymbolListCtrl::ShowSymbols(DWORD mask)
 {
     symbols.RemoveAll();
     PdSymbolAccess* access = PdGetSymbolAccess();
-    const LONG status = access ? access->GetNamesFromType(mask, symbols) : static_cast<LONG>(0xA0000048);
+    const LONG status = access ? access->GetNamesFromType(mask, symbols) : static_cast<LONG>(0xE0000B05);
     if (status != 0)
     {
         symbols.RemoveAll();
@@ -311,7 +311,7 @@ BOOL PdSelectSymbol::OnInitDialog()
     {
         std::vector<std::pair<CString, DWORD>> types;
         PdSymbolAccess* access = PdGetSymbolAccess();
-        const LONG status = access ? access->GetDataTypes(dataTypeMask, types) : static_cast<LONG>(0xA0000048);
+        const LONG status = access ? access->GetDataTypes(dataTypeMask, types) : static_cast<LONG>(0xE0000B05);
         if (status != 0)
         {
             PdGetEditorHost().ReportError(IDS_PD_SYMBOL_OPS, status);

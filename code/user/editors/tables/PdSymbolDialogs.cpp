@@ -22,7 +22,8 @@ constexpr LONG kBadAddress1 = static_cast<LONG>(0xA0000968);
 constexpr LONG kBadAddress2 = static_cast<LONG>(0xA000096C);
 constexpr LONG kBadDataType = static_cast<LONG>(0xA000096E);
 constexpr LONG kBadTable = static_cast<LONG>(0xA0000972);
-constexpr LONG kDialogNoAccess = static_cast<LONG>(0xA0000048);
+// No symbol-table access is installed: the editor services are not started.
+constexpr LONG kDialogNoAccess = static_cast<LONG>(0xE0000B05);
 
 PdSymbolAccess* DialogSymbols()
 {

@@ -12,7 +12,8 @@ namespace
 
 constexpr LONG kStatusRowOutside = static_cast<LONG>(0xA0000A28);
 constexpr LONG kStatusReplacedLast = static_cast<LONG>(0xA000026C);
-constexpr LONG kNoSymbolAccess = static_cast<LONG>(0xA0000048);
+// No symbol-table access is installed: the editor services are not started.
+constexpr LONG kNoSymbolAccess = static_cast<LONG>(0xE0000B05);
 
 } // namespace
 

@@ -65,7 +65,8 @@ PdSymbolAccess* Access()
 constexpr UINT kTipOverlap = 10991;
 constexpr UINT kTipUnused = 10992;
 
-constexpr LONG kNoAccess = static_cast<LONG>(0xA0000048);
+// No symbol-table access is installed: the editor services are not started.
+constexpr LONG kNoAccess = static_cast<LONG>(0xE0000B05);
 
 } // namespace
 

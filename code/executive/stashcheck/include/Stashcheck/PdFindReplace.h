@@ -29,7 +29,8 @@ inline constexpr LONG SC_FIND_WRAPPED_UP = ZelResult(0xA0000A2C);
 inline constexpr LONG SC_FIND_WRAPPED_DOWN = ZelResult(0xA0000A2D);
 inline constexpr LONG SC_FIND_WRAPPED_TABS_UP = ZelResult(0xA0000A2E);
 inline constexpr LONG SC_FIND_WRAPPED_TABS_DOWN = ZelResult(0xA0000A2F);
-inline constexpr LONG SC_FIND_COLUMN_FIXED = ZelResult(0xA0000A2B);
+// A column that a replace cannot write (skipped by Replace All).
+inline constexpr LONG SC_FIND_COLUMN_FIXED = ZelResult(0xA0000A29);
 inline constexpr LONG SC_FIND_READ_ONLY = ZelResult(0xA0000971);
 // An editor setting that names no language of the program search.
 inline constexpr LONG SC_FIND_BAD_EDITOR = ZelResult(0xE0000AF0);

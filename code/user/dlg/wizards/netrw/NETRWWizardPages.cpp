@@ -272,7 +272,7 @@ int CWizardNETDefineTransfers::ValidateAddress(BOOL bMessages, bool bLocal)
     ADDRESS_STRUCT address;
     const long status = WIZ_IsValidOperand(checked, netpages::kMoveByte, 0, &type);
     // A name, defined or not, is no direct address: the field takes none.
-    if (type == OPERAND_VARIABLE && (status == 0 || static_cast<DWORD>(status) == 0xA0000710u))
+    if (type == OPERAND_VARIABLE && (status == 0 || static_cast<DWORD>(status) == 0xA000071Du))
         failure = netpages::kNotDirect;
     else if (status != 0)
         failure = bLocal ? PD_WIZ_BAD_ENTRY : static_cast<LONG>(status);

@@ -451,7 +451,7 @@ TEST_F(HSCWizard, BadInputIsRefusedWithTheMessageAndKeepsThePage)
                           EXPECT_TRUE(Child<QLineEdit>(ActivePage(dialog), Options::IDC_PRESET)->hasFocus());
                       }
                       // A name no symbol table defines: the question whether to define it;
-                      // answered No, the page stays and says the operand does not fit.
+                      // answered No, the page stays and says the symbol is not defined.
                       Type(dialog, Options::IDC_PRESET, "Preset1");
                       m_boxes.clear();
                       m_answers = {IDNO, IDOK};
@@ -460,7 +460,7 @@ TEST_F(HSCWizard, BadInputIsRefusedWithTheMessageAndKeepsThePage)
                       ASSERT_EQ(m_boxes.size(), 2u);
                       EXPECT_EQ(std::string(m_boxes[0].text.GetString()), TextOf(1808));
                       EXPECT_NE(m_boxes[0].type & MB_YESNO, 0u);
-                      EXPECT_EQ(std::string(m_boxes[1].text.GetString()), TextOf(0xA0000710));
+                      EXPECT_EQ(std::string(m_boxes[1].text.GetString()), TextOf(0xA000071D));
                       EXPECT_EQ(ActiveTemplate(dialog), 346u);
                       EXPECT_TRUE(Child<QLineEdit>(ActivePage(dialog), Options::IDC_PRESET)->hasFocus());
                       Type(dialog, Options::IDC_PRESET, "10");

@@ -33,7 +33,8 @@ using namespace tdwiz;
 namespace
 {
 
-constexpr LONG SC_BLOCKS_OVERLAP = static_cast<LONG>(0xA0000714u);
+// The offsets typed for the blocks of the display overlap.
+constexpr LONG SC_BLOCKS_OVERLAP = static_cast<LONG>(0xA0000720u);
 
 struct CodePageName
 {

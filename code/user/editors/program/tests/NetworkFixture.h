@@ -57,7 +57,7 @@ public:
     LONG SetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, const char* text) override
     {
         if (!m_refusedText.IsEmpty() && m_refusedText == text)
-            return static_cast<LONG>(0xA0030001);
+            return static_cast<LONG>(0xA000004B);
         return PEExecNetworkModel::SetOperand(pou, network, location, text);
     }
 

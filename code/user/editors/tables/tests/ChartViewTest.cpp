@@ -154,14 +154,25 @@ TEST_F(ChartView, TwoClicksOnTheAddressHeaderSortUpThenDown)
     EXPECT_EQ(exec.sorts, std::vector<int>({2, 3}));
 }
 
+// A refused paste is reported with the text of why: rows that do not fit, a clipboard without
+// chart rows, and a row whose value cannot be set because its symbol is not defined (which is
+// no fault of the clipboard).
 TEST_F(ChartView, APasteThatDoesNotFitIsReportedAsSuch)
 {
+    const std::pair<LONG, LONG> cases[] = {
+        {PD_STATUS_PASTE_NOT_FITTING, PD_STATUS_PASTE_NOT_FITTING_SHOWN},
+        {static_cast<LONG>(0xA0000BC0u), PD_STATUS_PASTE_BAD_CLIP_SHOWN},
+        {static_cast<LONG>(0xA00009CAu), static_cast<LONG>(0xA00009CAu)},
+    };
     Open();
-    exec.answers["PasteRect"] = {PD_STATUS_PASTE_NOT_FITTING};
-    Current(1, 1);
-    ASSERT_TRUE(View()->OnCmdMsg(ID_PD_EDIT_PASTE, nullptr));
-    ASSERT_FALSE(shell.reports.empty());
-    EXPECT_EQ(shell.reports.back(), std::make_pair(IDS_PD_CHART_FAILED, PD_STATUS_PASTE_NOT_FITTING_SHOWN));
+    for (const auto& [answer, shown] : cases)
+    {
+        exec.answers["PasteRect"] = {answer};
+        Current(1, 1);
+        ASSERT_TRUE(View()->OnCmdMsg(ID_PD_EDIT_PASTE, nullptr));
+        ASSERT_FALSE(shell.reports.empty());
+        EXPECT_EQ(shell.reports.back(), std::make_pair(IDS_PD_CHART_FAILED, shown)) << std::hex << answer;
+    }
 }
 
 TEST_F(ChartView, TheRefreshMessageIsTakenAndAnswered)

@@ -18,9 +18,9 @@ struct IDeviceZelFeatures2;
 extern const GUID g_pdEXSBDBaseID;
 
 // A parameter read from the controller that is too short or cannot be decoded.
-inline constexpr STATUSCODE SC_SDB_PARAM_INVALID = ZelResult(0xA0040003);
+inline constexpr STATUSCODE SC_SDB_PARAM_INVALID = ZelResult(0xA0040019);
 // A parameter number that no page of the system block takes.
-inline constexpr STATUSCODE SC_SDB_PARAM_UNKNOWN = ZelResult(0xA0040007);
+inline constexpr STATUSCODE SC_SDB_PARAM_UNKNOWN = ZelResult(0xA004001A);
 // A page that needs the connection server's pointer records holds none.
 inline constexpr STATUSCODE SC_SDB_NO_CONNECTION = E_POINTER;
 

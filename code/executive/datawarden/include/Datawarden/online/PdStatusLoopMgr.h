@@ -50,7 +50,8 @@ inline constexpr LONG SC_SL_STATUS_WORD_7 = ZelResult(0xA0000A77);
 inline constexpr LONG SC_SL_STATUS_WORD_OTHER = ZelResult(0xA000012C);
 inline constexpr LONG SC_SL_THREAD_START = ZelResult(0xA0000A7D);
 inline constexpr LONG SC_SL_COMPILE_ERRORS = ZelResult(0xA0000A80);
-inline constexpr LONG SC_SL_STL_LINES = ZelResult(0xA0000A8C);
+// Statement-list status asked for without its first and last shown line.
+inline constexpr LONG SC_SL_STL_LINES = ZelResult(0xA0000A7E);
 inline constexpr LONG SC_SL_NO_MEMORY = ZelResult(0xA0000048);
 inline constexpr LONG SC_SL_FORCE_LIMIT = ZelResult(0xA00009CF);
 inline constexpr LONG SC_SL_FORCE_INDIRECT = ZelResult(0xA00009D2);

@@ -27,7 +27,7 @@ inline constexpr STATUSCODE SC_OBJ_NO_SYM_TABLE = ZelResult(0xA00007D9);
 inline constexpr STATUSCODE SC_OBJ_SYMBOL_FILE_FAILED = ZelResult(0xA00007DA);
 inline constexpr STATUSCODE SC_OBJ_NAME_IN_USE = ZelResult(0xA0000190);
 // A unit to prepare for a load from the controller does not exist.
-inline constexpr STATUSCODE SC_OBJ_LOAD_NO_POU = ZelResult(0xA0040004);
+inline constexpr STATUSCODE SC_OBJ_LOAD_NO_POU = ZelResult(0xA00007DF);
 inline constexpr STATUSCODE SC_OBJ_NO_FREE_POU_NUMBER = ZelResult(0xA00008FC);
 inline constexpr STATUSCODE SC_OBJ_TOO_MANY_SYM_TABLES = ZelResult(0xA0000960);
 inline constexpr STATUSCODE SC_OBJ_BAD_SYM_TABLE_TYPE = ZelResult(0xA0000961);

@@ -53,7 +53,7 @@ struct PdINST_EXE_STATUS_DATA
 using INSTRUCTION_CATEGORY = int;
 
 // Status codes of the code model's instructions.
-inline constexpr STATUSCODE SC_INST_DISASSEMBLE_FAILED = ZelResult(0xA0000032);
+inline constexpr STATUSCODE SC_INST_DISASSEMBLE_FAILED = ZelResult(0xA000004A);
 inline constexpr STATUSCODE SC_INST_TOO_LONG = ZelResult(0xA0000046);
 
 // The core instruction joined with the model object part. The signature server is the one

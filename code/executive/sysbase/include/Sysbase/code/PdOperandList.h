@@ -29,7 +29,7 @@ extern const GUID g_pdOperandListID;
 // Status codes of the signature checks: the operand does not fit a slot of the signature, and
 // the signature refuses the operand.
 inline constexpr STATUSCODE SC_OPERAND_NO_PARAMETER = ZelResult(0xA0000021);
-inline constexpr STATUSCODE SC_OPERAND_REFUSED = ZelResult(0xA0030001);
+inline constexpr STATUSCODE SC_OPERAND_REFUSED = ZelResult(0xA000004B);
 
 // Every entry is a model operand (or an empty slot); core operands given to Add, InsertAt and
 // ReplaceAt are stored as model operands of their kind.

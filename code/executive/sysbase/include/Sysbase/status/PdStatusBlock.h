@@ -9,8 +9,8 @@
 #include <vector>
 
 // The controller's answer to an execution-status request is refused with this code when its
-// records do not fit its length (the controller's "PDU length incorrect").
-inline constexpr STATUSCODE SC_STATUS_BLOCK_MALFORMED = ZelResult(0xA0080006);
+// records do not fit its length.
+inline constexpr STATUSCODE SC_STATUS_BLOCK_MALFORMED = ZelResult(0xA0000163);
 
 // A position in an execution-status block: the block, its length and the next record's start.
 struct PdStatusCursor

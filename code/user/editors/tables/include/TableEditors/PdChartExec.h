@@ -17,7 +17,9 @@ inline constexpr LONG PD_STATUS_REPLACED_LAST = static_cast<LONG>(0xA000026Cu);
 inline constexpr LONG PD_STATUS_ROW_OUT_OF_RANGE = static_cast<LONG>(0xA0000A28u);
 inline constexpr LONG PD_STATUS_PASTE_NOT_FITTING = static_cast<LONG>(0xA0000A2Bu);
 inline constexpr LONG PD_STATUS_PASTE_NOT_FITTING_SHOWN = static_cast<LONG>(0xA0000A33u);
-inline constexpr LONG PD_STATUS_PASTE_BAD_CLIP = static_cast<LONG>(0xA00009CAu);
+// The clipboard holds nothing a chart takes (the clipboard's "nothing to paste"); shown as a
+// clipboard without chart rows.
+inline constexpr LONG PD_STATUS_PASTE_BAD_CLIP = static_cast<LONG>(0xA0000BC0u);
 inline constexpr LONG PD_STATUS_PASTE_BAD_CLIP_SHOWN = static_cast<LONG>(0xA0000A32u);
 inline constexpr LONG PD_STATUS_TREND_LOW_RANGE = static_cast<LONG>(0xA00009DCu);
 inline constexpr LONG PD_STATUS_TREND_HIGH_RANGE = static_cast<LONG>(0xA00009DDu);

@@ -96,7 +96,8 @@ inline constexpr LONG PE_SC_TIMESTAMP = static_cast<LONG>(0xA000015B);
 inline constexpr LONG PE_SC_CALL_AGAIN = static_cast<LONG>(0xA0000162);
 inline constexpr LONG PE_SC_PASSWORD = static_cast<LONG>(0xA0080010);
 inline constexpr LONG PE_SC_NO_MEMORY = static_cast<LONG>(0xA0000048);
-inline constexpr LONG PE_SC_NO_POSITION = static_cast<LONG>(0xA00005E1);
+// No network in front of which the networks on the clipboard could be pasted.
+inline constexpr LONG PE_SC_NO_POSITION = static_cast<LONG>(0xA00005E2);
 
 // The cursor location of the view.
 struct PECursorLocation
