@@ -10,9 +10,7 @@
 class CCompMemFile;
 class EX_DescriptionReader;
 
-class EX_CartridgeWizardConfiguration : public PdWizardConfiguration,
-                                        public EX_MemCartridgeRecord,
-                                        public PdWizardKind
+class EX_CartridgeWizardConfiguration : public PdWizardConfiguration, public EX_MemCartridgeRecord, public PdWizardKind
 {
 public:
     ~EX_CartridgeWizardConfiguration() override;
