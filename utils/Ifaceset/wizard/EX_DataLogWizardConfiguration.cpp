@@ -41,14 +41,14 @@ int DlgValueBytes(OPERAND_SIZE eSize)
 } // namespace
 
 EX_DataLogWizardConfiguration::EX_DataLogWizardConfiguration(PdObject* pContainer)
-    : PdWizardConfiguration(DataLogType, pContainer)
+    : EX_CartridgeWizardConfiguration(DataLogType, TitleTextId, pContainer)
 {
     // The shared class id names the recipe's factory; a data log is re-created by its type.
     EX_DataLogWizardConfiguration::Empty();
 }
 
 EX_DataLogWizardConfiguration::EX_DataLogWizardConfiguration(const EX_DataLogWizardConfiguration& other)
-    : PdWizardConfiguration(other), EX_MemCartridgeRecord(other), PdWizardKind(other)
+    : EX_CartridgeWizardConfiguration(other)
 {
     *this = other;
 }
@@ -69,10 +69,9 @@ EX_DataLogWizardConfiguration& EX_DataLogWizardConfiguration::operator=(const EX
 {
     if (this == &other)
         return *this;
-    PdWizardConfiguration::operator=(other);
-    EX_MemCartridgeRecord::operator=(other);
+    CopyRecord(other);
     m_strWriteName = other.m_strWriteName;
-    SetDataLogNumber(other.m_nDataLogNumber);
+    SetDataLogNumber(other.GetDataLogNumber());
     m_bUseDateStamp = other.m_bUseDateStamp;
     m_bUseTimeStamp = other.m_bUseTimeStamp;
     m_bClearOnUpload = other.m_bClearOnUpload;
@@ -113,39 +112,23 @@ PdObject* EX_DataLogWizardConfiguration::Factory()
 
 void EX_DataLogWizardConfiguration::Empty()
 {
-    PdWizardConfiguration::Empty();
-    EX_MemCartridgeRecord::Initialize();
+    EmptyRecord();
     m_bClearOnUpload = 0;
     m_bUseDateStamp = 1;
     m_bUseTimeStamp = 1;
     m_nMaxRecords = DefaultMaxRecords;
-    for (int i = 0; i < DlgDefaultFields; ++i)
-        InsertFieldAt(0);
-}
-
-void EX_DataLogWizardConfiguration::SetDataLogNumber(int nNumber)
-{
-    m_nDataLogNumber = nNumber;
-    SetUniqueIdentifier(nNumber);
+    AddEmptyFields(DlgDefaultFields);
 }
 
 int EX_DataLogWizardConfiguration::InitializeIndexToNextAvailable()
 {
     PdObject* pContainer = GetContainer();
     if (pContainer == nullptr)
-        return m_nDataLogNumber;
+        return GetDataLogNumber();
     auto* pList = static_cast<PdWizardConfigList*>(pContainer->QueryBase(g_pdWizardConfigListID));
     if (pList != nullptr)
         SetDataLogNumber(pList->FindNextAvailableUniqueID(DataLogType, MaxDataLogs));
-    return m_nDataLogNumber;
-}
-
-int EX_DataLogWizardConfiguration::CalculateConfigSize() const
-{
-    int size = 0;
-    for (int i = 0; i < GetNumberFields(); ++i)
-        size += (*this)[i].GetMemoryRequired();
-    return size;
+    return GetDataLogNumber();
 }
 
 WORD EX_DataLogWizardConfiguration::GenerateOptionControlWord() const
@@ -251,10 +234,7 @@ long EX_DataLogWizardConfiguration::StreamToCSV(CFile& file) const
 
 void EX_DataLogWizardConfiguration::Store(CCompMemFile& file) const
 {
-    PdWizardConfiguration::Store(file);
-    EX_MemCartridgeRecord::Store(file);
-    file.WriteByte(0);
-    file.WriteLong(m_nDataLogNumber);
+    StoreHead(file);
     file.WriteByte(static_cast<BYTE>(m_bUseDateStamp));
     file.WriteByte(static_cast<BYTE>(m_bUseTimeStamp));
     file.WriteByte(static_cast<BYTE>(m_bClearOnUpload));
@@ -264,13 +244,8 @@ void EX_DataLogWizardConfiguration::Store(CCompMemFile& file) const
 
 int EX_DataLogWizardConfiguration::Retrieve(CCompMemFile& file)
 {
-    if (PdWizardConfiguration::Retrieve(file) == 0)
+    if (RetrieveHead(file) == 0)
         return 0;
-    if (EX_MemCartridgeRecord::Retrieve(file) == 0)
-        return 0;
-    if (file.ReadByte() != 0)
-        return 0;
-    SetDataLogNumber(file.ReadLong());
     m_bUseDateStamp = file.ReadByte();
     m_bUseTimeStamp = file.ReadByte();
     m_bClearOnUpload = file.ReadByte();
@@ -281,19 +256,14 @@ int EX_DataLogWizardConfiguration::Retrieve(CCompMemFile& file)
 
 int EX_DataLogWizardConfiguration::GetDescriptionParamSize() const
 {
-    int nRecord = 0;
-    EX_MemCartridgeRecord::GetDescriptionParamSize(&nRecord);
-    return PdWizardConfiguration::GetDescriptionParamSize() + 12 + m_strWriteName.GetLength() + nRecord;
+    return DescriptionHeadSize() + 6 + m_strWriteName.GetLength();
 }
 
 void EX_DataLogWizardConfiguration::CreateDescriptionParam(BYTE*& pCursor) const
 {
     using namespace EX_DescriptionWriter;
     BYTE* pEntry = pCursor;
-    PdWizardConfiguration::CreateDescriptionParam(pCursor);
-    PutByte(pCursor, 0);
-    PutByte(pCursor, 0);
-    PutDWord(pCursor, static_cast<DWORD>(m_nDataLogNumber));
+    CreateDescriptionHead(pCursor);
     PutWord(pCursor, GenerateOptionControlWord());
     PutString(pCursor, m_strWriteName);
     EX_MemCartridgeRecord::CreateDescriptionParam(pCursor);
@@ -304,19 +274,8 @@ int EX_DataLogWizardConfiguration::InitFromDescriptionParam(EX_DescriptionReader
 {
     const BYTE* pEntry = cursor.GetPosition();
     Empty();
-    if (PdWizardConfiguration::InitFromDescriptionParam(cursor) == 0 || GetConfigType() != DataLogType)
-    {
-        SetConfigType(DataLogType);
-        cursor.SetPosition(pEntry);
+    if (!InitFromDescriptionHead(cursor, pEntry))
         return 0;
-    }
-    if (cursor.ReadByte() != 0)
-    {
-        cursor.SetPosition(pEntry);
-        return 0;
-    }
-    SetVersion(0, cursor.ReadByte());
-    SetDataLogNumber(cursor.ReadLong());
     const WORD options = cursor.ReadWord();
     m_bUseTimeStamp = (options & 1) != 0 ? 1 : 0;
     m_bUseDateStamp = (options & 2) != 0 ? 1 : 0;
@@ -324,33 +283,17 @@ int EX_DataLogWizardConfiguration::InitFromDescriptionParam(EX_DescriptionReader
     // A name longer than 255 characters is refused with the whole parameter.
     cursor.ReadString(m_strWriteName);
     m_nMaxRecords = DefaultMaxRecords;
-    // A record part of a form this program does not know refuses the whole parameter.
-    if (EX_MemCartridgeRecord::InitFromDescriptionParam(cursor) == 0)
-    {
-        cursor.SetPosition(pEntry);
-        return 0;
-    }
-    return 1;
+    return InitFromDescriptionRecord(cursor, pEntry) ? 1 : 0;
 }
 
 void EX_DataLogWizardConfiguration::AssignDefaultName(const CString& baseName)
 {
-    CString name = baseName;
-    if (name.IsEmpty())
-        name.Format(static_cast<LPCSTR>(EXString(DlgDefaultNameTextId)), m_nDataLogNumber);
-    PdWizardConfiguration::AssignDefaultName(name);
-}
-
-CString EX_DataLogWizardConfiguration::GetWizardTitle(int /*nTextId*/, int bWithName) const
-{
-    return PdWizardConfiguration::GetWizardTitle(TitleTextId, bWithName);
+    AssignNumberedName(baseName, DlgDefaultNameTextId);
 }
 
 CString EX_DataLogWizardConfiguration::GetWizardUIExtensionString() const
 {
-    CString text;
-    text.Format(static_cast<LPCSTR>(EXString(DlgExtensionTextId)), m_nDataLogNumber);
-    return text;
+    return NumberedText(DlgExtensionTextId);
 }
 
 CString EX_DataLogWizardConfiguration::GetCompletionUsageText() const
@@ -385,19 +328,4 @@ CString* EX_DataLogWizardConfiguration::POUNameOf(WIZ_NAME_SET set, int slot)
 {
     // A data log is not moved: it has the current name only.
     return set == WIZ_NAMES_CURRENT && slot == 0 ? &m_strWriteName : nullptr;
-}
-
-bool EX_DataLogWizardConfiguration::SetPOUName(WIZ_NAME_SET set, int slot, const CString& name)
-{
-    CString* pName = POUNameOf(set, slot);
-    if (pName == nullptr)
-        return false;
-    *pName = name;
-    return true;
-}
-
-CString EX_DataLogWizardConfiguration::GetPOUName(WIZ_NAME_SET set, int slot) const
-{
-    const CString* pName = const_cast<EX_DataLogWizardConfiguration*>(this)->POUNameOf(set, slot);
-    return pName != nullptr ? *pName : CString();
 }

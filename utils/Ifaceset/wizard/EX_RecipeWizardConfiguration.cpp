@@ -32,14 +32,14 @@ constexpr int RcpRecipesHelpId = 16652;
 } // namespace
 
 EX_RecipeWizardConfiguration::EX_RecipeWizardConfiguration(PdObject* pContainer)
-    : PdWizardConfiguration(RecipeType, pContainer)
+    : EX_CartridgeWizardConfiguration(RecipeType, TitleTextId, pContainer)
 {
     Register(g_exRecipeWizardConfigurationID, &EX_RecipeWizardConfiguration::Factory);
     EX_RecipeWizardConfiguration::Empty();
 }
 
 EX_RecipeWizardConfiguration::EX_RecipeWizardConfiguration(const EX_RecipeWizardConfiguration& other)
-    : PdWizardConfiguration(other), EX_MemCartridgeRecord(other), PdWizardKind(other)
+    : EX_CartridgeWizardConfiguration(other)
 {
     *this = other;
 }
@@ -61,9 +61,8 @@ EX_RecipeWizardConfiguration& EX_RecipeWizardConfiguration::operator=(const EX_R
 {
     if (this == &other)
         return *this;
-    PdWizardConfiguration::operator=(other);
-    EX_MemCartridgeRecord::operator=(other);
-    SetIdentifier(other.m_nIdentifier);
+    CopyRecord(other);
+    SetIdentifier(other.GetIdentifier());
     m_strReadName = other.m_strReadName;
     m_strWriteName = other.m_strWriteName;
     m_strFurtherName1 = other.m_strFurtherName1;
@@ -101,16 +100,8 @@ PdObject* EX_RecipeWizardConfiguration::Factory()
 
 void EX_RecipeWizardConfiguration::Empty()
 {
-    PdWizardConfiguration::Empty();
-    EX_MemCartridgeRecord::Initialize();
-    for (int i = 0; i < 4; ++i)
-        InsertFieldAt(0);
-}
-
-void EX_RecipeWizardConfiguration::SetIdentifier(int nIdentifier)
-{
-    m_nIdentifier = nIdentifier;
-    SetUniqueIdentifier(nIdentifier);
+    EmptyRecord();
+    AddEmptyFields(4);
 }
 
 int EX_RecipeWizardConfiguration::InitializeIndexToNextAvailable()
@@ -125,33 +116,17 @@ int EX_RecipeWizardConfiguration::InitializeIndexToNextAvailable()
     return 1;
 }
 
-int EX_RecipeWizardConfiguration::CalculateConfigSize() const
-{
-    int size = 0;
-    for (int i = 0; i < GetNumberFields(); ++i)
-        size += (*this)[i].GetMemoryRequired();
-    return size;
-}
-
 void EX_RecipeWizardConfiguration::Store(CCompMemFile& file) const
 {
-    PdWizardConfiguration::Store(file);
-    EX_MemCartridgeRecord::Store(file);
-    file.WriteByte(0);
-    file.WriteLong(m_nIdentifier);
+    StoreHead(file);
     file.WriteWordString(m_strReadName);
     file.WriteWordString(m_strWriteName);
 }
 
 int EX_RecipeWizardConfiguration::Retrieve(CCompMemFile& file)
 {
-    if (PdWizardConfiguration::Retrieve(file) == 0)
+    if (RetrieveHead(file) == 0)
         return 0;
-    if (EX_MemCartridgeRecord::Retrieve(file) == 0)
-        return 0;
-    if (file.ReadByte() != 0)
-        return 0;
-    SetIdentifier(file.ReadLong());
     file.ReadWordString(m_strReadName);
     file.ReadWordString(m_strWriteName);
     CString name;
@@ -163,20 +138,14 @@ int EX_RecipeWizardConfiguration::Retrieve(CCompMemFile& file)
 
 int EX_RecipeWizardConfiguration::GetDescriptionParamSize() const
 {
-    int nRecord = 0;
-    EX_MemCartridgeRecord::GetDescriptionParamSize(&nRecord);
-    return PdWizardConfiguration::GetDescriptionParamSize() + 14 + m_strReadName.GetLength() +
-           m_strWriteName.GetLength() + nRecord;
+    return DescriptionHeadSize() + 8 + m_strReadName.GetLength() + m_strWriteName.GetLength();
 }
 
 void EX_RecipeWizardConfiguration::CreateDescriptionParam(BYTE*& pCursor) const
 {
     using namespace EX_DescriptionWriter;
     BYTE* pEntry = pCursor;
-    PdWizardConfiguration::CreateDescriptionParam(pCursor);
-    PutByte(pCursor, 0);
-    PutByte(pCursor, 0);
-    PutDWord(pCursor, static_cast<DWORD>(m_nIdentifier));
+    CreateDescriptionHead(pCursor);
     PutString(pCursor, m_strReadName);
     PutString(pCursor, m_strWriteName);
     EX_MemCartridgeRecord::CreateDescriptionParam(pCursor);
@@ -186,50 +155,21 @@ void EX_RecipeWizardConfiguration::CreateDescriptionParam(BYTE*& pCursor) const
 int EX_RecipeWizardConfiguration::InitFromDescriptionParam(EX_DescriptionReader& cursor)
 {
     const BYTE* pEntry = cursor.GetPosition();
-    if (PdWizardConfiguration::InitFromDescriptionParam(cursor) == 0 || GetConfigType() != RecipeType)
-    {
-        SetConfigType(RecipeType);
-        cursor.SetPosition(pEntry);
+    if (!InitFromDescriptionHead(cursor, pEntry))
         return 0;
-    }
-    const BYTE major = cursor.ReadByte();
-    const BYTE minor = cursor.ReadByte();
-    if (major != 0)
-    {
-        cursor.SetPosition(pEntry);
-        return 0;
-    }
-    SetVersion(0, minor);
-    SetIdentifier(cursor.ReadLong());
     cursor.ReadString(m_strReadName);
     cursor.ReadString(m_strWriteName);
-    // A record part of a form this program does not know refuses the whole parameter.
-    if (EX_MemCartridgeRecord::InitFromDescriptionParam(cursor) == 0)
-    {
-        cursor.SetPosition(pEntry);
-        return 0;
-    }
-    return 1;
+    return InitFromDescriptionRecord(cursor, pEntry) ? 1 : 0;
 }
 
 void EX_RecipeWizardConfiguration::AssignDefaultName(const CString& baseName)
 {
-    CString name = baseName;
-    if (name.IsEmpty())
-        name.Format(static_cast<LPCSTR>(EXString(RcpDefaultNameTextId)), m_nIdentifier);
-    PdWizardConfiguration::AssignDefaultName(name);
-}
-
-CString EX_RecipeWizardConfiguration::GetWizardTitle(int /*nTextId*/, int bWithName) const
-{
-    return PdWizardConfiguration::GetWizardTitle(TitleTextId, bWithName);
+    AssignNumberedName(baseName, RcpDefaultNameTextId);
 }
 
 CString EX_RecipeWizardConfiguration::GetWizardUIExtensionString() const
 {
-    CString text;
-    text.Format(static_cast<LPCSTR>(EXString(RcpExtensionTextId)), m_nIdentifier);
-    return text;
+    return NumberedText(RcpExtensionTextId);
 }
 
 CString EX_RecipeWizardConfiguration::GetCompletionUsageText() const
@@ -283,19 +223,4 @@ CString* EX_RecipeWizardConfiguration::POUNameOf(WIZ_NAME_SET set, int slot)
     default:
         return nullptr;
     }
-}
-
-bool EX_RecipeWizardConfiguration::SetPOUName(WIZ_NAME_SET set, int slot, const CString& name)
-{
-    CString* pName = POUNameOf(set, slot);
-    if (pName == nullptr)
-        return false;
-    *pName = name;
-    return true;
-}
-
-CString EX_RecipeWizardConfiguration::GetPOUName(WIZ_NAME_SET set, int slot) const
-{
-    const CString* pName = const_cast<EX_RecipeWizardConfiguration*>(this)->POUNameOf(set, slot);
-    return pName != nullptr ? *pName : CString();
 }

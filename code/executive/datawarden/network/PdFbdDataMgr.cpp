@@ -41,7 +41,7 @@ PdFbdDataMgr::PdFbdDataMgr()
     m_nRangeCode = SC_FBD_RANGE;
     m_bReopen = 1;
     // A static manager cannot report a failure: without its templates every creation
-    // answers 0xA0000048 when it finds them missing.
+    // answers SC_DW_NO_MEMORY when it finds them missing.
     Init();
 }
 

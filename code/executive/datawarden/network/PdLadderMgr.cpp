@@ -27,7 +27,7 @@ PdLadderMgr::PdLadderMgr()
     m_nStatusCode = SC_LAD_STATUS_ON;
     m_bReopen = 1;
     // A static manager cannot report a failure: without its prototypes every creation
-    // answers 0xA0000048 when it finds them missing.
+    // answers SC_DW_NO_MEMORY when it finds them missing.
     CreatePrototypes();
 }
 

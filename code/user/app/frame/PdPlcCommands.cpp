@@ -66,6 +66,8 @@ namespace
 
 constexpr LONG kDataBlockErrors = static_cast<LONG>(0xA0000134);
 constexpr LONG kBadUnitType = static_cast<LONG>(0xE0000AF2);
+// The executive's upload/download record cannot be reached.
+constexpr LONG kNoUpDownState = static_cast<LONG>(0xE0000B09);
 
 void LogCompileText(UINT nTextId)
 {
@@ -950,7 +952,7 @@ void PdPlcCommands::OnCreateDataBlockFromRam()
         }
         else
         {
-            PdReportError(IDS_PD_DB_FROM_RAM, static_cast<LONG>(0xA0000048));
+            PdReportError(IDS_PD_DB_FROM_RAM, kNoUpDownState);
         }
     }
     // The data block editor and the tree show the new data block.

@@ -39,6 +39,9 @@
 namespace
 {
 
+// A find in the symbol tables asked without its options.
+constexpr LONG kNoFindOptions = static_cast<LONG>(0xE0000B07);
+
 PdPlindoraApp* App()
 {
     return dynamic_cast<PdPlindoraApp*>(AfxGetApp());
@@ -550,7 +553,7 @@ public:
     LONG SetFindOptions(const void* pOptions, PdSymLocation& location) override
     {
         if (!pOptions)
-            return static_cast<LONG>(0xA0000048);
+            return kNoFindOptions;
         SYM_FIND_LOCATION l;
         l.id = location.table;
         l.row = location.row;

@@ -30,6 +30,8 @@ namespace
 {
 
 constexpr int kManagedColumns = 11;
+// A view class that makes no data for its grid.
+constexpr LONG kNoGridData = static_cast<LONG>(0xE0000B08);
 
 } // namespace
 
@@ -317,7 +319,7 @@ void PdGridView::OnInitialUpdate()
         return;
     CreateGridData();
     if (!m_pData)
-        PdGetEditorHost().ReportError(IDS_PD_EDITOR_GENERAL, static_cast<LONG>(0xA0000048));
+        PdGetEditorHost().ReportError(IDS_PD_EDITOR_GENERAL, kNoGridData);
     m_grid.SetCellData(m_pData.get());
     if (QTableView* view = m_grid.GetView())
     {

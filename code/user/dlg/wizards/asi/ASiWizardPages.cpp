@@ -291,70 +291,57 @@ LRESULT CAsiPosition::OnWizardNext()
 
 // --- configuration list
 
+namespace
+{
+
+// The AS-i masters' stored configurations, for the list page and the page of one. A configuration
+// read from the list keeps its size and names, which the later pages compare with.
+PdWizardStoredConfigKind AsiStoredConfigs(CAsiWizDlg& sheet)
+{
+    PdWizardStoredConfigKind kind;
+    kind.nBitmapId = kAsiPagesBitmap;
+    kind.nListTitleId = 15162;
+    kind.listTextIds = {15264};
+    kind.dwListHelpId = kAsiListHelp;
+    kind.listTitle = [] { return PdSheetText(kAsiPagesTitle); };
+    kind.title = [&sheet] { return sheet.Title(); };
+    kind.bListSetsButtons = true;
+    kind.count = WIZ_GetCountASiWizardConfigs;
+    kind.entry = [](int nIndex, int& key, CString& text) { return WIZ_GetUIForASiWizardConfigAt(nIndex, &key, text); };
+    kind.load = WIZ_GetASiWizardConfigAt;
+    kind.loaded = [&sheet]
+    {
+        sheet.m_nLoadedSize = sheet.m_Config.CalculateConfigSize();
+        sheet.RememberLoadedNames();
+    };
+    kind.position = [&sheet] { return sheet.m_Config.GetModulePosition(); };
+    kind.strModuleFilter = kAsiModuleKind;
+    kind.pConfig = &sheet.m_Config;
+    kind.pIntro = &sheet.m_Intro;
+    kind.pPosition = &sheet.m_Position;
+    kind.pExisting = &sheet.m_Existing;
+    kind.pList = &sheet.m_List;
+    kind.pAllocate = &sheet.m_Allocate;
+    return kind;
+}
+
+} // namespace
+
 CASiExistingConfigList::CASiExistingConfigList(CAsiWizDlg& sheet)
-    : PdWizardExistingConfigListPage(kAsiPagesBitmap, 1), m_sheet(sheet)
+    : PdWizardStoredConfigListPage(sheet, AsiStoredConfigs(sheet))
 {
-}
-
-BOOL CASiExistingConfigList::OnInitDialog()
-{
-    m_strIntroTitle = PdSheetText(15162);
-    m_strIntroText = PdSheetText(15264);
-    SetHelpID(kAsiListHelp);
-    return PdWizardExistingConfigListPage::OnInitDialog();
-}
-
-BOOL CASiExistingConfigList::OnSetActive()
-{
-    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    return ActivatePage(kAsiPagesTitle);
-}
-
-LRESULT CASiExistingConfigList::OnWizardBack()
-{
-    m_sheet.SetActivePage(&m_sheet.m_Intro);
-    return -1;
-}
-
-BOOL CASiExistingConfigList::FillConfigurationList()
-{
-    return AddStoredConfigurations(WIZ_GetCountASiWizardConfigs, WIZ_GetUIForASiWizardConfigAt);
-}
-
-LRESULT CASiExistingConfigList::OnNewConfiguration()
-{
-    if (!m_sheet.CheckDataBlockPageLimit())
-        return -1;
-    m_sheet.m_Allocate.m_bFirstActivation = 1;
-    m_sheet.SetActivePage(&m_sheet.m_Position);
-    return -1;
-}
-
-LRESULT CASiExistingConfigList::OnExistingConfiguration(DWORD_PTR data)
-{
-    if (const long status = WIZ_GetASiWizardConfigAt(&m_sheet.m_Config, static_cast<int>(data)); status != 0)
-        ShowStatus(static_cast<LONG>(status));
-    m_sheet.m_nLoadedSize = m_sheet.m_Config.CalculateConfigSize();
-    m_sheet.RememberLoadedNames();
-    m_sheet.m_Allocate.m_bFirstActivation = 0;
-    m_sheet.SetActivePage(&m_sheet.m_Existing);
-    return -1;
 }
 
 // --- existing configuration
 
 CASiWizExistingConfig::CASiWizExistingConfig(CAsiWizDlg& sheet)
-    : PdWizardExistingConfigPage(kAsiPagesBitmap, 1), m_sheet(sheet)
+    : PdWizardStoredConfigPage(sheet, AsiStoredConfigs(sheet)), m_sheet(sheet)
 {
 }
 
 BOOL CASiWizExistingConfig::OnSetActive()
 {
-    m_pConfiguration = &m_sheet.m_Config;
-    m_nNewPosition = m_sheet.m_Config.GetModulePosition();
-    m_nPositionCount = m_sheet.GetModulePositionCount();
-    m_strFilter = kAsiModuleKind;
-    const BOOL result = ActivatePageTitled(m_sheet.Title());
+    const BOOL result = PdWizardStoredConfigPage::OnSetActive();
     SetText(*this, IDC_POSITION, AsiNumber(m_sheet.m_Config.GetModulePosition()));
     return result;
 }
@@ -375,12 +362,6 @@ int CASiWizExistingConfig::ReadModules()
         return 0;
     }
     return list ? list->topLevelItemCount() : 0;
-}
-
-LRESULT CASiWizExistingConfig::OnWizardBack()
-{
-    m_sheet.SetActivePage(&m_sheet.m_List);
-    return -1;
 }
 
 LRESULT CASiWizExistingConfig::OnWizardNext()

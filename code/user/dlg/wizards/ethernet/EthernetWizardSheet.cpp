@@ -149,74 +149,49 @@ LRESULT CEMQ4WizInitialPage::OnWizardNext()
 
 // --- list page
 
+namespace
+{
+
+// The Ethernet modules' stored configurations, for the list page and the page of one.
+PdWizardStoredConfigKind EthStoredConfigs(CEMQ4WizardDlg& sheet)
+{
+    PdWizardStoredConfigKind kind;
+    kind.nBitmapId = kEthBitmap;
+    kind.nListTitleId = IDS_ETH_LIST_TITLE;
+    kind.listTextIds = {IDS_ETH_LIST_TEXT, IDS_ETH_LIST_TEXT2};
+    kind.dwListHelpId = kListHelp;
+    kind.dwExistingHelpId = kExistingHelp;
+    kind.listTitle = [] { return PdSheetText(IDS_ETH_TITLE); };
+    kind.title = [&sheet] { return sheet.Title(); };
+    kind.count = WIZ_GetCountEthernetWizardConfigs;
+    kind.entry = [](int nIndex, int& key, CString& text)
+    { return WIZ_GetUIForEthernetWizardConfigAt(nIndex, &key, text); };
+    kind.load = WIZ_GetEthernetWizardConfigAt;
+    kind.nMoveTakenId = IDS_ETH_MOVE_TAKEN;
+    kind.suggestNames = WIZ_SuggestEthernetComponentNames;
+    kind.position = [&sheet] { return sheet.m_Config.GetUniqueIdentifier(); };
+    kind.strModuleFilter = kModuleFilter;
+    kind.pConfig = &sheet.m_Config;
+    kind.pIntro = &sheet.m_Initial;
+    kind.pPosition = &sheet.m_Position;
+    kind.pExisting = &sheet.m_Existing;
+    kind.pList = &sheet.m_List;
+    kind.pAllocate = &sheet.m_Allocate;
+    return kind;
+}
+
+} // namespace
+
 CEMQ4WizExistingConfigList::CEMQ4WizExistingConfigList(CEMQ4WizardDlg& sheet)
-    : PdWizardExistingConfigListPage(kEthBitmap, 1), m_sheet(sheet)
+    : PdWizardStoredConfigListPage(sheet, EthStoredConfigs(sheet))
 {
-}
-
-BOOL CEMQ4WizExistingConfigList::OnInitDialog()
-{
-    m_strIntroTitle = PdSheetText(IDS_ETH_LIST_TITLE);
-    m_strIntroText = PdSheetText(IDS_ETH_LIST_TEXT) + PdSheetText(IDS_ETH_LIST_TEXT2);
-    return PdWizardExistingConfigListPage::OnInitDialog();
-}
-
-BOOL CEMQ4WizExistingConfigList::OnSetActive()
-{
-    SetHelpID(kListHelp);
-    return ActivatePage(IDS_ETH_TITLE);
-}
-
-LRESULT CEMQ4WizExistingConfigList::OnWizardBack()
-{
-    m_sheet.SetActivePage(&m_sheet.m_Initial);
-    return -1;
-}
-
-BOOL CEMQ4WizExistingConfigList::FillConfigurationList()
-{
-    return AddStoredConfigurations(WIZ_GetCountEthernetWizardConfigs, WIZ_GetUIForEthernetWizardConfigAt);
-}
-
-LRESULT CEMQ4WizExistingConfigList::OnNewConfiguration()
-{
-    if (!m_sheet.CheckDataBlockPageLimit())
-        return -1;
-    m_sheet.m_Allocate.m_bFirstActivation = 1;
-    m_sheet.SetActivePage(&m_sheet.m_Position);
-    return -1;
-}
-
-LRESULT CEMQ4WizExistingConfigList::OnExistingConfiguration(DWORD_PTR data)
-{
-    if (const long status = WIZ_GetEthernetWizardConfigAt(&m_sheet.m_Config, static_cast<int>(data)); status != 0)
-        ShowStatus(static_cast<LONG>(status));
-    m_sheet.m_Allocate.m_bFirstActivation = 0;
-    m_sheet.SetActivePage(&m_sheet.m_Existing);
-    return -1;
 }
 
 // --- existing-configuration page
 
 CEMQ4WizExistingConfig::CEMQ4WizExistingConfig(CEMQ4WizardDlg& sheet)
-    : PdWizardExistingConfigPage(kEthBitmap, 1), m_sheet(sheet)
+    : PdWizardStoredConfigPage(sheet, EthStoredConfigs(sheet)), m_sheet(sheet)
 {
-}
-
-BOOL CEMQ4WizExistingConfig::OnSetActive()
-{
-    m_pConfiguration = &m_sheet.m_Config;
-    m_nNewPosition = m_sheet.m_Config.GetUniqueIdentifier();
-    m_nPositionCount = m_sheet.GetModulePositionCount();
-    m_strFilter = kModuleFilter;
-    SetHelpID(kExistingHelp);
-    return ActivatePageTitled(m_sheet.Title());
-}
-
-LRESULT CEMQ4WizExistingConfig::OnWizardBack()
-{
-    m_sheet.SetActivePage(&m_sheet.m_List);
-    return -1;
 }
 
 LRESULT CEMQ4WizExistingConfig::OnWizardNext()
@@ -227,10 +202,8 @@ LRESULT CEMQ4WizExistingConfig::OnWizardNext()
     if (c.GetUpdateType() == 2)
     {
         EX_EMQ4WizardConfiguration there(WIZ_KIND_ETHERNET_MODULE);
-        if (!AcceptMove(c, there, WIZ_GetEthernetWizardConfigAt, IDS_ETH_MOVE_TAKEN, WIZ_SuggestEthernetComponentNames))
+        if (!AcceptModuleMove(c, there))
             return -1;
-        if (const int commandByte = FindCommandByte(); commandByte >= 0)
-            c.SetCommandByte(commandByte);
     }
     m_sheet.SetActivePage(&m_sheet.m_Address);
     return -1;

@@ -5,6 +5,7 @@
 #include <Wizards/PdWizardControls.h>
 
 #include <Sheets/PdSheetServices.h>
+#include <Sheets/PdWizardSheet.h>
 
 #include <LinkeightInterfaces/ICommZel.h>
 #include <Execgate/ExecCom.h>
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 using namespace pdwiz;
 
@@ -236,6 +238,39 @@ BOOL PdWizardExistingConfigPage::ActivatePageTitled(const CString& title)
     if (CPropertySheet* sheet = GetSheet())
         sheet->SetWizardButtons(buttons);
     return PdWizardPage::ActivatePageTitled(title);
+}
+
+// --- PdWizardStoredConfigPage
+
+PdWizardStoredConfigPage::PdWizardStoredConfigPage(Pd_IMWizardSheet& sheet, PdWizardStoredConfigKind kind)
+    : PdWizardExistingConfigPage(kind.nBitmapId, 1), m_wizard(sheet), m_kind(std::move(kind))
+{
+    if (m_kind.dwExistingHelpId != 0)
+        SetHelpID(m_kind.dwExistingHelpId);
+}
+
+BOOL PdWizardStoredConfigPage::OnSetActive()
+{
+    m_pConfiguration = m_kind.pConfig;
+    m_nNewPosition = m_kind.position();
+    m_nPositionCount = m_wizard.GetModulePositionCount();
+    m_strFilter = m_kind.strModuleFilter;
+    return ActivatePageTitled(m_kind.title());
+}
+
+LRESULT PdWizardStoredConfigPage::OnWizardBack()
+{
+    m_wizard.SetActivePage(m_kind.pList);
+    return -1;
+}
+
+bool PdWizardStoredConfigPage::AcceptModuleMove(EX_IMWizardConfiguration& config, PdWizardConfiguration& there)
+{
+    if (!AcceptMove(config, there, m_kind.load, m_kind.nMoveTakenId, m_kind.suggestNames))
+        return false;
+    if (const int commandByte = FindCommandByte(); commandByte >= 0)
+        config.SetCommandByte(commandByte);
+    return true;
 }
 
 void PdWizardExistingConfigPage::OnMoveClicked()

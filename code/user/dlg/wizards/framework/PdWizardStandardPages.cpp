@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 using namespace pdwiz;
 
@@ -460,6 +461,62 @@ LRESULT PdWizardExistingConfigListPage::OnWizardNext()
     if (sel < 0 || sel == combo->count() - 1)
         return OnNewConfiguration();
     return OnExistingConfiguration(static_cast<DWORD_PTR>(combo->itemData(sel).toULongLong()));
+}
+
+// --- PdWizardStoredConfigListPage
+
+PdWizardStoredConfigListPage::PdWizardStoredConfigListPage(PdWizardSheet& sheet, PdWizardStoredConfigKind kind)
+    : PdWizardExistingConfigListPage(kind.nBitmapId, 1), m_wizard(sheet), m_kind(std::move(kind))
+{
+    if (m_kind.dwListHelpId != 0)
+        SetHelpID(m_kind.dwListHelpId);
+}
+
+BOOL PdWizardStoredConfigListPage::OnInitDialog()
+{
+    m_strIntroTitle = PdSheetText(m_kind.nListTitleId);
+    m_strIntroText = CString();
+    for (UINT id : m_kind.listTextIds)
+        m_strIntroText += PdSheetText(id);
+    return PdWizardExistingConfigListPage::OnInitDialog();
+}
+
+BOOL PdWizardStoredConfigListPage::OnSetActive()
+{
+    if (m_kind.bListSetsButtons)
+        m_wizard.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    return ActivatePageTitled(m_kind.listTitle());
+}
+
+LRESULT PdWizardStoredConfigListPage::OnWizardBack()
+{
+    m_wizard.SetActivePage(m_kind.pIntro);
+    return -1;
+}
+
+BOOL PdWizardStoredConfigListPage::FillConfigurationList()
+{
+    return AddStoredConfigurations(m_kind.count, m_kind.entry);
+}
+
+LRESULT PdWizardStoredConfigListPage::OnNewConfiguration()
+{
+    if (!m_wizard.CheckDataBlockPageLimit())
+        return -1;
+    m_kind.pAllocate->m_bFirstActivation = 1;
+    m_wizard.SetActivePage(m_kind.pPosition);
+    return -1;
+}
+
+LRESULT PdWizardStoredConfigListPage::OnExistingConfiguration(DWORD_PTR data)
+{
+    if (const long status = m_kind.load(m_kind.pConfig, static_cast<int>(data)); status != 0)
+        ShowStatus(static_cast<LONG>(status));
+    if (m_kind.loaded)
+        m_kind.loaded();
+    m_kind.pAllocate->m_bFirstActivation = 0;
+    m_wizard.SetActivePage(m_kind.pExisting);
+    return -1;
 }
 
 // --- PdWizardIntroductionPage

@@ -244,73 +244,46 @@ LRESULT CModemInitialPage::OnWizardNext()
 
 // --- list page
 
+namespace
+{
+
+// The modem modules' stored configurations, for the list page and the page of one.
+PdWizardStoredConfigKind MdmStoredConfigs(CModemWizardDlg& sheet)
+{
+    PdWizardStoredConfigKind kind;
+    kind.nBitmapId = kMdmModemBitmap;
+    kind.nListTitleId = IDS_MODEM_LIST_TITLE;
+    kind.listTextIds = {IDS_MODEM_LIST_TEXT};
+    kind.listTitle = [&sheet] { return sheet.Title(); };
+    kind.title = [&sheet] { return sheet.Title(); };
+    kind.count = WIZ_GetCountModemModuleConfigs;
+    kind.entry = WIZ_GetUIForModemModuleConfigAt;
+    kind.load = WIZ_GetModemModuleConfigAt;
+    kind.nMoveTakenId = IDS_MODEM_MOVE_TAKEN;
+    kind.suggestNames = WIZ_SuggestEMQ2ComponentNames;
+    kind.position = [&sheet] { return sheet.m_Config.GetUniqueIdentifier(); };
+    kind.strModuleFilter = kMdmModuleFilter;
+    kind.pConfig = &sheet.m_Config;
+    kind.pIntro = &sheet.m_Initial;
+    kind.pPosition = &sheet.m_Position;
+    kind.pExisting = &sheet.m_Existing;
+    kind.pList = &sheet.m_List;
+    kind.pAllocate = &sheet.m_Addresses;
+    return kind;
+}
+
+} // namespace
+
 CModemExistingConfigList::CModemExistingConfigList(CModemWizardDlg& sheet)
-    : PdWizardExistingConfigListPage(kMdmModemBitmap, 1), m_sheet(sheet)
+    : PdWizardStoredConfigListPage(sheet, MdmStoredConfigs(sheet))
 {
-}
-
-BOOL CModemExistingConfigList::OnInitDialog()
-{
-    m_strIntroTitle = PdSheetText(IDS_MODEM_LIST_TITLE);
-    m_strIntroText = PdSheetText(IDS_MODEM_LIST_TEXT);
-    return PdWizardExistingConfigListPage::OnInitDialog();
-}
-
-BOOL CModemExistingConfigList::OnSetActive()
-{
-    return ActivatePageTitled(m_sheet.Title());
-}
-
-LRESULT CModemExistingConfigList::OnWizardBack()
-{
-    m_sheet.SetActivePage(&m_sheet.m_Initial);
-    return -1;
-}
-
-BOOL CModemExistingConfigList::FillConfigurationList()
-{
-    return AddStoredConfigurations(WIZ_GetCountModemModuleConfigs, WIZ_GetUIForModemModuleConfigAt);
-}
-
-LRESULT CModemExistingConfigList::OnNewConfiguration()
-{
-    if (!m_sheet.CheckDataBlockPageLimit())
-        return -1;
-    m_sheet.m_Addresses.m_bFirstActivation = 1;
-    m_sheet.SetActivePage(&m_sheet.m_Position);
-    return -1;
-}
-
-LRESULT CModemExistingConfigList::OnExistingConfiguration(DWORD_PTR data)
-{
-    // A configuration decoded in part still opens: the user sees what could be read.
-    if (const long status = WIZ_GetModemModuleConfigAt(&m_sheet.m_Config, static_cast<int>(data)); status != 0)
-        ShowStatus(static_cast<LONG>(status));
-    m_sheet.m_Addresses.m_bFirstActivation = 0;
-    m_sheet.SetActivePage(&m_sheet.m_Existing);
-    return -1;
 }
 
 // --- existing-configuration page
 
 CModemModuleExistingConfig::CModemModuleExistingConfig(CModemWizardDlg& sheet)
-    : PdWizardExistingConfigPage(kMdmModemBitmap, 1), m_sheet(sheet)
+    : PdWizardStoredConfigPage(sheet, MdmStoredConfigs(sheet)), m_sheet(sheet)
 {
-}
-
-BOOL CModemModuleExistingConfig::OnSetActive()
-{
-    m_pConfiguration = &m_sheet.m_Config;
-    m_nNewPosition = m_sheet.m_Config.GetUniqueIdentifier();
-    m_nPositionCount = m_sheet.GetModulePositionCount();
-    m_strFilter = kMdmModuleFilter;
-    return ActivatePageTitled(m_sheet.Title());
-}
-
-LRESULT CModemModuleExistingConfig::OnWizardBack()
-{
-    m_sheet.SetActivePage(&m_sheet.m_List);
-    return -1;
 }
 
 LRESULT CModemModuleExistingConfig::OnWizardNext()
@@ -324,10 +297,8 @@ LRESULT CModemModuleExistingConfig::OnWizardNext()
         return -1;
     }
     EX_EMQ2WizardConfiguration there;
-    if (!AcceptMove(c, there, WIZ_GetModemModuleConfigAt, IDS_MODEM_MOVE_TAKEN, WIZ_SuggestEMQ2ComponentNames))
+    if (!AcceptModuleMove(c, there))
         return -1;
-    if (const int commandByte = FindCommandByte(); commandByte >= 0)
-        c.SetCommandByte(commandByte);
     m_sheet.SetActivePage(&m_sheet.m_Codegen);
     return -1;
 }

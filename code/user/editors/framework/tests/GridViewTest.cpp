@@ -235,4 +235,41 @@ TEST_F(GridDropTest, ForeignTextReadOnlyCellsAndListsRefuseTheDrop)
     }
 }
 
+// Not enough memory (0xA0000048) is the allocators' code: the failures below are none of theirs
+// and carry internal codes of their own.
+constexpr LONG kNoMemory = static_cast<LONG>(0xA0000048);
+
+class NoDataGridView final : public PdGridView
+{
+public:
+    int GetColumnCount() override { return 3; }
+};
+
+TEST(GridViewWithoutData, AViewClassThatMakesNoDataReportsItsOwnInternalCode)
+{
+    FakeEditorHost host;
+    NoDataGridView view;
+    view.Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 300, 200), 1);
+    view.OnInitialUpdate();
+    ASSERT_EQ(host.reports.size(), 1u);
+    EXPECT_EQ(host.reports[0].textId, static_cast<UINT>(IDS_PD_EDITOR_GENERAL));
+    EXPECT_EQ(static_cast<DWORD>(host.reports[0].status), 0xE0000B08u);
+    EXPECT_NE(host.reports[0].status, kNoMemory);
+}
+
+TEST(EditorHostWithoutProgram, TheProjectCallsAnswerThatTheServicesAreNotStarted)
+{
+    struct BareHost final : PdEditorHost
+    {
+    } host;
+    Pd_ID id;
+    CString name;
+    for (const LONG status :
+         {host.InsertObject(3003, id), host.SetObjectName(id, "Table 1"), host.GetObjectNameStatus(id, name)})
+    {
+        EXPECT_EQ(static_cast<DWORD>(status), 0xE0000B06u);
+        EXPECT_NE(status, kNoMemory);
+    }
+}
+
 } // namespace

@@ -3,9 +3,7 @@
 // the log entries read back from a controller, each with a date and a time stamp.
 #pragma once
 
-#include <Ifaceset/wizard/EX_MemCartridgeRecord.h>
-#include <Ifaceset/wizard/PdWizardConfiguration.h>
-#include <Ifaceset/wizard/PdWizardKind.h>
+#include <Ifaceset/wizard/EX_CartridgeWizardConfiguration.h>
 
 #include <vector>
 
@@ -24,7 +22,7 @@ struct DateTimeStamp
     BYTE m_Bytes[6] = {0, 0, 0, 0, 0, 0};
 };
 
-class EX_DataLogWizardConfiguration : public PdWizardConfiguration, public EX_MemCartridgeRecord, public PdWizardKind
+class EX_DataLogWizardConfiguration : public EX_CartridgeWizardConfiguration
 {
 public:
     static constexpr WIZARD_CONFIG_TYPE DataLogType = WIZ_KIND_DATA_LOG;
@@ -48,7 +46,6 @@ public:
     // records, four new fields; the number, the name and the stamp list stay.
     void Empty() override;
 
-    bool HasOwnStream() const override { return true; }
     void Store(CCompMemFile& file) const override;
     int Retrieve(CCompMemFile& file) override;
     int GetDescriptionParamSize() const override;
@@ -56,16 +53,11 @@ public:
     void CreateDescriptionParam(BYTE*& pCursor) const override;
     int InitFromDescriptionParam(EX_DescriptionReader& cursor) override;
 
-    // Bytes of V memory the fields take.
-    int CalculateConfigSize() const override;
-    int GetDataLogNumber() const { return m_nDataLogNumber; }
-    void SetDataLogNumber(int nNumber);
+    int GetDataLogNumber() const { return GetNumber(); }
+    void SetDataLogNumber(int nNumber) { SetNumber(nNumber); }
     // The smallest data log number of 0 to 3 that the owning list does not use (4 when all
     // are); without a list the number stays. Returns the number.
     int InitializeIndexToNextAvailable() override;
-    // PdWizardKind: the record's defaults.
-    void Initialize() override { EX_MemCartridgeRecord::Initialize(); }
-
     CString GetWriteSubroutineName() const { return m_strWriteName; }
     void SetWriteSubroutineName(const CString& name) { m_strWriteName = name; }
     int GetUseDateStamp() const { return m_bUseDateStamp; }
@@ -91,13 +83,8 @@ public:
     // The column headings and every entry as comma-separated text; the archive's result.
     long StreamToCSV(CFile& file) const;
 
-    // PdWizardKind: the generated subroutines by slot, current and of a move.
-    bool SetPOUName(WIZ_NAME_SET set, int slot, const CString& name) override;
-    CString GetPOUName(WIZ_NAME_SET set, int slot) const override;
-    // The name field of a slot, null for none.
-    CString* POUNameOf(WIZ_NAME_SET set, int slot);
+    CString* POUNameOf(WIZ_NAME_SET set, int slot) override;
     void AssignDefaultName(const CString& baseName) override;
-    CString GetWizardTitle(int nTextId, int bWithName) const override;
     CString GetWizardUIExtensionString() const override;
     CString GetCompletionUsageText() const override;
     void GetProjectComponentsStrings(CStringArray& texts) const override;
@@ -107,7 +94,6 @@ public:
 
 private:
     CString m_strWriteName;
-    int m_nDataLogNumber = 0;
     int m_bUseDateStamp = 1;
     int m_bUseTimeStamp = 1;
     int m_bClearOnUpload = 0;

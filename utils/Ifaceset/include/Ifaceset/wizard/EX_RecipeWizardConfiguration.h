@@ -4,14 +4,12 @@
 // configuration's own description parameter; its instance data travel separately.
 #pragma once
 
-#include <Ifaceset/wizard/EX_MemCartridgeRecord.h>
-#include <Ifaceset/wizard/PdWizardConfiguration.h>
-#include <Ifaceset/wizard/PdWizardKind.h>
+#include <Ifaceset/wizard/EX_CartridgeWizardConfiguration.h>
 
 // Shared with the data log configuration.
 extern const GUID g_exRecipeWizardConfigurationID;
 
-class EX_RecipeWizardConfiguration : public PdWizardConfiguration, public EX_MemCartridgeRecord, public PdWizardKind
+class EX_RecipeWizardConfiguration : public EX_CartridgeWizardConfiguration
 {
 public:
     static constexpr WIZARD_CONFIG_TYPE RecipeType = WIZ_KIND_RECIPE;
@@ -31,7 +29,6 @@ public:
     // The common part emptied, the record emptied, then four empty BYTE fields.
     void Empty() override;
 
-    bool HasOwnStream() const override { return true; }
     void Store(CCompMemFile& file) const override;
     int Retrieve(CCompMemFile& file) override;
     int GetDescriptionParamSize() const override;
@@ -39,27 +36,17 @@ public:
     void CreateDescriptionParam(BYTE*& pCursor) const override;
     int InitFromDescriptionParam(EX_DescriptionReader& cursor) override;
 
-    // Bytes of V memory the non-empty fields take.
-    int CalculateConfigSize() const override;
-    int GetIdentifier() const { return m_nIdentifier; }
-    void SetIdentifier(int nIdentifier);
+    int GetIdentifier() const { return GetNumber(); }
+    void SetIdentifier(int nIdentifier) { SetNumber(nIdentifier); }
     // The smallest recipe number of 0 to 3 that the owning list does not use (4 when all are).
     int InitializeIndexToNextAvailable() override;
-    // PdWizardKind: the record's defaults.
-    void Initialize() override { EX_MemCartridgeRecord::Initialize(); }
-
     CString GetReadSubroutineName() const { return m_strReadName; }
     void SetReadSubroutineName(const CString& name) { m_strReadName = name; }
     CString GetWriteSubroutineName() const { return m_strWriteName; }
     void SetWriteSubroutineName(const CString& name) { m_strWriteName = name; }
 
-    // PdWizardKind: the generated subroutines by slot, current and of a move.
-    bool SetPOUName(WIZ_NAME_SET set, int slot, const CString& name) override;
-    CString GetPOUName(WIZ_NAME_SET set, int slot) const override;
-    // The name field of a slot, null for none.
-    CString* POUNameOf(WIZ_NAME_SET set, int slot);
+    CString* POUNameOf(WIZ_NAME_SET set, int slot) override;
     void AssignDefaultName(const CString& baseName) override;
-    CString GetWizardTitle(int nTextId, int bWithName) const override;
     CString GetWizardUIExtensionString() const override;
     CString GetCompletionUsageText() const override;
     void GetProjectComponentsStrings(CStringArray& texts) const override;
@@ -68,7 +55,6 @@ public:
     void Print(EXPrintData& data) const override;
 
 private:
-    int m_nIdentifier = 0;
     CString m_strReadName;
     CString m_strWriteName;
     CString m_strFurtherName1;

@@ -75,27 +75,17 @@ private:
     CAsiWizDlg& m_sheet;
 };
 
-class CASiExistingConfigList : public PdWizardExistingConfigListPage
+class CASiExistingConfigList : public PdWizardStoredConfigListPage
 {
 public:
     explicit CASiExistingConfigList(CAsiWizDlg& sheet);
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
-    LRESULT OnWizardBack() override;
-    BOOL FillConfigurationList() override;
-    LRESULT OnNewConfiguration() override;
-    LRESULT OnExistingConfiguration(DWORD_PTR data) override;
-
-private:
-    CAsiWizDlg& m_sheet;
 };
 
-class CASiWizExistingConfig : public PdWizardExistingConfigPage
+class CASiWizExistingConfig : public PdWizardStoredConfigPage
 {
 public:
     explicit CASiWizExistingConfig(CAsiWizDlg& sheet);
     BOOL OnSetActive() override;
-    LRESULT OnWizardBack() override;
     LRESULT OnWizardNext() override;
     int ReadModules() override;
 

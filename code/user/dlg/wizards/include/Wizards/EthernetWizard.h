@@ -33,27 +33,16 @@ public:
     LRESULT OnWizardNext() override;
 };
 
-class CEMQ4WizExistingConfigList : public PdWizardExistingConfigListPage
+class CEMQ4WizExistingConfigList : public PdWizardStoredConfigListPage
 {
 public:
     explicit CEMQ4WizExistingConfigList(CEMQ4WizardDlg& sheet);
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
-    LRESULT OnWizardBack() override;
-    BOOL FillConfigurationList() override;
-    LRESULT OnNewConfiguration() override;
-    LRESULT OnExistingConfiguration(DWORD_PTR data) override;
-
-private:
-    CEMQ4WizardDlg& m_sheet;
 };
 
-class CEMQ4WizExistingConfig : public PdWizardExistingConfigPage
+class CEMQ4WizExistingConfig : public PdWizardStoredConfigPage
 {
 public:
     explicit CEMQ4WizExistingConfig(CEMQ4WizardDlg& sheet);
-    BOOL OnSetActive() override;
-    LRESULT OnWizardBack() override;
     LRESULT OnWizardNext() override;
 
 private:

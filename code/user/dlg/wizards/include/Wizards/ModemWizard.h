@@ -51,27 +51,16 @@ public:
     LRESULT OnWizardNext() override;
 };
 
-class CModemExistingConfigList : public PdWizardExistingConfigListPage
+class CModemExistingConfigList : public PdWizardStoredConfigListPage
 {
 public:
     explicit CModemExistingConfigList(CModemWizardDlg& sheet);
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
-    LRESULT OnWizardBack() override;
-    BOOL FillConfigurationList() override;
-    LRESULT OnNewConfiguration() override;
-    LRESULT OnExistingConfiguration(DWORD_PTR data) override;
-
-private:
-    CModemWizardDlg& m_sheet;
 };
 
-class CModemModuleExistingConfig : public PdWizardExistingConfigPage
+class CModemModuleExistingConfig : public PdWizardStoredConfigPage
 {
 public:
     explicit CModemModuleExistingConfig(CModemWizardDlg& sheet);
-    BOOL OnSetActive() override;
-    LRESULT OnWizardBack() override;
     LRESULT OnWizardNext() override;
 
 private:

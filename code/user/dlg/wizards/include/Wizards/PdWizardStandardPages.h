@@ -21,6 +21,7 @@ class IPAddress;
 class PdWizardConfiguration;
 class PdWizardAllocateConfigTablePage;
 class PdWizardSheet;
+class Pd_IMWizardSheet;
 class QDialog;
 struct sCOMMZel_DEVICE_MODULE_INFORMATION;
 
@@ -285,6 +286,87 @@ public:
 protected:
     void EnableGroups(bool bMove);
     UINT m_nBitmapId;
+};
+
+// What the two pages of a module kind's stored configurations need of their wizard: the kind's
+// texts and executive calls, and the sheet's pages the two lead to.
+struct PdWizardStoredConfigKind
+{
+    UINT nBitmapId = 0;
+    // The list page's introduction: its title, and its text joined from these texts in order.
+    UINT nListTitleId = 0;
+    std::vector<UINT> listTextIds;
+    // The help topics of the two pages (0: none).
+    DWORD dwListHelpId = 0;
+    DWORD dwExistingHelpId = 0;
+    // The sheet's title on the list page and on the page of one configuration.
+    std::function<CString()> listTitle;
+    std::function<CString()> title;
+    // The list page sets the wizard buttons to Back and Next itself.
+    bool bListSetsButtons = false;
+    // The executive's calls: the number of stored configurations, the key and text of one, and
+    // the configuration of a key read into the sheet's.
+    long (*count)(int*) = nullptr;
+    std::function<long(int, int&, CString&)> entry;
+    long (*load)(PdWizardConfiguration*, int) = nullptr;
+    // A module's move: the text that refuses a position already holding one of the kind, and the
+    // call that names the components after the new position.
+    UINT nMoveTakenId = 0;
+    long (*suggestNames)(PdWizardConfiguration*) = nullptr;
+    // Runs once a stored configuration is read from the list (may be empty).
+    std::function<void()> loaded;
+    // The module position of the sheet's configuration and the filter of the module list.
+    std::function<int()> position;
+    CString strModuleFilter;
+    // The sheet's configuration and pages: the introduction (Back from the list), the module
+    // position (a new configuration), the page of one stored configuration, the list, and the
+    // V-memory page (a new one's block is still to be suggested, a stored one keeps its own).
+    PdWizardConfiguration* pConfig = nullptr;
+    CPropertyPage* pIntro = nullptr;
+    CPropertyPage* pPosition = nullptr;
+    CPropertyPage* pExisting = nullptr;
+    CPropertyPage* pList = nullptr;
+    PdWizardAllocateConfigTablePage* pAllocate = nullptr;
+};
+
+// The list of a module kind's stored configurations: New goes on to the module position once the
+// project has room for another data block, a chosen one is read (a configuration read in part
+// still opens: the user sees what could be read) and goes on to its own page.
+class PdWizardStoredConfigListPage : public PdWizardExistingConfigListPage
+{
+public:
+    PdWizardStoredConfigListPage(PdWizardSheet& sheet, PdWizardStoredConfigKind kind);
+
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    BOOL FillConfigurationList() override;
+    LRESULT OnNewConfiguration() override;
+    LRESULT OnExistingConfiguration(DWORD_PTR data) override;
+
+protected:
+    PdWizardSheet& m_wizard;
+    const PdWizardStoredConfigKind m_kind;
+};
+
+// The page of one stored configuration of a module kind, opened from the list: shows its module
+// position; Back returns to the list. Next is the wizard's own.
+class PdWizardStoredConfigPage : public PdWizardExistingConfigPage
+{
+public:
+    PdWizardStoredConfigPage(Pd_IMWizardSheet& sheet, PdWizardStoredConfigKind kind);
+
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+
+protected:
+    // Next on a move of the module's configuration (see AcceptMove, `there` gets what the typed
+    // position holds): once the move may go on, the configuration takes the command byte of the
+    // module found at the position, if any. True when the move may go on.
+    bool AcceptModuleMove(EX_IMWizardConfiguration& config, PdWizardConfiguration& there);
+
+    Pd_IMWizardSheet& m_wizard;
+    const PdWizardStoredConfigKind m_kind;
 };
 
 // Asks the position of an intelligent module, optionally reading the modules from the PLC.

@@ -30,6 +30,9 @@ struct PdEditorPlacement
 
 // Message-box flags of every reported editor failure: task-modal with the warning icon.
 inline constexpr UINT PD_EDITOR_REPORT_FLAGS = 0x2030;
+// The answer of the host's project calls while the program's host is not installed (the
+// editor services are not started).
+inline constexpr LONG PD_EDITOR_HOST_NOT_STARTED = static_cast<LONG>(0xE0000B06);
 
 class PdEditorHost
 {
@@ -69,10 +72,11 @@ public:
     virtual int CanDelete(const Pd_ID& id) { return 0; }
     virtual int CanCopy(const Pd_ID& id) { return 0; }
     virtual int CanCut(const Pd_ID& id) { return 0; }
-    // TAB_Insert, TAB_SetName, TAB_GetName, TAB_IsPasteAvailable.
-    virtual LONG InsertObject(Pd_IDType type, Pd_ID& id) { return static_cast<LONG>(0xA0000048); }
-    virtual LONG SetObjectName(const Pd_ID& id, const CString& name) { return static_cast<LONG>(0xA0000048); }
-    virtual LONG GetObjectNameStatus(const Pd_ID& id, CString& name) { return static_cast<LONG>(0xA0000048); }
+    // TAB_Insert, TAB_SetName, TAB_GetName, TAB_IsPasteAvailable. Without the program's host
+    // there is no project to hold the objects.
+    virtual LONG InsertObject(Pd_IDType type, Pd_ID& id) { return PD_EDITOR_HOST_NOT_STARTED; }
+    virtual LONG SetObjectName(const Pd_ID& id, const CString& name) { return PD_EDITOR_HOST_NOT_STARTED; }
+    virtual LONG GetObjectNameStatus(const Pd_ID& id, CString& name) { return PD_EDITOR_HOST_NOT_STARTED; }
     virtual LONG IsObjectPasteAvailable(Pd_IDType type, int& available)
     {
         available = 0;
