@@ -965,6 +965,14 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
         if (status < 0)
             return status;
         bOpened = true;
+        // A failure takes the whole edit back (RecordAbort below): the networks, titles and
+        // lines a paste makes store no copy of the unit each, one for the whole paste.
+        status = g_TxtDataMgr.SetRollbackWhole(PouMgr());
+        if (status < 0)
+        {
+            g_TxtDataMgr.RecordAbort();
+            return status;
+        }
     }
     // From here on a failure puts the old lines back: through the edit's own recording
     // when it opened one, else from the saved lines.

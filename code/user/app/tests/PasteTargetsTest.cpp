@@ -13,6 +13,7 @@
 
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecPou.h>
+#include <Execgate/ExecTxt.h>
 #include <ProgramEditor/parts/PEBase.h>
 #include <ProgramEditor/parts/PETextBaseCtrl.h>
 #include <ProgramEditor/view/PdEditorView.h>
@@ -29,6 +30,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 #include <string>
@@ -336,6 +338,118 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
             ++cases;
         }
     EXPECT_EQ(cases, 48);
+}
+
+// Every network of the unit as STL reads it, line by line.
+std::vector<std::vector<std::string>> UnitText(const Pd_ID& unit)
+{
+    std::vector<std::vector<std::string>> all;
+    unsigned short networks = 0;
+    if (POU_GetNetCnt(unit, networks) != 0)
+        return all;
+    for (unsigned short n = 0; n < networks; ++n)
+    {
+        std::vector<std::string>& lines = all.emplace_back();
+        int count = 0;
+        TXT_GetLineCount(unit, n, count);
+        for (int i = 0; i < count; ++i)
+        {
+            PdClrString line;
+            lines.push_back(TXT_GetLines(unit, n, i, line) == 0 ? line.m_strBlock.GetString() : "?");
+        }
+    }
+    return all;
+}
+
+// A line of the pasted text as STL shows it ("LD I0.n" or "= Q0.n", in the layout's columns).
+bool IsPastedStatement(std::string line)
+{
+    line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
+    return line.rfind("LDI0.", 0) == 0 || line.rfind("=Q0.", 0) == 0;
+}
+
+// A text of megabytes and thousands of networks pasted into the statement list with Ctrl+V, then
+// once more where the caret stands after it: each paste makes all its networks and lines, and
+// each is one step that Ctrl+Z takes back whole, to the unit as it was before it. (Each pasted
+// network once stored a copy of the whole unit for its undo: the second paste of such a text
+// kept the program busy for minutes. Its time is the statement-list benchmark's.)
+TEST_F(PasteTargets, AHugeStatementListTextPastesTwiceAndEachPasteIsOneUndoStep)
+{
+    OpenMain();
+    // The switch asks whether the undo list may go.
+    m_answers.assign(1, IDOK);
+    ChooseMenu(ID_PD_VIEW_STL);
+    m_boxes.clear();
+    Frame().View().ActivateEditor(1, 0);
+    PdTabManager* tabs = PdGetEditorTabManager(0);
+    tabs->ActivateTabAndFocus(0, 1);
+    QApplication::processEvents();
+    m_view = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+    ASSERT_NE(m_view, nullptr);
+    const Pd_ID unit = m_view->GetObjectId();
+    // 3,000 networks of 100 statements: 300,000 lines, about 2.3 MB.
+    constexpr int kNetworks = 3000;
+    constexpr int kLines = 100;
+    std::string text;
+    for (int n = 0; n < kNetworks; ++n)
+    {
+        if (n > 0)
+            text += "NETWORK\n";
+        for (int l = 0; l < kLines; l += 2)
+            text += "LD I0." + std::to_string(l % 8) + "\n= Q0." + std::to_string(n % 8) + "\n";
+    }
+    ASSERT_GT(text.size(), 2u * 1024 * 1024);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    const std::vector<std::vector<std::string>> empty = UnitText(unit);
+    auto stl = [this]() -> QWidget*
+    {
+        PEBaseCtrl* part = m_view->GetPart(0, PE_PART_STL);
+        CWnd* wnd = part ? PEGetPartWnd(part) : nullptr;
+        if (!wnd)
+            return nullptr;
+        wnd->SetFocus();
+        wnd->GetWidget()->setFocus();
+        QApplication::processEvents();
+        return wnd->GetWidget();
+    };
+    QWidget* widget = stl();
+    ASSERT_NE(widget, nullptr);
+    m_boxes.clear();
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+    const std::vector<std::vector<std::string>> once = UnitText(unit);
+    ASSERT_GE(once.size(), static_cast<std::size_t>(kNetworks));
+    std::size_t statements = 0;
+    for (const std::vector<std::string>& lines : once)
+        for (const std::string& line : lines)
+            statements += IsPastedStatement(line);
+    EXPECT_EQ(statements, static_cast<std::size_t>(kNetworks * kLines));
+    // The second paste, where the first one left the caret.
+    widget = QApplication::focusWidget();
+    ASSERT_NE(widget, nullptr);
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+    const std::vector<std::vector<std::string>> twice = UnitText(unit);
+    EXPECT_GE(twice.size(), 2u * kNetworks - 1);
+    statements = 0;
+    for (const std::vector<std::string>& lines : twice)
+        for (const std::string& line : lines)
+            statements += IsPastedStatement(line);
+    EXPECT_EQ(statements, static_cast<std::size_t>(2 * kNetworks * kLines));
+    // Ctrl+Z takes back one paste a time.
+    widget = stl();
+    ASSERT_NE(widget, nullptr);
+    QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(UnitText(unit) == once) << UnitText(unit).size() << " networks, not " << once.size();
+    widget = stl();
+    ASSERT_NE(widget, nullptr);
+    QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(UnitText(unit) == empty) << UnitText(unit).size() << " networks, not " << empty.size();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 }
 
 } // namespace pastetargets
