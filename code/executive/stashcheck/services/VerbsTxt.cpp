@@ -1017,6 +1017,15 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
         bInserted = true;
         networks = 0;
     }
+    if (status >= 0 && bNewLine && networks == 1 && !ParseKeepsLines(newText, networks))
+    {
+        // Return ended a line that the parse of the whole takes apart (a title, TITLE=..., is
+        // no line of a network: it went to the unit's comment, and the line was lost): each
+        // line is read on its own, one that is no line of the language stays as typed.
+        status = InsertLinesEachRead(id, net, line, newText);
+        bInserted = true;
+        networks = 0;
+    }
     if (status >= 0 && bTyping && !CString(newText).Trim().IsEmpty() && !ParseKeepsLines(newText, networks))
     {
         status = InsertTypedLines(id, net, line, newText);
