@@ -13,10 +13,13 @@
 
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecPou.h>
+#include <Execgate/ExecSym.h>
+#include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <ProgramEditor/parts/PEBase.h>
 #include <ProgramEditor/parts/PETextBaseCtrl.h>
 #include <ProgramEditor/view/PdEditorView.h>
+#include <TableEditors/PdLocalVarTableView.h>
 #include <TableEditors/PdStatusChartDoc.h>
 #include <TableEditors/PdStatusChartView.h>
 #include <TableEditors/PdSymbolEditorDoc.h>
@@ -102,6 +105,13 @@ void PutData(const QString& mime, const QByteArray& bytes)
 std::vector<ClipState> PasteTargets::States()
 {
     static const std::string huge(4 * 1024 * 1024, 'x');
+    static const std::string lines = []
+    {
+        std::string text;
+        for (int i = 0; i < 60000; ++i)
+            text += "LD I0.0\n= Q0.0\nNETWORK\n";
+        return text;
+    }();
     return {
         {"empty", "", [] { QGuiApplication::clipboard()->clear(); }},
         {"no format at all", "", [] { QGuiApplication::clipboard()->setMimeData(new QMimeData); }},
@@ -132,6 +142,8 @@ std::vector<ClipState> PasteTargets::States()
              m_copied = QGuiApplication::clipboard()->text().toStdString();
          }},
         {"several megabytes of text", huge, [] { QGuiApplication::clipboard()->setText(huge.c_str()); }},
+        // The random road's huge text: 180,000 lines, 60,000 networks of a statement list.
+        {"a huge text of many lines", lines, [] { QGuiApplication::clipboard()->setText(lines.c_str()); }},
     };
 }
 
@@ -192,14 +204,15 @@ TEST_F(PasteTargets, EveryClipboardStatePastesIntoTheTextPartsOrIsRefusedWithAMe
                 }
                 ++cases;
             }
-    EXPECT_EQ(cases, 48);
+    EXPECT_EQ(cases, 54);
 }
 
 // The other paste targets, each shown and given the keys as the user does: the ladder network,
-// the symbol table, the status chart, the data block, the statement list and the project tree's
-// rename field, with Ctrl+V for every clipboard state. The program goes on after each, and
-// answers with at most one message; text pastes into the tree's rename field as far as it takes,
-// and a clipboard without text leaves the field as it was, with the message.
+// an FBD network, the unit's local variable table, the symbol table, the status chart, the data
+// block, the statement list and the project tree's rename field, with Ctrl+V for every clipboard
+// state. The program goes on after each, and answers with at most one message; text pastes into
+// the tree's rename field as far as it takes, and a clipboard without text leaves the field as
+// it was, with the message.
 TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAMessage)
 {
     OpenMain();
@@ -209,6 +222,33 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
     {
         const char* name;
         std::function<QWidget*()> focus;
+        // For a target whose paste is an undo step: its undo list emptied, and whether a step
+        // is there after the paste (the paste pasted).
+        std::function<void()> forget;
+        std::function<bool()> pasted;
+    };
+    // An empty list is no list to flush (that status is thrown as internal).
+    auto forgetUnit = [this]
+    {
+        int available = 0;
+        if (TAB_IsUndoAvailable(m_view->GetObjectId(), available) == 0 && available != 0)
+            POU_FlushUndo(m_view->GetObjectId());
+    };
+    auto unitPasted = [this]
+    {
+        int available = 0;
+        return TAB_IsUndoAvailable(m_view->GetObjectId(), available) == 0 && available != 0;
+    };
+    auto forgetVariables = [this]
+    {
+        int available = 0;
+        if (VAR_IsUndoAvailable(m_view->GetObjectId(), available) == 0 && available != 0)
+            VAR_FlushUndo(m_view->GetObjectId());
+    };
+    auto variablesPasted = [this]
+    {
+        int available = 0;
+        return VAR_IsUndoAvailable(m_view->GetObjectId(), available) == 0 && available != 0;
     };
     auto showProgram = [this](UINT language)
     {
@@ -261,16 +301,41 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
          {
              showProgram(0);
              return codeOf(PE_PART_LAD);
-         }},
-        {"the symbol table", [&] { return gridOf(ID_PD_VIEW_SYMBOL_TABLE, 4); }},
-        {"the status chart", [&] { return gridOf(ID_PD_VIEW_STATUS_CHART, 3); }},
+         },
+         forgetUnit, unitPasted},
+        {"an FBD cell",
+         [&]
+         {
+             showProgram(ID_PD_VIEW_FBD);
+             // The switch's question about the undo list is not the paste's answer.
+             m_boxes.clear();
+             return codeOf(PE_PART_FBD);
+         },
+         forgetUnit, unitPasted},
+        {"the local variable table",
+         [&]() -> QWidget*
+         {
+             showProgram(0);
+             PdLocalVarTableView* table = m_view ? m_view->GetVarTableView() : nullptr;
+             if (!table)
+                 return nullptr;
+             table->GetGrid().GetView()->setFocus();
+             table->GetGrid().SetCurrentCell(1, 1);
+             QApplication::processEvents();
+             return table->GetGrid().GetView();
+         },
+         forgetVariables, variablesPasted},
+        {"the symbol table", [&] { return gridOf(ID_PD_VIEW_SYMBOL_TABLE, 4); }, {}, {}},
+        {"the status chart", [&] { return gridOf(ID_PD_VIEW_STATUS_CHART, 3); }, {}, {}},
         {"the data block",
          [&]
          {
              ChooseMenu(ID_PD_VIEW_DATA_BLOCK);
              QApplication::processEvents();
              return QApplication::focusWidget();
-         }},
+         },
+         {},
+         {}},
         {"the project tree's rename field",
          [&]() -> QWidget*
          {
@@ -287,13 +352,18 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
                      return view->findChild<QLineEdit*>(QStringLiteral("treeLabelEditor"));
                  }
              return nullptr;
-         }},
+         },
+         {},
+         {}},
         {"the statement list",
          [&]
          {
              showProgram(ID_PD_VIEW_STL);
+             m_boxes.clear();
              return codeOf(PE_PART_STL);
-         }},
+         },
+         {},
+         {}},
     };
     int cases = 0;
     for (const Target& target : targets)
@@ -313,9 +383,16 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
                 edit->selectAll();
                 before = edit->text();
             }
+            if (target.forget)
+                target.forget();
             QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
             QApplication::processEvents();
             EXPECT_LE(m_boxes.size(), 1u) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+            // A paste that is an undo step pastes, or it is refused with the message.
+            if (target.pasted)
+            {
+                EXPECT_TRUE(target.pasted() || m_boxes.size() == 1u) << "neither pasted nor refused with a message";
+            }
             if (auto* edit = qobject_cast<QLineEdit*>(widget))
             {
                 const std::string offered = state.text.empty() ? m_copied : state.text;
@@ -337,7 +414,7 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
             Frame().UpdateCommandUI();
             ++cases;
         }
-    EXPECT_EQ(cases, 48);
+    EXPECT_EQ(cases, 72);
 }
 
 // Every network of the unit as STL reads it, line by line.
