@@ -12,6 +12,8 @@
 #include <Plindora/navigation/PdTreeCtrl.h>
 
 #include <EditorFramework/PdTabManager.h>
+#include <DataBlockEditor/PdDBDocument.h>
+#include <DataBlockEditor/PdDBView.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
@@ -81,6 +83,7 @@ protected:
     }
 
     PdEditorView* m_view = nullptr;
+    Pd_ID m_block;
     std::string m_copied;
     unsigned short m_networks = 0;
 
@@ -239,6 +242,22 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
         int available = 0;
         return TAB_IsUndoAvailable(m_view->GetObjectId(), available) == 0 && available != 0;
     };
+    // The data block has no list to flush here: its lines before the paste are kept.
+    std::vector<std::string> blockBefore;
+    auto blockLines = [this]
+    {
+        std::vector<std::string> lines;
+        int count = 0;
+        TXT_GetLineCount(m_block, 0, count);
+        for (int i = 0; i < count; ++i)
+        {
+            PdClrString line;
+            lines.push_back(TXT_GetLines(m_block, 0, i, line) == 0 ? line.m_strBlock.GetString() : "?");
+        }
+        return lines;
+    };
+    auto forgetBlock = [&] { blockBefore = blockLines(); };
+    auto blockPasted = [&] { return blockLines() != blockBefore; };
     auto forgetVariables = [this]
     {
         int available = 0;
@@ -328,14 +347,22 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
         {"the symbol table", [&] { return gridOf(ID_PD_VIEW_SYMBOL_TABLE, 4); }, {}, {}},
         {"the status chart", [&] { return gridOf(ID_PD_VIEW_STATUS_CHART, 3); }, {}, {}},
         {"the data block",
-         [&]
+         [&]() -> QWidget*
          {
              ChooseMenu(ID_PD_VIEW_DATA_BLOCK);
              QApplication::processEvents();
+             // The user clicks into the block's text, where the keys go.
+             auto* frame = dynamic_cast<PdDBFrame*>(PdChildFrame::FindByEditorKind(2));
+             PdDBView* view = frame ? frame->m_TabManager.GetActiveDBView() : nullptr;
+             if (!view)
+                 return nullptr;
+             m_block = view->GetDBId();
+             view->SetFocus();
+             view->GetWidget()->setFocus();
+             QApplication::processEvents();
              return QApplication::focusWidget();
          },
-         {},
-         {}},
+         forgetBlock, blockPasted},
         {"the project tree's rename field",
          [&]() -> QWidget*
          {
