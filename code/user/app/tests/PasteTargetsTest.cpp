@@ -529,8 +529,21 @@ TEST_F(PasteTargets, AHugeStatementListTextPastesTwiceAndEachPasteIsOneUndoStep)
         for (const std::string& line : lines)
             statements += IsPastedStatement(line);
     EXPECT_EQ(statements, static_cast<std::size_t>(kNetworks * kLines));
-    // The second paste, where the first one left the caret.
+    // A paste that fails half-way (a word too long to read) is taken back whole and leaves no
+    // step: the unit is as the first paste left it.
+    const std::string word(4 * 1024 * 1024, 'x');
+    QGuiApplication::clipboard()->setText(QString::fromStdString(word));
     widget = QApplication::focusWidget();
+    ASSERT_NE(widget, nullptr);
+    m_answers.assign(1, IDOK);
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(m_boxes.size(), 1u);
+    m_boxes.clear();
+    EXPECT_TRUE(UnitText(unit) == once) << UnitText(unit).size() << " networks, not " << once.size();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    // The second paste, where the first one left the caret.
+    widget = stl();
     ASSERT_NE(widget, nullptr);
     QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
     QApplication::processEvents();
