@@ -2,6 +2,7 @@
 // run their commands before the main frame's shortcuts see the key, and a control that owns
 // a key (a grid's F2, the keys of a text field or of a cell being edited) keeps it.
 #include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
@@ -214,6 +215,25 @@ UINT EditorKeyCommand(QWidget* focus, const QKeyEvent& key, bool& enabled)
     return it->second;
 }
 
+// Whether the paste key pressed in `focus` finds an editor whose paste cannot take what the
+// clipboard holds: its accelerator's command, or in an editor without accelerators (the
+// tables, whose keys the main frame's Edit menu carries) Edit > Paste, is on the editor's
+// route and disabled.
+bool PasteKeyRefused(QWidget* focus, const QKeyEvent& key)
+{
+    if (!focus || !key.matches(QKeySequence::Paste))
+        return false;
+    bool enabled = false;
+    if (EditorKeyCommand(focus, key, enabled) != 0)
+        return !enabled;
+    PdChildFrame* frame = EditorFrameOf(focus);
+    if (!frame || !frame->m_pTemplate || ControlOwnsKey(focus, key) ||
+        AcceleratorsOf(frame->m_pTemplate->GetResourceId()) != nullptr)
+        return false;
+    CCmdUI state(ID_PD_EDIT_PASTE);
+    return RouteEditorCommand(focus, frame, ID_PD_EDIT_PASTE, &state) && !state.m_bEnabled;
+}
+
 } // namespace
 
 UINT PdPlindoraApp::TranslateEditorKey(QWidget* pFocus, const QKeyEvent& key)
@@ -261,8 +281,7 @@ BOOL PdPlindoraApp::PreTranslateMessage(QObject* pReceiver, QEvent* pEvent)
     {
         // The paste key where the editor's paste cannot take what the clipboard holds (nothing,
         // text in a network, another program's data): refused with the message, not ignored.
-        bool enabled = false;
-        if (!key->matches(QKeySequence::Paste) || EditorKeyCommand(focus, *key, enabled) == 0 || enabled)
+        if (!PasteKeyRefused(focus, *key))
             return FALSE;
         pEvent->accept();
         if (pEvent->type() == QEvent::KeyPress)

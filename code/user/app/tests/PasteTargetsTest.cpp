@@ -229,6 +229,8 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
         // is there after the paste (the paste pasted).
         std::function<void()> forget;
         std::function<bool()> pasted;
+        // A clipboard without text is refused with the message there.
+        bool refusesNoText = false;
     };
     // An empty list is no list to flush (that status is thrown as internal).
     auto forgetUnit = [this]
@@ -345,7 +347,7 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
          },
          forgetVariables, variablesPasted},
         {"the symbol table", [&] { return gridOf(ID_PD_VIEW_SYMBOL_TABLE, 4); }, {}, {}},
-        {"the status chart", [&] { return gridOf(ID_PD_VIEW_STATUS_CHART, 3); }, {}, {}},
+        {"the status chart", [&] { return gridOf(ID_PD_VIEW_STATUS_CHART, 3); }, {}, {}, true},
         {"the data block",
          [&]() -> QWidget*
          {
@@ -416,6 +418,10 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
             QApplication::processEvents();
             EXPECT_LE(m_boxes.size(), 1u) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
             // A paste that is an undo step pastes, or it is refused with the message.
+            if (target.refusesNoText && state.text.empty() && m_copied.empty())
+            {
+                EXPECT_EQ(m_boxes.size(), 1u) << "a clipboard without text is not refused with a message";
+            }
             if (target.pasted)
             {
                 EXPECT_TRUE(target.pasted() || m_boxes.size() == 1u) << "neither pasted nor refused with a message";
