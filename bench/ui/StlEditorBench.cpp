@@ -1,16 +1,20 @@
 // The statement-list network control over the real executive, offscreen: a keystroke in a
-// network of 2,000 lines up to its repaint (goal: under 16 ms).
+// network of 2,000 lines up to its repaint (goal: under 16 ms); a paste of a text of many
+// networks through the control as Ctrl+V pastes it, and its undo (goal: in proportion to the
+// pasted text, 2,000 networks under 2 s in the release build).
 #include <ProgramEditor/stl/PECodeTextCtrl.h>
 
 #include "SigServerLoader.h"
 
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecPou.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/symbols/PdGlobal.h>
 #include <ui/windows/CWinApp.h>
 #include <ui/windows/CWnd.h>
+#include <ui/services/ZelClipboard.h>
 
 #include <benchmark/benchmark.h>
 
@@ -97,6 +101,68 @@ void BM_StlKeystrokeToRepaintIn2000Lines(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StlKeystrokeToRepaintIn2000Lines)->Unit(benchmark::kMillisecond);
+
+// The clipboard holds `networks` networks of two statements each (the shape of a text copied
+// from another program's export); the control's Ctrl+V pastes it into a network of 2 lines of a
+// unit that holds `held` networks pasted so before (the road of a second paste of a huge text),
+// then the paste is undone as the editor's Undo does it (not timed). Time per paste.
+void BM_StlPasteOfManyNetworks(benchmark::State& state)
+{
+    const int networks = static_cast<int>(state.range(0));
+    StlUnitProject project(2);
+    HostWindow host;
+    PESTLCtrl ctrl;
+    ctrl.SetPouId(project.Unit());
+    ctrl.Create(&host, PEPartControlId(0, PE_PART_STL));
+    ctrl.Initialize(project.Unit(), 0, 0);
+    RECT rect{0, 0, 780, 580};
+    RECT visible{};
+    const RECT clip{0, 0, 800, 600};
+    ctrl.SetPosition(&rect, &visible, &clip);
+    host.GetWidget()->show();
+    ctrl.SetFocus();
+    QApplication::processEvents();
+    std::string text;
+    for (int i = 0; i < networks; ++i)
+        text += "LD I0." + std::to_string(i % 8) + "\r\n= Q0." + std::to_string(i % 8) + "\r\nNETWORK\r\n";
+    ZelSetClipboardText(CString(text.c_str()));
+    for (int held = static_cast<int>(state.range(1)); held > 0; held -= networks)
+    {
+        ctrl.SetCursorLocation(1, 0, 0);
+        ctrl.Paste();
+    }
+    unsigned short before = 0;
+    POU_GetNetCnt(project.Unit(), before);
+    for (auto _ : state)
+    {
+        ctrl.SetCursorLocation(1, 0, 0);
+        ctrl.Paste();
+        state.PauseTiming();
+        unsigned short after = 0;
+        POU_GetNetCnt(project.Unit(), after);
+        EDT_PATH path;
+        path.id = project.Unit();
+        EDT_UNDO_EVENT event = EDT_NONE;
+        const long undone = TAB_Undo(path, event);
+        unsigned short restored = 0;
+        POU_GetNetCnt(project.Unit(), restored);
+        if (after < before + networks || undone < 0 || restored != before)
+        {
+            state.SkipWithError("the paste did not make its networks or its undo did not take them back");
+            return;
+        }
+        ctrl.Initialize(project.Unit(), 0, 0);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * networks);
+}
+BENCHMARK(BM_StlPasteOfManyNetworks)
+    ->Args({500, 0})
+    ->Args({2000, 0})
+    ->Args({8000, 0})
+    ->Args({8000, 8000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace
 

@@ -1063,7 +1063,11 @@ BOOL CZelTextView::Paste()
     }
     const CString text = ZelGetClipboardText();
     if (text.IsEmpty())
+    {
+        // Nothing, cells or a network, another program's data: refused, and said so.
+        ZelRefusePaste();
         return FALSE;
+    }
     return ReplaceSelection(TextViewLineBreaks(text));
 }
 

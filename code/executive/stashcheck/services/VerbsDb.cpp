@@ -414,6 +414,12 @@ void DBRdrOperands(PdClrString& target, const Pd_ID& id, const PdDBLine& data, c
         pAddress != nullptr && pAddress->GetOperandType() == OPERAND_ADDRESS)
         elementSize = static_cast<COperand>(*pAddress).m_Address.m_eSize;
     const int n = bTyped ? data.GetOperandCnt() : std::max(flags.GetSize(), data.GetOperandCnt());
+    // The operand before, as the render path laid it out: its typed column (-1: none known),
+    // where its text starts and ends in the target, and whether it did not parse.
+    int prevColumn = -1;
+    int prevStart = 0;
+    int prevEnd = 0;
+    bool bPrevIllegal = false;
     for (int i = 0; i < n; ++i)
     {
         const CBaseOperand* pOperand = data.GetOperand(static_cast<WORD>(i));
@@ -421,22 +427,36 @@ void DBRdrOperands(PdClrString& target, const Pd_ID& id, const PdDBLine& data, c
         {
             if (!bTyped)
                 target.SetLineValid(0);
+            prevColumn = -1;
             continue;
         }
         const PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand);
         const int column = pModel != nullptr ? pModel->GetLineOffset() : -1;
+        // A piece of a line that did not parse (an '&' or '*' before a name or an address, which
+        // no value of a data block takes) was typed with no blank against its neighbour: the
+        // rendered line keeps them together, as typed, and gains no separator between them.
+        const bool bIllegal = bPrevIllegal || pOperand->IsIllegalSyntax() != 0;
+        const bool bJoined = !bTyped && !g_Store.m_bTabText && i >= 1 && column >= 0 && prevColumn >= 0 && bIllegal &&
+                             column == prevColumn + (prevEnd - prevStart);
         if (i >= 1 && g_Store.m_bTabText)
             target += CString("\t");
-        else if (i >= 2 && (!bTyped || target.GetLength() < column))
+        else if (i >= 2 && !bJoined && (!bTyped || target.GetLength() < column))
             PdTextRender::Append(target, ",", PD_CLR_PLAIN);
         if (bTyped)
         {
             DBClrOperand(target, id, *pOperand, FlagsAt(flags, i), elementSize);
             continue;
         }
-        DBGetOpPadding(target, column);
-        if (!DBPlaceHolder(target, *pOperand))
+        if (!bJoined)
+            DBGetOpPadding(target, column);
+        prevStart = target.GetLength();
+        prevColumn = column;
+        bPrevIllegal = pOperand->IsIllegalSyntax() != 0;
+        if (DBPlaceHolder(target, *pOperand))
+            prevColumn = -1;
+        else
             DBRdrOperand(target, id, *pOperand, FlagsAt(flags, i), elementSize);
+        prevEnd = target.GetLength();
     }
 }
 

@@ -965,6 +965,14 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
         if (status < 0)
             return status;
         bOpened = true;
+        // A failure takes the whole edit back (RecordAbort below): the networks, titles and
+        // lines a paste makes store no copy of the unit each, one for the whole paste.
+        status = g_TxtDataMgr.SetRollbackWhole(PouMgr());
+        if (status < 0)
+        {
+            g_TxtDataMgr.RecordAbort();
+            return status;
+        }
     }
     // From here on a failure puts the old lines back: through the edit's own recording
     // when it opened one, else from the saved lines.
@@ -1005,6 +1013,15 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
     {
         // Return broke a line whose two halves are no text of the language together (a
         // block's end keyword before the caret): each line is read on its own.
+        status = InsertLinesEachRead(id, net, line, newText);
+        bInserted = true;
+        networks = 0;
+    }
+    if (status >= 0 && bNewLine && networks == 1 && !ParseKeepsLines(newText, networks))
+    {
+        // Return ended a line that the parse of the whole takes apart (a title, TITLE=..., is
+        // no line of a network: it went to the unit's comment, and the line was lost): each
+        // line is read on its own, one that is no line of the language stays as typed.
         status = InsertLinesEachRead(id, net, line, newText);
         bInserted = true;
         networks = 0;

@@ -503,3 +503,78 @@ TEST_F(DbText, UndoOfEachEditGivesBackThePageByteForByte)
     EDT_UNDO_EVENT event = 0;
     EXPECT_EQ(g_DBDataMgr.Undo(path, event), SC_UNDO_NOTHING);
 }
+
+namespace
+{
+
+// Each kind of value a data-block line takes, and the address-of and pointer forms that no value
+// takes, typed, left (formatted) and read back from the saved page, where a line keeps no typed
+// text: a value reads back in the layout's columns; a line that did not parse reads as typed,
+// its pieces where the user put them (an '&' before a name once came back as "&, Setpoint").
+// Typed again as it reads, the line reads back the same.
+TEST_F(DbText, EveryKindOfValueReadsBackAfterASaveAsTypedOrLaidOut)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* readBack;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"VB0 1", "VB0    1", true},
+        {"VB1 -1", "VB1    -1", true},
+        {"VW2 -300", "VW2    -300", true},
+        {"VD4 100000", "VD4    100000", true},
+        {"VD8 3.5", "VD8    3.5", true},
+        {"VD12 -2.5e3", "VD12   -2500.0", true},
+        {"VB16 'A'", "VB16   'A'", true},
+        {"VB20 \"BOTTLE\"", "VB20   \"BOTTLE\"", true},
+        {"VB30 1, 2, 3", "VB30   1, 2, 3", true},
+        {"VW40 16#FF", "VW40   16#FF", true},
+        {"VD44 16#1234ABCD", "VD44   16#1234ABCD", true},
+        {"VB50 2#1010", "VB50   2#1010", true},
+        {"VD60 &VB100", "VD60   &VB100", false},
+        {"VD64 &Setpoint", "VD64   &Setpoint", false},
+        {"VD4 &Setpoint", "VD4    &Setpoint", false},
+        {"VD68 &VB100, &VB200", "VD68   &VB100, &VB200", false},
+        {"VD72 *VD4", "VD72   *VD4", false},
+        {"VB76 1&2", "VB76   1&2", false},
+    };
+    PdDataBlock* page = g_pProject->GetDataBlock(m_Page);
+    ASSERT_NE(page, nullptr);
+    // The page saved and read again, as a save and a reopen of the project do.
+    const auto saveAndReopen = [&]
+    {
+        CCompMemFile file;
+        ASSERT_NO_THROW(page->Store(file));
+        file.SeekToBegin();
+        ASSERT_NO_THROW(page->Retrieve(file));
+    };
+    const int line = m_nFirst;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        ASSERT_EQ(Type(line, 0, c.typed), 0);
+        EXPECT_EQ(Plain(line), CString(c.typed) + "\r\n");
+        ASSERT_EQ(g_Store.DBFmtLine(m_Page, line), 0);
+        saveAndReopen();
+        const CString readBack = Plain(line);
+        EXPECT_EQ(readBack, CString(c.readBack) + "\r\n");
+        PdClrString colored;
+        ASSERT_EQ(g_Store.DBGetLine(m_Page, line, colored), 0);
+        EXPECT_EQ(colored.IsLineValid() != 0, c.valid);
+        // Typed again as it reads: the same line.
+        ASSERT_EQ(g_DBDataMgr.DeleteLine(m_Page, static_cast<WORD>(line), 1), 0);
+        ASSERT_EQ(g_DBDataMgr.InsertLine(m_Page, static_cast<WORD>(line), 1), 0);
+        CString again = readBack;
+        again.Replace("\r\n", "");
+        ASSERT_EQ(Type(line, 0, again.GetString()), 0);
+        ASSERT_EQ(g_Store.DBFmtLine(m_Page, line), 0);
+        saveAndReopen();
+        EXPECT_EQ(Plain(line), readBack);
+        ASSERT_EQ(g_DBDataMgr.DeleteLine(m_Page, static_cast<WORD>(line), 1), 0);
+        ASSERT_EQ(g_DBDataMgr.InsertLine(m_Page, static_cast<WORD>(line), 1), 0);
+    }
+}
+
+} // namespace

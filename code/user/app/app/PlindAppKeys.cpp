@@ -2,12 +2,14 @@
 // run their commands before the main frame's shortcuts see the key, and a control that owns
 // a key (a grid's F2, the keys of a text field or of a cell being edited) keeps it.
 #include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
 
 #include <ui/windows/CCmdTarget.h>
 #include <ui/windows/CDocView.h>
+#include <ui/services/ZelClipboard.h>
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -187,12 +189,18 @@ private:
 
 } // namespace
 
-UINT PdPlindoraApp::TranslateEditorKey(QWidget* pFocus, const QKeyEvent& key)
+namespace
 {
-    if (!pFocus)
+
+// The command of an editor accelerator for a key pressed in `focus` that someone on the
+// editor's route carries, with whether it is enabled now; 0 when there is none.
+UINT EditorKeyCommand(QWidget* focus, const QKeyEvent& key, bool& enabled)
+{
+    enabled = false;
+    if (!focus)
         return 0;
-    PdChildFrame* frame = EditorFrameOf(pFocus);
-    if (!frame || !frame->m_pTemplate || ControlOwnsKey(pFocus, key))
+    PdChildFrame* frame = EditorFrameOf(focus);
+    if (!frame || !frame->m_pTemplate || ControlOwnsKey(focus, key))
         return 0;
     const std::map<int, UINT>* table = AcceleratorsOf(frame->m_pTemplate->GetResourceId());
     if (!table)
@@ -200,11 +208,40 @@ UINT PdPlindoraApp::TranslateEditorKey(QWidget* pFocus, const QKeyEvent& key)
     const auto it = table->find(CombinationOf(key));
     if (it == table->end())
         return 0;
-    // A command that nobody on the editor's route carries out now leaves the key alone.
     CCmdUI state(it->second);
-    if (!RouteEditorCommand(pFocus, frame, it->second, &state))
+    if (!RouteEditorCommand(focus, frame, it->second, &state))
         return 0;
-    return state.m_bEnabled ? it->second : 0;
+    enabled = state.m_bEnabled != FALSE;
+    return it->second;
+}
+
+// Whether the paste key pressed in `focus` finds an editor whose paste cannot take what the
+// clipboard holds: its accelerator's command, or in an editor without accelerators (the
+// tables, whose keys the main frame's Edit menu carries) Edit > Paste, is on the editor's
+// route and disabled.
+bool PasteKeyRefused(QWidget* focus, const QKeyEvent& key)
+{
+    if (!focus || !key.matches(QKeySequence::Paste))
+        return false;
+    bool enabled = false;
+    if (EditorKeyCommand(focus, key, enabled) != 0)
+        return !enabled;
+    PdChildFrame* frame = EditorFrameOf(focus);
+    if (!frame || !frame->m_pTemplate || ControlOwnsKey(focus, key) ||
+        AcceleratorsOf(frame->m_pTemplate->GetResourceId()) != nullptr)
+        return false;
+    CCmdUI state(ID_PD_EDIT_PASTE);
+    return RouteEditorCommand(focus, frame, ID_PD_EDIT_PASTE, &state) && !state.m_bEnabled;
+}
+
+} // namespace
+
+UINT PdPlindoraApp::TranslateEditorKey(QWidget* pFocus, const QKeyEvent& key)
+{
+    // A command that nobody on the editor's route carries out now leaves the key alone.
+    bool enabled = false;
+    const UINT nID = EditorKeyCommand(pFocus, key, enabled);
+    return enabled ? nID : 0;
 }
 
 BOOL PdPlindoraApp::PreTranslateMessage(QObject* pReceiver, QEvent* pEvent)
@@ -241,7 +278,16 @@ BOOL PdPlindoraApp::PreTranslateMessage(QObject* pReceiver, QEvent* pEvent)
     }
     const UINT nID = TranslateEditorKey(focus, *key);
     if (nID == 0)
-        return FALSE;
+    {
+        // The paste key where the editor's paste cannot take what the clipboard holds (nothing,
+        // text in a network, another program's data): refused with the message, not ignored.
+        if (!PasteKeyRefused(focus, *key))
+            return FALSE;
+        pEvent->accept();
+        if (pEvent->type() == QEvent::KeyPress)
+            ZelRefusePaste();
+        return TRUE;
+    }
     // The shortcut map is told the key is taken; the key press that follows runs the command.
     pEvent->accept();
     if (pEvent->type() == QEvent::ShortcutOverride)

@@ -12,10 +12,16 @@
 #include <Plindora/navigation/PdTreeCtrl.h>
 
 #include <EditorFramework/PdTabManager.h>
+#include <DataBlockEditor/PdDBDocument.h>
+#include <DataBlockEditor/PdDBView.h>
 #include <Execgate/ExecPou.h>
+#include <Execgate/ExecSym.h>
+#include <Execgate/ExecTab.h>
+#include <Execgate/ExecTxt.h>
 #include <ProgramEditor/parts/PEBase.h>
 #include <ProgramEditor/parts/PETextBaseCtrl.h>
 #include <ProgramEditor/view/PdEditorView.h>
+#include <TableEditors/localvars/PdLocalVarTableView.h>
 #include <TableEditors/charts/PdStatusChartDoc.h>
 #include <TableEditors/charts/PdStatusChartView.h>
 #include <TableEditors/symbols/PdSymbolEditorDoc.h>
@@ -29,6 +35,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 #include <string>
@@ -76,6 +83,7 @@ protected:
     }
 
     PdEditorView* m_view = nullptr;
+    Pd_ID m_block;
     std::string m_copied;
     unsigned short m_networks = 0;
 
@@ -100,6 +108,13 @@ void PutData(const QString& mime, const QByteArray& bytes)
 std::vector<ClipState> PasteTargets::States()
 {
     static const std::string huge(4 * 1024 * 1024, 'x');
+    static const std::string lines = []
+    {
+        std::string text;
+        for (int i = 0; i < 60000; ++i)
+            text += "LD I0.0\n= Q0.0\nNETWORK\n";
+        return text;
+    }();
     return {
         {"empty", "", [] { QGuiApplication::clipboard()->clear(); }},
         {"no format at all", "", [] { QGuiApplication::clipboard()->setMimeData(new QMimeData); }},
@@ -130,6 +145,8 @@ std::vector<ClipState> PasteTargets::States()
              m_copied = QGuiApplication::clipboard()->text().toStdString();
          }},
         {"several megabytes of text", huge, [] { QGuiApplication::clipboard()->setText(huge.c_str()); }},
+        // The random road's huge text: 180,000 lines, 60,000 networks of a statement list.
+        {"a huge text of many lines", lines, [] { QGuiApplication::clipboard()->setText(lines.c_str()); }},
     };
 }
 
@@ -190,14 +207,15 @@ TEST_F(PasteTargets, EveryClipboardStatePastesIntoTheTextPartsOrIsRefusedWithAMe
                 }
                 ++cases;
             }
-    EXPECT_EQ(cases, 48);
+    EXPECT_EQ(cases, 54);
 }
 
 // The other paste targets, each shown and given the keys as the user does: the ladder network,
-// the symbol table, the status chart, the data block, the statement list and the project tree's
-// rename field, with Ctrl+V for every clipboard state. The program goes on after each, and
-// answers with at most one message; text pastes into the tree's rename field as far as it takes,
-// and a clipboard without text leaves the field as it was, with the message.
+// an FBD network, the unit's local variable table, the symbol table, the status chart, the data
+// block, the statement list and the project tree's rename field, with Ctrl+V for every clipboard
+// state. The program goes on after each, and answers with at most one message; text pastes into
+// the tree's rename field as far as it takes, and a clipboard without text leaves the field as
+// it was, with the message.
 TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAMessage)
 {
     OpenMain();
@@ -207,6 +225,51 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
     {
         const char* name;
         std::function<QWidget*()> focus;
+        // For a target whose paste is an undo step: its undo list emptied, and whether a step
+        // is there after the paste (the paste pasted).
+        std::function<void()> forget;
+        std::function<bool()> pasted;
+        // A clipboard without text is refused with the message there.
+        bool refusesNoText = false;
+    };
+    // An empty list is no list to flush (that status is thrown as internal).
+    auto forgetUnit = [this]
+    {
+        int available = 0;
+        if (TAB_IsUndoAvailable(m_view->GetObjectId(), available) == 0 && available != 0)
+            POU_FlushUndo(m_view->GetObjectId());
+    };
+    auto unitPasted = [this]
+    {
+        int available = 0;
+        return TAB_IsUndoAvailable(m_view->GetObjectId(), available) == 0 && available != 0;
+    };
+    // The data block has no list to flush here: its lines before the paste are kept.
+    std::vector<std::string> blockBefore;
+    auto blockLines = [this]
+    {
+        std::vector<std::string> lines;
+        int count = 0;
+        TXT_GetLineCount(m_block, 0, count);
+        for (int i = 0; i < count; ++i)
+        {
+            PdClrString line;
+            lines.push_back(TXT_GetLines(m_block, 0, i, line) == 0 ? line.m_strBlock.GetString() : "?");
+        }
+        return lines;
+    };
+    auto forgetBlock = [&] { blockBefore = blockLines(); };
+    auto blockPasted = [&] { return blockLines() != blockBefore; };
+    auto forgetVariables = [this]
+    {
+        int available = 0;
+        if (VAR_IsUndoAvailable(m_view->GetObjectId(), available) == 0 && available != 0)
+            VAR_FlushUndo(m_view->GetObjectId());
+    };
+    auto variablesPasted = [this]
+    {
+        int available = 0;
+        return VAR_IsUndoAvailable(m_view->GetObjectId(), available) == 0 && available != 0;
     };
     auto showProgram = [this](UINT language)
     {
@@ -259,16 +322,49 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
          {
              showProgram(0);
              return codeOf(PE_PART_LAD);
-         }},
-        {"the symbol table", [&] { return gridOf(ID_PD_VIEW_SYMBOL_TABLE, 4); }},
-        {"the status chart", [&] { return gridOf(ID_PD_VIEW_STATUS_CHART, 3); }},
-        {"the data block",
+         },
+         forgetUnit, unitPasted},
+        {"an FBD cell",
          [&]
+         {
+             showProgram(ID_PD_VIEW_FBD);
+             // The switch's question about the undo list is not the paste's answer.
+             m_boxes.clear();
+             return codeOf(PE_PART_FBD);
+         },
+         forgetUnit, unitPasted},
+        {"the local variable table",
+         [&]() -> QWidget*
+         {
+             showProgram(0);
+             PdLocalVarTableView* table = m_view ? m_view->GetVarTableView() : nullptr;
+             if (!table)
+                 return nullptr;
+             table->GetGrid().GetView()->setFocus();
+             table->GetGrid().SetCurrentCell(1, 1);
+             QApplication::processEvents();
+             return table->GetGrid().GetView();
+         },
+         forgetVariables, variablesPasted},
+        {"the symbol table", [&] { return gridOf(ID_PD_VIEW_SYMBOL_TABLE, 4); }, {}, {}},
+        {"the status chart", [&] { return gridOf(ID_PD_VIEW_STATUS_CHART, 3); }, {}, {}, true},
+        {"the data block",
+         [&]() -> QWidget*
          {
              ChooseMenu(ID_PD_VIEW_DATA_BLOCK);
              QApplication::processEvents();
+             // The user clicks into the block's text, where the keys go.
+             auto* frame = dynamic_cast<PdDBFrame*>(PdChildFrame::FindByEditorKind(2));
+             PdDBView* view = frame ? frame->m_TabManager.GetActiveDBView() : nullptr;
+             if (!view)
+                 return nullptr;
+             m_block = view->GetDBId();
+             view->SetFocus();
+             view->GetWidget()->setFocus();
+             QApplication::processEvents();
              return QApplication::focusWidget();
-         }},
+         },
+         forgetBlock, blockPasted},
         {"the project tree's rename field",
          [&]() -> QWidget*
          {
@@ -285,13 +381,18 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
                      return view->findChild<QLineEdit*>(QStringLiteral("treeLabelEditor"));
                  }
              return nullptr;
-         }},
+         },
+         {},
+         {}},
         {"the statement list",
          [&]
          {
              showProgram(ID_PD_VIEW_STL);
+             m_boxes.clear();
              return codeOf(PE_PART_STL);
-         }},
+         },
+         {},
+         {}},
     };
     int cases = 0;
     for (const Target& target : targets)
@@ -311,9 +412,20 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
                 edit->selectAll();
                 before = edit->text();
             }
+            if (target.forget)
+                target.forget();
             QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
             QApplication::processEvents();
             EXPECT_LE(m_boxes.size(), 1u) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+            // A paste that is an undo step pastes, or it is refused with the message.
+            if (target.refusesNoText && state.text.empty() && m_copied.empty())
+            {
+                EXPECT_EQ(m_boxes.size(), 1u) << "a clipboard without text is not refused with a message";
+            }
+            if (target.pasted)
+            {
+                EXPECT_TRUE(target.pasted() || m_boxes.size() == 1u) << "neither pasted nor refused with a message";
+            }
             if (auto* edit = qobject_cast<QLineEdit*>(widget))
             {
                 const std::string offered = state.text.empty() ? m_copied : state.text;
@@ -335,7 +447,132 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
             Frame().UpdateCommandUI();
             ++cases;
         }
-    EXPECT_EQ(cases, 48);
+    EXPECT_EQ(cases, 72);
+}
+
+// Every network of the unit as STL reads it, line by line.
+std::vector<std::vector<std::string>> UnitText(const Pd_ID& unit)
+{
+    std::vector<std::vector<std::string>> all;
+    unsigned short networks = 0;
+    if (POU_GetNetCnt(unit, networks) != 0)
+        return all;
+    for (unsigned short n = 0; n < networks; ++n)
+    {
+        std::vector<std::string>& lines = all.emplace_back();
+        int count = 0;
+        TXT_GetLineCount(unit, n, count);
+        for (int i = 0; i < count; ++i)
+        {
+            PdClrString line;
+            lines.push_back(TXT_GetLines(unit, n, i, line) == 0 ? line.m_strBlock.GetString() : "?");
+        }
+    }
+    return all;
+}
+
+// A line of the pasted text as STL shows it ("LD I0.n" or "= Q0.n", in the layout's columns).
+bool IsPastedStatement(std::string line)
+{
+    line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
+    return line.rfind("LDI0.", 0) == 0 || line.rfind("=Q0.", 0) == 0;
+}
+
+// A text of megabytes and thousands of networks pasted into the statement list with Ctrl+V, then
+// once more where the caret stands after it: each paste makes all its networks and lines, and
+// each is one step that Ctrl+Z takes back whole, to the unit as it was before it. (Each pasted
+// network once stored a copy of the whole unit for its undo: the second paste of such a text
+// kept the program busy for minutes. Its time is the statement-list benchmark's.)
+TEST_F(PasteTargets, AHugeStatementListTextPastesTwiceAndEachPasteIsOneUndoStep)
+{
+    OpenMain();
+    // The switch asks whether the undo list may go.
+    m_answers.assign(1, IDOK);
+    ChooseMenu(ID_PD_VIEW_STL);
+    m_boxes.clear();
+    Frame().View().ActivateEditor(1, 0);
+    PdTabManager* tabs = PdGetEditorTabManager(0);
+    tabs->ActivateTabAndFocus(0, 1);
+    QApplication::processEvents();
+    m_view = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+    ASSERT_NE(m_view, nullptr);
+    const Pd_ID unit = m_view->GetObjectId();
+    // 3,000 networks of 100 statements: 300,000 lines, about 2.3 MB.
+    constexpr int kNetworks = 3000;
+    constexpr int kLines = 100;
+    std::string text;
+    for (int n = 0; n < kNetworks; ++n)
+    {
+        if (n > 0)
+            text += "NETWORK\n";
+        for (int l = 0; l < kLines; l += 2)
+            text += "LD I0." + std::to_string(l % 8) + "\n= Q0." + std::to_string(n % 8) + "\n";
+    }
+    ASSERT_GT(text.size(), 2u * 1024 * 1024);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    const std::vector<std::vector<std::string>> empty = UnitText(unit);
+    auto stl = [this]() -> QWidget*
+    {
+        PEBaseCtrl* part = m_view->GetPart(0, PE_PART_STL);
+        CWnd* wnd = part ? PEGetPartWnd(part) : nullptr;
+        if (!wnd)
+            return nullptr;
+        wnd->SetFocus();
+        wnd->GetWidget()->setFocus();
+        QApplication::processEvents();
+        return wnd->GetWidget();
+    };
+    QWidget* widget = stl();
+    ASSERT_NE(widget, nullptr);
+    m_boxes.clear();
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+    const std::vector<std::vector<std::string>> once = UnitText(unit);
+    ASSERT_GE(once.size(), static_cast<std::size_t>(kNetworks));
+    std::size_t statements = 0;
+    for (const std::vector<std::string>& lines : once)
+        for (const std::string& line : lines)
+            statements += IsPastedStatement(line);
+    EXPECT_EQ(statements, static_cast<std::size_t>(kNetworks * kLines));
+    // A paste that fails half-way (a word too long to read) is taken back whole and leaves no
+    // step: the unit is as the first paste left it.
+    const std::string word(4 * 1024 * 1024, 'x');
+    QGuiApplication::clipboard()->setText(QString::fromStdString(word));
+    widget = QApplication::focusWidget();
+    ASSERT_NE(widget, nullptr);
+    m_answers.assign(1, IDOK);
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(m_boxes.size(), 1u);
+    m_boxes.clear();
+    EXPECT_TRUE(UnitText(unit) == once) << UnitText(unit).size() << " networks, not " << once.size();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    // The second paste, where the first one left the caret.
+    widget = stl();
+    ASSERT_NE(widget, nullptr);
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+    const std::vector<std::vector<std::string>> twice = UnitText(unit);
+    EXPECT_GE(twice.size(), 2u * kNetworks - 1);
+    statements = 0;
+    for (const std::vector<std::string>& lines : twice)
+        for (const std::string& line : lines)
+            statements += IsPastedStatement(line);
+    EXPECT_EQ(statements, static_cast<std::size_t>(2 * kNetworks * kLines));
+    // Ctrl+Z takes back one paste a time.
+    widget = stl();
+    ASSERT_NE(widget, nullptr);
+    QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(UnitText(unit) == once) << UnitText(unit).size() << " networks, not " << once.size();
+    widget = stl();
+    ASSERT_NE(widget, nullptr);
+    QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(UnitText(unit) == empty) << UnitText(unit).size() << " networks, not " << empty.size();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 }
 
 } // namespace pastetargets

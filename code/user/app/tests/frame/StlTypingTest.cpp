@@ -269,14 +269,6 @@ std::vector<std::string> TypedWords()
     return words;
 }
 
-// Left out until it is mended: a title typed into the lines of a network (TITLE=...) vanishes
-// at Return, taken away from the code. It is typed to its last letter at every place; only its
-// Return is left out.
-bool TitleReturnLeftOut(const std::string& word)
-{
-    return word.rfind("TITLE=", 0) == 0;
-}
-
 bool IsNetworkHeader(const std::string& line)
 {
     return line == "NETWORK" || line == "NETWORK 2";
@@ -338,7 +330,7 @@ TEST_F(StlTyping, EveryKeywordTypedAtEveryPlaceGivesWhatTheKeysSay)
                     typedRight = false;
                 }
             }
-            if (!typedRight || TitleReturnLeftOut(word))
+            if (!typedRight)
             {
                 // The caret leaves the typed line, as the user's next key would.
                 Key(Qt::Key_Up);

@@ -147,8 +147,13 @@ TEST_F(UndoFault, FiveFbdNetworksPasteUndoAndTheContextMenuKey)
             Key(Qt::Key_Escape);
         }
     }
-    // Only the question of the switch to FBD came up; the program went on.
-    EXPECT_EQ(m_boxes.size(), 1u);
+    // Only the question of the switch to FBD came up, and the refusals of the pastes of text,
+    // which an FBD network does not take; the program went on.
+    ASSERT_GE(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0].text, PdLoadText(16950));
+    for (std::size_t i = 1; i < m_boxes.size(); ++i)
+        EXPECT_NE(std::string(m_boxes[i].text.GetString()).find("nothing that can be pasted"), std::string::npos)
+            << m_boxes[i].text.GetString();
     unsigned short networks = 0;
     EXPECT_EQ(POU_GetNetCnt(m_main, networks), 0);
     EXPECT_EQ(m_view->GetNetworkCount(), networks);

@@ -93,6 +93,19 @@ public:
     LONG RecordMod(const EDT_PATH& path, const EDT_UNDO_EVENT& event) { return m_Txt.RecordMod(path, event); }
     LONG RecordOff() { return m_Txt.RecordOff(); }
     LONG RecordAbort() { return m_Txt.RecordAbort(); }
+    // Marks the open transaction as one that its caller takes back with RecordAbort on any
+    // failure, with the steps of this manager's unit and of the other manager on the unit: those
+    // steps then take no copy of the unit of their own (PdUndoMgr::SetRollbackWhole), so an edit
+    // of thousands of steps stores the unit once instead of once a step.
+    LONG SetRollbackWhole(const PdUndoMgr& other)
+    {
+        LONG status = m_Txt.SetRollbackWhole(TRUE);
+        if (status >= 0)
+            status = m_Txt.ShareRollbackWhole(m_Pou);
+        if (status >= 0)
+            status = m_Txt.ShareRollbackWhole(other);
+        return status;
+    }
     // The typing of one line as one undo step (PdUndoMgr::RecordOnLine, EndLineEdit).
     LONG RecordOnLine(const EDT_PATH& path, const EDT_UNDO_EVENT& event, WORD network, LONG line)
     {
