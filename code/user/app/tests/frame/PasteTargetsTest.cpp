@@ -490,7 +490,7 @@ TEST_F(PasteTargets, AHugeStatementListTextPastesTwiceAndEachPasteIsOneUndoStep)
     m_answers.assign(1, IDOK);
     ChooseMenu(ID_PD_VIEW_STL);
     m_boxes.clear();
-    Frame().View().ActivateEditor(1, 0);
+    Frame().View().ActivateEditor(1, PD_LANG_NONE);
     PdTabManager* tabs = PdGetEditorTabManager(0);
     tabs->ActivateTabAndFocus(0, 1);
     QApplication::processEvents();
