@@ -915,6 +915,59 @@ TEST_F(SoftDeviceTest, TheLiveListFollowsTheStationsAndReportsTheirChanges)
     EXPECT_EQ(life[5], 0x10);
 }
 
+// A user's live list asks every other station for its FDL status through the own station,
+// one request at a time, and comes back as an indication: the own station shows 0x30, a
+// station on the softbus its type bits, every free address 0x10.
+TEST_F(SoftDeviceTest, ALiveListAsksEveryStationThroughTheStationAndComesBackAsAnIndication)
+{
+    std::mutex lock;
+    std::string lines;
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+        });
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u); // station 2
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u); // station 5
+    auto ask = [this](BYTE* list, BYTE length)
+    {
+        BYTE* apb = m_a.Apb();
+        apb[4] = 0x80;
+        apb[12] = 26;
+        const ULONG address = LowMemoryArena::Address32(list);
+        std::memcpy(apb + 8, &address, 4);
+        apb[18] = length;
+        std::memset(list, 0xEE, 127);
+        return std::make_pair(apb, m_a.Send(apb));
+    };
+    BYTE* list = m_a.Buffer();
+    auto [apb, request] = ask(list, 127);
+    EXPECT_EQ(request->sent, STATUS_PENDING);
+    bool done = false;
+    for (int i = 0; i < 60 && !done; ++i) // two minutes at the most
+        done = request->Wait();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(apb[4], 0x82);
+    EXPECT_EQ(apb[13], 0);
+    EXPECT_EQ(apb[18], 127);
+    for (int station = 0; station < 127; ++station)
+        EXPECT_EQ(list[station], station == 2 || station == 5 ? 0x30 : 0x10) << station;
+    // A buffer too short for the list is refused at once.
+    auto [shortApb, refused] = ask(m_a.Buffer(), 126);
+    EXPECT_NE(refused->sent, STATUS_PENDING);
+    EXPECT_EQ(shortApb[4], 0x81);
+    EXPECT_EQ(shortApb[13], 0x0B);
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+    for (const char* line : {"build_lifelist():FDL Status adr 53 mode 11", "l2_int_handler():lifelist event",
+                             "build_lifelist():Lifelist ends successfully"})
+        EXPECT_NE(lines.find(line), std::string::npos) << line;
+    EXPECT_EQ(lines.find("FDL Status adr 23 mode"), std::string::npos); // the own address is not asked
+}
+
 // The softbus as the station machine calls it, with the stations it added by address, so
 // that a test can stand in for the softbus in announcing that a station left it.
 AMPRO_SOFTBUS g_realSoftbus;
