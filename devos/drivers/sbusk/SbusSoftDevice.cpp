@@ -4,6 +4,7 @@
 #include <sbusk/SbusStationMachine.h>
 
 #include <kernel/KeRegistry.h>
+#include <kernel/KeSync.h>
 #include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 
@@ -291,6 +292,20 @@ void amp_unlock_softbus()
 {
     if (--t_softbusDepth == 0)
         unblock_global(nullptr, 4);
+}
+
+// A send whose destination had no receive buffer (status 2): the softbus is given up for
+// 20 ms, so that the destination can provide one, before the sender learns of it.
+void amp_pause_softbus()
+{
+    const int depth = t_softbusDepth;
+    t_softbusDepth = 0;
+    unblock_global(nullptr, 4);
+    LARGE_INTEGER interval;
+    interval.QuadPart = -20 * 10000LL;
+    KeDelayExecutionThread(KernelMode, FALSE, &interval);
+    block_global(nullptr, 4);
+    t_softbusDepth = depth;
 }
 
 SoftUser* FindUser(SoftContext* context, ULONG handle, int* slot)
@@ -890,6 +905,8 @@ void amp_send_station(SoftContext* sender)
         }
         BYTE replyLength = 0;
         const int status = amp_route(sender, message, &replyLength);
+        if (status == 2)
+            amp_pause_softbus();
         if (status != kSendWaits)
             amp_confirm_send(sender, message, static_cast<BYTE>(status), replyLength);
     }
@@ -2944,8 +2961,15 @@ USHORT SbusSendHardStation(ULONG address)
                     status = 0; // delivered or missed, never refused
             }
         }
-        // The message returns to its sender as the confirmation.
+        // The message returns to its sender as the confirmation, unless the partner refuses
+        // the delivery now: then it stays in its send queue, taken.
         amp_lock_scb_l1(hard.owner);
+        if (PartnerCall(hard.owner, 4) != 0x44)
+        {
+            amp_unlock_scb_l1(hard.owner);
+            result = 0x70;
+            break;
+        }
         Put16(block, scb::moving, message);
         ListRemove(block, message);
         copy[13] = status;
@@ -2954,6 +2978,10 @@ USHORT SbusSendHardStation(ULONG address)
         block[message + 4] = static_cast<BYTE>((copy[4] & 0x60) | (queue2 ? 6 : 7));
         ListAppend(block, queue2 ? scb::receive2 : scb::receive1, message);
         Put16(block, scb::moving, 0xFFFF);
+        amp_unlock_scb_l1(hard.owner);
+        if (status == 2)
+            amp_pause_softbus();
+        amp_lock_scb_l1(hard.owner);
         Put16(block, scb::flags, static_cast<WORD>(Get16(block, scb::flags) | 2));
         amp_unlock_scb_l1(hard.owner);
         amp_signal_dev_l1(hard.owner);

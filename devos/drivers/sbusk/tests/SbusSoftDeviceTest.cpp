@@ -1244,6 +1244,8 @@ struct FakePartner
     {
         auto* self = static_cast<FakePartner*>(context);
         self->commands.push_back(command);
+        if (command == 4 && self->checksBeforeRefusal >= 0 && self->checksBeforeRefusal-- == 0)
+            return 0x70;
         return self->refuse && command == 4 ? USHORT{0x70} : USHORT{0x44};
     }
     static void Put16(BYTE* at, WORD value)
@@ -1300,6 +1302,7 @@ struct FakePartner
     BYTE* block = nullptr;
     std::vector<ULONG> commands;
     bool refuse = false;
+    int checksBeforeRefusal = -1; // delivery checks passed before one is refused; -1: none refused
 };
 
 // A slot controller card whose partner claims the address of a running soft station is told
@@ -1462,7 +1465,13 @@ TEST_F(SoftDeviceTest, AHardStationsSendsMeetTheSoftStationsSaps)
         partner.block[at + 23] = 0x20;
         partner.block[0x700] = 0x61;
         partner.Append(0x0C, at);
+        const auto sent = std::chrono::steady_clock::now();
         ASSERT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
+        // A destination without a buffer is given 20 ms to provide one before the sender learns of it.
+        if (c.status == 2)
+        {
+            EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(20));
+        }
         EXPECT_EQ(partner.block[at + 4] & 0x1F, 7);
         EXPECT_EQ(partner.block[at + 13], c.status);
         if (c.status == 0 || c.status == 9)
@@ -1478,6 +1487,20 @@ TEST_F(SoftDeviceTest, AHardStationsSendsMeetTheSoftStationsSaps)
         }
         at = static_cast<WORD>(at + 0x20);
     }
+    // A partner that refuses the delivery check when its message is to be returned: the send
+    // stops, and the message stays first in its send queue, taken.
+    buffers.push_back(m_a.Provide(0x30));
+    partner.Message(at, 0x700, 5, 1);
+    partner.block[at + 19] = 0x80 | 2;
+    partner.block[at + 21] = 3;
+    partner.block[at + 22] = 0x30;
+    partner.block[at + 23] = 0x20;
+    partner.Append(0x0C, at);
+    partner.checksBeforeRefusal = 1;
+    EXPECT_EQ(SoftbusEntry(0, 1, nullptr), 0x70);
+    EXPECT_EQ(FakePartner::Get16(partner.block + 0x0C), at);
+    EXPECT_EQ(partner.block[at + 4], 0x80 | 5);
+    partner.checksBeforeRefusal = -1;
     EXPECT_EQ(SoftbusEntry(0, 3, nullptr), 0x44);
     EXPECT_EQ(SoftbusEntry(0, 5, nullptr), 0x44);
     // The buffer the refusing SAP kept comes back with the close.
