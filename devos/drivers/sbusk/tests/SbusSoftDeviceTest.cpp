@@ -1417,6 +1417,10 @@ TEST_F(SoftDeviceTest, AHardStationJoinsTheSoftbusThroughItsStationControlBlock)
     EXPECT_EQ(partner.block[5], 4);
     SbusLifeList(life);
     EXPECT_EQ(life[9], 0x10);
+    // Removed once more: the softbus knows no station at its address.
+    EXPECT_EQ(SoftbusEntry(0, 3, nullptr), 0x57);
+    EXPECT_EQ(partner.block[4], 0x57);
+    EXPECT_EQ(partner.block[5], 6);
     EXPECT_EQ(SoftbusEntry(0, 5, nullptr), 0x44);
     LowMemoryArena::Free(partner.block);
 }
