@@ -113,7 +113,6 @@ struct SoftContext : L2_CONTEXT
     int entry = 0;
     BYTE station = 0;
     bool onBus = false;
-    BYTE sequence = 0;
     SoftUser users[SOFT_USERS];
     SoftSap saps[256];
     std::deque<SoftRequest*> finished;
@@ -168,6 +167,7 @@ static_assert(4 * kInternalRequest <= kLiveAreas && kLiveAreas + kInternalReques
 static_assert(kLiveAreas + 3 * kInternalRequest <= kCopyArea); // the status request of the live list
 
 std::unique_ptr<SoftContext> g_contexts[SBUS_ADAPTERS];
+BYTE g_openSequence = 0; // the sequence number of the last open, 6 bits
 SoftContext* g_stations[kStations] = {};
 
 // A hard adapter's station: the station control block its partner lays out.
@@ -2307,9 +2307,10 @@ NTSTATUS Qnl2_OpenSoftDevice(ULONG nameAddress, ULONG* result, bool synchronous)
         *result = static_cast<ULONG>(SOFT_NO_RESOURCE);
         return STATUS_SUCCESS;
     }
-    context->sequence = static_cast<BYTE>((context->sequence + 1) & 0x3F);
+    // The sequence number counts the opens of all soft devices.
+    g_openSequence = static_cast<BYTE>((g_openSequence + 1) & 0x3F);
     const ULONG handle = static_cast<ULONG>(entry) | static_cast<ULONG>(free) << 5 |
-                         static_cast<ULONG>(context->sequence) << 9 | SOFT_HANDLE_MARK;
+                         static_cast<ULONG>(g_openSequence) << 9 | SOFT_HANDLE_MARK;
     l2_reset_user(context, handle);
     SoftUser& user = context->users[free];
     user.used = true;

@@ -968,6 +968,21 @@ TEST_F(SoftDeviceTest, ALiveListAsksEveryStationThroughTheStationAndComesBackAsA
     EXPECT_EQ(lines.find("FDL Status adr 23 mode"), std::string::npos); // the own address is not asked
 }
 
+// A link-layer handle carries the sequence number of its open, counted over all soft devices:
+// a handle of another device's user or of a user closed since names no user.
+TEST_F(SoftDeviceTest, HandlesCountTheOpensOfAllSoftDevices)
+{
+    const ULONG a = m_a.Open(u"A");
+    const ULONG b = m_b.Open(u"B");
+    ASSERT_EQ(a & 0x80000000u, 0u);
+    ASSERT_EQ(b & 0x80000000u, 0u);
+    EXPECT_EQ((b >> 9) & 0x3F, ((a >> 9) + 1) & 0x3F);
+    LinkUser again;
+    const ULONG c = again.Open(u"A");
+    ASSERT_EQ(c & 0x80000000u, 0u);
+    EXPECT_EQ((c >> 9) & 0x3F, ((a >> 9) + 2) & 0x3F);
+}
+
 // The softbus as the station machine calls it, with the stations it added by address, so
 // that a test can stand in for the softbus in announcing that a station left it.
 AMPRO_SOFTBUS g_realSoftbus;
