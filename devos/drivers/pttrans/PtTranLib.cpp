@@ -944,6 +944,7 @@ SHORT SCP_send(SHORT fd, ULONG length, const BYTE* block)
     *iop = Iop{};
     iop->copy = copy;
     iop->rb_type = 1;
+    PTLIB_TRACE(TRC_INFO, "SCP_send", "%X", static_cast<unsigned>(LowMemoryArena::Address32(copy)));
     if (subsystem == SUBSYS_FDL)
     {
         iop->rb_type = 0;

@@ -542,6 +542,14 @@ USHORT SoftbusEntry(USHORT adapterIndex, ULONG command, PVOID argument)
         else
         {
             result = SbusRemoveHardStation(adapter.stationNumber);
+            // A station that is not on the softbus: its block shows the refusal (result 0x57,
+            // state 6: the remove of an unknown address).
+            if (result == 0x57 && adapter.stationArea != nullptr)
+            {
+                auto* block = static_cast<BYTE*>(adapter.stationArea);
+                block[4] = 0x57;
+                block[5] = 6;
+            }
         }
         Qnl2_RetryPartners();
         return result;

@@ -4,6 +4,7 @@
 #include <sbusk/SbusStationMachine.h>
 
 #include <kernel/KeRegistry.h>
+#include <kernel/KeSync.h>
 #include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 
@@ -99,6 +100,7 @@ struct SoftUser
     SoftRequest* lasTrigger = nullptr;
     SoftRequest* eventWait = nullptr;     // waits for a MAC event until it is withdrawn
     std::vector<SoftRequest*> stateWaits; // FDL service 43: held until withdrawn
+    std::vector<SoftRequest*> liveWaits;  // FDL service 26: held until the live list ends
 };
 
 // The station memory's pool counts: they size the buffers behind the station control block.
@@ -111,7 +113,6 @@ struct SoftContext : L2_CONTEXT
     int entry = 0;
     BYTE station = 0;
     bool onBus = false;
-    BYTE sequence = 0;
     SoftUser users[SOFT_USERS];
     SoftSap saps[256];
     std::deque<SoftRequest*> finished;
@@ -138,6 +139,12 @@ struct SoftContext : L2_CONTEXT
     AMPRO_MESSAGE* liveBuffer = nullptr;
     AMPRO_MESSAGE* liveRequest = nullptr;
     AMPRO_MESSAGE* liveRead = nullptr;
+    // The live list that users ask for: every station's FDL status, one status request at a
+    // time through the station (0 idle, 1 running), the next address and the list so far.
+    AMPRO_MESSAGE* liveStatus = nullptr;
+    ULONG liveState = 0;
+    BYTE liveIndex = 0;
+    BYTE liveWork[kStations] = {};
     // The internal request of SAP management and buffer withdrawal, answered at once.
     AMPRO_MESSAGE* sapRequest = nullptr;
     // The free slots of the station memory for the copies of requests and their data.
@@ -157,8 +164,10 @@ constexpr size_t kDataSlot = kSoftBufferSize;
 static_assert(sizeof(AMPRO_MESSAGE) <= kInternalRequest);
 static_assert(sizeof(StationCopy) <= kCopySlot);
 static_assert(4 * kInternalRequest <= kLiveAreas && kLiveAreas + kInternalRequest + AMPRO_LIVE_LIST <= kCopyArea);
+static_assert(kLiveAreas + 3 * kInternalRequest <= kCopyArea); // the status request of the live list
 
 std::unique_ptr<SoftContext> g_contexts[SBUS_ADAPTERS];
+BYTE g_openSequence = 0; // the sequence number of the last open, 6 bits
 SoftContext* g_stations[kStations] = {};
 
 // A hard adapter's station: the station control block its partner lays out.
@@ -283,6 +292,20 @@ void amp_unlock_softbus()
 {
     if (--t_softbusDepth == 0)
         unblock_global(nullptr, 4);
+}
+
+// A send whose destination had no receive buffer (status 2): the softbus is given up for
+// 20 ms, so that the destination can provide one, before the sender learns of it.
+void amp_pause_softbus()
+{
+    const int depth = t_softbusDepth;
+    t_softbusDepth = 0;
+    unblock_global(nullptr, 4);
+    LARGE_INTEGER interval;
+    interval.QuadPart = -20 * 10000LL;
+    KeDelayExecutionThread(KernelMode, FALSE, &interval);
+    block_global(nullptr, 4);
+    t_softbusDepth = depth;
 }
 
 SoftUser* FindUser(SoftContext* context, ULONG handle, int* slot)
@@ -521,11 +544,10 @@ AMPRO_SAP* MachineSap(SoftContext* context, BYTE sap)
     return &context->amControl->saps[sap == 0xFF ? context->amStation.highestSap + 1 : sap];
 }
 
-// A fatal error of the station protocol machine: the device takes no more requests.
+// A fatal error of the station protocol machine (the machine has reported it): the device
+// takes no more requests.
 void l2_machine_fatal(SoftContext* context)
 {
-    SBUS_TRACE(TRC_ERROR, kEngine, "ampro_error()", "error nr. 0x%2x with apb opc 0x%2x\n",
-               static_cast<unsigned>(ampro_last_error()), static_cast<unsigned>(ampro_last_opcode()));
     context->error = SOFT_FATAL;
     context->phase = 9;
 }
@@ -883,6 +905,8 @@ void amp_send_station(SoftContext* sender)
         }
         BYTE replyLength = 0;
         const int status = amp_route(sender, message, &replyLength);
+        if (status == 2)
+            amp_pause_softbus();
         if (status != kSendWaits)
             amp_confirm_send(sender, message, static_cast<BYTE>(status), replyLength);
     }
@@ -1382,6 +1406,102 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
     }
 }
 
+// The live list ends: every user's waiting live-list request gets the list (status 0) or
+// only the status.
+void l2_end_lifelist(SoftContext* context, BYTE status)
+{
+    context->liveState = 0;
+    std::vector<SoftRequest*> waits;
+    amp_lock_scb(context);
+    for (SoftUser& user : context->users)
+    {
+        waits.insert(waits.end(), user.liveWaits.begin(), user.liveWaits.end());
+        user.liveWaits.clear();
+    }
+    amp_unlock_scb(context);
+    for (SoftRequest* waiting : waits)
+    {
+        BYTE* apb = waiting->apb;
+        apb[kOpcode] = 0x82; // L2_FDL_INDICATION
+        apb[kFdlSt] = status;
+        apb[kFdlLen] = 0;
+        if (status == 0)
+        {
+            if (BYTE* buffer = Pointer(apb, kFdlBuf, kStations); buffer != nullptr)
+            {
+                std::memcpy(buffer, context->liveWork, kStations);
+                apb[kFdlLen] = kStations;
+            }
+        }
+        Finish(context, waiting);
+    }
+}
+
+// Starts (from station 0) or continues the live list: the own address is entered without a
+// request, every other address gets a status request of the live-list task through the
+// station, whose answer continues the list from the station's poll. False when the list
+// ended here; a list that cannot go on (the device is not online, or the machine's recovery
+// ended the request) ends without a list.
+bool build_lifelist(SoftContext* context, bool start)
+{
+    if (start)
+    {
+        context->liveState = 1;
+        context->liveIndex = 0;
+        std::memset(context->liveWork, 0, sizeof(context->liveWork));
+    }
+    while (context->liveIndex == context->station)
+        context->liveWork[context->liveIndex++] = 0x30;
+    if (context->liveIndex >= kStations)
+    {
+        SBUS_TRACE(TRC_INFO, kEngine, "build_lifelist()", "Lifelist ends successfully");
+        l2_end_lifelist(context, 0);
+        return false;
+    }
+    AMPRO_MESSAGE* status = context->liveStatus;
+    if (context->phase != 1 || status == nullptr || context->taskFlags[2] == 0)
+    {
+        l2_end_lifelist(context, 0x12);
+        return false;
+    }
+    *status = AMPRO_MESSAGE{};
+    status->kind = AMPRO_KIND_SEND_2;
+    status->task = context->taskIds[2];
+    status->address = context->liveIndex;
+    status->service = 9; // the FDL status of the station
+    status->localSap = 0xFF;
+    status->remoteSap = 0xFF;
+    SBUS_TRACE(TRC_DETAIL, kEngine, "build_lifelist()", "FDL Status adr %d3 mode %d1", context->liveIndex,
+               static_cast<int>(context->liveState));
+    if (ampro_request(&context->amStation, status) != 0)
+    {
+        context->error = SOFT_FATAL;
+        context->phase = 9;
+        l2_end_lifelist(context, 0x12);
+        return false;
+    }
+    return true;
+}
+
+// The answer to a status request of the live list: no station (0x9F) enters 0x10, an answer
+// with an error bit (0 to 2) ends the list without one, else its station-type bits are entered.
+void l2_lifelist_answer(SoftContext* context, const AMPRO_MESSAGE* answer)
+{
+    if (context->liveState == 0)
+        return;
+    if (answer->status == 0x9F)
+        context->liveWork[context->liveIndex] = 0x10;
+    else if ((answer->status & 0x07) != 0)
+    {
+        l2_end_lifelist(context, 0x12);
+        return;
+    }
+    else
+        context->liveWork[context->liveIndex] = static_cast<BYTE>(answer->status & 0x30);
+    ++context->liveIndex;
+    build_lifelist(context, false);
+}
+
 LONG fdl_request(SoftContext* context, SoftRequest* request, SoftUser* user)
 {
     BYTE* apb = request->apb;
@@ -1435,17 +1555,31 @@ LONG fdl_request(SoftContext* context, SoftRequest* request, SoftUser* user)
         return 1;
     }
     case 26:
-    { // life list
+    { // the live list: every station's FDL status, asked through the station
         buffer = Pointer(apb, kFdlBuf, kStations);
         if (buffer == nullptr || apb[kFdlLen] < kStations)
         {
             apb[kFdlSt] = 0x0B;
             return 1;
         }
-        SbusLifeList(buffer);
-        apb[kFdlLen] = kStations;
-        apb[kFdlSt] = 0;
-        return 1;
+        if (user == nullptr)
+        {
+            apb[kFdlSt] = 0x12;
+            return 1;
+        }
+        // A list that cannot start ends at once without one.
+        if (context->liveState == 0 && !build_lifelist(context, true))
+        {
+            apb[kOpcode] = 0x82; // L2_FDL_INDICATION
+            apb[kFdlSt] = 0x12;
+            apb[kFdlLen] = 0;
+            return 1;
+        }
+        // It waits for the list in progress, also when that list began before it.
+        amp_lock_scb(context);
+        user->liveWaits.push_back(request);
+        amp_unlock_scb(context);
+        return 0;
     }
     default:
         (void)buffer;
@@ -1571,6 +1705,8 @@ void l2_close_user(SoftContext* context, int slot)
     }
     held.insert(held.end(), user.stateWaits.begin(), user.stateWaits.end());
     user.stateWaits.clear();
+    held.insert(held.end(), user.liveWaits.begin(), user.liveWaits.end());
+    user.liveWaits.clear();
     amp_unlock_scb(context);
     for (SoftRequest* request : held)
         drv_return(request);
@@ -1704,6 +1840,8 @@ void l2_init_requests(SoftContext* context)
     context->liveBuffer->data = base + kLiveAreas;
     context->liveBuffer->length = AMPRO_LIVE_LIST;
     context->liveRead->data = base + kLiveAreas + kInternalRequest;
+    context->liveStatus = new (base + kLiveAreas + 2 * kInternalRequest) AMPRO_MESSAGE{};
+    context->liveState = 0;
     context->events.clear();
 }
 
@@ -1748,6 +1886,8 @@ void l2_stop_station(SoftContext* context)
 {
     context->stationPoll = 0;
     drv_stop_timer(context, 1);
+    // A live list in progress ends without a list: its answers no longer come.
+    l2_end_lifelist(context, 0x12);
     // Off the softbus first, so nothing more arrives; sends that wait at its SAPs are
     // refused, and every request the station or the softbus still holds for it goes back.
     amp_remove_station(context);
@@ -1776,6 +1916,7 @@ void l2_stop_station(SoftContext* context)
     }
     context->amControl.reset();
     context->liveBuffer = context->liveRequest = context->liveRead = context->sapRequest = nullptr;
+    context->liveStatus = nullptr;
     context->events.clear();
     context->stationMemory.clear();
     context->stationMemory.shrink_to_fit();
@@ -1959,20 +2100,30 @@ void l2_int_handler(L2_CONTEXT* base)
     context->stationLost = wasInRing != 0 && context->amStation.inRing == 0 ? 1 : 0;
     if (context->stationLost != 0 && (context->phase == 3 || context->phase == 5 || context->phase == 1))
     {
+        // A live list in progress ends without a list: the station is off the softbus.
+        if (context->liveState != 0)
+            l2_end_lifelist(context, 0x12);
         l2_go_offline(context);
         if (context->phase == 1 || context->phase == 5)
             l2_restart_station(context);
         return;
     }
     bool liveListChanged = false;
-    // Every event of the poll is a management answer: the live-list request among them says
-    // that the live list changed.
-    for (const AMPRO_MESSAGE* event : context->events)
+    // The events of the poll are management answers (the live-list request among them says
+    // that the live list changed), but for the answers to the live list's status requests.
+    std::vector<AMPRO_MESSAGE*> events;
+    events.swap(context->events);
+    for (const AMPRO_MESSAGE* event : events)
     {
+        if (event == context->liveStatus)
+        {
+            SBUS_TRACE(TRC_DETAIL, kEngine, "l2_int_handler()", "lifelist event\n");
+            l2_lifelist_answer(context, event);
+            continue;
+        }
         SBUS_TRACE(TRC_DETAIL, kEngine, "l2_int_handler()", "fma event\n");
         liveListChanged = liveListChanged || event == context->liveRequest;
     }
-    context->events.clear();
     if (!liveListChanged)
         return;
     // The list of active stations: read it, trace its changes, and see whether the own
@@ -2156,9 +2307,10 @@ NTSTATUS Qnl2_OpenSoftDevice(ULONG nameAddress, ULONG* result, bool synchronous)
         *result = static_cast<ULONG>(SOFT_NO_RESOURCE);
         return STATUS_SUCCESS;
     }
-    context->sequence = static_cast<BYTE>((context->sequence + 1) & 0x3F);
+    // The sequence number counts the opens of all soft devices.
+    g_openSequence = static_cast<BYTE>((g_openSequence + 1) & 0x3F);
     const ULONG handle = static_cast<ULONG>(entry) | static_cast<ULONG>(free) << 5 |
-                         static_cast<ULONG>(context->sequence) << 9 | SOFT_HANDLE_MARK;
+                         static_cast<ULONG>(g_openSequence) << 9 | SOFT_HANDLE_MARK;
     l2_reset_user(context, handle);
     SoftUser& user = context->users[free];
     user.used = true;
@@ -2303,13 +2455,16 @@ SoftRequest* TakeHeld(SoftContext* context, const IRP* irp)
                 return found;
             }
         }
-        for (auto it = user.stateWaits.begin(); it != user.stateWaits.end(); ++it)
+        for (std::vector<SoftRequest*>* list : {&user.stateWaits, &user.liveWaits})
         {
-            if (match(*it))
+            for (auto it = list->begin(); it != list->end(); ++it)
             {
-                SoftRequest* found = *it;
-                user.stateWaits.erase(it);
-                return found;
+                if (match(*it))
+                {
+                    SoftRequest* found = *it;
+                    list->erase(it);
+                    return found;
+                }
             }
         }
     }
@@ -2807,8 +2962,15 @@ USHORT SbusSendHardStation(ULONG address)
                     status = 0; // delivered or missed, never refused
             }
         }
-        // The message returns to its sender as the confirmation.
+        // The message returns to its sender as the confirmation, unless the partner refuses
+        // the delivery now: then it stays in its send queue, taken.
         amp_lock_scb_l1(hard.owner);
+        if (PartnerCall(hard.owner, 4) != 0x44)
+        {
+            amp_unlock_scb_l1(hard.owner);
+            result = 0x70;
+            break;
+        }
         Put16(block, scb::moving, message);
         ListRemove(block, message);
         copy[13] = status;
@@ -2817,6 +2979,10 @@ USHORT SbusSendHardStation(ULONG address)
         block[message + 4] = static_cast<BYTE>((copy[4] & 0x60) | (queue2 ? 6 : 7));
         ListAppend(block, queue2 ? scb::receive2 : scb::receive1, message);
         Put16(block, scb::moving, 0xFFFF);
+        amp_unlock_scb_l1(hard.owner);
+        if (status == 2)
+            amp_pause_softbus();
+        amp_lock_scb_l1(hard.owner);
         Put16(block, scb::flags, static_cast<WORD>(Get16(block, scb::flags) | 2));
         amp_unlock_scb_l1(hard.owner);
         amp_signal_dev_l1(hard.owner);

@@ -1,6 +1,8 @@
 // The station protocol machine of the soft devices.
 #include <sbusk/SbusStationMachine.h>
 
+#include <ktrace/KTrace.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -27,10 +29,17 @@ struct AmproMachine
 
 AmproMachine g_ampro;
 
+// Reports the fatal error, with the request's opcode when a request is at hand, and ends
+// the machine's current work at the engine's recovery point.
 [[noreturn]] void ampro_error(LONG value, const AMPRO_MESSAGE* message = nullptr)
 {
     g_ampro.lastError = value;
     g_ampro.lastOpcode = message ? message->kind : 0;
+    if (message != nullptr)
+        SBUS_TRACE(TRC_ERROR, "**L2DRV", "ampro_error()", "error nr. 0x%2x with apb opc 0x%2x\n",
+                   static_cast<unsigned>(value), static_cast<unsigned>(message->kind));
+    else
+        SBUS_TRACE(TRC_ERROR, "**L2DRV", "ampro_error()", "error nr. 0x%2x\n", static_cast<unsigned>(value));
     throw AmproFatal{value};
 }
 

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <string>
 
 namespace
@@ -268,6 +269,7 @@ TEST_F(PtTrans, OpenReportsBindingAndSettingErrorsInTheResultWord)
         {"CABLE", "64", "64", SCP_ERR_SAP_RANGE},
         {"CABLE", "30", "20", SCP_ERR_SAP_RANGE},
         {"CABLE", "1x", "63", SCP_ERR_SAP_RANGE}, // "1x" reads as 82
+        {"CABLE", "", "63", 0},                   // an empty value is missing: the lowest SAP 20
         {"CABLE", "1", "63", 0},
     };
     for (const auto& c : cases)
@@ -761,6 +763,8 @@ TEST_F(PtTransTraced, PollsCompletionsAndSignalsWriteTheirLines)
             << m_trace.Text();
     // The returned copy is named with its lengths.
     const std::string text = m_trace.Text();
+    // Each send names the copy it made of the block: a line of its address alone.
+    EXPECT_TRUE(std::regex_search(text, std::regex("/SCP_send:[0-9A-F]+\\n"))) << text;
     const size_t copy = text.find("/SCP_receive:copy_len=");
     ASSERT_NE(copy, std::string::npos);
     EXPECT_NE(text.substr(copy, text.find('\n', copy) - copy).find(", scp="), std::string::npos);

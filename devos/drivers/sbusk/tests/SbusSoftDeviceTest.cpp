@@ -915,6 +915,74 @@ TEST_F(SoftDeviceTest, TheLiveListFollowsTheStationsAndReportsTheirChanges)
     EXPECT_EQ(life[5], 0x10);
 }
 
+// A user's live list asks every other station for its FDL status through the own station,
+// one request at a time, and comes back as an indication: the own station shows 0x30, a
+// station on the softbus its type bits, every free address 0x10.
+TEST_F(SoftDeviceTest, ALiveListAsksEveryStationThroughTheStationAndComesBackAsAnIndication)
+{
+    std::mutex lock;
+    std::string lines;
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+        });
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u); // station 2
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u); // station 5
+    auto ask = [this](BYTE* list, BYTE length)
+    {
+        BYTE* apb = m_a.Apb();
+        apb[4] = 0x80;
+        apb[12] = 26;
+        const ULONG address = LowMemoryArena::Address32(list);
+        std::memcpy(apb + 8, &address, 4);
+        apb[18] = length;
+        std::memset(list, 0xEE, 127);
+        return std::make_pair(apb, m_a.Send(apb));
+    };
+    BYTE* list = m_a.Buffer();
+    auto [apb, request] = ask(list, 127);
+    EXPECT_EQ(request->sent, STATUS_PENDING);
+    bool done = false;
+    for (int i = 0; i < 60 && !done; ++i) // two minutes at the most
+        done = request->Wait();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(apb[4], 0x82);
+    EXPECT_EQ(apb[13], 0);
+    EXPECT_EQ(apb[18], 127);
+    for (int station = 0; station < 127; ++station)
+        EXPECT_EQ(list[station], station == 2 || station == 5 ? 0x30 : 0x10) << station;
+    // A buffer too short for the list is refused at once.
+    auto [shortApb, refused] = ask(m_a.Buffer(), 126);
+    EXPECT_NE(refused->sent, STATUS_PENDING);
+    EXPECT_EQ(shortApb[4], 0x81);
+    EXPECT_EQ(shortApb[13], 0x0B);
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+    for (const char* line : {"build_lifelist():FDL Status adr 53 mode 11", "l2_int_handler():lifelist event",
+                             "build_lifelist():Lifelist ends successfully"})
+        EXPECT_NE(lines.find(line), std::string::npos) << line;
+    EXPECT_EQ(lines.find("FDL Status adr 23 mode"), std::string::npos); // the own address is not asked
+}
+
+// A link-layer handle carries the sequence number of its open, counted over all soft devices:
+// a handle of another device's user or of a user closed since names no user.
+TEST_F(SoftDeviceTest, HandlesCountTheOpensOfAllSoftDevices)
+{
+    const ULONG a = m_a.Open(u"A");
+    const ULONG b = m_b.Open(u"B");
+    ASSERT_EQ(a & 0x80000000u, 0u);
+    ASSERT_EQ(b & 0x80000000u, 0u);
+    EXPECT_EQ((b >> 9) & 0x3F, ((a >> 9) + 1) & 0x3F);
+    LinkUser again;
+    const ULONG c = again.Open(u"A");
+    ASSERT_EQ(c & 0x80000000u, 0u);
+    EXPECT_EQ((c >> 9) & 0x3F, ((a >> 9) + 2) & 0x3F);
+}
+
 // The softbus as the station machine calls it, with the stations it added by address, so
 // that a test can stand in for the softbus in announcing that a station left it.
 AMPRO_SOFTBUS g_realSoftbus;
@@ -1191,6 +1259,8 @@ struct FakePartner
     {
         auto* self = static_cast<FakePartner*>(context);
         self->commands.push_back(command);
+        if (command == 4 && self->checksBeforeRefusal >= 0 && self->checksBeforeRefusal-- == 0)
+            return 0x70;
         return self->refuse && command == 4 ? USHORT{0x70} : USHORT{0x44};
     }
     static void Put16(BYTE* at, WORD value)
@@ -1247,6 +1317,7 @@ struct FakePartner
     BYTE* block = nullptr;
     std::vector<ULONG> commands;
     bool refuse = false;
+    int checksBeforeRefusal = -1; // delivery checks passed before one is refused; -1: none refused
 };
 
 // A slot controller card whose partner claims the address of a running soft station is told
@@ -1361,6 +1432,10 @@ TEST_F(SoftDeviceTest, AHardStationJoinsTheSoftbusThroughItsStationControlBlock)
     EXPECT_EQ(partner.block[5], 4);
     SbusLifeList(life);
     EXPECT_EQ(life[9], 0x10);
+    // Removed once more: the softbus knows no station at its address.
+    EXPECT_EQ(SoftbusEntry(0, 3, nullptr), 0x57);
+    EXPECT_EQ(partner.block[4], 0x57);
+    EXPECT_EQ(partner.block[5], 6);
     EXPECT_EQ(SoftbusEntry(0, 5, nullptr), 0x44);
     LowMemoryArena::Free(partner.block);
 }
@@ -1409,7 +1484,13 @@ TEST_F(SoftDeviceTest, AHardStationsSendsMeetTheSoftStationsSaps)
         partner.block[at + 23] = 0x20;
         partner.block[0x700] = 0x61;
         partner.Append(0x0C, at);
+        const auto sent = std::chrono::steady_clock::now();
         ASSERT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
+        // A destination without a buffer is given 20 ms to provide one before the sender learns of it.
+        if (c.status == 2)
+        {
+            EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(20));
+        }
         EXPECT_EQ(partner.block[at + 4] & 0x1F, 7);
         EXPECT_EQ(partner.block[at + 13], c.status);
         if (c.status == 0 || c.status == 9)
@@ -1425,6 +1506,20 @@ TEST_F(SoftDeviceTest, AHardStationsSendsMeetTheSoftStationsSaps)
         }
         at = static_cast<WORD>(at + 0x20);
     }
+    // A partner that refuses the delivery check when its message is to be returned: the send
+    // stops, and the message stays first in its send queue, taken.
+    buffers.push_back(m_a.Provide(0x30));
+    partner.Message(at, 0x700, 5, 1);
+    partner.block[at + 19] = 0x80 | 2;
+    partner.block[at + 21] = 3;
+    partner.block[at + 22] = 0x30;
+    partner.block[at + 23] = 0x20;
+    partner.Append(0x0C, at);
+    partner.checksBeforeRefusal = 1;
+    EXPECT_EQ(SoftbusEntry(0, 1, nullptr), 0x70);
+    EXPECT_EQ(FakePartner::Get16(partner.block + 0x0C), at);
+    EXPECT_EQ(partner.block[at + 4], 0x80 | 5);
+    partner.checksBeforeRefusal = -1;
     EXPECT_EQ(SoftbusEntry(0, 3, nullptr), 0x44);
     EXPECT_EQ(SoftbusEntry(0, 5, nullptr), 0x44);
     // The buffer the refusing SAP kept comes back with the close.

@@ -3,11 +3,16 @@
 // live-list buffers, the station status from the live list and the fatal errors.
 #include <sbusk/SbusStationMachine.h>
 
+#include <ktrace/KTrace.h>
+#include <win/DebugOutput.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -351,6 +356,33 @@ TEST_F(StationMachineTest, FatalErrorsAbortTheCallWithTheirValue)
     AMPRO_COMMAND stop{.command = 0x84, .mode = 8, .first = &station};
     EXPECT_EQ(ampro_command(&stop), AMPRO_FATAL_BAD_SEND);
     control->send1.clear();
+}
+
+// A fatal error is reported as it happens: with the opcode of the request at hand, or alone
+// when a command failed.
+TEST_F(StationMachineTest, FatalErrorsAreTracedWithTheRequestsOpcodeWhenOneIsAtHand)
+{
+    std::mutex lock;
+    std::string lines;
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | TRC_ERROR);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines += line;
+        });
+    AMPRO_COMMAND unknown{.command = 0x99};
+    EXPECT_EQ(ampro_command(&unknown), AMPRO_FATAL_BAD_COMMAND);
+    Start();
+    AMPRO_MESSAGE* message = Message(0x08, 0);
+    message->task = task;
+    EXPECT_EQ(ampro_request(&station, message), AMPRO_FATAL_BAD_KIND);
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+    EXPECT_NE(lines.find("ampro_error():error nr. 0x44\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("ampro_error():error nr. 0x46 with apb opc 0x 8\n"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("ampro_error():error nr. 0x44 with"), std::string::npos) << lines;
 }
 
 TEST_F(StationMachineTest, SapManagement)
