@@ -706,6 +706,9 @@ TEST_F(TimerStatusSim, ChartStatusWhenTheProgramIsStartedAgainOnAFatalStop)
             plc.Area(kSimAreaI)[0] &= ~0x02;
             plc.Area(kSimAreaVars)[10] = 0x00;
             plc.Area(kSimAreaVars)[11] = 0x2A;
+            // The pointer a table instruction stepped on its way to the fault points nowhere.
+            for (int i = 40; i < 44; ++i)
+                plc.Area(kSimAreaVars)[i] = 0xFF;
         });
     // The program ended and started again.
     m_pView = nullptr;
@@ -726,12 +729,13 @@ TEST_F(TimerStatusSim, ChartStatusWhenTheProgramIsStartedAgainOnAFatalStop)
         const char* format;
     } rows[] = {{"VW10", "Signed"}, {"T37", "Bit"},     {"T37", "Signed"},   {"C5", "Bit"},
                 {"C5", "Signed"},   {"AIW0", "Signed"}, {"*VD40", "Signed"}, {"VD50", "Floating Point"},
-                {"I0.1", "Bit"},    {"SMB1", "Binary"}, {"VB60", "ASCII"},   {"SW0", "Hexadecimal"}};
+                {"I0.1", "Bit"},    {"SMB1", "Binary"}, {"VB60", "String"},  {"SW0", "Hexadecimal"},
+                {"VB70", "ASCII"}};
     ASSERT_EQ(CHT_InsertRow(chart, 0, static_cast<unsigned short>(std::size(rows))), 0);
     for (unsigned short row = 0; row < std::size(rows); ++row)
     {
         ASSERT_EQ(CHT_SetAddress(chart, row, rows[row].address), 0) << rows[row].address;
-        CHT_SetFormat(chart, row, CString(rows[row].format));
+        ASSERT_EQ(CHT_SetFormat(chart, row, CString(rows[row].format)), 0) << rows[row].address;
     }
     Frame().RefreshAll(0);
     const auto current = [&]
