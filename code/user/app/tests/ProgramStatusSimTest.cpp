@@ -727,10 +727,11 @@ TEST_F(TimerStatusSim, ChartStatusWhenTheProgramIsStartedAgainOnAFatalStop)
     {
         const char* address;
         const char* format;
-    } rows[] = {{"VW10", "Signed"}, {"T37", "Bit"},     {"T37", "Signed"},   {"C5", "Bit"},
-                {"C5", "Signed"},   {"AIW0", "Signed"}, {"*VD40", "Signed"}, {"VD50", "Floating Point"},
-                {"I0.1", "Bit"},    {"SMB1", "Binary"}, {"VB60", "String"},  {"SW0", "Hexadecimal"},
-                {"VB70", "ASCII"}};
+    } rows[] = {{"VW10", "Signed"}, {"T37", "Bit"},     {"T37", "Signed"},          {"C5", "Bit"},
+                {"C5", "Signed"},   {"AIW0", "Signed"}, {"*VD40", "Signed"},        {"VD50", "Floating Point"},
+                {"I0.1", "Bit"},    {"SMB1", "Binary"}, {"VB60", "String"},         {"SW0", "Hexadecimal"},
+                {"VB70", "ASCII"},  {"AC0", "Signed"},  {"HC0", "Signed"},          {"SMW22", "Unsigned"},
+                {"M0.0", "Bit"},    {"Q0.0", "Bit"},    {"VD20", "Floating Point"}, {"LB0", "Hexadecimal"}};
     ASSERT_EQ(CHT_InsertRow(chart, 0, static_cast<unsigned short>(std::size(rows))), 0);
     for (unsigned short row = 0; row < std::size(rows); ++row)
     {
