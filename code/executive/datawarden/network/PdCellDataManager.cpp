@@ -231,6 +231,20 @@ bool IsBoxGraphic(GRID_GRAPHIC graphic)
 {
     return graphic == BOX_POWER || graphic == BOX_NO_POWER;
 }
+
+// The value status attached to an operand: a literal beside it, or, for a symbol shown in
+// place of an address, the literal beside that address.
+const CBaseOperand* StatusValueOf(const PdBaseOperand& model)
+{
+    const CBaseOperand* pValue = model.GetOperandPtr(0);
+    if (pValue == nullptr)
+        return nullptr;
+    if (static_cast<COperand>(*pValue).m_nKind == OPERAND_LITERAL)
+        return pValue;
+    const PdBaseOperand* pAttached = PdBaseOperand::FromCore(pValue);
+    const CBaseOperand* pInner = pAttached != nullptr ? pAttached->GetOperandPtr(0) : nullptr;
+    return pInner != nullptr && static_cast<COperand>(*pInner).m_nKind == OPERAND_LITERAL ? pInner : nullptr;
+}
 } // namespace
 
 LONG PdCellDataManager::GetSpineTop(GRID_CELL_LOCATION cell, GRID_CELL_LOCATION& top) const
@@ -923,13 +937,13 @@ void PdCellDataManager::TakeOperands(PdOperandList* pList, bool bContactOrCoil)
         // The first status word says whether the operand's value text stays hidden: it is
         // cleared while status has attached a value to it (a timer's or counter's current
         // value above its box, a word's contents at a pin); the bit of a contact or coil
-        // shows as the element's power flow instead.
+        // shows as the element's power flow instead. A symbol shown for an address keeps the
+        // address beside it, and the value status attached to that address with it.
         const COperand& own = *m_apOperands.back();
         const bool bit = bContactOrCoil && own.m_nKind == OPERAND_ADDRESS && own.m_Address.m_eSize == OPSIZE_BIT;
         if (const PdBaseOperand* pModel = bit ? nullptr : PdBaseOperand::FromCore(pOperand))
-            if (const CBaseOperand* pValue = pModel->GetOperandPtr(0))
-                if (static_cast<COperand>(*pValue).m_nKind == OPERAND_LITERAL)
-                    m_apOperands.back()->m_dwWordA = 0;
+            if (StatusValueOf(*pModel) != nullptr)
+                m_apOperands.back()->m_dwWordA = 0;
     }
     m_bOperandsOpen = 1;
 }

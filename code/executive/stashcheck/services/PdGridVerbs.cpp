@@ -10,6 +10,25 @@
 #include <Stashcheck/PdStore.h>
 #include <Sysbase/code/PdVariableOperand.h>
 
+namespace
+{
+
+// The value status attached to an operand: a literal beside it, or, for a symbol shown in
+// place of an address, the literal beside that address.
+const CBaseOperand* StatusValueOf(const PdBaseOperand& model)
+{
+    const CBaseOperand* pValue = model.GetOperandPtr(0);
+    if (pValue == nullptr)
+        return nullptr;
+    if (static_cast<COperand>(*pValue).m_nKind == OPERAND_LITERAL)
+        return pValue;
+    const PdBaseOperand* pAttached = PdBaseOperand::FromCore(pValue);
+    const CBaseOperand* pInner = pAttached != nullptr ? pAttached->GetOperandPtr(0) : nullptr;
+    return pInner != nullptr && static_cast<COperand>(*pInner).m_nKind == OPERAND_LITERAL ? pInner : nullptr;
+}
+
+} // namespace
+
 namespace PdGridVerbs
 {
 
@@ -128,6 +147,8 @@ void DisplayOperand(const Pd_ID& pou, const COperand& operand, const CBaseOperan
                 // timer's or counter's current value, a word's contents); without one the
                 // element operand itself is the value.
                 const CBaseOperand* pValue = pModel != nullptr ? pModel->GetOperandPtr(0) : nullptr;
+                if (const CBaseOperand* pStatus = pModel != nullptr ? StatusValueOf(*pModel) : nullptr)
+                    pValue = pStatus;
                 record.value =
                     build.GetOperand(pou, static_cast<COperand>(pValue != nullptr ? *pValue : *pElementOperand));
             }

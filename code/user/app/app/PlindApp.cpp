@@ -161,6 +161,11 @@ LONG StatusOf(std::exception_ptr e)
     {
         return static_cast<LONG>(code);
     }
+    catch (const CStatusException& fault)
+    {
+        // The model's own fault: its code names what went wrong.
+        return static_cast<LONG>(fault.GetStatusCode());
+    }
     catch (...)
     {
         const LONG code = static_cast<LONG>(0xE0000AF0);

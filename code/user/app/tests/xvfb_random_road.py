@@ -51,8 +51,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # compile or a save of a large project on a busy machine.
 HANG = 150
 SHOT_EVERY = 100
-# The time limit of a listed seed that runs to its number of inputs.
-REPLAY_SECONDS = 400
+# The time limit of a listed seed that runs to its number of inputs: far above what they take
+# on a busy machine (the 150 inputs of seed 13901 took 370 s of a loaded one).
+REPLAY_SECONDS = 1200
 FAULT_EXIT_CODE = 3
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer|ThreadSanitizer|"
                        r"AddressSanitizer:DEADLYSIGNAL")
@@ -572,14 +573,19 @@ class RandomRoad(Road):
 
 
 def listed_seeds(path):
-    """The seeds of a seeds file as (seed, inputs or None): 'SEED [INPUTS]' a line, where the
-    inputs are as many as the seed needs to reach its fault (however slow the machine)."""
+    """The seeds of a seeds file as (seed, inputs or None, clipboard states or None):
+    'SEED [INPUTS] [clipboard=STATE,...]' a line, where the inputs are as many as the seed needs
+    to reach its fault (however slow the machine), and the clipboard states those of the run that
+    found it (the states a paste draws from are part of what the seed gives)."""
     seeds = []
     with open(path) as listed:
         for line in listed:
             fields = line.split("#", 1)[0].split()
-            if fields:
-                seeds.append((int(fields[0]), int(fields[1]) if len(fields) > 1 else None))
+            if not fields:
+                continue
+            states = next((f.split("=", 1)[1] for f in fields[1:] if f.startswith("clipboard=")), None)
+            counts = [f for f in fields[1:] if not f.startswith("clipboard=")]
+            seeds.append((int(fields[0]), int(counts[0]) if counts else None, states))
     return seeds
 
 
@@ -611,21 +617,21 @@ def main():
     x.run_as_user(options.as_user)
     os.makedirs(options.shots, exist_ok=True)
     failed = []
-    runs = [(seed, options.seconds, None) for seed in options.seed]
+    runs = [(seed, options.seconds, None, None) for seed in options.seed]
     if options.date_seed:
-        runs.append((int(time.strftime("%Y%m%d", time.gmtime())), options.seconds, None))
+        runs.append((int(time.strftime("%Y%m%d", time.gmtime())), options.seconds, None, None))
     if options.seeds_file:
         # A listed seed runs until its inputs are sent (within a time far above what they take).
-        runs += [(seed, REPLAY_SECONDS if inputs else options.replay_seconds or options.seconds, inputs)
-                 for seed, inputs in listed_seeds(options.seeds_file)]
-    for seed, seconds, inputs in runs or [(1, options.seconds, None)]:
+        runs += [(seed, REPLAY_SECONDS if inputs else options.replay_seconds or options.seconds, inputs, states)
+                 for seed, inputs, states in listed_seeds(options.seeds_file)]
+    for seed, seconds, inputs, states in runs or [(1, options.seconds, None, None)]:
         work = os.path.join(options.work, str(seed))
         shutil.rmtree(work, ignore_errors=True)
         os.makedirs(work)
         print("seed %d: %d s of random input with %s" % (seed, seconds, program), flush=True)
         road = RandomRoad(program, work, options.shots, seed, seconds, options.go_on, inputs)
-        if options.clipboard:
-            road.states = sorted(options.clipboard.split(","))
+        if states or options.clipboard:
+            road.states = sorted((states or options.clipboard).split(","))
         try:
             why = road.run()
         finally:

@@ -13,6 +13,7 @@
 #include <EditorFramework/PdEditorMenus.h>
 #include <EditorFramework/PdTabManager.h>
 #include <ui/controls/CMenu.h>
+#include <ui/windows/CWinApp.h>
 #include <ui/drawing/ZelWaitCursor.h>
 
 namespace
@@ -310,6 +311,20 @@ void DBController::Undo()
 {
     if (IsReadOnly())
         return;
+    // Ctrl+Z reaches the page whether or not the menu's Undo is enabled: with the page's undo
+    // list empty (a page just opened, its steps taken back) there is nothing to give back, and
+    // the model takes a request for it as an internal error, so it is not asked.
+    int available = 0;
+    if (const long asked = TAB_IsUndoAvailable(m_Id, available); asked < 0)
+    {
+        Report(asked);
+        return;
+    }
+    if (!available)
+    {
+        MessageBeep(MB_OK);
+        return;
+    }
     CWaitCursor wait;
     EDT_PATH path;
     path.id = m_Id;

@@ -74,6 +74,40 @@ protected:
     }
 };
 
+// Ctrl+Z in the table with nothing to undo (a table just opened, its steps taken back): the
+// key is the table's whatever the menu's Undo says, and the program goes on without a message.
+TEST_F(SymbolEditor, CtrlZWithNothingToUndoLeavesTheTableAsItIs)
+{
+    Start();
+    OpenFromMenu();
+    ASSERT_NE(EditorFrame(), nullptr);
+    ASSERT_NE(View(), nullptr);
+    const Pd_ID table = PdGetObjectId(3003, 0);
+    int available = -1;
+    ASSERT_EQ(SYM_IsUndoAvailable(table, available), 0);
+    ASSERT_EQ(available, 0);
+    QTest::keyClick(KeyTarget(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+    // A symbol typed, taken back, and Ctrl+Z once more.
+    Type("Motor");
+    QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+    Type("Q0.0");
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    ASSERT_EQ(SYM_IsUndoAvailable(table, available), 0);
+    EXPECT_EQ(available, 1) << "the typing did not reach the table";
+    for (int i = 0; i < 4 && available; ++i)
+    {
+        QTest::keyClick(KeyTarget(), Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(SYM_IsUndoAvailable(table, available), 0);
+    }
+    EXPECT_EQ(available, 0);
+    QTest::keyClick(KeyTarget(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+}
+
 TEST_F(SymbolEditor, OpensFromTheMenuAndATypedSymbolReachesTheProject)
 {
     Start();

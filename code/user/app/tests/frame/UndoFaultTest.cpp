@@ -8,6 +8,7 @@
 #include <Plindora/navigation/PdTree.h>
 #include <Plindora/navigation/PdTreeCtrl.h>
 
+#include <DataBlockEditor/PdDBView.h>
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecTab.h>
@@ -219,6 +220,55 @@ TEST_F(UndoFault, RenameInTheTreeThenUndoInEachLanguage)
         ASSERT_EQ(POU_GetNetCnt(m_main, count), 0);
         EXPECT_EQ(m_view->GetNetworkCount(), count);
     }
+}
+
+// The random road's seed 13901 (random_road_seeds.txt) made small: a project just opened, the
+// view switched to FBD, a click into the data block and Ctrl+Z there. The page's undo list is
+// empty, and the key reaches the page however the menu's Undo stands: the program goes on,
+// without a message. A line typed there is taken back by the next Ctrl+Z, and a Ctrl+Z more
+// finds nothing again.
+TEST_F(UndoFault, CtrlZInADataBlockWithNothingToUndo)
+{
+    OpenMain();
+    m_answers.assign(4, IDOK);
+    ChooseMenu(ID_PD_VIEW_FBD);
+    m_boxes.clear();
+    ChooseMenu(ID_PD_VIEW_DATA_BLOCK);
+    QApplication::processEvents();
+    auto* page = dynamic_cast<PdDBView*>(Frame().GetActiveView());
+    ASSERT_NE(page, nullptr) << "the data block did not come up";
+    const Pd_ID id = page->GetDBId();
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers)
+    {
+        page->SetFocus();
+        page->GetWidget()->setFocus();
+        QApplication::processEvents();
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+        QApplication::processEvents();
+    };
+    const auto undoable = [&]
+    {
+        int available = -1;
+        EXPECT_EQ(TAB_IsUndoAvailable(id, available), 0);
+        return available;
+    };
+    ASSERT_EQ(undoable(), 0);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+    // A line typed, then taken back, then nothing left.
+    press(Qt::Key_End, Qt::ControlModifier);
+    press(Qt::Key_Return, Qt::NoModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "VB0 5");
+    press(Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(undoable(), 1) << "the typing did not reach the data block";
+    for (int i = 0; i < 4 && undoable(); ++i)
+        press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undoable(), 0);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+    EXPECT_EQ(dynamic_cast<PdDBView*>(Frame().GetActiveView()), page);
 }
 
 // The executive as the program wires it, whose undo takes its step back and then reports a

@@ -30,6 +30,7 @@
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
 #include <Datawarden/online/PdStatusLoopMgr.h>
 #include <Execgate/ExecTxt.h>
@@ -414,12 +415,14 @@ protected:
     }
 
     void LoadAndRunTimer(const char* program, UINT view, bool maximize = true, bool executionStatus = false,
-                         const char* secondNetwork = nullptr)
+                         const char* secondNetwork = nullptr, const std::function<void()>& prepare = {})
     {
         InstallCable("Plindora");
         Start();
         ASSERT_TRUE(Frame().IsProjectLayout());
         ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+        if (prepare)
+            prepare();
         m_station.Configure(
             [](CSimController& plc)
             {
@@ -677,6 +680,101 @@ TEST_F(TimerStatusSim, ChartStatusAfterAFatalStopAndARestart)
         ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
 }
 
+// The controller left RUN with a fatal error, and the user starts the program again (a new
+// project, the controller's CPU set) and chart status: the question whether to start the
+// controller is answered with RUN, and the chart shows the controller's values; stopped and
+// started again, the chart goes on.
+TEST_F(TimerStatusSim, ChartStatusWhenTheProgramIsStartedAgainOnAFatalStop)
+{
+    LoadAndRunTimer("LBL 1\r\n", ID_PD_VIEW_STL, true, false, "LD I0.1\r\nJMP 1\r\n");
+    if (HasFatalFailure())
+        return;
+    m_station.Configure([](CSimController& plc) { plc.Area(kSimAreaI)[0] |= 0x02; });
+    int mode = 1;
+    ASSERT_TRUE(Eventually(
+        [&]
+        {
+            // The controller scans as it answers.
+            unsigned short read = 0;
+            COM_GetOpMode(&read);
+            m_station.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
+            return mode == 0;
+        }));
+    m_station.Configure(
+        [](CSimController& plc)
+        {
+            plc.Area(kSimAreaI)[0] &= ~0x02;
+            plc.Area(kSimAreaVars)[10] = 0x00;
+            plc.Area(kSimAreaVars)[11] = 0x2A;
+            // The pointer a table instruction stepped on its way to the fault points nowhere.
+            for (int i = 40; i < 44; ++i)
+                plc.Area(kSimAreaVars)[i] = 0xFF;
+        });
+    // The program ended and started again.
+    m_pView = nullptr;
+    m_answers.assign(4, IDNO);
+    Stop();
+    m_boxes.clear();
+    m_answers.clear();
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    Pd_ID chart;
+    ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
+    // The rows of a program with timers, counters, analog values, pointers and the
+    // controller's own bytes, each format.
+    const struct
+    {
+        const char* address;
+        const char* format;
+    } rows[] = {{"VW10", "Signed"}, {"T37", "Bit"},     {"T37", "Signed"},          {"C5", "Bit"},
+                {"C5", "Signed"},   {"AIW0", "Signed"}, {"*VD40", "Signed"},        {"VD50", "Floating Point"},
+                {"I0.1", "Bit"},    {"SMB1", "Binary"}, {"VB60", "String"},         {"SW0", "Hexadecimal"},
+                {"VB70", "ASCII"},  {"AC0", "Signed"},  {"HC0", "Signed"},          {"SMW22", "Unsigned"},
+                {"M0.0", "Bit"},    {"Q0.0", "Bit"},    {"VD20", "Floating Point"}, {"LB0", "Hexadecimal"}};
+    ASSERT_EQ(CHT_InsertRow(chart, 0, static_cast<unsigned short>(std::size(rows))), 0);
+    for (unsigned short row = 0; row < std::size(rows); ++row)
+    {
+        ASSERT_EQ(CHT_SetAddress(chart, row, rows[row].address), 0) << rows[row].address;
+        ASSERT_EQ(CHT_SetFormat(chart, row, CString(rows[row].format)), 0) << rows[row].address;
+    }
+    Frame().RefreshAll(0);
+    const auto current = [&]
+    {
+        CHT_ELEMENT element;
+        return CHT_GetRow(chart, 0, element, CHT_REFRESH_NO_TREND) < 0 ? CString("?") : element.currentText;
+    };
+    std::vector<std::string> asked;
+    const auto answerRun = [&](QWidget* dialog)
+    {
+        asked.push_back(dialog->windowTitle().toStdString());
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (ZelGetCtrlId(button) == 1149)
+            {
+                button->click();
+                break;
+            }
+        return qobject_cast<QDialog*>(dialog)->result();
+    };
+    m_answers.assign(4, IDOK);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        m_dialogs.push_back(answerRun);
+        m_station.Configure([&](CSimController& plc) { plc.Area(kSimAreaVars)[11] = static_cast<BYTE>(0x2A + round); });
+        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+        m_dialogs.clear();
+        ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+        const CString expected = round == 0 ? CString("+42") : CString("+43");
+        EXPECT_TRUE(Eventually([&] { return current() == expected; })) << current().GetString() << Texts();
+        EXPECT_TRUE(m_boxes.empty()) << Texts();
+        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+        EXPECT_FALSE(PdIsChartStatusOn());
+    }
+    m_station.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
+    EXPECT_EQ(mode, 1) << "asked: " << asked.size();
+}
+
 TEST_F(TimerStatusSim, FbdShowsTheTimerValue)
 {
     LoadAndRunTimer("LD I0.0\r\nTON T37, 32000\r\n", ID_PD_VIEW_FBD);
@@ -743,6 +841,160 @@ TEST_F(CounterStatusSim, Ladder)
 {
     ExpectCounting(ID_PD_VIEW_LADDER, "counter_status_ladder");
 }
+
+// The timer box in ladder status in the shapes a real program gives it: fed by a chain of real
+// compares, behind or beside other boxes, a retentive timer with its reset, a timer that resets
+// itself through its own contact, preset from a word, named by a symbol, in a later network, and
+// after the view went LAD -> FBD -> LAD. In each the value above the box rises with the
+// controller's.
+struct TimerShape
+{
+    const char* name;
+    const char* first;  // network 1
+    const char* second; // network 2, or null
+    int timer;
+    unsigned short network; // the network of the box
+    const char* symbol;     // a symbol for the timer, or null
+    bool symbolLater;       // the symbol defined after the download, not before the program
+    bool switchViews;
+};
+
+class TimerShapeStatusSim : public TimerStatusSim, public ::testing::WithParamInterface<std::tuple<TimerShape, bool>>
+{
+protected:
+    CString BoxValue(unsigned short network, const std::string& timer, const std::string& symbol)
+    {
+        CString value = CString("(no operand ") + timer.c_str() + ")";
+        int boxColumn = -1;
+        for (BYTE row = 0; row < 16; ++row)
+            for (BYTE column = 0; column < 16; ++column)
+                for (BYTE region = 0; region < 4; ++region)
+                {
+                    GRID_OPERAND_LOCATION location;
+                    location.cell.row = row;
+                    location.cell.column = column;
+                    location.region = region;
+                    OPERAND_ELEMENT operand;
+                    if (GRID_GetOperand(m_main, network, location, operand) != 0)
+                        continue;
+                    const std::string address = operand.address.GetString();
+                    const std::string name = operand.symbol.GetString();
+                    // The box's operand lies right of a contact of the timer's bit.
+                    if ((address == timer || (!symbol.empty() && (address == symbol || name == symbol))) &&
+                        column >= boxColumn)
+                    {
+                        boxColumn = column;
+                        value = operand.value;
+                    }
+                }
+        return value;
+    }
+
+    // The network's operands as the grid gives them, for a failure's message.
+    std::string Operands(unsigned short network)
+    {
+        std::string all;
+        for (BYTE row = 0; row < 16; ++row)
+            for (BYTE column = 0; column < 16; ++column)
+                for (BYTE region = 0; region < 4; ++region)
+                {
+                    GRID_OPERAND_LOCATION location;
+                    location.cell.row = row;
+                    location.cell.column = column;
+                    location.region = region;
+                    OPERAND_ELEMENT operand;
+                    if (GRID_GetOperand(m_main, network, location, operand) == 0 &&
+                        !(operand.address.IsEmpty() && operand.symbol.IsEmpty() && operand.value.IsEmpty()))
+                        all += "\n  " + std::to_string(row) + "," + std::to_string(column) + "," +
+                               std::to_string(region) + ": symbol \"" + operand.symbol.GetString() + "\" address \"" +
+                               operand.address.GetString() + "\" value \"" + operand.value.GetString() + "\"";
+                }
+        return all;
+    }
+};
+
+TEST_P(TimerShapeStatusSim, LadderShowsTheTimerValue)
+{
+    const TimerShape& shape = std::get<0>(GetParam());
+    const auto defineSymbol = [&]
+    {
+        const Pd_ID symbols = PdGetObjectId(3003, 0);
+        ASSERT_EQ(SYM_InsertRow(symbols, 0, 1), 0);
+        ASSERT_EQ(SYM_SetName(symbols, 0, shape.symbol), 0);
+        ASSERT_EQ(SYM_SetValue(symbols, 0, ("T" + std::to_string(shape.timer)).c_str()), 0);
+    };
+    // Plain status and execution status (a new installation's default).
+    LoadAndRunTimer(shape.first, shape.switchViews ? ID_PD_VIEW_FBD : ID_PD_VIEW_LADDER, true, std::get<1>(GetParam()),
+                    shape.second, shape.symbol && !shape.symbolLater ? std::function<void()>(defineSymbol) : nullptr);
+    if (HasFatalFailure())
+        return;
+    if (shape.switchViews)
+    {
+        ChooseMenu(ID_PD_VIEW_LADDER);
+        ASSERT_TRUE(m_boxes.empty()) << Texts();
+        WatchStatusData();
+    }
+    if (shape.symbol != nullptr && shape.symbolLater)
+    {
+        defineSymbol();
+        Frame().RefreshAll(0);
+    }
+    m_station.Configure(
+        [](CSimController& plc)
+        {
+            // VW20 = 32000 (a preset from a word), VD50 = 2.5 (the real the compares read).
+            plc.Area(kSimAreaVars)[20] = 0x7D;
+            plc.Area(kSimAreaVars)[21] = 0x00;
+            plc.Area(kSimAreaVars)[50] = 0x40;
+            plc.Area(kSimAreaVars)[51] = 0x20;
+        });
+    m_boxes.clear();
+    m_answers.assign(4, IDOK);
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+    const std::string timer = "T" + std::to_string(shape.timer);
+    const std::string symbol = shape.symbol ? shape.symbol : "";
+    auto shown = [&] { return BoxValue(shape.network, timer, symbol); };
+    int first = -1;
+    EXPECT_TRUE(Eventually([&] { return (first = Number(shown())) > 0; }))
+        << "shows \"" << shown().GetString() << "\", the controller's " << timer << ": " << ControllerValue(shape.timer)
+        << "; the network's operands:" << Operands(shape.network);
+    EXPECT_TRUE(Eventually([&] { return Number(shown()) > first; })) << shown().GetString();
+    FlowPixels((std::string("timer_shape_") + shape.name + (std::get<1>(GetParam()) ? "_execution" : "")).c_str());
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_FALSE(PdIsProgramStatusOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, TimerShapeStatusSim,
+    ::testing::Combine(
+        ::testing::Values(TimerShape{"CompareChain", "LD I0.0\r\nAR>= VD50, 1.0\r\nAR< VD50, 4.5\r\nTON T37, 32000\r\n",
+                                     nullptr, 37, 0, nullptr, false, false},
+                          TimerShape{"CompareChainFirst", "LDR>= VD50, 1.0\r\nAR< VD50, 4.5\r\nTON T38, 32000\r\n",
+                                     nullptr, 38, 0, nullptr, false, false},
+                          TimerShape{"BehindAMove", "LD I0.0\r\nMOVW +5, VW0\r\nTON T37, 32000\r\n", nullptr, 37, 0,
+                                     nullptr, false, false},
+                          TimerShape{"BesideAMove", "LD I0.0\r\nLPS\r\nMOVW +5, VW0\r\nLPP\r\nTON T37, 32000\r\n",
+                                     nullptr, 37, 0, nullptr, false, false},
+                          TimerShape{"WithACoil", "LD I0.0\r\nLPS\r\nTON T37, 32000\r\nLPP\r\n= Q0.0\r\n", nullptr, 37,
+                                     0, nullptr, false, false},
+                          TimerShape{"ResetBySelf", "LD I0.0\r\nAN T37\r\nTON T37, 32000\r\n", "LD T37\r\n= Q0.0\r\n",
+                                     37, 0, nullptr, false, false},
+                          TimerShape{"RetentiveWithReset", "LD I0.0\r\nTONR T5, 32000\r\n", "LD I0.5\r\nR T5, 1\r\n", 5,
+                                     0, nullptr, false, false},
+                          TimerShape{"PresetFromAWord", "LD I0.0\r\nTON T37, VW20\r\n", nullptr, 37, 0, nullptr, false,
+                                     false},
+                          TimerShape{"InTheSecondNetwork", "LD I0.1\r\n= Q0.1\r\n", "LD I0.0\r\nTON T37, 32000\r\n", 37,
+                                     1, nullptr, false, false},
+                          TimerShape{"NamedBySymbol", "LD I0.0\r\nTON Fill_Timer, 32000\r\n", nullptr, 37, 0,
+                                     "Fill_Timer", false, false},
+                          TimerShape{"SymbolDefinedAfterTheDownload", "LD I0.0\r\nTON T37, 32000\r\n", nullptr, 37, 0,
+                                     "Fill_Timer", true, false},
+                          TimerShape{"AfterFbdAndBack", "LD I0.0\r\nAR>= VD50, 1.0\r\nTON T37, 32000\r\n", nullptr, 37,
+                                     0, nullptr, false, true}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<TimerShape, bool>>& info)
+    { return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Execution" : "Plain"); });
 
 } // namespace
 

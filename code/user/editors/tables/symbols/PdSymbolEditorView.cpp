@@ -5,6 +5,7 @@
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdEditorIds.h>
 #include <EditorFramework/PdTabManager.h>
+#include <ui/windows/CWinApp.h>
 #include <ui/drawing/ZelWaitCursor.h>
 
 #include <QAbstractItemView>
@@ -823,6 +824,19 @@ void PdSymbolEditorView::OnUndo()
     }
     if (!Access())
         return;
+    // Ctrl+Z is the table's whatever the menu's Undo says: with nothing to undo the model is not
+    // asked (it takes that request as an internal error).
+    int available = 0;
+    if (const LONG asked = Access()->IsUndoAvailable(m_TableId, available); asked != 0)
+    {
+        Report(asked);
+        return;
+    }
+    if (!available)
+    {
+        MessageBeep(MB_OK);
+        return;
+    }
     PdSymRect rect;
     LONG option = 0;
     if (const LONG status = Access()->Undo(m_TableId, rect, option); status != 0)
