@@ -875,9 +875,7 @@ TEST_F(TranConnectionsTest, InTheDataPhaseAPdu60IsDroppedAndAStrayConfirmationIs
     EXPECT_EQ(m_silent.PdusFrom()[2].second, Bytes{0x80});
     // The partner confirms the disconnect: the receive ends with the protocol error.
     m_silent.SendTo(2, static_cast<BYTE>(ourSap), {0xC0});
-    const LONG ended = Answer(m_handle, &answer);
-    EXPECT_NE(ended, OK_RESP);
-    EXPECT_NE(ended, -1);
+    EXPECT_EQ(Answer(m_handle, &answer), PROTOCOL_ERR);
     EXPECT_EQ(answer[13], RECEIVE_DATA);
 }
 
@@ -912,6 +910,24 @@ TEST_F(TranConnectionsTest, APartnerLeavingTheBusDuringTheReleaseEndsItAtOnce)
     if (!answered)
         clock.Advance(60000);
     EXPECT_EQ(closed.get(), OK_RESP);
+}
+
+// A partner whose request waits for the user's accept and that leaves the bus meanwhile: the
+// connection is released at once, and the accept that comes later finds nothing to accept.
+TEST_F(TranConnectionsTest, APartnerLeavingTheBusBeforeTheAcceptReleasesTheMatchedConnection)
+{
+    ASSERT_TRUE(m_silent.Open());
+    ASSERT_TRUE(PollUntil([] { return LiveListShows(2, 5); }));
+    const WORD user = Open();
+    const Bytes await = TransportBlock(AWAIT_CONN_REQ_USER, user, {0, 2, 2, 0, 0, 2, 1, 0});
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(await.size()), await.data()), 0);
+    m_silent.SendToSap0(2, {0xE0, 0x04, 0x01, 0x80, 0, 2, 0, 2, 1, 0, 2, 0});
+    Bytes answer;
+    ASSERT_EQ(Answer(m_handle, &answer), OK_RESP);
+    m_silent.Close();
+    ASSERT_TRUE(PollUntil([] { return !LiveListShows(2, 5); }));
+    EXPECT_EQ(Exchange(TransportBlock(ACCEPT_CONN_REQ, user)), INVALID_REQ);
+    EXPECT_EQ(Exchange(TransportBlock(CLOSE_REQ, user)), OK_RESP);
 }
 
 } // namespace
