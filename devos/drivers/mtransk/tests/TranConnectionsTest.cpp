@@ -930,4 +930,42 @@ TEST_F(TranConnectionsTest, APartnerLeavingTheBusBeforeTheAcceptReleasesTheMatch
     EXPECT_EQ(Exchange(TransportBlock(CLOSE_REQ, user)), OK_RESP);
 }
 
+std::vector<L4_RQB*> g_channelBlocks;
+void ChannelBlockDone(L4_RQB* rqb)
+{
+    g_channelBlocks.push_back(rqb);
+}
+
+// An engine channel on a transport channel's path: its open and its close come back with the
+// user's handle and the engine's scratch bytes cleared.
+TEST_F(TranConnectionsTest, AnEngineChannelsOpenAndCloseComeBackWithTheUsersHandle)
+{
+    g_channelBlocks.clear();
+    OsTakeCallback();
+    TRAN_CHANNEL* channel = nullptr;
+    for (UCHAR id = 0; id < 127 && channel == nullptr; ++id)
+        channel = TranGetChannel(id);
+    ASSERT_NE(channel, nullptr);
+    L4_RQB open;
+    open.opcode = L4_OPC_OPEN_CHANNEL;
+    open.user_handle = 0x5C;
+    open.path = channel->id;
+    open.done = &ChannelBlockDone;
+    qnl4_open_channel(&open);
+    ASSERT_EQ(g_channelBlocks.size(), 1u);
+    EXPECT_EQ(open.response, L4_RSP_OK);
+    EXPECT_EQ(open.handle, 0x5C);
+    L4_RQB close;
+    close.opcode = L4_OPC_CLOSE_CHANNEL;
+    close.handle = open.chan_index;
+    close.done = &ChannelBlockDone;
+    std::memset(close.work, 0, sizeof(close.work));
+    qnl4_close_channel(&close);
+    OsReleaseCallback();
+    ASSERT_EQ(g_channelBlocks.size(), 2u);
+    EXPECT_EQ(close.response, L4_RSP_OK);
+    EXPECT_EQ(close.handle, 0x5C);
+    EXPECT_EQ(Bytes(close.work, close.work + sizeof(close.work)), Bytes(sizeof(close.work), 0xFF));
+}
+
 } // namespace
