@@ -1578,16 +1578,14 @@ void dpv2m_request(L4_RQB* rqb)
         else
             dpv2m_fail_request(handle, rqb, L4_RSP_ERR_SEQUENCE);
     }
-    else if (DpIsDataRequest(rqb) && s >= kDpQuiet && DpTooLong(c, rqb))
-    {
-        dpv2m_fail_request(handle, rqb, L4_RSP_ERR_PARAM);
-    }
     else if (s == kDpQuiet)
     {
         if (DpIsDataRequest(rqb))
         {
             const int direction = DpDirectionOf(opcode);
-            if (c.marker[direction] == 1 || c.marker[direction] == 2)
+            if (DpTooLong(c, rqb))
+                dpv2m_fail_request(handle, rqb, L4_RSP_ERR_PARAM);
+            else if (c.marker[direction] == 1 || c.marker[direction] == 2)
                 dpv2m_complete(handle, rqb, L4_RSP_ERR_RESOURCE);
             else
             {
@@ -1614,8 +1612,11 @@ void dpv2m_request(L4_RQB* rqb)
     }
     else if (DpIsDataRequest(rqb))
     {
+        // Only where a send may wait for its turn is its length looked at.
         const bool slotState = s == kDpReceiveWaits || s == kDpReceiveSent || s == kDpReceivePoll;
-        if (slotState && c.waiting == nullptr)
+        if (slotState && c.waiting == nullptr && DpTooLong(c, rqb))
+            dpv2m_fail_request(handle, rqb, L4_RSP_ERR_PARAM);
+        else if (slotState && c.waiting == nullptr)
             c.waiting = rqb;
         else
             dpv2m_complete(handle, rqb, s == kDpFailed ? L4_RSP_ERR_LOC_ABORT : L4_RSP_ERR_SEQUENCE);

@@ -132,6 +132,7 @@ constexpr BYTE PDU_ACK = 0x05;
 constexpr BYTE PDU_MESSAGE_ACK = 0xB0;
 constexpr BYTE PDU_DATA = 0xF0;
 constexpr BYTE PDU_LAST_DATA = 0xF1;
+constexpr BYTE PDU_DROPPED = 0x60; // taken from the partner and dropped
 
 struct Engine
 {
@@ -464,8 +465,14 @@ void StartTimer(qnl4_conn* c, WORD time)
 {
     if (time == kNoTimer)
         return;
-    if (QnL4_START_TIMER(c->timer_id, c->index, time) == TRAN_TIMER_RESTARTED)
+    const WORD result = QnL4_START_TIMER(c->timer_id, c->index, time);
+    if (result == TRAN_TIMER_RESTARTED)
         return; // it was running: still one start
+    if (result != TRAN_TIMER_OK)
+    {
+        ENGINE_FATAL('S', 5);
+        return;
+    }
     ++c->timer_starts;
 }
 
@@ -574,8 +581,22 @@ void FreeResources(qnl4_conn* c)
     c->device = nullptr;
 }
 
+// Whether the connection still holds something of the link layer or of its timer.
+bool HoldsLowerResources(const qnl4_conn* c)
+{
+    return c->device != nullptr || c->timer_starts != 0 || c->rcv_resources != 0 || c->srd_out != 0 ||
+           !c->free_apbs.empty() || !c->free_bufs.empty() || c->templates != nullptr || c->sent_connect != nullptr ||
+           c->rcvd_connect != nullptr || !c->received.empty();
+}
+
 void FreeConn(qnl4_conn* c)
 {
+    // A record is freed only once everything it held has gone back.
+    if (HoldsLowerResources(c) || c->current != nullptr || !c->receives.empty() || !c->sends.empty())
+    {
+        ENGINE_FATAL('S', 3);
+        return;
+    }
     QnL4_FREE_TIMER(c->timer_id);
     if (c->channel->open_conns > 0)
         --c->channel->open_conns;
@@ -584,6 +605,11 @@ void FreeConn(qnl4_conn* c)
 
 void ReturnToIdle(qnl4_conn* c)
 {
+    if (HoldsLowerResources(c))
+    {
+        ENGINE_FATAL('S', 4);
+        return;
+    }
     const WORD reason = c->reason;
     c->flags = 0;
     c->rsap = 0;
@@ -825,19 +851,85 @@ void ExamineStations(qnl4_conn* c)
     StartTimer(c, c->timeout);
 }
 
-// The local or remote network event: in the data phase a disconnect request goes out
-// without waiting for its confirmation; while establishing the connection is released.
+WORD RetryDelay(const qnl4_conn* c)
+{
+    return static_cast<WORD>(c->channel->path_copy[16] | c->channel->path_copy[17] << 8);
+}
+
+// Uses one repetition of a PDU the partner was not ready for: false when none is left, and the
+// count starts again for the next PDU.
+bool UseRetry(qnl4_conn* c)
+{
+    if (c->retries > 0)
+    {
+        --c->retries;
+        return true;
+    }
+    c->retries = c->channel->path_copy[9];
+    return false;
+}
+
+// The local (own station gone, no answer) or remote (partner gone, its SAP missing) network
+// event, by phase and state.
 void NetworkLost(qnl4_conn* c, WORD code)
 {
-    if (c->phase == 3)
+    const bool local = code == L4_RSP_ERR_LOC_NET;
+    switch (c->phase)
     {
+    case 1:
+        // A partner's request matched and waiting for its accept.
+        if (c->state == 2)
+            Release(c, code);
+        return;
+    case 2:
+        switch (c->state)
+        {
+        case 11:
+        case 12:
+            StopTimer(c);
+            // Only a connect that may be repeated without limit tries again.
+            if (c->connect_retries != 0xFFFF)
+            {
+                Release(c, code);
+                return;
+            }
+            c->retries = 2;
+            if (local || RetryDelay(c) == 0xFFFF)
+            {
+                ExamineStations(c);
+                return;
+            }
+            c->state = 10;
+            c->flags |= kRetryDelay;
+            StartTimer(c, RetryDelay(c));
+            return;
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+            StopTimer(c);
+            Release(c, code);
+            return;
+        default:
+            return; // the SAP activation, or waiting for the ring: the live list decides
+        }
+    case 3:
+        // The partner may be gone: the disconnect request goes out without waiting for its
+        // confirmation.
         c->flags |= kNoDisconnectWait;
         Disconnect(c, code);
-    }
-    else if (c->phase == 2 && c->state != 11 && c->state != 16 && c->state != 7)
-    {
-        StopTimer(c);
-        Release(c, code);
+        return;
+    case 4:
+        if (c->state == 11 || c->state == 12 || (c->state >= 16 && c->state <= 22))
+        {
+            StopTimer(c);
+            c->flags &= ~kRetryDelay;
+            Release(c, code);
+        }
+        return;
+    default:
+        return;
     }
 }
 
@@ -851,7 +943,7 @@ void ConnNetworkEvents(QnDevice* device, bool ownChanged, const std::vector<BYTE
         if (ownChanged && (device->las[device->own_station] & 0x04) == 0)
             NetworkLost(c, L4_RSP_ERR_LOC_NET);
         else if (std::find(changed.begin(), changed.end(), c->rem_adr) != changed.end() &&
-                 (device->las[c->rem_adr] & 0x04) == 0)
+                 (device->las[c->rem_adr] & 0x04) == 0 && c->state != 11 && c->state != 16)
             NetworkLost(c, L4_RSP_ERR_REM_NET);
     }
 }
@@ -1050,9 +1142,12 @@ void Deliver(qnl4_conn* c)
         SendAck(c, false);
 }
 
+// A PDU or reply that does not fit: once the SAP has been modified for the partner, or in
+// the data phase, the disconnect request goes out; elsewhere nothing is done.
 void ProtocolError(qnl4_conn* c)
 {
-    Disconnect(c, L4_RSP_ERR_PROTOCOL);
+    if (c->phase == 3 || (c->phase == 2 && (c->state == 13 || c->state == 14 || c->state == 17)))
+        Disconnect(c, L4_RSP_ERR_PROTOCOL);
 }
 
 void OpenDataPhase(qnl4_conn* c)
@@ -1192,7 +1287,13 @@ void ConnIndication(qnl4_conn* c, BYTE* apb)
             SendLower(c->channel, modify);
             return;
         }
-        ProvideAgain(c, apb);
+        {
+            // Outside the wait for it, a confirmation from the partner's SAP does not fit.
+            const bool fromPartnerSap = apb[apb::rsap] == c->rsap && !(c->phase == 2 && c->state == 12);
+            ProvideAgain(c, apb);
+            if (fromPartnerSap)
+                ProtocolError(c);
+        }
         return;
     case PDU_DISCONNECT:
         ProvideAgain(c, apb);
@@ -1302,6 +1403,9 @@ void ConnIndication(qnl4_conn* c, BYTE* apb)
             ProtocolError(c);
         return;
     }
+    case PDU_DROPPED:
+        ProvideAgain(c, apb);
+        return;
     case PDU_DATA:
     case PDU_LAST_DATA:
         if (c->phase == 3 && c->rcv_credit != 0 && length >= 2 && pdu[1] == c->rcv_seq)
@@ -1366,12 +1470,6 @@ void ExamineReply(qnl4_conn* c, BYTE* apb, int slot)
         ProtocolError(c);
 }
 
-void NetworkEvent(qnl4_conn* c, WORD code)
-{
-    if (c->phase == 2 || c->phase == 3)
-        Release(c, code);
-}
-
 void ConnSrdConfirm(qnl4_conn* c, BYTE* apb)
 {
     if (c->srd_out > 0)
@@ -1393,15 +1491,17 @@ void ConnSrdConfirm(qnl4_conn* c, BYTE* apb)
             return;
         }
         ReturnToPools(c, apb);
+        if (c->state != 11)
+            break; // the connection went on without it
         if (c->phase == 4)
         {
             WithdrawStep(c);
             return;
         }
-        if (kind == 1 && c->retries-- > 0)
+        if (kind == 1 && UseRetry(c))
             SendConnectRequest(c);
         else if (kind != 0)
-            Release(c, kind == 3 ? L4_RSP_ERR_LOC_NET : L4_RSP_ERR_REM_NET);
+            NetworkLost(c, kind == 3 ? L4_RSP_ERR_LOC_NET : L4_RSP_ERR_REM_NET);
         return;
     case kSlotConfirm:
         ReturnToPools(c, apb);
@@ -1417,12 +1517,12 @@ void ConnSrdConfirm(qnl4_conn* c, BYTE* apb)
                 StartTimer(c, c->timeout);
                 return;
             }
-            if (kind == 1 && c->retries-- > 0)
+            if (kind == 1 && UseRetry(c))
             {
                 SendConfirmation(c);
                 return;
             }
-            Release(c, kind == 3 ? L4_RSP_ERR_LOC_NET : L4_RSP_ERR_REM_NET);
+            NetworkLost(c, kind == 3 ? L4_RSP_ERR_LOC_NET : L4_RSP_ERR_REM_NET);
             return;
         }
         break;
@@ -1464,7 +1564,11 @@ void ConnSrdConfirm(qnl4_conn* c, BYTE* apb)
         ReturnToPools(c, apb);
         if (c->state == 22)
         {
-            WithdrawStep(c);
+            // A partner not ready gets it again at once while repetitions are left.
+            if (kind == 1 && UseRetry(c))
+                SendDisconnectPdu(c, true);
+            else
+                WithdrawStep(c);
             return;
         }
         break;
@@ -1472,7 +1576,7 @@ void ConnSrdConfirm(qnl4_conn* c, BYTE* apb)
     case kSlotMessageAck:
     {
         const bool message = slot == kSlotMessageAck;
-        if (kind == 1 && c->retries-- > 0 && c->phase == 3)
+        if (kind == 1 && c->phase == 3 && UseRetry(c))
         {
             ReturnToPools(c, apb);
             SendAck(c, message);
@@ -1482,7 +1586,9 @@ void ConnSrdConfirm(qnl4_conn* c, BYTE* apb)
         ReturnToPools(c, apb);
         if (kind != 0)
         {
-            NetworkEvent(c, kind == 3 ? L4_RSP_ERR_LOC_NET : L4_RSP_ERR_REM_NET);
+            if (c->phase == 4 && c->state == 25)
+                break; // the final step waited for this confirmation
+            NetworkLost(c, kind == 3 ? L4_RSP_ERR_LOC_NET : L4_RSP_ERR_REM_NET);
             return;
         }
         c->rcv_credit = (c->templates + slot * 6 + 2)[1];
@@ -1495,7 +1601,7 @@ void ConnSrdConfirm(qnl4_conn* c, BYTE* apb)
     }
     case kSlotData:
     case kSlotLastData:
-        if (kind == 1 && c->retries-- > 0 && c->phase == 3)
+        if (kind == 1 && c->phase == 3 && UseRetry(c))
         {
             ++c->srd_out;
             SendLower(c->channel, apb);
@@ -1505,7 +1611,9 @@ void ConnSrdConfirm(qnl4_conn* c, BYTE* apb)
         ReturnToPools(c, apb);
         if (kind != 0)
         {
-            NetworkEvent(c, kind == 3 ? L4_RSP_ERR_LOC_NET : L4_RSP_ERR_REM_NET);
+            if (c->phase == 4 && c->state == 25)
+                break; // the final step waited for this confirmation
+            NetworkLost(c, kind == 3 ? L4_RSP_ERR_LOC_NET : L4_RSP_ERR_REM_NET);
             return;
         }
         if (slot == kSlotLastData && c->phase == 3)
@@ -1803,13 +1911,30 @@ void DeviceLowerDone(QnDevice* device, BYTE code, BYTE* apb)
     switch (code)
     {
     case QNL4_LOWER_OPEN_CON:
+    {
+        const BYTE openStatus = apb[16];
+        const BYTE lowerHandle = apb[9];
         QnL4_FREE_LOWER_RQB(apb, device->sys);
-        if (apb[16] != 0)
+        if (openStatus != 0)
         {
-            AnswerOpen(channel, L4_RSP_ERR_LOWER_LAYER);
+            // The channel goes with its path information, and so does a device it brought.
+            L4_RQB* pending = channel->pending;
+            channel->pending = nullptr;
+            const BYTE userHandle = channel->user_handle;
+            if (device->dev_state == 0)
+                g_engine->devices[device->dev_index].reset();
+            FreeChannel(channel);
+            if (pending != nullptr)
+            {
+                pending->response = L4_RSP_ERR_LOWER_LAYER;
+                pending->handle = userHandle;
+                std::memset(pending->work, 0xFF, sizeof(pending->work));
+                if (pending->done != nullptr)
+                    pending->done(pending);
+            }
             return;
         }
-        channel->lower_handle = apb[9];
+        channel->lower_handle = lowerHandle;
         if (device->dev_state != 0)
         {
             AnswerOpen(channel, L4_RSP_OK);
@@ -1818,20 +1943,30 @@ void DeviceLowerDone(QnDevice* device, BYTE code, BYTE* apb)
         channel->state = 3;
         StartDevice(device);
         return;
+    }
     case QNL4_LOWER_CLOSE_CON:
     {
         QnL4_FREE_LOWER_RQB(apb, device->sys);
+        // The device record goes only once nothing of the link layer is left in it.
+        if (device->dev_resources != 0 || device->dev_out != 0 || (device->dev_flags & 0xF0) != 0 ||
+            device->las != nullptr || !device->deferred.empty())
+        {
+            ENGINE_FATAL('P', 21);
+            return;
+        }
         if (device->spare_apb != nullptr)
             QnL4_FREE_LOWER_RQB(device->spare_apb, device->sys);
         if (device->spare_buf != nullptr)
             QnL4_FREE_LOWER_MEM(device->spare_buf, device->sys);
         g_engine->devices[device->dev_index].reset();
         L4_RQB* pending = channel->pending;
+        const BYTE userHandle = channel->user_handle;
         channel->pending = nullptr;
         FreeChannel(channel);
         if (pending != nullptr)
         {
             pending->response = L4_RSP_OK;
+            pending->handle = userHandle;
             std::memset(pending->work, 0xFF, sizeof(pending->work));
             if (pending->done != nullptr)
                 pending->done(pending);
@@ -1847,6 +1982,12 @@ void DeviceLowerDone(QnDevice* device, BYTE code, BYTE* apb)
         device->spare_apb = apb;
         device->dev_state = 6;
         ProvideDeviceResources(device);
+        // The channel opens with every receive resource of SAP 0 in place.
+        if (device->dev_resources != device->dev_path[11])
+        {
+            ENGINE_FATAL('P', 24);
+            return;
+        }
         AnswerOpen(channel, L4_RSP_OK);
         return;
     case QNL4_LOWER_LAS_READ_CON:
@@ -1893,11 +2034,17 @@ void DeviceLowerDone(QnDevice* device, BYTE code, BYTE* apb)
         {
             QnL4_FREE_LOWER_MEM(pdu, device->sys);
             QnL4_FREE_LOWER_RQB(apb, device->sys);
-            if (device->dev_state == 8 && device->dev_resources == 0 && device->dev_out == 0)
+            if ((device->dev_state == 7 || device->dev_state == 8) && device->dev_resources == 0 &&
+                device->dev_out == 0)
             {
                 device->dev_state = 9;
                 StopDeviceStep(device);
             }
+            return;
+        }
+        if (apb[apb::rsp_st] != 0 && apb[apb::rsp_st] != 0xA6)
+        {
+            ENGINE_FATAL('P', 22);
             return;
         }
         if (apb[apb::rsp_st] == 0 && pdu != nullptr && pdu[0] == PDU_CONNECT)
@@ -1913,7 +2060,7 @@ void DeviceLowerDone(QnDevice* device, BYTE code, BYTE* apb)
         if (device->dev_out > 0)
             --device->dev_out;
         ProvideAgainAtSap0(device, apb);
-        if ((device->dev_state == 8 || device->dev_state == 9) && device->dev_resources == 0 && device->dev_out == 0)
+        if (device->dev_state >= 7 && device->dev_state <= 9 && device->dev_resources == 0 && device->dev_out == 0)
         {
             device->dev_state = 9;
             StopDeviceStep(device);
@@ -2189,6 +2336,12 @@ void IncomingConnect(QnDevice* device, BYTE* apb)
                 best = rqb, bestScore = score;
         }
         qnl4_conn* c = best != nullptr ? ConnOf(best->cn_id) : nullptr;
+        if (best != nullptr && (c == nullptr || c->phase != 1 || c->state != 1 || c->current != best))
+        {
+            // A pending await belongs to its idle connection.
+            ENGINE_FATAL('P', 23);
+            return;
+        }
         if (c != nullptr && c->phase == 1 && c->state == 1 && c->current == best &&
             WritePartnerAddress(best->address, device->dev_index, in))
         {
@@ -2307,6 +2460,7 @@ void qnl4_open_channel(L4_RQB* rqb)
     const BYTE devIndex = pathInfo[1];
     if (devIndex >= kEngineDevices)
     {
+        QnL4_RELEASE_PATH_INFO(opened->sys, pathInfo);
         g_engine->channels[static_cast<size_t>(free)].reset();
         answer(L4_RSP_ERR_RESOURCE);
         return;
@@ -2360,8 +2514,10 @@ void qnl4_close_channel(L4_RQB* rqb)
     if (channel->device == nullptr)
     {
         const L4_DONE done = channel->done;
+        rqb->handle = channel->user_handle;
         FreeChannel(channel);
         rqb->response = L4_RSP_OK;
+        std::memset(rqb->work, 0xFF, sizeof(rqb->work));
         if (done != nullptr)
             done(rqb);
         return;

@@ -1182,6 +1182,14 @@ TEST_F(DpEngineStillClockTest, AChannelCloseWaitsForTheExchangeOnTheWireAndEndsI
     // it has, the exchange waits for its next poll, which only a tick of the clock sends.
     ASSERT_TRUE(WaitUntilPolled());
     KhFlushDpcs();
+    // A further send while this one is on the wire is out of sequence, whatever its length.
+    BYTE big[241] = {};
+    L4_RQB second;
+    second.opcode = L4_OPC_SEND_EOM;
+    second.cn_id = cn;
+    second.seg[0].seg_buf = big;
+    second.seg[0].seg_len = sizeof(big);
+    EXPECT_EQ(Run(second), L4_RSP_ERR_SEQUENCE);
     L4_RQB close;
     CloseEngineChannel(close);
     KhFlushDpcs();

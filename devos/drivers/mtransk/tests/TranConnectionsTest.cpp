@@ -291,6 +291,23 @@ protected:
         EXPECT_EQ(Exchange(TransportBlock(OPEN_REQ, 0), &answer), OK_RESP);
         return TranWord(answer.data(), scp_rb::reference);
     }
+    // Connects `reference` to the silent station, which confirms from its SAP 0 without the
+    // acknowledgement exchange: the SAP of this side's connection, or -1.
+    int ConnectToSilent(WORD reference)
+    {
+        const Bytes connect = TransportBlock(SEND_CONN_REQ, reference, ConnectAddress(5));
+        if (SCP_send(m_handle, static_cast<WORD>(connect.size()), connect.data()) != 0 ||
+            !PollUntil([this] { return !m_silent.PdusFrom().empty(); }))
+            return -1;
+        const auto [ourSap, request] = m_silent.PdusFrom().front();
+        if (request.size() < 8 || request[0] != 0xE0)
+            return -1;
+        Bytes confirmation{0xD0, 0x00, 0x00, 0x80, request[6], request[7], 0xFF, 0x00};
+        confirmation.insert(confirmation.end(), request.begin() + 8 + request[5],
+                            request.begin() + 8 + request[5] + request[7]);
+        m_silent.SendTo(2, ourSap, confirmation);
+        return Answer(m_handle, nullptr) == OK_RESP ? ourSap : -1;
+    }
 
     zeltest::ScopedRegistry m_registry;
     DRIVER_OBJECT* m_sbusk = nullptr;
@@ -827,6 +844,128 @@ TEST_F(TranConnectionsTest, APartnerNotOnTheBusIsProbedUntilTheProbeTimeIsOver)
     EXPECT_GE(steps, 4);
     // The connection has gone with the probe.
     EXPECT_EQ(Exchange(TransportBlock(SEND_EOM_DATA, reference, {1})), UNKNOWN_REFERENCE);
+}
+
+// In the data phase the partner's PDU 0x60 is dropped and the connection goes on; a connect
+// confirmation from the partner's SAP there does not fit and ends it with a disconnect request.
+TEST_F(TranConnectionsTest, InTheDataPhaseAPdu60IsDroppedAndAStrayConfirmationIsAProtocolError)
+{
+    ASSERT_TRUE(m_silent.Open());
+    ASSERT_TRUE(PollUntil([] { return LiveListShows(2, 5); }));
+    const WORD reference = Open();
+    const int ourSap = ConnectToSilent(reference);
+    ASSERT_GE(ourSap, 0);
+    const Bytes message = TransportBlock(SEND_EOM_DATA, reference, {'h', 'i'});
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(message.size()), message.data()), 0);
+    ASSERT_TRUE(PollUntil([this] { return m_silent.PdusFrom().size() >= 2; }));
+    EXPECT_EQ(m_silent.PdusFrom()[1].second, (Bytes{0xF1, 0x00, 'h', 'i'}));
+    // The PDU 0x60 comes before the acknowledgement that ends the send.
+    m_silent.SendTo(2, static_cast<BYTE>(ourSap), {0x60, 0x00});
+    m_silent.SendTo(2, static_cast<BYTE>(ourSap), {0x05, 0x01});
+    Bytes answer;
+    EXPECT_EQ(Answer(m_handle, &answer), OK_RESP) << "the PDU 0x60 ended the connection";
+    EXPECT_EQ(answer[13], SEND_EOM_DATA);
+    ASSERT_EQ(m_silent.PdusFrom().size(), 2u);
+
+    Bytes receive = TransportBlock(RECEIVE_DATA, reference);
+    TranPutWord(receive.data(), scp_rb::seg_length_1, 240);
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(receive.size()), receive.data()), 0);
+    m_silent.SendTo(2, static_cast<BYTE>(ourSap), {0xD0, 0x00, 0x00, 0x80, 0, 2, 0xFF, 0, 2, 0});
+    ASSERT_TRUE(PollUntil([this] { return m_silent.PdusFrom().size() >= 3; })) << "the stray confirmation was ignored";
+    EXPECT_EQ(m_silent.PdusFrom()[2].second, Bytes{0x80});
+    // The partner confirms the disconnect: the receive ends with the protocol error.
+    m_silent.SendTo(2, static_cast<BYTE>(ourSap), {0xC0});
+    EXPECT_EQ(Answer(m_handle, &answer), PROTOCOL_ERR);
+    EXPECT_EQ(answer[13], RECEIVE_DATA);
+}
+
+// A partner that leaves the bus while this side waits for its disconnect confirmation: the
+// release goes on at once, not only when the connection's time-out is over.
+TEST_F(TranConnectionsTest, APartnerLeavingTheBusDuringTheReleaseEndsItAtOnce)
+{
+    ASSERT_TRUE(m_silent.Open());
+    ASSERT_TRUE(PollUntil([] { return LiveListShows(2, 5); }));
+    const WORD reference = Open();
+    const int ourSap = ConnectToSilent(reference);
+    ASSERT_GE(ourSap, 0);
+    KhManualClock clock;
+    const Bytes close = TransportBlock(CLOSE_REQ, reference);
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(close.size()), close.data()), 0);
+    ASSERT_TRUE(PollUntil([this] { return m_silent.PdusFrom().size() >= 2; }));
+    EXPECT_EQ(m_silent.PdusFrom()[1].second, Bytes{0x80});
+    auto closed = std::async(std::launch::async, [this] { return Answer(m_handle, nullptr, -1); });
+    m_silent.Close();
+    EXPECT_TRUE(PollUntil([] { return !LiveListShows(2, 5); }));
+    // Half the 40-second time-out on the clock: the answer must come before it is over.
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    for (int step = 0; step < 200 && std::chrono::steady_clock::now() < end &&
+                       closed.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready;
+         ++step)
+    {
+        clock.Advance(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const bool answered = closed.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+    EXPECT_TRUE(answered) << "the release waited for the time-out";
+    if (!answered)
+        clock.Advance(60000);
+    EXPECT_EQ(closed.get(), OK_RESP);
+}
+
+// A partner whose request waits for the user's accept and that leaves the bus meanwhile: the
+// connection is released at once, and the accept that comes later finds nothing to accept.
+TEST_F(TranConnectionsTest, APartnerLeavingTheBusBeforeTheAcceptReleasesTheMatchedConnection)
+{
+    ASSERT_TRUE(m_silent.Open());
+    ASSERT_TRUE(PollUntil([] { return LiveListShows(2, 5); }));
+    const WORD user = Open();
+    const Bytes await = TransportBlock(AWAIT_CONN_REQ_USER, user, {0, 2, 2, 0, 0, 2, 1, 0});
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(await.size()), await.data()), 0);
+    m_silent.SendToSap0(2, {0xE0, 0x04, 0x01, 0x80, 0, 2, 0, 2, 1, 0, 2, 0});
+    Bytes answer;
+    ASSERT_EQ(Answer(m_handle, &answer), OK_RESP);
+    m_silent.Close();
+    ASSERT_TRUE(PollUntil([] { return !LiveListShows(2, 5); }));
+    EXPECT_EQ(Exchange(TransportBlock(ACCEPT_CONN_REQ, user)), INVALID_REQ);
+    EXPECT_EQ(Exchange(TransportBlock(CLOSE_REQ, user)), OK_RESP);
+}
+
+std::vector<L4_RQB*> g_channelBlocks;
+void ChannelBlockDone(L4_RQB* rqb)
+{
+    g_channelBlocks.push_back(rqb);
+}
+
+// An engine channel on a transport channel's path: its open and its close come back with the
+// user's handle and the engine's scratch bytes cleared.
+TEST_F(TranConnectionsTest, AnEngineChannelsOpenAndCloseComeBackWithTheUsersHandle)
+{
+    g_channelBlocks.clear();
+    OsTakeCallback();
+    TRAN_CHANNEL* channel = nullptr;
+    for (UCHAR id = 0; id < 127 && channel == nullptr; ++id)
+        channel = TranGetChannel(id);
+    ASSERT_NE(channel, nullptr);
+    L4_RQB open;
+    open.opcode = L4_OPC_OPEN_CHANNEL;
+    open.user_handle = 0x5C;
+    open.path = channel->id;
+    open.done = &ChannelBlockDone;
+    qnl4_open_channel(&open);
+    ASSERT_EQ(g_channelBlocks.size(), 1u);
+    EXPECT_EQ(open.response, L4_RSP_OK);
+    EXPECT_EQ(open.handle, 0x5C);
+    L4_RQB close;
+    close.opcode = L4_OPC_CLOSE_CHANNEL;
+    close.handle = open.chan_index;
+    close.done = &ChannelBlockDone;
+    std::memset(close.work, 0, sizeof(close.work));
+    qnl4_close_channel(&close);
+    OsReleaseCallback();
+    ASSERT_EQ(g_channelBlocks.size(), 2u);
+    EXPECT_EQ(close.response, L4_RSP_OK);
+    EXPECT_EQ(close.handle, 0x5C);
+    EXPECT_EQ(Bytes(close.work, close.work + sizeof(close.work)), Bytes(sizeof(close.work), 0xFF));
 }
 
 } // namespace
