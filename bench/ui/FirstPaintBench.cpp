@@ -205,16 +205,8 @@ double TimeOneStartIn(Display* display, const fs::path& project, const fs::path&
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    while (settle && seconds >= 0 && !RegistryHolds(work / "registry", "LayoutValid"))
-    {
-        if (Clock::now() - started > kDeadline)
-        {
-            error = "the start did not store its values within 180 s";
-            seconds = -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    if (settle && seconds >= 0 && !WaitForStoredStart<Clock>(work / "registry", started, kDeadline, error))
+        seconds = -1;
     // A profiler writes what it gathered when the program ends by a signal it can catch.
     if (std::getenv("ZEL_FIRST_PAINT_PREFIX"))
     {

@@ -154,16 +154,8 @@ double PeakOfOneStartIn(Display* display, const fs::path& project, const fs::pat
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    while (settle && peak >= 0 && !RegistryHolds(work / "registry", "LayoutValid"))
-    {
-        if (Clock::now() - started > kDeadline)
-        {
-            error = "the start did not store its values within 180 s";
-            peak = -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    if (settle && peak >= 0 && !WaitForStoredStart<Clock>(work / "registry", started, kDeadline, error))
+        peak = -1;
     EndProgramsOf(work / "run");
     std::error_code ignored;
     fs::remove_all(work / "run", ignored);

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -101,6 +103,24 @@ inline bool RegistryHolds(const fs::path& registry, const std::string& text)
             return true;
     }
     return false;
+}
+
+// Waits until the program's first start has stored its values (the layout) in the registry
+// folder, by the deadline counted from the start; false with the reason when it does not.
+template <class Clock, class Deadline>
+bool WaitForStoredStart(const fs::path& registry, typename Clock::time_point started, Deadline deadline,
+                        std::string& error)
+{
+    while (!RegistryHolds(registry, "LayoutValid"))
+    {
+        if (Clock::now() - started > deadline)
+        {
+            error = "the start did not store its values within 180 s";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 // A window that goes between the look at the window tree and the look at its attributes (the
