@@ -83,6 +83,7 @@ class BottlingRoad(ProgramRoad):
     def __init__(self, program, peer, work, shots, part):
         super().__init__(program, peer, work, shots)
         self.part = part
+        self.live = False  # status runs: the screen is never at rest
         self.first = os.path.join(work, "bottling.pdp")
         self.pdf = os.path.join(work, "bottling.pdf")
 
@@ -92,8 +93,12 @@ class BottlingRoad(ProgramRoad):
 
     def quiet(self, what):
         """The screen at rest with no message box up (one that is up is kept in a screenshot and
-        is a failure)."""
-        x.settle()
+        is a failure). While status runs the values change on the screen all the time: then a
+        moment's wait in place of the rest."""
+        if self.live:
+            time.sleep(1)
+        else:
+            x.settle()
         if self.box_up():
             self.shot("box")
             key("Return")
@@ -436,11 +441,12 @@ class BottlingRoad(ProgramRoad):
     def step_chart_online(self):
         """Chart status, then each force and what the controller holds after it."""
         self.click_navigation(self.NAV_STATUS_CHART)
-        x.settle()
+        time.sleep(1)
         typed = x.Screen(*self.CHART_VALUES)
         self.debug_item(self.START_CHART_STATUS)
         self.screen_shows(lambda screen: screen.differs(typed), "chart status shows no values", region=self.CHART_VALUES)
-        x.settle()
+        self.live = True
+        time.sleep(1)
         self.shot("chart-status")
         # The calls and the interrupt: the second call's 25 (IN_OUT 20 + IN 5), and ticks that
         # go on. (What the first call leaves in VW8 to VW12 is printed: against this simulated
@@ -458,23 +464,23 @@ class BottlingRoad(ProgramRoad):
         held = self.holds(lambda held: abs(v_real(held, 4) - 2.23607) < 1e-5,
                           "AIW0 forced to 16000 did not give VD4 = SQRT(5.0) = 2.23607")
         print("scaled: VD0 %s, VD4 %s" % (v_real(held, 0), v_real(held, 4)), flush=True)
-        x.settle()
+        time.sleep(1)
         self.shot("chart-aiw0-forced")
         # A good bottle at the eye: shifted into the register, counted.
         self.force_row(4, "I0.3")
         self.force_row(3, "I0.2")
         self.holds(lambda held: v_bytes(held, 24, 1) == "01", "the shift register VB24 did not take the good bottle")
-        x.settle()
+        time.sleep(1)
         self.shot("chart-shifted-and-counted")
         # The filling time runs while I0.5 is on (typed into the last row in place of VB49), and
         # its reset I0.6 (in place of VB48) sets it back.
         self.chart_row(12, "I0.5", "Bit", "2#1")
         self.force_row(12, "I0.5")
-        x.settle()
+        time.sleep(1)
         self.shot("chart-tonr-running")
         self.chart_row(11, "I0.6", "Bit", "2#1")
         self.force_row(11, "I0.6")
-        x.settle()
+        time.sleep(1)
         self.shot("chart-tonr-reset")
         # The scan counter stands still while the JMP skips it.
         self.force_row(8, "I0.7")
@@ -484,7 +490,7 @@ class BottlingRoad(ProgramRoad):
         held = self.holds(lambda held: v_word(held, 18) != ticks, "the controller does not scan after I0.7 was forced")
         self.expect(v_word(held, 20) == counted,
                     "the JMP does not skip the scan counter: VW20 went from %s to %s" % (counted, v_word(held, 20)))
-        x.settle()
+        time.sleep(1)
         self.shot("chart-jmp-skips")
         # A bottle taken out of the table through its pointer.
         self.chart_row(12, "I1.0", "Bit", "2#1")
@@ -492,9 +498,10 @@ class BottlingRoad(ProgramRoad):
         held = self.holds(lambda held: v_word(held, 22) == 11 and v_word(held, 102) == 2,
                           "FIFO *VD28 did not take 11 out of the table (VW22 = 11, VW102 = 2)")
         print("controller after the forces:", held, flush=True)
-        x.settle()
+        time.sleep(1)
         self.shot("chart-fifo")
         self.debug_item(self.START_CHART_STATUS)  # off
+        self.live = False
         x.settle()
 
     def status_pages(self, view, mnemonic, count):
