@@ -532,8 +532,8 @@ class BottlingRoad(ProgramRoad):
         self.screen_shows(lambda screen: not shown(screen), "program status in %s did not stop" % view)
 
     def step_program_status(self):
+        """Program status of MAIN (the unit the import left in front) in STL, LAD and FBD."""
         self.program_editor()
-        self.unit_tab("MAIN")
         self.status_pages("stl", "s", 6)
         self.status_pages("ladder", "l", 5)
         self.status_pages("fbd", "f", 4)
