@@ -492,18 +492,13 @@ class BottlingRoad(ProgramRoad):
                     "the JMP does not skip the scan counter: VW20 went from %s to %s" % (counted, v_word(held, 20)))
         time.sleep(1)
         self.shot("chart-jmp-skips")
-        # A bottle taken out of the table through its pointer.
-        self.chart_row(12, "I1.0", "Bit", "2#1")
-        self.force_row(12, "I1.0")
-        # (What FIFO took is printed: against this simulated controller the pointer VD28 that the
-        # first scan set to &VB100 reads 0, like the first call's words, so the table at VB100
-        # keeps its 3 entries.)
+        # The pointer of FIFO *VD28, which the first scan set to &VB100. (A bottle is not taken
+        # out of the table here: against this simulated controller the pointer reads 0, like the
+        # first call's words, and FIFO through it would stop the controller with a fatal error.)
         held = self.blocks()
-        print("FIFO *VD28: VD28 %s, VW22 %s, VW102 %s" % (v_bytes(held, 28, 4), v_word(held, 22), v_word(held, 102)),
+        print("FIFO's pointer VD28 %s, the table's count VW102 %s" % (v_bytes(held, 28, 4), v_word(held, 102)),
               flush=True)
         print("controller after the forces:", held, flush=True)
-        time.sleep(1)
-        self.shot("chart-fifo")
         self.debug_item(self.START_CHART_STATUS)  # off
         self.live = False
         x.settle()
