@@ -14,12 +14,15 @@ a few minutes, so that `make test` keeps to its time on a small machine.
              ITD, DTR, *R, /R and SQRT, a chain of real compares, TONR and its R, JMP over a
              network, FIFO through a pointer after MOVD &VB100, two CALLs of SBR_0, ATCH and ENI
   interrupt  INT_0's network typed, then shown in FBD (an ADD_I box)
+  compile    Save under a typed name; Compile All: 0 errors
+  views      the end of MAIN in STL, then MAIN in LAD and in FBD, paged through
+
+--part tables: the program imported (Program Block's Import... in the project tree), then
   symbols    the 33 symbols typed into the symbol table (name, Tab, address, Tab, comment,
              Return)
   data       the data block: two reals, a string and a hexadecimal word
   chart      13 rows typed into the status chart, each format chosen from its list
-  compile    Save under a typed name; Compile All: 0 errors
-  views      MAIN in LAD and FBD, paged through
+  compile    Save; Compile All: 0 errors
   preview    File > Print Preview of the program, the symbol table, the chart and the data block
   print      Print of the whole project to a PDF file; its pages hold each document (pdftotext),
              and its first pages are turned into pictures beside the screenshots
@@ -27,22 +30,20 @@ a few minutes, so that `make test` keeps to its time on a small machine.
 --part cable / --part tcpip: the program online, over the serial cable or over TCP/IP, against
 the simulated controller (its own process on a pseudo-terminal and a loopback port).
   start, station (cable) or interface, address (TCP/IP)
-  import     the program's statement list imported into the new project (Program Block's
-             Import...), the data block and the chart typed as on the edit road
+  import     the program imported, the data block and the chart typed as on the tables road
   compile    Save; Compile All: 0 errors
   download, run
-  chart      chart status; Force AIW0 = 16000: the controller's VD0 is 5.0 and VD4 2.23607; the
-             calls give 107 and 25, the interrupt counts; I0.3 and I0.2 forced: the shift
-             register holds the good bottle, the counter counts; I0.5 forced: the TONR runs;
-             I0.6 (typed into a row) forced: it is reset; I0.7 forced: the JMP skips the scan
-             counter; I1.0 forced: FIFO takes 11 out of the table through its pointer
+  chart      chart status; the second call gives 25 and the interrupt counts; Force AIW0 =
+             16000: VD4 = SQRT(5.0) = 2.23607; I0.3 and I0.2 forced: the shift register holds the
+             good bottle, the counter counts; I0.5 (typed into a row) forced: the TONR runs;
+             I0.6 forced: it is reset; I0.7 forced: the JMP skips the scan counter
   status     program status in STL, LAD and FBD, paged through the networks
   upload     File > New and Upload; Compare: program, data and system block equal
 
 What the controller holds is read from the simulated controller itself (its V memory, forced
 values and mode); every step saves a screenshot for the reviewer to look at.
 
-Usage: xvfb_bottling_road.py --part edit|cable|tcpip [--as-user] [--prefer PROGRAM] [--plcsim PEER]
+Usage: xvfb_bottling_road.py --part edit|tables|cable|tcpip [--as-user] [--prefer PROGRAM] [--plcsim PEER]
                              <Plindora> <work folder> <screenshot folder>
 """
 import argparse
