@@ -512,7 +512,10 @@ class BottlingRoad(ProgramRoad):
         key("Home", "Control_L")
         x.settle()
         self.debug_item(self.START_PROGRAM_STATUS)
-        shown = lambda screen: screen.blue_ink(self.EDITOR) >= 60
+        # The blue of status (StatusRoad.step_default_status): the values' text in STL, the
+        # power flow in LAD and FBD.
+        ink = {"stl": 60, "ladder": 200, "fbd": 100}[view]
+        shown = lambda screen: screen.blue_ink(self.EDITOR) >= ink
         self.screen_shows(lambda screen: self.dialog_up() or shown(screen), "program status in %s shows nothing" % view)
         if self.dialog_up():
             self.shot("status-%s-asked" % view)
