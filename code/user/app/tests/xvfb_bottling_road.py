@@ -531,8 +531,8 @@ class BottlingRoad(ProgramRoad):
         if view == "stl":
             self.screen_shows(lambda screen: not shown(screen), "program status in %s did not stop" % view)
         else:
-            # (The ladder and FBD keep their power rail in the status blue for a while after
-            # status stopped: no measure of the blue tells the stop there.)
+            # (In the ladder and FBD the blue measured did not fall below the threshold once
+            # status was stopped: the stop is not measured there, the screenshots show it.)
             time.sleep(2)
             x.settle()
 
