@@ -58,7 +58,7 @@ sig 28 -(I) -(I) coil
 sig 29 -(S) -(S) coil
   editors=LAD sets=TESSALY stl=534 and=534 or=534 lad=29 fbd=-1
   opcode=- format=- cat=1 ieccat=1048576 exec=1 exp=0
-  par bit    out   BOOL                   I|Q|M|SM|V|S|L                           bit    BOOL
+  par bit    out   BOOL                   I|Q|M|SM|V|S|L|T|C                       bit    BOOL
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 30 -(S) -(S) coil
@@ -75,7 +75,7 @@ sig 31 -(SI) -(SI) coil
 sig 32 -(R) -(R) coil
   editors=LAD sets=TESSALY stl=536 and=536 or=536 lad=32 fbd=-1
   opcode=- format=- cat=1 ieccat=1048576 exec=1 exp=0
-  par bit    out   BOOL                   I|Q|M|SM|V|S|L                           bit    BOOL
+  par bit    out   BOOL                   I|Q|M|SM|V|S|L|T|C                       bit    BOOL
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 33 -(R) -(R) coil
@@ -1510,7 +1510,7 @@ sig 123 =I =I block
 sig 124 S S block
   editors=FBD sets=TESSALY stl=534 and=534 or=534 lad=-1 fbd=124
   opcode=- format=- cat=1 ieccat=1048576 exec=1 exp=0
-  par bit    out   BOOL                   I|Q|M|SM|V|S|L                           bit    BOOL
+  par bit    out   BOOL                   I|Q|M|SM|V|S|L|T|C                       bit    BOOL
   par EN     in    BOOL|PF                I|Q|M|SM|T|C|V|S|L                       bit    BOOL
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
@@ -1524,7 +1524,7 @@ sig 125 SI SI block
 sig 126 R R block
   editors=FBD sets=TESSALY stl=536 and=536 or=536 lad=-1 fbd=126
   opcode=- format=- cat=1 ieccat=1048576 exec=1 exp=0
-  par bit    out   BOOL                   I|Q|M|SM|V|S|L                           bit    BOOL
+  par bit    out   BOOL                   I|Q|M|SM|V|S|L|T|C                       bit    BOOL
   par EN     in    BOOL|PF                I|Q|M|SM|T|C|V|S|L                       bit    BOOL
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 

@@ -59,10 +59,11 @@ void PrintBlocks(CSimController& plc)
                 digest = ((digest ^ b) * 16777619UL) & 0xFFFFFFFFUL;
             std::printf("block %c %d size %zu digest %08lx\n", type, number, bytes.size(), digest);
         }
-    // The first bytes of V memory (VD0 to VD12) and the forced inputs and outputs beside them.
+    // The first bytes of V memory (VB0 to VB111: a road's results and a table at VB100) and the
+    // forced inputs and outputs beside them.
     const std::vector<BYTE>& v = plc.Area(132);
     std::printf("v");
-    for (size_t i = 0; i < 16 && i < v.size(); ++i)
+    for (size_t i = 0; i < 112 && i < v.size(); ++i)
         std::printf(" %02x", v[i]);
     std::printf("\nforced %zu\n", plc.ForcedCount());
     std::printf("mode %s\nend of blocks\n", plc.OpMode() == 1 ? "RUN" : "STOP");

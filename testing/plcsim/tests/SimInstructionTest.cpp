@@ -812,7 +812,14 @@ TEST_F(SimInstructions, SubroutinesWithParametersInLocalMemory)
     AddSubroutine(1, "");
     AddSubroutine(2, "IO");
     AddSubroutine(3, "B");
+    AddSubroutine(4, "IBO");
     Run({
+        {"the bottling line's two calls with IN, IN_OUT and OUT",
+         {"LD SM0.0", "MOVD &VB100, VD28", "MOVW 7, VW8", "MOVW 100, VW10", "MOVW 20, VW14", "LD SM0.0",
+          "CALL SBR4, VW8, VW10, VW12", "LD SM0.0", "CALL SBR4, 5, VW14, VW16", "MEND", "SBR 4", "LD SM0.0",
+          "MOVW LW2, LW4", "+I LW0, LW4", "RET"},
+         {},
+         {"VW8=7", "VW10=100", "VW12=107", "VW14=20", "VW16=25"}},
         {"a call without parameters",
          {"LD I0.0", "CALL SBR1", "MEND", "SBR 1", "LD SM0.0", "INCW VW0", "RET"},
          {"I0.0=1"},

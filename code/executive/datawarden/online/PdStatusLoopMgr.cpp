@@ -375,10 +375,13 @@ int PdStatusLoopMgr::UpdateAddresses(PdEosTree& strings, const PdEosTree& direct
         EOS_STATUS_DATA lengthData;
         if (direct.Lookup(pNode->key, lengthData))
         {
+            // A string is its length byte and then its characters: the direct read gave the
+            // length, the second read takes the characters behind it.
             BYTE extra = 0;
             const DWORD length = PdEosStatBase::UnpackStatusData(lengthData, pNode->key, extra);
             request.m_nNumberOfAddr = static_cast<LONG>(length);
             request.m_nDataLength = static_cast<LONG>(length);
+            request.m_sAddress.m_nByteOffset += 1;
         }
         if (request.m_nNumberOfAddr == 0)
             continue;

@@ -156,7 +156,7 @@ TEST(PdStatusLoopPackTest, SecondLevelReadsTakeTheirLengthFromTheDirectReadAndSk
     PdMemBuffer stringBuf;
     EXPECT_EQ(PdStatusLoopMgr::UpdateAddresses(strings, direct, stringBuf), 1) << "a string of length 0 is not read";
     EXPECT_EQ(stringBuf[0].m_nNumberOfAddr, 5);
-    EXPECT_EQ(stringBuf[0].m_sAddress.m_nByteOffset, 100);
+    EXPECT_EQ(stringBuf[0].m_sAddress.m_nByteOffset, 101) << "the characters behind the length byte";
     directBuf[0].m_pData = nullptr;
     directBuf[1].m_pData = nullptr;
 }

@@ -137,6 +137,10 @@ std::unique_ptr<CBaseOperand> OperandOf(const std::string& text)
         address.m_ulOffset = static_cast<DWORD>(std::stoul(text.substr(2)));
         return std::make_unique<PdAddressOperand>(address);
     }
+    // A timer or a counter by its number ("T1", "C2"): its bit.
+    if (text.size() > 1 && (text[0] == 'T' || text[0] == 'C') && text.find('.') == std::string::npos)
+        return std::make_unique<PdAddressOperand>(
+            BitOf(text[0] == 'T' ? AREA_T : AREA_C, 0, static_cast<DWORD>(std::stoul(text.substr(1)))));
     const bool special = text.rfind("SM", 0) == 0;
     const MEMORY_AREA_MASK area = special          ? AREA_SM
                                   : text[0] == 'I' ? AREA_I
@@ -159,6 +163,8 @@ std::string OperandText(const CBaseOperand* pOperand)
     if (record.m_nKind == OPERAND_LITERAL)
         return std::to_string(record.m_Literal.m_Data.m_ulValue);
     const ADDRESS_STRUCT& a = record.m_Address;
+    if (a.m_eArea == AREA_T || a.m_eArea == AREA_C)
+        return (a.m_eArea == AREA_T ? "T" : "C") + std::to_string(a.m_ulOffset);
     const char* area = a.m_eArea == AREA_I    ? "I"
                        : a.m_eArea == AREA_Q  ? "Q"
                        : a.m_eArea == AREA_M  ? "M"
@@ -1028,6 +1034,33 @@ TEST_F(LanguageSwitchTest, ProgramControlStandsOnTheRailInLadAndComesBackToTheSa
         {
             EXPECT_EQ(toFbd, SC_NC_BAD_STRUCTURE);
             EXPECT_EQ(Language(viaFbd), PD_LANG_STL);
+        }
+        EXPECT_TRUE(Events().empty()) << Events()[0].text;
+    }
+}
+
+// The set and reset coils of a timer or a counter (a TONR's R, a counter's reset): LAD draws
+// the coil and FBD the box with the timer or counter on its bit, and both come back to the
+// same lines and code.
+TEST_F(LanguageSwitchTest, SetAndResetOfATimerOrACounterAreDrawnInLadAndFbd)
+{
+    for (const char* text : {"LD I0.6 / R T1, 1", "LD I0.6 / S T37, 1", "LD I0.4 / R C1, 1", "LDN I0.4 / S C2, 3"})
+    {
+        SCOPED_TRACE(text);
+        LOG_ClearEvents();
+        for (const LANGUAGE language : {PD_LANG_LAD, PD_LANG_FBD})
+        {
+            const WORD network = Typed(text);
+            const PdInstructionList original = Compiled(network);
+            ASSERT_GT(original.GetSize(), 0);
+            ASSERT_EQ(Convert(network, language), 0) << "to language " << language;
+            ASSERT_EQ(Language(network), language);
+            EXPECT_EQ(Instructions(network).Compare(original), -1) << CodeOf(Instructions(network));
+            ASSERT_EQ(Convert(network, PD_LANG_STL), 0);
+            PdLineNetwork* pBack = Lines(network);
+            ASSERT_NE(pBack, nullptr);
+            EXPECT_EQ(LinesOf(*pBack), text);
+            EXPECT_EQ(Instructions(network).Compare(original), -1) << CodeOf(Instructions(network));
         }
         EXPECT_TRUE(Events().empty()) << Events()[0].text;
     }

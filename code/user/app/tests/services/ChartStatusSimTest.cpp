@@ -153,6 +153,30 @@ TEST_F(ChartStatusSim, StartChartStatusShowsTheControllersValues)
     EXPECT_TRUE(m_boxes.empty()) << Texts();
 }
 
+// A row shown as a string (the bottling line's product name, typed into the data block as
+// VB48 "BOTTLE") shows the characters behind the string's length byte, all of them.
+TEST_F(ChartStatusSim, AStringRowShowsTheCharactersBehindItsLengthByte)
+{
+    StartWithChart();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(CHT_SetAddress(m_chart, 1, "VB48"), 0);
+    ASSERT_EQ(CHT_SetFormat(m_chart, 1, "String"), 0);
+    Frame().RefreshAll(0);
+    m_station.Configure(
+        [](CSimController& plc)
+        {
+            const char text[] = "\x06"
+                                "BOTTLE";
+            std::copy(text, text + 7, plc.Area(kSimAreaV).begin() + 48);
+        });
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    EXPECT_TRUE(Eventually([&] { return Current(1) == CString("\"BOTTLE\""); })) << Current(1).GetString();
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
 // Write All and Force are on the Debug menu and the Debug tool bar, and write to the controller
 // from there even while another window is active.
 TEST_F(ChartStatusSim, WriteAllAndForceFromTheDebugMenuReachTheController)
