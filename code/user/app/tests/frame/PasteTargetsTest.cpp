@@ -14,6 +14,7 @@
 #include <EditorFramework/PdTabManager.h>
 #include <DataBlockEditor/PdDBDocument.h>
 #include <DataBlockEditor/PdDBView.h>
+#include <Execgate/ExecCht.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
@@ -271,6 +272,26 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
         int available = 0;
         return VAR_IsUndoAvailable(m_view->GetObjectId(), available) == 0 && available != 0;
     };
+    // The chart's rows before the paste are kept: a paste changes them.
+    std::vector<std::string> chartBefore;
+    auto chartRows = []
+    {
+        std::vector<std::string> rows;
+        Pd_ID chart;
+        unsigned short count = 0;
+        if (TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart) != 0 || CHT_GetNumberRows(chart, count) != 0)
+            return rows;
+        for (unsigned short i = 0; i < count; ++i)
+        {
+            CHT_ELEMENT element;
+            rows.push_back(CHT_GetRow(chart, i, element, CHT_REFRESH_NO_TREND) < 0
+                               ? std::string("?")
+                               : std::string(element.operandText.GetString()) + "|" + element.formatText.GetString());
+        }
+        return rows;
+    };
+    auto forgetChart = [&] { chartBefore = chartRows(); };
+    auto chartPasted = [&] { return chartRows() != chartBefore; };
     auto showProgram = [this](UINT language)
     {
         if (language != 0)
@@ -347,7 +368,7 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
          },
          forgetVariables, variablesPasted},
         {"the symbol table", [&] { return gridOf(ID_PD_VIEW_SYMBOL_TABLE, 4); }, {}, {}},
-        {"the status chart", [&] { return gridOf(ID_PD_VIEW_STATUS_CHART, 3); }, {}, {}, true},
+        {"the status chart", [&] { return gridOf(ID_PD_VIEW_STATUS_CHART, 3); }, forgetChart, chartPasted, true},
         {"the data block",
          [&]() -> QWidget*
          {
@@ -425,6 +446,11 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
             if (target.pasted)
             {
                 EXPECT_TRUE(target.pasted() || m_boxes.size() == 1u) << "neither pasted nor refused with a message";
+                // A refused paste leaves the target as it was.
+                if (!m_boxes.empty())
+                {
+                    EXPECT_FALSE(target.pasted()) << "pasted and refused";
+                }
             }
             if (auto* edit = qobject_cast<QLineEdit*>(widget))
             {
@@ -448,6 +474,97 @@ TEST_F(PasteTargets, EveryClipboardStateIntoTheOtherTargetsPastesOrAnswersWithAM
             ++cases;
         }
     EXPECT_EQ(cases, 72);
+}
+
+// The chart's rows as the chart shows them: operand and format.
+std::vector<std::string> ChartRows(const Pd_ID& chart)
+{
+    std::vector<std::string> rows;
+    unsigned short count = 0;
+    if (CHT_GetNumberRows(chart, count) != 0)
+        return rows;
+    for (unsigned short i = 0; i < count; ++i)
+    {
+        CHT_ELEMENT element;
+        rows.push_back(CHT_GetRow(chart, i, element, CHT_REFRESH_NO_TREND) < 0
+                           ? std::string("?")
+                           : std::string(element.operandText.GetString()) + "|" + element.formatText.GetString());
+    }
+    return rows;
+}
+
+// Rows of the status chart selected and copied with Ctrl+C paste back with Ctrl+V where the
+// current cell stands, without a message; text that is no chart rows is refused with the
+// chart's message and leaves the rows as they were. (The keys went past the chart: Ctrl+V with
+// text on the clipboard did nothing and said nothing.)
+TEST_F(PasteTargets, ChartRowsCopiedWithTheKeysPasteBackAndOtherTextIsRefused)
+{
+    OpenMain();
+    Pd_ID chart;
+    ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
+    ASSERT_EQ(CHT_InsertRow(chart, 0, 3), 0);
+    ASSERT_EQ(CHT_SetAddress(chart, 0, "VW10"), 0);
+    ASSERT_EQ(CHT_SetFormat(chart, 0, CString("Hexadecimal")), 0);
+    ASSERT_EQ(CHT_SetAddress(chart, 1, "I0.1"), 0);
+    ASSERT_EQ(CHT_SetFormat(chart, 1, CString("Bit")), 0);
+    ChooseMenu(ID_PD_VIEW_STATUS_CHART);
+    QApplication::processEvents();
+    auto* frame = dynamic_cast<PdStatusChartFrame*>(PdChildFrame::FindByEditorKind(3));
+    PdStatusChartView* view = frame ? frame->m_TabManager.GetActiveChartView() : nullptr;
+    ASSERT_NE(view, nullptr);
+    Frame().RefreshAll(0);
+    QApplication::processEvents();
+    CZelGrid& grid = view->GetGrid();
+    QWidget* widget = grid.GetView();
+    widget->setFocus();
+    QApplication::processEvents();
+    const std::vector<std::string> before = ChartRows(chart);
+    ASSERT_GE(before.size(), 4u);
+    ASSERT_EQ(before[0], "VW10|Hexadecimal");
+    ASSERT_EQ(before[1], "I0.1|Bit");
+    QGuiApplication::clipboard()->setText("before");
+    m_boxes.clear();
+    grid.SetCurrentCell(1, 1);
+    grid.SelectRange(CZelGridRange{1, 1, 2, 4});
+    QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+    EXPECT_NE(QGuiApplication::clipboard()->text(), QStringLiteral("before")) << "Ctrl+C copied nothing";
+    // Pasted over the third and fourth rows: the two rows copied, and the chart's rows above
+    // kept.
+    grid.SetCurrentCell(3, 1);
+    grid.SelectRange(CZelGridRange{3, 1, 4, 4});
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+    const std::vector<std::string> pasted = ChartRows(chart);
+    ASSERT_GE(pasted.size(), 4u);
+    EXPECT_EQ(pasted[0], before[0]);
+    EXPECT_EQ(pasted[1], before[1]);
+    EXPECT_EQ(pasted[2], before[0]);
+    EXPECT_EQ(pasted[3], before[1]);
+    // Ctrl+Z takes the paste back.
+    QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(ChartRows(chart) == before) << ChartRows(chart).size() << " rows";
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+    // Text that is no chart rows: one message, the rows as they were.
+    for (const char* text : {"VW10\tNo such format\t\t\n", "VW10\tHexadecimal\t\t\nI0.1\tNo such format\t\t\n"})
+    {
+        SCOPED_TRACE(text);
+        m_boxes.clear();
+        m_answers.assign(4, IDOK);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
+        grid.SetCurrentCell(3, 1);
+        grid.SelectRange(CZelGridRange{3, 1, 4, 4});
+        QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(m_boxes.size(), 1u) << "no message";
+        EXPECT_NE(std::string(m_boxes[0].text.GetString()).find("does not hold rows of a status chart"),
+                  std::string::npos)
+            << m_boxes[0].text.GetString();
+        EXPECT_TRUE(ChartRows(chart) == before) << ChartRows(chart).front();
+    }
 }
 
 // Every network of the unit as STL reads it, line by line.

@@ -775,6 +775,103 @@ TEST_F(TimerStatusSim, ChartStatusWhenTheProgramIsStartedAgainOnAFatalStop)
     EXPECT_EQ(mode, 1) << "asked: " << asked.size();
 }
 
+// Over the cable: the controller left RUN with a fatal error (the jump back runs until the
+// watchdog), the program is uploaded from it in that STOP, and chart status is started with the
+// question answered RUN: the chart shows the controller's values without a message, and again
+// after status was stopped and started.
+TEST_F(TimerStatusSim, ChartStatusAfterAFatalStopAndAnUpload)
+{
+    LoadAndRunTimer("LBL 1\r\n", ID_PD_VIEW_STL, true, false, "LD I0.1\r\nJMP 1\r\n");
+    if (HasFatalFailure())
+        return;
+    m_station.Configure([](CSimController& plc) { plc.Area(kSimAreaI)[0] |= 0x02; });
+    int mode = 1;
+    ASSERT_TRUE(Eventually(
+        [&]
+        {
+            unsigned short read = 0;
+            COM_GetOpMode(&read);
+            m_station.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
+            return mode == 0;
+        }));
+    m_station.Configure(
+        [](CSimController& plc)
+        {
+            plc.Area(kSimAreaI)[0] &= ~0x02;
+            plc.Area(kSimAreaVars)[10] = 0x00;
+            plc.Area(kSimAreaVars)[11] = 0x2A;
+            plc.ClearJournal();
+        });
+    m_boxes.clear();
+    m_answers.assign(4, IDNO); // the changed project is not saved first
+    bool shown = false;
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            shown = true;
+            for (QWidget* child : dialog->findChildren<QWidget*>())
+                if (ZelGetCtrlId(child) == 3970)
+                    if (auto* begin = qobject_cast<QPushButton*>(child))
+                        begin->click();
+            return IDOK;
+        });
+    ChooseMenu(ID_PD_UPLOAD);
+    EXPECT_TRUE(shown) << "no upload dialog: " << Texts();
+    int uploaded = 0;
+    m_station.Configure(
+        [&](CSimController& plc)
+        {
+            for (const std::string& job : plc.Journal())
+                uploaded += job.rfind("1E", 0) == 0 ? 1 : 0;
+        });
+    EXPECT_GT(uploaded, 0) << "nothing was uploaded; " << Texts();
+    m_dialogs.clear();
+    m_boxes.clear();
+    Pd_ID chart;
+    ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
+    const char* rows[] = {"VW10", "T37", "C5", "AIW0", "*VD40", "VD50", "I0.1", "SMB1", "VB60", "AC0", "Q0.0"};
+    ASSERT_EQ(CHT_InsertRow(chart, 0, static_cast<unsigned short>(std::size(rows))), 0);
+    for (unsigned short row = 0; row < std::size(rows); ++row)
+        ASSERT_EQ(CHT_SetAddress(chart, row, rows[row]), 0) << rows[row];
+    Frame().RefreshAll(0);
+    const auto current = [&]
+    {
+        CHT_ELEMENT element;
+        return CHT_GetRow(chart, 0, element, CHT_REFRESH_NO_TREND) < 0 ? CString("?") : element.currentText;
+    };
+    const auto answerRun = [&](QWidget* dialog)
+    {
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (ZelGetCtrlId(button) == 1149)
+            {
+                button->click();
+                break;
+            }
+        return qobject_cast<QDialog*>(dialog)->result();
+    };
+    m_answers.assign(4, IDOK);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        m_dialogs.push_back(answerRun);
+        m_station.Configure([&](CSimController& plc) { plc.Area(kSimAreaVars)[11] = static_cast<BYTE>(0x2A + round); });
+        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+        if (round == 0)
+        {
+            EXPECT_TRUE(m_dialogs.empty()) << "no question whether to start the controller";
+        }
+        m_dialogs.clear();
+        ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+        const CString expected = round == 0 ? CString("+42") : CString("+43");
+        EXPECT_TRUE(Eventually([&] { return current() == expected; })) << current().GetString() << Texts();
+        EXPECT_TRUE(m_boxes.empty()) << Texts();
+        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+        EXPECT_FALSE(PdIsChartStatusOn());
+    }
+    m_station.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
+    EXPECT_EQ(mode, 1);
+}
+
 TEST_F(TimerStatusSim, FbdShowsTheTimerValue)
 {
     LoadAndRunTimer("LD I0.0\r\nTON T37, 32000\r\n", ID_PD_VIEW_FBD);

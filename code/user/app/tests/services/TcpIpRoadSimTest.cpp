@@ -11,11 +11,13 @@
 
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecCom.h>
+#include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <Ifaceset/sysblock/PdNetworkInfo.h>
 #include <IsoTcpServer/CIsoTcpServer.h>
+#include <PlcSim/CSimProgramDecode.h>
 #include <TableEditors/charts/PdChartExec.h>
 #include <registry/Registry.h>
 #include <ui/windows/UiTypes.h>
@@ -23,6 +25,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -327,3 +330,157 @@ TEST_F(TcpIpRoadSim, AFreshStoreHoldsTheTcpIpInterfaceBesideTheCable)
 }
 
 } // namespace
+
+// Over TCP/IP: the controller runs a program that stops it with a fatal error once input I0.1
+// is on; the program is uploaded from it while it is in that STOP, and the user starts chart
+// status, answering the question whether to start the controller with RUN. The chart shows
+// the controller's values without a message, and again after status was stopped and started.
+class TcpIpFatalStop : public TcpIpRoadSim
+{
+protected:
+    void Road(const char* first, const char* second, WORD fault, bool restart = false);
+};
+
+void TcpIpFatalStop::Road(const char* first, const char* second, WORD fault, bool restart)
+{
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    std::vector<std::string> devices;
+    ChooseTcpIpInterface(&devices);
+    EnterAddress("127.0.0.1");
+    ASSERT_TRUE(m_boxes.empty()) << Texts();
+    m_server.Configure(
+        [](CSimController& plc)
+        {
+            plc.RunProgram(
+                [](const std::vector<BYTE>& block)
+                {
+                    std::string error;
+                    auto decoded = PlcSimDecodeProgram(block, "", &error);
+                    EXPECT_EQ(error, "");
+                    return decoded;
+                });
+        });
+    ChooseMenu(ID_PD_VIEW_STL);
+    ASSERT_EQ(POU_InsNet(m_main, 1, 1), 0);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(m_main, 0, 0, 0, endLine, endColumn, CString(first)), 0);
+    ASSERT_EQ(TXT_InsBlock(m_main, 1, 0, 0, endLine, endColumn, CString(second)), 0);
+    unsigned short errors = 0;
+    unsigned short size = 0;
+    ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
+    ASSERT_EQ(errors, 0);
+    m_answers = {IDOK, IDOK, IDOK};
+    Transfer(ID_PD_DOWNLOAD);
+    std::vector<BYTE> program;
+    m_server.Configure([&](CSimController& plc) { program = plc.Block('8', 1, 'A'); });
+    ASSERT_FALSE(program.empty()) << Texts() << m_transferReport;
+    ASSERT_EQ(COM_SetOpMode(1), 0);
+    m_server.Configure([](CSimController& plc) { plc.Area(0x81)[0] |= 0x02; });
+    int mode = 1;
+    ASSERT_TRUE(Eventually(
+        [&]
+        {
+            // The controller scans as it answers.
+            unsigned short read = 0;
+            COM_GetOpMode(&read);
+            m_server.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
+            return mode == 0;
+        }));
+    WORD code = 0;
+    m_server.Configure([&](CSimController& plc)
+                       { code = static_cast<WORD>(plc.Area(3)[470] << 8 | plc.Area(3)[471]); });
+    EXPECT_EQ(code, fault) << "the controller's fatal error";
+    m_server.Configure(
+        [](CSimController& plc)
+        {
+            plc.Area(0x81)[0] &= ~0x02;
+            plc.Area(kSimAreaV)[10] = 0x00;
+            plc.Area(kSimAreaV)[11] = 0x2A;
+        });
+    // The upload between the fatal STOP and the restart, into the project.
+    m_boxes.clear();
+    m_answers = {IDOK, IDOK, IDOK, IDOK};
+    Transfer(ID_PD_UPLOAD);
+    for (const auto& box : m_boxes)
+        EXPECT_EQ(std::string(box.text.GetString()).find("0xa"), std::string::npos) << box.text.GetString();
+    EXPECT_NE(m_transferReport.find("Connected over TCP/IP"), std::string::npos) << m_transferReport;
+    if (restart)
+    {
+        // The program ended and started again: it reaches the controller as the user set it up.
+        m_answers.assign(4, IDNO);
+        Stop();
+        m_boxes.clear();
+        m_answers.clear();
+        Start();
+        ASSERT_TRUE(Frame().IsProjectLayout());
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    }
+    m_boxes.clear();
+    Pd_ID chart;
+    ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
+    const char* rows[] = {"VW10", "T37", "C5", "AIW0", "*VD40", "VD50", "I0.1", "SMB1", "VB60", "AC0", "Q0.0"};
+    ASSERT_EQ(CHT_InsertRow(chart, 0, static_cast<unsigned short>(std::size(rows))), 0);
+    for (unsigned short row = 0; row < std::size(rows); ++row)
+        ASSERT_EQ(CHT_SetAddress(chart, row, rows[row]), 0) << rows[row];
+    Frame().RefreshAll(0);
+    const auto current = [&]
+    {
+        CHT_ELEMENT element;
+        return CHT_GetRow(chart, 0, element, CHT_REFRESH_NO_TREND) < 0 ? CString("?") : element.currentText;
+    };
+    const auto answerRun = [&](QWidget* dialog)
+    {
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (ZelGetCtrlId(button) == 1149)
+            {
+                button->click();
+                break;
+            }
+        return qobject_cast<QDialog*>(dialog)->result();
+    };
+    m_answers.assign(4, IDOK);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        m_dialogs.push_back(answerRun);
+        m_server.Configure([&](CSimController& plc) { plc.Area(kSimAreaV)[11] = static_cast<BYTE>(0x2A + round); });
+        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+        // The controller in STOP: status asks whether to start it.
+        if (round == 0)
+        {
+            EXPECT_TRUE(m_dialogs.empty()) << "no question whether to start the controller";
+        }
+        m_dialogs.clear();
+        ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+        const CString expected = round == 0 ? CString("+42") : CString("+43");
+        EXPECT_TRUE(Eventually([&] { return current() == expected; })) << current().GetString() << Texts();
+        EXPECT_TRUE(m_boxes.empty()) << Texts();
+        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+        EXPECT_FALSE(PdIsChartStatusOn());
+    }
+    m_server.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
+    EXPECT_EQ(mode, 1);
+}
+
+// The jump back to its label runs until the watchdog ends the scan.
+TEST_F(TcpIpFatalStop, AfterTheWatchdog)
+{
+    Road("LBL 1\r\n", "LD I0.1\r\nJMP 1\r\n", 14);
+}
+
+// A pointer that points outside the controller's V memory.
+TEST_F(TcpIpFatalStop, AfterAnIllegalPointer)
+{
+    Road("LD SM0.0\r\nMOVD 16#84FFFF00, VD40\r\n", "LD I0.1\r\nMOVW *VD40, VW0\r\n", 12);
+}
+
+// The bottling line's table through a pointer (MOVD &VB100 and FIFO *VD40) scans on, until
+// the jump back runs into the watchdog; the program ends after the upload and is started
+// again (a new project) before chart status.
+TEST_F(TcpIpFatalStop, AfterATableThroughAPointerTheWatchdogAndAProgramRestart)
+{
+    Road("LD SM0.0\r\nMOVD &VB100, VD40\r\nMOVW 4, VW100\r\nMOVW 2, VW102\r\nFIFO *VD40, VW200\r\nLBL 1\r\n",
+         "LD I0.1\r\nJMP 1\r\n", 14, true);
+}

@@ -11,6 +11,7 @@
 #include <EditorFramework/PdEditorIds.h>
 #include <EditorFramework/PdTabManager.h>
 #include <ui/drawing/ZelWaitCursor.h>
+#include <ui/services/ZelClipboard.h>
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -51,7 +52,6 @@ private:
     bool m_bInside = false;
 };
 
-constexpr LONG kChtPasteNoFit = PD_STATUS_PASTE_NOT_FITTING;
 constexpr int kChtTrendWordHeight = 75;
 constexpr int kChtTrendBitHeight = 35;
 constexpr int kChtTrendHeaderHeight = 25;
@@ -547,9 +547,7 @@ void PdStatusChartView::OnPaste()
     WORD pasted = 0;
     if (LONG status = m_exec.PasteRect(m_ChartId, rect, pasted); status < 0)
     {
-        if (status == kChtPasteNoFit)
-            status = PD_STATUS_PASTE_NOT_FITTING_SHOWN;
-        else if (status == PD_STATUS_PASTE_BAD_CLIP)
+        if (status == PD_STATUS_PASTE_NO_FORMAT || status == PD_STATUS_PASTE_BAD_CLIP)
             status = PD_STATUS_PASTE_BAD_CLIP_SHOWN;
         Report(status);
         OnDocumentHint(PD_HINT_REFRESH);
@@ -728,6 +726,40 @@ void PdStatusChartView::AppendRow(int nCol)
 
 BOOL PdStatusChartView::OnGridKey(UINT nChar, UINT nFlags)
 {
+    // The clipboard and undo keys are the chart's while no cell is being edited (an open cell
+    // editor has them itself): the grid alone would copy the current cell's text and paste
+    // nothing. Each runs the chart's command as Edit does, where its rules enable it.
+    if ((nFlags & ZEL_KEY_CTRL) && !(nFlags & ZEL_KEY_SHIFT) && !m_grid.IsActiveEditing())
+    {
+        UINT nID = 0;
+        switch (nChar)
+        {
+        case 'C':
+            nID = ID_PD_EDIT_COPY;
+            break;
+        case 'X':
+            nID = ID_PD_EDIT_CUT;
+            break;
+        case 'V':
+            nID = ID_PD_EDIT_PASTE;
+            break;
+        case 'Z':
+            nID = ID_PD_EDIT_UNDO;
+            break;
+        default:
+            break;
+        }
+        if (nID != 0)
+        {
+            CCmdUI state(nID);
+            OnCmdMsg(nID, &state);
+            if (state.m_bEnabled)
+                OnCmdMsg(nID, nullptr);
+            else if (nID == ID_PD_EDIT_PASTE)
+                ZelRefusePaste();
+            return TRUE;
+        }
+    }
     int row = 0;
     int col = 0;
     if (!m_grid.GetCurrentCell(row, col))

@@ -154,13 +154,15 @@ TEST_F(ChartView, TwoClicksOnTheAddressHeaderSortUpThenDown)
     EXPECT_EQ(exec.sorts, std::vector<int>({2, 3}));
 }
 
-// A refused paste is reported with the text of why: rows that do not fit, a clipboard without
-// chart rows, and a row whose value cannot be set because its symbol is not defined (which is
-// no fault of the clipboard).
-TEST_F(ChartView, APasteThatDoesNotFitIsReportedAsSuch)
+// A refused paste is reported with the text of why: text whose format column names no format
+// and a clipboard with nothing a chart takes both hold no chart rows (the model's answer for the
+// first once showed as rows that do not fit the selection, which no paste of the chart checks),
+// and a row whose value cannot be set because its symbol is not defined (which is no fault of
+// the clipboard).
+TEST_F(ChartView, APasteThatIsRefusedIsReportedWithItsCause)
 {
     const std::pair<LONG, LONG> cases[] = {
-        {PD_STATUS_PASTE_NOT_FITTING, PD_STATUS_PASTE_NOT_FITTING_SHOWN},
+        {PD_STATUS_PASTE_NO_FORMAT, PD_STATUS_PASTE_BAD_CLIP_SHOWN},
         {static_cast<LONG>(0xA0000BC0u), PD_STATUS_PASTE_BAD_CLIP_SHOWN},
         {static_cast<LONG>(0xA00009CAu), static_cast<LONG>(0xA00009CAu)},
     };

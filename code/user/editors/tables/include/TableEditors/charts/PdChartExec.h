@@ -15,8 +15,9 @@
 inline constexpr LONG PD_STATUS_PASSWORD_NEEDED = static_cast<LONG>(0xA0080010u);
 inline constexpr LONG PD_STATUS_REPLACED_LAST = static_cast<LONG>(0xA000026Cu);
 inline constexpr LONG PD_STATUS_ROW_OUT_OF_RANGE = static_cast<LONG>(0xA0000A28u);
-inline constexpr LONG PD_STATUS_PASTE_NOT_FITTING = static_cast<LONG>(0xA0000A2Bu);
-inline constexpr LONG PD_STATUS_PASTE_NOT_FITTING_SHOWN = static_cast<LONG>(0xA0000A33u);
+// Text on the clipboard whose format column names no display format: it holds no chart rows,
+// and is shown so.
+inline constexpr LONG PD_STATUS_PASTE_NO_FORMAT = static_cast<LONG>(0xA0000A2Bu);
 // The clipboard holds nothing a chart takes (the clipboard's "nothing to paste"); shown as a
 // clipboard without chart rows.
 inline constexpr LONG PD_STATUS_PASTE_BAD_CLIP = static_cast<LONG>(0xA0000BC0u);
