@@ -140,8 +140,8 @@ KNOWN_SHARED = {
     0xA00009DD: {"PD_STATUS_TREND_HIGH_RANGE", "SC_CHT_BAD_HIGH"},
     0xA0000A28: {"PD_STATUS_ROW_OUT_OF_RANGE", "kStatusRowOutside"},
     # A text that names no data type or format: the verbs' answer, and the table editors' names for
-    # it (a symbol edit left as it was; a paste of such rows shown as rows that do not fit).
-    0xA0000A2B: {"PD_STATUS_PASTE_NOT_FITTING", "SC_FORMAT_UNKNOWN", "SC_SYM_NO_DATA_TYPE", "SC_WIZ_NO_DATA_TYPE",
+    # it (a symbol edit left as it was; a paste of such rows shown as no chart rows).
+    0xA0000A2B: {"PD_STATUS_PASTE_NO_FORMAT", "SC_FORMAT_UNKNOWN", "SC_SYM_NO_DATA_TYPE", "SC_WIZ_NO_DATA_TYPE",
         "kStatusNothingChanged"},
     # The text shown for copied rows that do not fit: the chart and symbol editors.
     0xA0000A33: {"PD_STATUS_PASTE_NOT_FITTING_SHOWN", "kStatusPasteRefused"},

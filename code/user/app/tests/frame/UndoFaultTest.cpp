@@ -60,6 +60,13 @@ protected:
     }
     QWidget* FocusCode(int network, int kind)
     {
+        // A context menu of the last step still up (its closing timer comes late on a busy
+        // machine) would take the keys meant for the network.
+        for (QWidget* popup = QApplication::activePopupWidget(); popup; popup = QApplication::activePopupWidget())
+        {
+            popup->close();
+            QApplication::processEvents();
+        }
         m_view->GoTo(network);
         QApplication::processEvents();
         PEBaseCtrl* part = m_view->GetPart(network, kind);
