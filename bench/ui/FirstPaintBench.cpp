@@ -299,20 +299,7 @@ BENCHMARK(BM_FirstNetworksOnTheScreen)
 int main(int argc, char** argv)
 {
     // A server of its own when there is no display (and not in the session already made).
-    if (!std::getenv("DISPLAY") && !std::getenv("ZEL_FIRST_PAINT_SESSION"))
-    {
-        setenv("ZEL_FIRST_PAINT_SESSION", "1", 1);
-        std::vector<std::string> args = {
-            "python3", ZEL_XVFB_SESSION, "--screen", "1280x800x24", "--", fs::read_symlink("/proc/self/exe").string()};
-        for (int i = 1; i < argc; ++i)
-            args.emplace_back(argv[i]);
-        std::vector<char*> raw;
-        for (std::string& a : args)
-            raw.push_back(a.data());
-        raw.push_back(nullptr);
-        execvp("python3", raw.data());
-        std::perror("python3");
-        return 2;
-    }
+    if (const int started = RunInOwnXSession("ZEL_FIRST_PAINT_SESSION", argc, argv); started >= 0)
+        return started;
     return RunBenchmarks(argc, argv, "firstpaint");
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
@@ -103,6 +104,27 @@ inline bool RegistryHolds(const fs::path& registry, const std::string& text)
             return true;
     }
     return false;
+}
+
+// Runs this benchmark again inside an X server of its own when there is no display and it is
+// not in one already (`session` names the variable that says so): does not return then, but
+// for 2 when the server's script cannot be started. Returns -1 where the benchmark can run here.
+inline int RunInOwnXSession(const char* session, int argc, char** argv)
+{
+    if (std::getenv("DISPLAY") || std::getenv(session))
+        return -1;
+    setenv(session, "1", 1);
+    std::vector<std::string> args = {
+        "python3", ZEL_XVFB_SESSION, "--screen", "1280x800x24", "--", fs::read_symlink("/proc/self/exe").string()};
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    std::vector<char*> raw;
+    for (std::string& a : args)
+        raw.push_back(a.data());
+    raw.push_back(nullptr);
+    execvp("python3", raw.data());
+    std::perror("python3");
+    return 2;
 }
 
 // Waits until the program's first start has stored its values (the layout) in the registry
