@@ -1,5 +1,6 @@
 // PdPouObjMgr: program units and their networks, changed through snapshots for undo.
 #include <Objkeep/PdPouObjMgr.h>
+#include <Objkeep/PdSymObjMgr.h>
 
 #include "PdUndoAreaIo.h"
 
@@ -879,7 +880,12 @@ LONG PdPouObjMgr::FindBookmark(Pd_ID& id, WORD& network, int& bFound, int bForwa
 
 LONG PdPouObjMgr::GetSITCount(const Pd_ID& id, WORD network, WORD& count) const
 {
-    return ZelCatchStatus([&]() { count = static_cast<WORD>(Network(id, network).GetSymUseCnt()); });
+    return ZelCatchStatus(
+        [&]()
+        {
+            PdSymObjMgr::CatchUpSymUses();
+            count = static_cast<WORD>(Network(id, network).GetSymUseCnt());
+        });
 }
 
 LONG PdPouObjMgr::GetSITRow(const Pd_ID& id, WORD network, WORD row, CString& name) const
@@ -887,6 +893,7 @@ LONG PdPouObjMgr::GetSITRow(const Pd_ID& id, WORD network, WORD row, CString& na
     return ZelCatchStatus(
         [&]()
         {
+            PdSymObjMgr::CatchUpSymUses();
             const EXString* pName = Network(id, network).GetSymUseRow(row);
             if (pName == nullptr)
                 THROW_STATUS(SC_OBJ_ROW_FAILED);

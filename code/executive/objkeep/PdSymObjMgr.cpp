@@ -39,8 +39,14 @@ bool StoreSymTable(PdProject& project, const Pd_ID& id, CCompMemFile& file)
     return true;
 }
 
+// The project whose symbols changed since its networks last gathered their symbol uses: a
+// network takes up a use of a symbol as its operands enter it, so a symbol defined, readdressed
+// or removed afterwards is not among its uses until they are gathered again.
+const PdProject* g_pUsesBehind = nullptr;
+
 void RestoreSymTable(PdProject& project, const Pd_ID& id, CCompMemFile* pFile)
 {
+    g_pUsesBehind = &project;
     PdGlbTableMap* pMap = MapOf(project);
     if (pMap == nullptr)
         return;
@@ -55,6 +61,7 @@ const bool g_bSymAreas = (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_SYM_TABLE, {&StoreS
 void Modified()
 {
     g_pProject->SetDirty(TRUE);
+    g_pUsesBehind = g_pProject;
 }
 
 bool IsTableType(Pd_IDType type)
@@ -699,6 +706,14 @@ LONG PdSymObjMgr::IsRowDupName(const Pd_ID& id, WORD row, int& bDup) const
         });
 }
 
+void PdSymObjMgr::CatchUpSymUses()
+{
+    if (g_pProject == nullptr || g_pUsesBehind != g_pProject)
+        return;
+    g_pUsesBehind = nullptr;
+    g_pProject->RefreshSymUses(1);
+}
+
 LONG PdSymObjMgr::IsNameUsed(const CString& name, int& bUsed) const
 {
     return ZelCatchStatus(
@@ -707,6 +722,7 @@ LONG PdSymObjMgr::IsNameUsed(const CString& name, int& bUsed) const
             bUsed = 0;
             if (g_pProject == nullptr)
                 THROW_STATUS(SC_OBJ_NO_PROJECT);
+            CatchUpSymUses();
             if (name.GetLength() == 0)
                 return;
             PdObject* pObject = g_pProject->GetPouMapObject();

@@ -673,7 +673,9 @@ LONG PdPouDataMgr::CompilePou(const Pd_ID& id, WORD& errors, WORD& size, int sta
         errors = static_cast<WORD>(errors + e);
         size = static_cast<WORD>(size + s);
     }
-    return 0;
+    // The unit's symbol uses are gathered again from what it holds now: the symbol table shows
+    // which symbols the compiled program uses.
+    return m_Pou.RefreshSIT(id);
 }
 
 LONG PdPouDataMgr::CompilePous(WORD& errors, WORD& size, int stamp)

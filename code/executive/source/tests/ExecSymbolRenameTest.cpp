@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -329,6 +330,124 @@ TEST_F(ExecSymbolRename, ADuplicateNameTakesNoUses)
     ASSERT_EQ(SYM_SetName(table, 0, "Pump"), 0);
     EXPECT_EQ(Uses(main, "Motor"), 1);
     EXPECT_EQ(Uses(main, "Pump"), 1);
+}
+
+// The table's unused mark follows what the program holds: symbols defined after the program was
+// written (as after an import) are used by its address operands at once and after a compile; a
+// symbol given another address, deleted, defined again or taken back by Undo, and the project
+// saved and opened again, each leave the mark as the program's operands say.
+TEST_F(ExecSymbolRename, TheUnusedMarkFollowsTheProgram)
+{
+    ASSERT_EQ(m_Started, 0) << m_Servers.FailedServer();
+    ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+    ASSERT_EQ(PRJ_SetDeviceIDs(CString("CPU M3"), CString("02.01")), 0);
+    ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+    // The program first, by address: the main program in statement list, a subroutine in ladder.
+    const Pd_ID main(kMain, 0, 1, GUID_NULL);
+    Pd_ID ladder;
+    ASSERT_EQ(TAB_Insert(kSubroutine, ladder), 0);
+    Type(main, "LD I0.0\r\nO Q0.0\r\nAN I0.1\r\n= Q0.0\r\nLD SM0.0\r\nMOVD VD0, VD4\r\n");
+    Type(ladder, "LD I0.2\r\n= Q0.1\r\n");
+    ASSERT_EQ(CompileAll(), 0) << Events();
+    ASSERT_EQ(PRJ_SetLanguage(kLad), 0);
+    ASSERT_EQ(POU_ReverseCompilePou(ladder), 0);
+    ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+    ASSERT_EQ(NetworkLanguage(ladder), kLad);
+
+    // Then the symbols.
+    const std::vector<std::pair<const char*, const char*>> symbols = {
+        {"StartBtn", "I0.0"}, {"Conveyor", "Q0.0"}, {"Level_m", "VD0"}, {"Bottle", "I0.2"}, {"Spare", "Q0.7"}};
+    Pd_ID table;
+    ASSERT_EQ(TAB_GetId(kSymbolTable, 0, table), 0);
+    unsigned short rows = 0;
+    ASSERT_EQ(SYM_GetNumberRows(table, rows), 0);
+    while (rows < symbols.size())
+        ASSERT_EQ(SYM_InsertRow(table, rows++, 1), 0);
+    for (unsigned short i = 0; i < symbols.size(); ++i)
+    {
+        ASSERT_EQ(SYM_SetName(table, i, symbols[i].first), 0);
+        ASSERT_EQ(SYM_SetValue(table, i, symbols[i].second), 0);
+    }
+    // The names the table marks unused, in row order.
+    const auto unused = [&]
+    {
+        std::string names;
+        unsigned short count = 0;
+        EXPECT_EQ(SYM_GetNumberRows(table, count), 0);
+        for (unsigned short i = 0; i < count; ++i)
+        {
+            SYM_ELEMENT element;
+            EXPECT_EQ(SYM_GetRow(table, i, element), 0);
+            if ((element.flags & 0x0400) != 0)
+                names += std::string(names.empty() ? "" : " ") + element.strName.Str();
+        }
+        return names;
+    };
+    // The symbols the main program's network lists as its own.
+    const auto listed = [&]
+    {
+        std::string names;
+        unsigned short count = 0;
+        EXPECT_EQ(POU_GetSITRowCnt(main, 0, count), 0);
+        for (unsigned short i = 0; i < count; ++i)
+        {
+            SYM_ELEMENT element;
+            EXPECT_EQ(POU_GetSITRow(main, 0, i, element), 0);
+            names += std::string(names.empty() ? "" : " ") + element.strName.Str();
+        }
+        return names;
+    };
+    const struct
+    {
+        const char* moment;
+        std::function<void()> step;
+        const char* unused;
+        const char* listed;
+    } moments[] = {
+        {"the symbols typed", [] {}, "Spare", "Conveyor Level_m StartBtn"},
+        {"Compile All", [&] { EXPECT_EQ(CompileAll(), 0) << Events(); }, "Spare", "Conveyor Level_m StartBtn"},
+        {"Conveyor given an unused address", [&] { ASSERT_EQ(SYM_SetValue(table, 1, "Q0.6"), 0); }, "Conveyor Spare",
+         "Level_m StartBtn"},
+        {"Spare given the conveyor's address", [&] { ASSERT_EQ(SYM_SetValue(table, 4, "Q0.0"), 0); }, "Conveyor",
+         "Level_m Spare StartBtn"},
+        {"Undo of the table",
+         [&]
+         {
+             SYM_RECTANGLE changed{};
+             SYM_UNDO_OPTION option = 0;
+             ASSERT_EQ(SYM_Undo(table, changed, option), 0);
+         },
+         "Conveyor Spare", "Level_m StartBtn"},
+        {"StartBtn's row deleted", [&] { ASSERT_EQ(SYM_DeleteRow(table, 0, 1), 0); }, "Conveyor Spare", "Level_m"},
+        {"Compile All again", [&] { EXPECT_EQ(CompileAll(), 0) << Events(); }, "Conveyor Spare", "Level_m"},
+        {"a row for I0.1 typed",
+         [&]
+         {
+             ASSERT_EQ(SYM_InsertRow(table, 4, 1), 0);
+             ASSERT_EQ(SYM_SetName(table, 4, "StopBtn"), 0);
+             ASSERT_EQ(SYM_SetValue(table, 4, "I0.1"), 0);
+         },
+         "Conveyor Spare", "Level_m StopBtn"},
+        {"saved and opened again",
+         [&]
+         {
+             const std::string file = (m_Dir / "Uses.pdp").string();
+             ASSERT_EQ(PRJ_SaveAs(file.c_str()), 0);
+             unsigned short project = 0;
+             ASSERT_EQ(PRJ_GetCurrentProject(&project), 0);
+             ASSERT_EQ(PRJ_Close(project), 0);
+             ASSERT_EQ(PRJ_Open(CString(file.c_str()), "", "", &project), 0);
+             ASSERT_EQ(TAB_GetId(kSymbolTable, 0, table), 0);
+         },
+         "Conveyor Spare", "Level_m StopBtn"},
+    };
+    for (const auto& moment : moments)
+    {
+        moment.step();
+        ASSERT_FALSE(HasFatalFailure()) << moment.moment;
+        EXPECT_EQ(unused(), moment.unused) << "after " << moment.moment;
+        EXPECT_EQ(listed(), moment.listed) << "after " << moment.moment;
+    }
 }
 
 } // namespace

@@ -98,6 +98,9 @@ public:
     // Whether an operand of a network of any unit of the project uses the symbol name
     // (compared without case).
     LONG IsNameUsed(const CString& name, int& bUsed) const;
+    // Gathers the symbol uses of every network again when the symbol tables changed since they
+    // were last gathered (the uses are worked out, never stored).
+    static void CatchUpSymUses();
     // The table and row of the first symbol (tables in id order) that is the symbol, has the
     // name (compared without case) or exactly the address; SC_OBJ_SYMBOL_NOT_FOUND when none.
     LONG FindSymbol(const PdGlobal& symbol, Pd_ID& table, WORD& row) const;
