@@ -838,6 +838,21 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
         if (LONG status = pLayer->AddCell(row, column, std::move(pCell)))
             return status;
     }
+    if (!titlePlaced)
+    {
+        // Both pins of the block's one row are named (the edge boxes P and N): its name stands
+        // in a row of its own below them, as the editor builds the block.
+        const int row = static_cast<int>(made.size()) - (titleRow ? 1 : 0) + 1;
+        if (row >= 32)
+            return SC_NC_BAD_STRUCTURE;
+        auto pTitle = m_CellStock.New(id, BOX_NO_POWER);
+        pTitle->m_Element.subId = subId;
+        SetText(pTitle->Line().text2, name);
+        pTitle->Line().align2 = RIGHT_JUSTIFIED;
+        made.push_back(pTitle.get());
+        if (LONG status = pLayer->AddCell(row, column, std::move(pTitle)))
+            return status;
+    }
     made.front()->m_Element.boxTop = CELL_LINE2;
     made.back()->m_Element.boxBottom = CELL_LINE3;
     if (enoContinues)

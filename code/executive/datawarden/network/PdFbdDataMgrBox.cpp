@@ -427,6 +427,19 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
                 first.SetTextString_2(0, title, GRID_ALIGN_RIGHT);
             else if (cells.size() > 1)
                 cells[1].second.SetTextString_2(0, title, GRID_ALIGN_RIGHT);
+            else
+            {
+                // A block of one pin row with both its pins named (the edge boxes P and N) shows
+                // its name in a row of its own below them, where a taller block has it.
+                first.SetBoxBottomPoint(0);
+                PdGridMatrixElement below(*m_pBoxBody);
+                below.SetBoxBottomPoint(3);
+                below.SetTextString_2(0, title, GRID_ALIGN_RIGHT);
+                cells.emplace_back(row + 1, below);
+                ++height;
+                if (row + height > GRID_MAX_ROWS)
+                    return SC_LAD_TOO_MANY_ROWS;
+            }
         }
         else if (first.IsTextEmpty_1(0))
         {

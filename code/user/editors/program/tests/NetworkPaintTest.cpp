@@ -10,7 +10,10 @@
 
 #include <Controls/PdColor.h>
 
+#include <Execgate/ExecPou.h>
+#include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTree.h>
+#include <Execgate/ExecTxt.h>
 #include <Ifaceset/object/StatusCode.h>
 #include <Signserver/SigZelTypes.h>
 
@@ -413,6 +416,82 @@ TEST_F(LadTimeBase, TimeBaseBesidePresetIsWhole)
 TEST_F(FbdTimeBase, TimeBaseBesidePresetIsWhole)
 {
     Check();
+}
+
+// Every FBD box shows its name: the edge boxes P and N (whose one pin row names both its pins),
+// NOT, the assignments and the flip-flops, placed by the editor, and the edge boxes drawn from
+// a statement list's EU and ED.
+// The name stands centred, or right-aligned where a block's output pin leaves it no centre.
+class FbdBoxTitle : public FbdNetworkFixture
+{
+protected:
+    // The texts of the cells of the instruction's box in a unit's first network, row by row,
+    // a centred one (a title) marked.
+    static std::string BoxTexts(const Pd_ID& pou, WORD instruction)
+    {
+        std::string texts;
+        for (BYTE row = 0; row < 8; ++row)
+            for (BYTE column = 0; column < 8; ++column)
+            {
+                GRID_MATRIX_ELEMENT e;
+                if (GRID_GetElement(pou, 0, GridCell(row, column), &e) != 0 || (e.graphic != 1 && e.graphic != 2) ||
+                    e.instId != instruction)
+                    continue;
+                const GRID_REGION& g = e.regions[0];
+                if (g.text1[0] != 0)
+                    texts += std::string(texts.empty() ? "" : " ") + (g.align1 == 1 ? "^" : "") + g.text1;
+                if (g.text2[0] != 0)
+                    texts += std::string(texts.empty() ? "" : " ") + (g.align2 == 1 ? "^" : "") + g.text2;
+            }
+        return texts;
+    }
+};
+
+TEST_F(FbdBoxTitle, EveryBoxShowsItsName)
+{
+    const struct
+    {
+        WORD instruction;
+        const char* statements; // the same box written as a statement list, or none
+        const char* texts;
+    } boxes[] = {
+        {120, "LD I0.0\r\nEU\r\n= Q0.0\r\n", "IN OUT P"},
+        {121, "LD I0.0\r\nED\r\n= Q0.0\r\n", "IN OUT N"},
+        {128, nullptr, "^NOT IN OUT"}, // a statement list's NOT is the inverted pin of the box after it
+        {122, nullptr, "IN ="},
+        {124, nullptr, "EN S N"},
+        {140, nullptr, "S1 OUT R SR"},
+        {141, nullptr, "S OUT R1 RS"},
+    };
+    for (const auto& box : boxes)
+    {
+        Pd_ID placed;
+        ASSERT_EQ(TAB_Insert(PD_IDTYPE_SBR, placed), 0);
+        ASSERT_EQ(GRID_OpenPOU(placed, 0), 0);
+        GRID_CELL_LOCATION newCell;
+        GRID_RECTANGLE changed;
+        const LONG status =
+            GRID_SetElementInst(placed, 0, GridOperand(1, 1, 0), box.instruction, 0, 0, &newCell, &changed);
+        ASSERT_TRUE(status == 0 || status == PE_SC_REFRESH_EDITORS_1 || status == PE_SC_REFRESH_EDITORS_2)
+            << box.instruction << ": " << std::hex << status;
+        EXPECT_EQ(BoxTexts(placed, box.instruction), box.texts) << "box " << box.instruction << " placed in FBD";
+        if (box.statements == nullptr)
+            continue;
+        ASSERT_EQ(PRJ_SetLanguage(PD_LANG_STL), 0);
+        Pd_ID written;
+        ASSERT_EQ(TAB_Insert(PD_IDTYPE_SBR, written), 0);
+        int endLine = 0;
+        int endColumn = 0;
+        ASSERT_EQ(TXT_InsBlock(written, 0, 0, 0, endLine, endColumn, CString(box.statements)), 0);
+        unsigned short errors = 0;
+        unsigned short size = 0;
+        ASSERT_EQ(POU_CompilePou(written, errors, size, 0), 0);
+        ASSERT_EQ(errors, 0) << box.statements;
+        ASSERT_EQ(PRJ_SetLanguage(PD_LANG_FBD), 0);
+        ASSERT_EQ(POU_ReverseCompilePou(written), 0);
+        ASSERT_EQ(GRID_OpenPOU(written, 0), 0);
+        EXPECT_EQ(BoxTexts(written, box.instruction), box.texts) << box.statements << " shown in FBD";
+    }
 }
 
 TEST(PECodeGraphicsMatrixFit, ShortensWithATildeAndKeepsASingleCharacter)
