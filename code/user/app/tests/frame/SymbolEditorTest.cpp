@@ -696,6 +696,59 @@ TEST_F(SymbolEditor, ALadContactShowsTheSymbolAndItsAddress)
     EXPECT_STREQ(PECodeGraphicsMatrix::OperandText(operand, FALSE).GetString(), "Start1:I0.0");
 }
 
+// The program written first, by address, as an import brings it; then the symbols typed into the
+// grid as the user types them (name, Tab, address, Tab, comment, Return): the symbols the program
+// uses lose their unused mark as they are typed, and keep it lost through Compile All; the one
+// the program does not use keeps its mark.
+TEST_F(SymbolEditor, SymbolsTypedAfterTheProgramAreNotMarkedUnused)
+{
+    Start();
+    const Pd_ID main(1000, 0, 1, GUID_NULL);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(main, 0, 0, 0, endLine, endColumn,
+                           "LD I0.0\r\nO Q0.0\r\nAN I0.1\r\n= Q0.0\r\nLD SM0.0\r\nMOVR VD0, VD4\r\n"),
+              0);
+    OpenFromMenu();
+    ASSERT_NE(View(), nullptr);
+    const char* const symbols[][3] = {{"StartBtn", "I0.0", "Start"},
+                                      {"Conveyor", "Q0.0", "Motor"},
+                                      {"Spare", "Q0.7", "Not wired"},
+                                      {"Level_m", "VD0", "Metres"}};
+    View()->GetGrid().SetCurrentCell(1, 3);
+    View()->GetGrid().GetView()->setFocus();
+    for (const auto& symbol : symbols)
+    {
+        Type(symbol[0]);
+        QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+        Type(symbol[1]);
+        QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+        Type(symbol[2]);
+        QTest::keyClick(KeyTarget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+    // The names whose row shows the unused mark (icon flag 32 in the mark's column).
+    const auto marked = [&]
+    {
+        std::string names;
+        for (int row = 1; row <= 4; ++row)
+            if ((View()->GetGrid().ComposeStyle(row, 2, FALSE).userFlags.value_or(0) & 32u) != 0)
+                names += std::string(names.empty() ? "" : " ") + symbols[row - 1][0];
+        return names;
+    };
+    const Pd_ID table = View()->GetTableId();
+    SYM_ELEMENT last;
+    ASSERT_EQ(SYM_GetRow(table, 3, last), 0);
+    ASSERT_STREQ(last.strName.GetString(), "Level_m") << "the four symbols typed into four rows";
+    EXPECT_EQ(marked(), "Spare") << "as typed";
+    ChooseMenu(ID_PD_PLC_COMPILE_ALL);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+    View()->OnDocumentHint(0);
+    EXPECT_EQ(marked(), "Spare") << "after Compile All";
+}
+
 // The marks of the rows: a name that two rows have is marked in both; an empty row shows no
 // unused mark, a defined symbol that no network uses does, one used in a LAD contact does not;
 // overlapping addresses show the overlap mark; the marks and the headers of their columns
