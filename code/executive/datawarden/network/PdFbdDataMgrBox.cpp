@@ -321,9 +321,10 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
         DW_CHECK(CanPlaceBox(row, column, instId, subId, bPowerIn, bPowerOut));
     const int m = std::max(pi, po);
     int height = pi == 0 ? std::max(vi, vo + po) : std::max(vi, vo) + m;
-    // The rows the box takes: a title row above a function whose first pin row has an
-    // input, the instance operand's row above a function block.
-    const bool titleRow = instId == 4 || (!bFunctionBlock && vi + pi > 0 && height > 0);
+    // The rows the box takes: a title row above a function whose first pin row has a pin
+    // (an input, or the output of a function without inputs), the instance operand's row above
+    // a function block.
+    const bool titleRow = instId == 4 || (!bFunctionBlock && (vi + pi > 0 || vo + po > 0) && height > 0);
     const int above = titleRow || bFunctionBlock ? 1 : 0;
     if (row < above)
         return ZelResult(0xA0000206);
@@ -441,7 +442,7 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
                     return SC_LAD_TOO_MANY_ROWS;
             }
         }
-        else if (first.IsTextEmpty_1(0))
+        else if (first.IsTextEmpty_1(0) && first.IsTextEmpty_2(0))
         {
             first.SetTextString_1(0, title, GRID_ALIGN_CENTER);
             first.SetBoxTopPoint(2);

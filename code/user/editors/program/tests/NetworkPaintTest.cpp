@@ -418,19 +418,21 @@ TEST_F(FbdTimeBase, TimeBaseBesidePresetIsWhole)
     Check();
 }
 
-// Every FBD box shows its name: the edge boxes P and N (whose one pin row names both its pins),
-// NOT, the assignments and the flip-flops, placed by the editor, and the edge boxes drawn from
-// a statement list's EU and ED.
+// Every FBD box shows its name where no pin's name stands: the edge boxes P and N (whose one pin
+// row names both its pins), NOT, the assignments, the flip-flops and SCRT (an output pin only),
+// placed by the editor, and the edge boxes drawn from a statement list's EU and ED.
 // The name stands centred, or right-aligned where a block's output pin leaves it no centre.
 class FbdBoxTitle : public FbdNetworkFixture
 {
 protected:
-    // The texts of the cells of the instruction's box in a unit's first network, row by row,
-    // a centred one (a title) marked.
+    // The texts of the cells of the instruction's box in a unit's first network, a centred one
+    // (a title) marked; the rows apart.
     static std::string BoxTexts(const Pd_ID& pou, WORD instruction)
     {
         std::string texts;
         for (BYTE row = 0; row < 8; ++row)
+        {
+            std::string line;
             for (BYTE column = 0; column < 8; ++column)
             {
                 GRID_MATRIX_ELEMENT e;
@@ -439,10 +441,13 @@ protected:
                     continue;
                 const GRID_REGION& g = e.regions[0];
                 if (g.text1[0] != 0)
-                    texts += std::string(texts.empty() ? "" : " ") + (g.align1 == 1 ? "^" : "") + g.text1;
+                    line += std::string(line.empty() ? "" : " ") + (g.align1 == 1 ? "^" : "") + g.text1;
                 if (g.text2[0] != 0)
-                    texts += std::string(texts.empty() ? "" : " ") + (g.align2 == 1 ? "^" : "") + g.text2;
+                    line += std::string(line.empty() ? "" : " ") + (g.align2 == 1 ? "^" : "") + g.text2;
             }
+            if (!line.empty())
+                texts += (texts.empty() ? "" : " / ") + line;
+        }
         return texts;
     }
 };
@@ -455,13 +460,14 @@ TEST_F(FbdBoxTitle, EveryBoxShowsItsName)
         const char* statements; // the same box written as a statement list, or none
         const char* texts;
     } boxes[] = {
-        {120, "LD I0.0\r\nEU\r\n= Q0.0\r\n", "IN OUT P"},
-        {121, "LD I0.0\r\nED\r\n= Q0.0\r\n", "IN OUT N"},
-        {128, nullptr, "^NOT IN OUT"}, // a statement list's NOT is the inverted pin of the box after it
+        {120, "LD I0.0\r\nEU\r\n= Q0.0\r\n", "IN OUT / P"},
+        {121, "LD I0.0\r\nED\r\n= Q0.0\r\n", "IN OUT / N"},
+        {128, nullptr, "^NOT / IN OUT"}, // a statement list's NOT is the inverted pin of the box after it
         {122, nullptr, "IN ="},
-        {124, nullptr, "EN S N"},
-        {140, nullptr, "S1 OUT R SR"},
-        {141, nullptr, "S OUT R1 RS"},
+        {124, nullptr, "EN S / N"},
+        {140, nullptr, "S1 OUT / R SR"},
+        {141, nullptr, "S OUT / R1 RS"},
+        {434, nullptr, "^SCRT / S_bit"}, // its one pin, an output, beside the name, not under it
     };
     for (const auto& box : boxes)
     {
@@ -491,6 +497,28 @@ TEST_F(FbdBoxTitle, EveryBoxShowsItsName)
         ASSERT_EQ(POU_ReverseCompilePou(written), 0);
         ASSERT_EQ(GRID_OpenPOU(written, 0), 0);
         EXPECT_EQ(BoxTexts(written, box.instruction), box.texts) << box.statements << " shown in FBD";
+        // The box as drawn compiles to what the statement list said.
+        ASSERT_EQ(POU_CompilePou(written, errors, size, 0), 0);
+        EXPECT_EQ(errors, 0) << box.statements << " compiled from FBD";
+        ASSERT_EQ(PRJ_SetLanguage(PD_LANG_STL), 0);
+        ASSERT_EQ(POU_ReverseCompilePou(written), 0);
+        std::string lines;
+        int count = 0;
+        ASSERT_EQ(TXT_GetLineCount(written, 0, count), 0);
+        for (int i = 0; i < count; ++i)
+        {
+            PdClrString line;
+            ASSERT_EQ(TXT_GetLines(written, 0, i, line), 0);
+            for (const char ch : std::string(static_cast<CString>(line).Str()))
+                if (ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n')
+                    lines += ch;
+        }
+        std::string typed;
+        for (const char* p = box.statements; *p != 0; ++p)
+            if (*p != ' ' && *p != '\r' && *p != '\n')
+                typed += *p;
+        EXPECT_EQ(lines, typed) << "back in the statement list";
+        ASSERT_EQ(PRJ_SetLanguage(PD_LANG_FBD), 0);
     }
 }
 
