@@ -15,7 +15,6 @@
 #include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
 #include <ProgramEditor/graphics/PECodeGraphicsMatrix.h>
 #include <ProgramEditor/graphics/PEGraphicsCursor.h>
-#include <ProgramEditor/graphics/PEGraphicsProperties.h>
 #include <ProgramEditor/graphics/PEInstructionList.h>
 #include <ProgramEditor/parts/PEBase.h>
 #include <ProgramEditor/view/PdEditorView.h>
@@ -57,7 +56,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -437,7 +435,7 @@ protected:
                         return decoded;
                     });
             });
-        ChooseLanguageAfterEdits(ID_PD_VIEW_STL);
+        ChooseMenu(ID_PD_VIEW_STL);
         int endLine = 0;
         int endColumn = 0;
         ASSERT_EQ(TXT_InsBlock(m_main, 0, 0, 0, endLine, endColumn, CString(program)), 0);
@@ -453,7 +451,7 @@ protected:
         ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
         ASSERT_EQ(errors, 0) << "the program compiles";
         if (view != ID_PD_VIEW_STL)
-            ChooseLanguageAfterEdits(view);
+            ChooseMenu(view);
         ASSERT_TRUE(m_boxes.empty()) << "after the view switch: " << m_boxes.front().text.GetString();
         ChooseMenu(ID_PD_PLC_COMPILE);
         ASSERT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
@@ -1196,138 +1194,6 @@ TEST_P(ArithmeticStatusSim, ShowsTheComputedWord)
 
 INSTANTIATE_TEST_SUITE_P(Editors, ArithmeticStatusSim,
                          ::testing::Values(ID_PD_VIEW_LADDER, ID_PD_VIEW_FBD, ID_PD_VIEW_STL));
-
-// The boxes of a ladder network in program status keep what off-line drawing shows inside them:
-// each pin's name stands where it stands off-line, and the operand with its value outside, at
-// the pin. (The pins' names used to give way to the operands, so "OUT" showed the address the
-// value beside it already named.)
-struct BoxPinCase
-{
-    const char* box;
-    const char* program;
-    // The operand beside a pin whose value the status shows.
-    const char* address;
-};
-
-std::ostream& operator<<(std::ostream& out, const BoxPinCase& c)
-{
-    return out << c.box;
-}
-
-class BoxPinStatusSim : public TimerStatusSim, public ::testing::WithParamInterface<BoxPinCase>
-{
-protected:
-    // The inside of the boxes in the main program's first column of boxes as the editor's
-    // window shows it: between the frame lines, from the first box's top row to the last box's
-    // last.
-    QImage BoxInside(const std::string& screenshot)
-    {
-        QApplication::processEvents();
-        auto* view = dynamic_cast<PdEditorView*>(Frame().GetActiveView());
-        PEBaseCtrl* part = view != nullptr ? view->GetPart(0, PE_PART_LAD) : nullptr;
-        CWnd* wnd = part != nullptr ? PEGetPartWnd(part) : nullptr;
-        if (wnd == nullptr || wnd->GetWidget() == nullptr)
-            return QImage();
-        const QImage image = wnd->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        shelltest::Screenshot(Window(), screenshot.c_str());
-        int column = -1;
-        int bottom = -1;
-        for (BYTE r = 0; r < 8; ++r)
-            for (BYTE c = 0; c < 8; ++c)
-            {
-                GRID_MATRIX_ELEMENT e{};
-                if (GRID_GetElement(m_main, 0, GridCell(r, c), &e) != 0 || (e.graphic != 1 && e.graphic != 2))
-                    continue;
-                if (column < 0)
-                    column = c;
-                if (c == column && e.boxBottom != 0)
-                    bottom = r;
-            }
-        if (column < 0 || bottom < 0)
-            return QImage();
-        // Each row of a ladder network takes three lines: the operand above, the element, the
-        // operand below.
-        const int width = PEGraphicsProperties::CellWidth();
-        const QRect inside(column * width + PEGraphicsProperties::BoxTextLeft(), 0,
-                           PEGraphicsProperties::BoxTextRight() - PEGraphicsProperties::BoxTextLeft(),
-                           3 * (bottom + 1) * PEGraphicsProperties::LineHeight() - 4);
-        return image.copy(inside);
-    }
-
-    // SBR_0 with an IN, an IN_OUT and an OUT variable (INT each): OUT = IN_OUT + IN.
-    static void Subroutine()
-    {
-        Pd_ID unit;
-        ASSERT_EQ(TAB_GetId(1001, 0, unit), 0);
-        const char* const kinds[][2] = {{"IN", "In1"}, {"IN_OUT", "Acc"}, {"OUT", "Out1"}};
-        for (const auto& kind : kinds)
-        {
-            unsigned short rows = 0;
-            ASSERT_EQ(VAR_GetNumberRows(unit, rows), 0);
-            bool named = false;
-            for (unsigned short i = 0; i < rows && !named; ++i)
-            {
-                VAR_ELEMENT row;
-                ASSERT_EQ(VAR_GetRow(unit, i, row), 0);
-                if (std::string(row.strVarType.Str()) != kind[0] || !std::string(row.strName.Str()).empty())
-                    continue;
-                ASSERT_EQ(VAR_SetName(unit, i, kind[1]), 0);
-                ASSERT_EQ(VAR_SetDataType(unit, i, "INT"), 0);
-                named = true;
-            }
-            ASSERT_TRUE(named) << kind[0];
-        }
-        int endLine = 0;
-        int endColumn = 0;
-        ASSERT_EQ(TXT_InsBlock(unit, 0, 0, 0, endLine, endColumn,
-                               CString("LD SM0.0\r\nMOVW #Acc, #Out1\r\n+I #In1, #Out1\r\n")),
-                  0);
-    }
-};
-
-TEST_P(BoxPinStatusSim, PinNamesStayInTheBoxAndValuesBesideIt)
-{
-    const BoxPinCase& c = GetParam();
-    const bool call = std::string(c.box) == "CALL";
-    LoadAndRunTimer(c.program, ID_PD_VIEW_LADDER, true, false, nullptr, call ? &BoxPinStatusSim::Subroutine : nullptr);
-    if (HasFatalFailure())
-        return;
-    const std::string picture = std::string("box_pins_") + (std::isalpha(c.box[0]) ? c.box : "add");
-    const QImage offline = BoxInside(picture + "_offline");
-    ASSERT_FALSE(offline.isNull()) << "no box in the network";
-    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
-    ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
-    ASSERT_TRUE(Eventually([&] { return Number(GridValue(c.address)) >= 0; }))
-        << c.address << ": " << GridValue(c.address).GetString();
-    RunFor(300);
-    // Inside the box status draws what off-line drawing has there, pixel for pixel: the title
-    // and every pin's name, none given way to an operand or drawn over.
-    const QImage shown = BoxInside(picture + "_status");
-    ASSERT_EQ(shown.size(), offline.size());
-    int differing = 0;
-    for (int y = 0; y < offline.height(); ++y)
-        for (int x = 0; x < offline.width(); ++x)
-            differing += offline.pixel(x, y) != shown.pixel(x, y) ? 1 : 0;
-    EXPECT_EQ(differing, 0) << "pixels inside the box differ from off-line in status";
-    // The operand beside the pin carries the controller's value.
-    EXPECT_GE(Number(GridValue(c.address)), 0);
-    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
-    EXPECT_FALSE(PdIsProgramStatusOn());
-    EXPECT_TRUE(m_boxes.empty()) << Texts();
-}
-
-INSTANTIATE_TEST_SUITE_P(Boxes, BoxPinStatusSim,
-                         ::testing::Values(BoxPinCase{"MOV_W", "LD I0.0\r\nMOVW +7, VW12\r\n", "VW12"},
-                                           BoxPinCase{"+I", "LD I0.0\r\nMOVW +7, VW0\r\n+I +5, VW0\r\n", "VW0"},
-                                           BoxPinCase{"SQRT", "LD I0.0\r\nMOVR 5.0, VD0\r\nSQRT VD0, VD4\r\n", "VD4"},
-                                           BoxPinCase{"CALL", "LD SM0.0\r\nCALL SBR_0, VW8, VW10, VW12\r\n", "VW12"}),
-                         [](const ::testing::TestParamInfo<BoxPinCase>& info)
-                         {
-                             std::string name;
-                             for (const char* p = info.param.box; *p != 0; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
 
 } // namespace
 

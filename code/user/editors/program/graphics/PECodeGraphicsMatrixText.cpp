@@ -30,6 +30,7 @@ constexpr DWORD kFlagIllegalSyntax = 0x20;
 constexpr DWORD kFlagLockYellow = 0x40;
 constexpr DWORD kFlagLockGrey = 0x80;
 constexpr DWORD kFlagLockHalf = 0x100;
+constexpr DWORD kFlagNoPinValue = 0x20000;
 constexpr DWORD kFlagUnscanned = 0x400000;
 constexpr DWORD kFlagStatusError = 0x800000;
 
@@ -375,9 +376,42 @@ void PECodeGraphicsMatrix::DrawBoxPinTexts(CDC* pDC, int x, int y, const GRID_MA
                     available = std::max(available, full - otherWidth - TextWidth(pDC, CString(" ")));
                 }
             }
-            // A pin keeps its name in program status too: the operand and the value the
-            // controller returned stand beside the box, at the pin, where off-line drawing has
-            // the operand.
+            if (IsLad() && m_bStatusOn && StatusValueSetting() == 0 && alignment != GRID_ALIGN_CENTER)
+            {
+                GRID_OPERAND_LOCATION location;
+                location.cell = cell;
+                location.cell.column = static_cast<BYTE>(cell.column + (alignment == GRID_ALIGN_LEFT ? -1 : 1));
+                location.region = band;
+                int isOperand = 0;
+                const LONG status = PEModel().IsOperand(m_pouId, static_cast<WORD>(m_nNetwork), location, &isOperand);
+                if (status != 0 && status != PE_SC_NO_OPERAND_SLOT)
+                    NotePaintFailure(status);
+                PE_OPERAND operand;
+                if (status == 0 && isOperand &&
+                    PEModel().GetOperand(m_pouId, static_cast<WORD>(m_nNetwork), location, operand) == 0 &&
+                    (operand.flags &
+                     (kFlagNoPinValue | kFlagIllegalSyntax | kFlagIllegalUse | kFlagUndefined | kFlagInitial)) == 0)
+                {
+                    PEOperand& formatter = Formatter(Color(pDC, PE_CLR_SYMBOLS), Color(pDC, PE_CLR_ADDRESSES),
+                                                     Color(pDC, PE_CLR_LITERALS), Color(pDC, PE_CLR_DEFAULT_TEXT));
+                    const CString text = formatter.FitToWidth(pDC, available, ToFormatter(operand), 0, 0);
+                    const int textWidth = TextWidth(pDC, text);
+                    int tx = box.left;
+                    if (alignment == GRID_ALIGN_RIGHT)
+                        tx = box.right - textWidth;
+                    for (int i = 0; i < formatter.GetSegmentCount(); ++i)
+                    {
+                        CString segment;
+                        COLORREF color = 0;
+                        formatter.GetSegment(i, segment, color);
+                        const COLORREF before = pDC->SetTextColor(color);
+                        DrawTextInRect(pDC, segment, CRect(tx, box.top, box.right + 200, box.bottom), kTextFormat);
+                        pDC->SetTextColor(before);
+                        tx += TextWidth(pDC, segment);
+                    }
+                    continue;
+                }
+            }
             CString text = name;
             const BOOL shortened = FitText(pDC, available, text);
             DrawTextInRect(pDC, text, box, kTextFormat | static_cast<UINT>(alignment));
