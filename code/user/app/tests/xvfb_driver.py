@@ -362,6 +362,30 @@ def _shown_children():
     return shown
 
 
+X11.XGetAtomName.restype = ctypes.c_void_p
+X11.XGetAtomName.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+
+
+def window_type(window):
+    """The type a window gives itself (_NET_WM_WINDOW_TYPE, without its prefix): DIALOG for a
+    dialog or message box, UTILITY for a dock torn off the main window, NORMAL; "" when none."""
+    kind, format_, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+    data = ctypes.c_void_p()
+    prop = X11.XInternAtom(DISPLAY, b"_NET_WM_WINDOW_TYPE", 0)
+    if X11.XGetWindowProperty(DISPLAY, window, prop, 0, 1, 0, 4, ctypes.byref(kind), ctypes.byref(format_),
+                                ctypes.byref(count), ctypes.byref(after), ctypes.byref(data)) != 0 or \
+            not data.value or not count.value:
+        return ""
+    atom = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0]
+    X11.XFree(data)
+    name = X11.XGetAtomName(DISPLAY, atom)
+    if not name:
+        return ""
+    text = ctypes.string_at(name).decode()
+    X11.XFree(name)
+    return text.replace("_NET_WM_WINDOW_TYPE_", "")
+
+
 def top_windows():
     """The shown top-level windows (no pop-ups), as (window, x, y, width, height), top of the
     stack last."""
@@ -800,16 +824,27 @@ def start(program, env, *args, stdout=None, stderr=None):
     """Starts the program and waits until its main window shows (the middle of the screen is no
     longer the bare black root), then puts the pointer on it: without a window manager the
     keyboard follows the pointer."""
-    process = user_popen([program, *args], env=env, stdout=stdout, stderr=stderr)
+    return wait_up(spawn(program, env, *args, stdout=stdout, stderr=stderr))
+
+
+def spawn(program, env, *args, stdout=None, stderr=None):
+    """Starts the program and returns at once (wait_up waits for its main window): a caller that
+    keeps the process before the wait still has it when the wait fails."""
+    return user_popen([program, *args], env=env, stdout=stdout, stderr=stderr)
+
+
+def wait_up(process):
+    """Waits until the started program's main window shows with its splash gone (see start)."""
     # The splash shows while the main frame comes up and goes when the main window shows (or at
     # the first key or click, which it eats): the road begins once the main window is up and
-    # the splash (the only small window at the start) is gone.
+    # the splash is gone. The splash is told by its window type: a project opened again may
+    # bring small windows of its own at once (a dock the user tore off the main window).
     def up():
         if process.poll() is not None:
             return True
         windows = top_windows()
-        small = [w for w in windows if w[3] < 800 and w[4] < 600]
-        return not small and any(w[3] >= 800 for w in windows)
+        splash = [w for w in windows if window_type(w[0]) == "SPLASH"]
+        return not splash and any(w[3] >= 800 for w in windows)
 
     wait_until(up, WAIT, "the program's main window did not come up with its splash gone")
     if process.poll() is None:

@@ -31,7 +31,6 @@ mix of inputs (WORDS, KEYS, the weights in one_input): a change of it finds the 
 seeds anew.
 """
 import argparse
-import ctypes
 import faulthandler
 import json
 import os
@@ -93,28 +92,7 @@ class Failure(Exception):
     pass
 
 
-x.X11.XGetAtomName.restype = ctypes.c_void_p
-x.X11.XGetAtomName.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-
-
-def window_type(window):
-    """The type a window gives itself (_NET_WM_WINDOW_TYPE, without its prefix): DIALOG for a
-    dialog or message box, UTILITY for a dock torn off the main window, NORMAL; "" when none."""
-    kind, format_, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
-    data = ctypes.c_void_p()
-    prop = x.X11.XInternAtom(x.DISPLAY, b"_NET_WM_WINDOW_TYPE", 0)
-    if x.X11.XGetWindowProperty(x.DISPLAY, window, prop, 0, 1, 0, 4, ctypes.byref(kind), ctypes.byref(format_),
-                                ctypes.byref(count), ctypes.byref(after), ctypes.byref(data)) != 0 or \
-            not data.value or not count.value:
-        return ""
-    atom = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0]
-    x.X11.XFree(data)
-    name = x.X11.XGetAtomName(x.DISPLAY, atom)
-    if not name:
-        return ""
-    text = ctypes.string_at(name).decode()
-    x.X11.XFree(name)
-    return text.replace("_NET_WM_WINDOW_TYPE_", "")
+window_type = x.window_type
 
 
 class RandomRoad(Road):
@@ -160,7 +138,10 @@ class RandomRoad(Road):
     def launch(self, *args):
         if self.stderr is None:
             self.stderr = open(self.stderr_path, "ab")
-        self.process = x.start(self.program, self.env, *args, stderr=self.stderr)
+        # The process is kept before the wait for its window: a wait that fails leaves the road
+        # with the program it started, not the one before it.
+        self.process = x.spawn(self.program, self.env, *args, stderr=self.stderr)
+        x.wait_up(self.process)
         windows = x.top_windows()
         self.main_window = max(windows, key=lambda w: w[3] * w[4])[0] if windows else None
         x.settle()
