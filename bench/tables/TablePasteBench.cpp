@@ -371,6 +371,31 @@ void BM_LocalHugePasteRefused(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// The random road's other huge clipboard, megabytes on one line, pasted onto the name cell of a
+// subroutine's open TEMP row: the name is read by the statement list's scanner, whose time grows
+// with the square of a token's length.
+void BM_LocalLongLinePaste(benchmark::State& state)
+{
+    Project project;
+    Pd_ID unit;
+    TAB_GetId(1001, 0, unit);
+    project.m_Clip.Put(std::string(static_cast<size_t>(state.range(0)), 'x'));
+    const VAR_RECTANGLE rect{1, 4, 1, 4};
+    for (auto _ : state)
+    {
+        const long status = VAR_PasteRect(unit, rect);
+        state.PauseTiming();
+        if (status == 0)
+        {
+            VAR_RECTANGLE changed{};
+            VAR_UNDO_OPTION option = 0;
+            VAR_Undo(unit, changed, option);
+        }
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 // A symbol table holds at most 1,000 rows, a status chart 150; a data page 65,535 lines.
 void SymbolSizes(benchmark::internal::Benchmark* b)
 {
@@ -398,6 +423,7 @@ BENCHMARK(BM_DataPagePasteUndo)->Apply(PageSizes);
 // 60,000 networks are the random road's 180,000 lines.
 BENCHMARK(BM_SymbolHugePasteRefused)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LocalHugePasteRefused)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LocalLongLinePaste)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DataPageOverfullPaste)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
