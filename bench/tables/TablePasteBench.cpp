@@ -1,7 +1,8 @@
 // The tables' pastes over the real executive, by the number of rows pasted (the benchmark's
 // argument): a symbol table's, a status chart's and a subroutine's local variable table's
-// paste into an empty table and the undo of each, a data page's paste of lines and its undo, and the refusal of a paste
-// that would take a data page past its 65,535 lines.
+// paste into an empty table and the undo of each, a data page's paste of lines and its undo, the refusal of a paste
+// that would take a data page past its 65,535 lines, and the refusal of a huge statement list
+// pasted into a symbol table and into a local variable table.
 #include "SigServerLoader.h"
 
 #include <Execgate/ExecCht.h>
@@ -314,6 +315,87 @@ void BM_DataPageOverfullPaste(benchmark::State& state)
     state.SetComplexityN(rows);
 }
 
+// The random road's huge clipboard: a statement list of `networks` networks, three lines each.
+std::string HugeStatementList(int networks)
+{
+    std::string text;
+    for (int i = 0; i < networks; ++i)
+        text += "LD I0.0\n= Q0.0\nNETWORK\n";
+    return text;
+}
+
+// The huge text pasted onto a symbol table's name cell: refused (a table holds at most 1,000
+// rows), and the table keeps its rows.
+void BM_SymbolHugePasteRefused(benchmark::State& state)
+{
+    Project project;
+    Pd_ID table;
+    TAB_GetId(3000, 0, table);
+    unsigned short before = 0;
+    SYM_GetNumberRows(table, before);
+    project.m_Clip.Put(HugeStatementList(static_cast<int>(state.range(0))));
+    for (auto _ : state)
+    {
+        SYM_RECTANGLE rect{3, 0, 3, 0, 0};
+        unsigned short count = 0;
+        if (SYM_PasteRect(table, rect, count) == 0)
+            state.SkipWithError("the huge paste was taken");
+    }
+    unsigned short after = 0;
+    SYM_GetNumberRows(table, after);
+    if (after != before)
+        state.SkipWithError("the refused paste changed the table");
+    state.SetComplexityN(state.range(0));
+}
+
+// The huge text pasted onto the comment cell of a subroutine's open TEMP row: refused (more
+// lines than a table has rows), and the table keeps its rows.
+void BM_LocalHugePasteRefused(benchmark::State& state)
+{
+    Project project;
+    Pd_ID unit;
+    TAB_GetId(1001, 0, unit);
+    unsigned short before = 0;
+    VAR_GetNumberRows(unit, before);
+    project.m_Clip.Put(HugeStatementList(static_cast<int>(state.range(0))));
+    const VAR_RECTANGLE rect{4, 4, 4, 4};
+    for (auto _ : state)
+    {
+        if (VAR_PasteRect(unit, rect) == 0)
+            state.SkipWithError("the huge paste was taken");
+    }
+    unsigned short after = 0;
+    VAR_GetNumberRows(unit, after);
+    if (after != before)
+        state.SkipWithError("the refused paste changed the table");
+    state.SetComplexityN(state.range(0));
+}
+
+// The random road's other huge clipboard, megabytes on one line, pasted onto the name cell of a
+// subroutine's open TEMP row: the name is read by the statement list's scanner, whose time grows
+// with the square of a token's length.
+void BM_LocalLongLinePaste(benchmark::State& state)
+{
+    Project project;
+    Pd_ID unit;
+    TAB_GetId(1001, 0, unit);
+    project.m_Clip.Put(std::string(static_cast<size_t>(state.range(0)), 'x'));
+    const VAR_RECTANGLE rect{1, 4, 1, 4};
+    for (auto _ : state)
+    {
+        const long status = VAR_PasteRect(unit, rect);
+        state.PauseTiming();
+        if (status == 0)
+        {
+            VAR_RECTANGLE changed{};
+            VAR_UNDO_OPTION option = 0;
+            VAR_Undo(unit, changed, option);
+        }
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 // A symbol table holds at most 1,000 rows, a status chart 150; a data page 65,535 lines.
 void SymbolSizes(benchmark::internal::Benchmark* b)
 {
@@ -338,6 +420,10 @@ BENCHMARK(BM_ChartPaste)->Apply(ChartSizes);
 BENCHMARK(BM_ChartPasteUndo)->Apply(ChartSizes);
 BENCHMARK(BM_DataPagePaste)->Apply(PageSizes);
 BENCHMARK(BM_DataPagePasteUndo)->Apply(PageSizes);
+// 60,000 networks are the random road's 180,000 lines.
+BENCHMARK(BM_SymbolHugePasteRefused)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LocalHugePasteRefused)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LocalLongLinePaste)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DataPageOverfullPaste)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

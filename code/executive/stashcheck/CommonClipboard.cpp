@@ -457,7 +457,29 @@ long CCommonClipboard::SplitText()
     m_aTextRows.RemoveAll();
     if (m_nDataKind != CLIP_KIND_TEXT && m_nDataKind != CLIP_KIND_WIDE_TEXT)
         return 0;
-    // The work text: the clipboard text as single bytes, up to its terminator.
+    FillWorkText();
+    std::string line;
+    for (bool more = FirstLine(line); more; more = NextLine(line))
+        m_aTextRows.Add(SplitCells(line));
+    m_WorkText.clear();
+    m_nLineCursor = kNoLine;
+    return 0;
+}
+
+size_t CCommonClipboard::CountTextLines()
+{
+    if (m_nDataKind != CLIP_KIND_TEXT && m_nDataKind != CLIP_KIND_WIDE_TEXT)
+        return 0;
+    FillWorkText();
+    size_t lines = 0;
+    for (size_t start = 0; start < m_WorkText.size(); ++lines)
+        LineEnd(start, start);
+    m_WorkText.clear();
+    return lines;
+}
+
+void CCommonClipboard::FillWorkText()
+{
     m_WorkText.clear();
     if (m_nDataKind == CLIP_KIND_WIDE_TEXT)
     {
@@ -478,12 +500,19 @@ long CCommonClipboard::SplitText()
             m_WorkText.push_back(b);
         }
     }
-    std::string line;
-    for (bool more = FirstLine(line); more; more = NextLine(line))
-        m_aTextRows.Add(SplitCells(line));
-    m_WorkText.clear();
-    m_nLineCursor = kNoLine;
-    return 0;
+}
+
+size_t CCommonClipboard::LineEnd(size_t start, size_t& next) const
+{
+    // A line ends at CR LF, a lone CR or a lone LF; a last line without an end is a line.
+    size_t end = start;
+    while (end < m_WorkText.size() && m_WorkText[end] != '\r' && m_WorkText[end] != '\n')
+        ++end;
+    next = end + 1;
+    if (end < m_WorkText.size() && m_WorkText[end] == '\r' && end + 1 < m_WorkText.size() &&
+        m_WorkText[end + 1] == '\n')
+        ++next;
+    return end;
 }
 
 bool CCommonClipboard::FirstLine(std::string& line)
@@ -500,16 +529,11 @@ bool CCommonClipboard::NextLine(std::string& line)
         m_nLineCursor = kNoLine;
         return false;
     }
-    // A line ends at CR LF, a lone CR or a lone LF; a last line without an end is a line.
-    size_t end = m_nLineCursor;
-    while (end < m_WorkText.size() && m_WorkText[end] != '\r' && m_WorkText[end] != '\n')
-        ++end;
+    size_t next = 0;
+    const size_t end = LineEnd(m_nLineCursor, next);
     line.assign(m_WorkText.begin() + static_cast<std::ptrdiff_t>(m_nLineCursor),
                 m_WorkText.begin() + static_cast<std::ptrdiff_t>(end));
-    if (end < m_WorkText.size() && m_WorkText[end] == '\r' && end + 1 < m_WorkText.size() &&
-        m_WorkText[end + 1] == '\n')
-        ++end;
-    m_nLineCursor = end + 1;
+    m_nLineCursor = next;
     return true;
 }
 

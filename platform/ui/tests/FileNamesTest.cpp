@@ -236,3 +236,173 @@ TEST(FileNames, ReturnInTheFileDialogTakesThePathTypedWithoutTheKeyboard)
 }
 
 } // namespace
+
+#if __has_include(<xcb/xcb.h>)
+#include <xcb/xcb.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
+
+namespace
+{
+
+// Keys as the X server gives them: events of the display for a window, addressed to the window
+// that has the server's focus at that moment.
+class ServerKeys
+{
+public:
+    explicit ServerKeys(xcb_connection_t* connection) : m_connection(connection)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(connection);
+        m_first = setup->min_keycode;
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+            connection, xcb_get_keyboard_mapping(connection, m_first, static_cast<uint8_t>(count)), nullptr);
+        if (!reply)
+            return;
+        m_perCode = reply->keysyms_per_keycode;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+        m_syms.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(reply));
+        free(reply);
+    }
+
+    // The key code of a key symbol and whether it needs Shift; 0 when the keyboard has none.
+    xcb_keycode_t Code(xcb_keysym_t sym, bool& shift) const
+    {
+        for (size_t i = 0; m_perCode > 0 && i < m_syms.size(); ++i)
+            if (m_syms[i] == sym && i % m_perCode < 2)
+            {
+                shift = i % m_perCode == 1;
+                return static_cast<xcb_keycode_t>(m_first + i / m_perCode);
+            }
+        shift = false;
+        return 0;
+    }
+
+    // A press and a release of the key, with Control held when asked, sent to the window.
+    void Click(xcb_window_t window, xcb_keysym_t sym, bool control = false) const
+    {
+        bool shift = false;
+        const xcb_keycode_t code = Code(sym, shift);
+        ASSERT_NE(code, 0) << "no key for the symbol " << sym;
+        const uint16_t state =
+            static_cast<uint16_t>((shift ? XCB_MOD_MASK_SHIFT : 0) | (control ? XCB_MOD_MASK_CONTROL : 0));
+        for (const uint8_t kind : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)})
+        {
+            xcb_key_press_event_t event{};
+            event.response_type = kind;
+            event.detail = code;
+            event.time = XCB_CURRENT_TIME;
+            event.root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+            event.event = window;
+            event.child = XCB_NONE;
+            event.state = state;
+            event.same_screen = 1;
+            xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE,
+                           reinterpret_cast<const char*>(&event));
+        }
+        xcb_flush(m_connection);
+    }
+
+    void Type(xcb_window_t window, const QString& text) const
+    {
+        for (const QChar ch : text)
+            Click(window, ch.unicode());
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_keycode_t m_first = 0;
+    int m_perCode = 0;
+    std::vector<xcb_keysym_t> m_syms;
+};
+
+constexpr xcb_keysym_t kBackSpace = 0xff08;
+constexpr xcb_keysym_t kDelete = 0xffff;
+
+} // namespace
+
+// The file dialog that a window of the program runs takes every key typed once it shows: keys
+// that the server still gives its owner, which the dialog blocks (the focus on its way back
+// from the menu that chose the command), go to the dialog, as do the keys given to the dialog
+// itself. Ctrl+A then a path, a Backspace, a Delete and a paste: the name field holds what the
+// keys say, each time. (Runs on the X display of its own test; the offscreen platform has no
+// server to give keys.)
+TEST(FileDialogKeys, KeysGivenToTheBlockedOwnerReachTheDialogsNameField)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection())
+        GTEST_SKIP() << "needs an X display (QT_QPA_PLATFORM=xcb)";
+    const ServerKeys keys(x11->connection());
+    zeltest::TempDir dir;
+    QWidget owner;
+    owner.resize(640, 480);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner, 120000));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(xcb_window_t)> keys; // after Ctrl+A
+        QString held;
+    };
+    const QString path = QStringLiteral("/tmp/x.pdp");
+    const QString pasted = QString::fromStdString((dir / "pasted.pdp").string());
+    const Case cases[] = {
+        {"a path", [&](xcb_window_t w) { keys.Type(w, path); }, path},
+        {"Backspace", [&](xcb_window_t w) { keys.Click(w, kBackSpace); }, QString()},
+        {"Delete", [&](xcb_window_t w) { keys.Click(w, kDelete); }, QString()},
+        {"a paste", [&](xcb_window_t w) { keys.Click(w, 'v', true); }, pasted},
+    };
+    ZelModalRunner old = ZelSetModalRunner({});
+    for (const bool toOwner : {true, false})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (toOwner ? ", given to the owner" : ", given to the dialog"));
+            QGuiApplication::clipboard()->setText(pasted);
+            QString held = QStringLiteral("(the dialog did not run)");
+            ZelSetModalRunner(
+                {[&](QWidget* w)
+                 {
+                     auto* dialog = qobject_cast<QFileDialog*>(w);
+                     auto* field = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+                     if (!field)
+                         return IDCANCEL;
+                     QTimer::singleShot(0, dialog,
+                                        [&, dialog, field]
+                                        {
+                                            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, 120000));
+                                            field->setFocus();
+                                            const xcb_window_t target = static_cast<xcb_window_t>(
+                                                toOwner ? owner.windowHandle()->winId() : dialog->winId());
+                                            // The server gives the focus to the owner (as when a
+                                            // menu that chose the command gives it back) and its
+                                            // keys to the owner until the dialog takes it again.
+                                            if (toOwner)
+                                                xcb_set_input_focus(x11->connection(), XCB_INPUT_FOCUS_PARENT, target,
+                                                                    XCB_CURRENT_TIME);
+                                            keys.Click(target, 'a', true);
+                                            c.keys(target);
+                                            // The keys have all arrived once the field holds what they
+                                            // say; a lost key leaves it as it was.
+                                            (void)QTest::qWaitFor([&] { return field->text() == c.held; }, 60000);
+                                            held = field->text();
+                                            dialog->reject();
+                                        });
+                     return static_cast<QDialog*>(w)->exec();
+                 },
+                 old.messageBox});
+            ZelFileRequest save;
+            save.bOpen = FALSE;
+            save.filter = "Projects (*.pdp)|*.pdp||";
+            save.defaultExt = "pdp";
+            save.initialFolder = Bytes(dir.Path().string());
+            save.fileName = "Project1.pdp";
+            EXPECT_EQ(ZelRunFileDialog(save, &owner), IDCANCEL);
+            EXPECT_EQ(held.toStdString(), c.held.toStdString());
+        }
+    ZelSetModalRunner(old);
+}
+#endif

@@ -6,11 +6,18 @@
 #include <ui/services/ZelClipboard.h>
 #include <win/DebugOutput.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
+
+#if __has_include(<xcb/xcb.h>)
+#include <xcb/xcb.h>
+#define ZEL_HAVE_XCB 1
+#endif
 
 #include <atomic>
 #include <set>
@@ -37,6 +44,78 @@ public:
     }
 };
 
+#ifdef ZEL_HAVE_XCB
+// Keys that the X server gives a window which a modal dialog blocks go to the dialog. The
+// server sends keys to the window that has its focus, and that is still the owner for a
+// moment after a dialog came up (while the focus goes back to the owner from a menu that
+// chose the command, and on to the dialog); the toolkit drops a key for a blocked window, so
+// the first keys typed into a dialog that had just shown were lost. A dialog of the window
+// model takes the owner's keys, as the owner itself can take none while it runs.
+class ModalKeyRoute final : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t" || !message)
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        const uint8_t kind = event->response_type & 0x7f;
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+            return false;
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (!modal || !modal->isVisible() || !modal->handle() || modal->modality() != Qt::ApplicationModal)
+            return false;
+        auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+        QWindow* source = WindowOf(key->event);
+        if (!source || !IsBlockedBy(source, modal))
+            return false;
+        key->event = static_cast<xcb_window_t>(modal->winId());
+        key->child = XCB_NONE;
+        if (kind == XCB_KEY_PRESS && !modal->isActive())
+            modal->requestActivate();
+        return false;
+    }
+
+private:
+    static QWindow* WindowOf(xcb_window_t id)
+    {
+        for (QWindow* window : QGuiApplication::allWindows())
+            if (window->handle() && static_cast<xcb_window_t>(window->winId()) == id)
+                return window;
+        return nullptr;
+    }
+    // An application-modal window blocks every other top-level window but those it owns (its
+    // pop-ups and the dialogs it opened) and the pop-ups of any window.
+    static bool IsBlockedBy(QWindow* window, const QWindow* modal)
+    {
+        QWindow* top = window;
+        while (top->parent())
+            top = top->parent();
+        if (top->type() == Qt::Popup || top->type() == Qt::ToolTip)
+            return false;
+        for (const QWindow* w = top; w; w = w->transientParent())
+            if (w == modal)
+                return false;
+        return true;
+    }
+};
+#endif
+
+void InstallModalKeyRoute()
+{
+#ifdef ZEL_HAVE_XCB
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    static ModalKeyRoute route;
+    static bool installed = false;
+    if (!installed)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(&route);
+        installed = true;
+    }
+#endif
+}
+
 ZelModalRunner& Runner()
 {
     static ZelModalRunner runner;
@@ -53,6 +132,7 @@ CWinApp::CWinApp(int& argc, char** argv)
         m_pOwnApp = std::make_unique<ZelQApplication>(argc, argv);
     s_pApp = this;
     ZelInstallPasteGuard();
+    InstallModalKeyRoute();
 }
 
 CWinApp::~CWinApp()

@@ -612,6 +612,16 @@ LONG PdSymDataMgr::DeleteRect(const Pd_ID& id, const SYM_RECTANGLE& rect)
     return status < 0 ? status : off;
 }
 
+LONG PdSymDataMgr::CheckPasteRoom(const Pd_ID& id, WORD start, size_t count) const
+{
+    WORD rows = 0;
+    const LONG status = m_Sym.GetNumRows(id, rows);
+    if (status < 0)
+        return status;
+    const size_t end = std::max<size_t>(static_cast<size_t>(start) + count, rows);
+    return end > MaxRows ? SC_SYM_TOO_MANY_ROWS : 0;
+}
+
 LONG PdSymDataMgr::ReplaceRows(const Pd_ID& id, WORD start, SYM_RECTANGLE& rect,
                                const CArray<PdGlobal, const PdGlobal&>& symbols)
 {
@@ -620,9 +630,9 @@ LONG PdSymDataMgr::ReplaceRows(const Pd_ID& id, WORD start, SYM_RECTANGLE& rect,
     if (status < 0)
         return status;
     const int count = symbols.GetSize();
+    if (status = CheckPasteRoom(id, start, static_cast<size_t>(count)); status != 0)
+        return status;
     const int appended = std::max(0, start + count - rows);
-    if (rows + appended > MaxRows)
-        return SC_SYM_TOO_MANY_ROWS;
     rect.flag = static_cast<WORD>(appended);
     status = m_Sym.RecordOn(id, rect, 9);
     if (status < 0)

@@ -561,11 +561,21 @@ LONG PdVarDataMgr::DeleteRect(const Pd_ID& id, const VAR_RECTANGLE& rect, int bU
                     });
 }
 
+LONG PdVarDataMgr::CheckPasteRoom(const Pd_ID& id, WORD start, size_t count) const
+{
+    WORD first = start;
+    AdjustRowIndex(id, first);
+    // The pasted rows stand on rows first to first + count - 1, each an index of 16 bits.
+    return count > 0 && first + count - 1 > 0xFFFF ? SC_OBJ_ROW_FAILED : 0;
+}
+
 LONG PdVarDataMgr::PasteRect(const Pd_ID& id, const VAR_RECTANGLE& rect, const CClipboardRowArray& rows,
                              const std::function<DWORD(const CString&)>& dataTypeOf, int bUndo)
 {
     if (rows.GetSize() == 0)
         return 0;
+    if (const LONG status = CheckPasteRoom(id, rect.startRow, static_cast<size_t>(rows.GetSize())); status != 0)
+        return status;
     WORD first = rect.startRow;
     AdjustRowIndex(id, first);
     const LONG firstColumn = std::max<LONG>(rect.startColumn, 0);

@@ -264,6 +264,11 @@ long PdStore::SRV_SYM_PasteRect(const Pd_ID& id, SYM_RECTANGLE rect, WORD& count
     const LONG kind = clipboard.GetDataKind();
     if (kind == CLIP_KIND_TEXT || kind == CLIP_KIND_WIDE_TEXT)
     {
+        // A text of more lines than the table has room for is refused before its lines are
+        // read into symbols.
+        if (const size_t lines = clipboard.CountTextLines(); lines > 0)
+            if (status = g_SymDataMgr.CheckPasteRoom(id, rect.startRow, lines); status != 0)
+                return status;
         status = clipboard.ParseSymbolRows(rect);
         if (status != 0)
             return status;

@@ -92,6 +92,9 @@ long PdStore::SRV_VAR_PasteRect(const Pd_ID& id, const VAR_RECTANGLE& rect)
     const LONG kind = clipboard.GetDataKind();
     if (kind != CLIP_KIND_TEXT && kind != CLIP_KIND_WIDE_TEXT)
         return SC_CLIP_NOTHING_TO_PASTE;
+    // A text of more lines than the table has rows left is refused before its lines are read.
+    if (status = g_VarDataMgr.CheckPasteRoom(id, rect.startRow, clipboard.CountTextLines()); status != 0)
+        return status;
     status = clipboard.SplitText();
     if (status != 0)
         return status;

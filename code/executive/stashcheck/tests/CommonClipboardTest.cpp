@@ -13,6 +13,7 @@
 #include <Sysbase/code/PdLiteralOperand.h>
 
 #include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,8 @@ TEST_F(CommonClipboardTest, TextRowsWithAnyLineEndAndAnUnterminatedLastRowAreRea
         CCommonClipboard clipboard;
         ASSERT_EQ(clipboard.Paste(), 0) << c.text;
         EXPECT_EQ(clipboard.GetDataKind(), CLIP_KIND_TEXT);
+        // The lines are counted as the split makes them, before it makes them.
+        EXPECT_EQ(clipboard.CountTextLines(), c.rows.size()) << c.text;
         ASSERT_EQ(clipboard.SplitText(), 0);
         const CClipboardRowArray& rows = clipboard.GetTextRows();
         ASSERT_EQ(rows.GetSize(), static_cast<int>(c.rows.size())) << c.text;
@@ -134,6 +137,7 @@ TEST_F(CommonClipboardTest, TextRowsWithAnyLineEndAndAnUnterminatedLastRowAreRea
     CCommonClipboard clipboard;
     ASSERT_EQ(clipboard.Paste(), 0);
     EXPECT_EQ(clipboard.GetDataKind(), CLIP_KIND_WIDE_TEXT);
+    EXPECT_EQ(clipboard.CountTextLines(), 2u);
     ASSERT_EQ(clipboard.SplitText(), 0);
     ASSERT_EQ(clipboard.GetTextRows().GetSize(), 2);
     EXPECT_EQ(clipboard.GetTextRows()[1].GetColumn(1), CString("y"));
@@ -638,6 +642,60 @@ TEST_F(LocalPasteTest, ABadNameRefusesThePasteAndKeepsTheUnit)
     // Foreign data is nothing to paste.
     m_Clip.m_Data.clear();
     EXPECT_EQ(g_Store.SRV_VAR_PasteRect(unit, VAR_RECTANGLE{1, 1, 1, 1}), SC_CLIP_NOTHING_TO_PASTE);
+}
+
+// A text of more lines than a table has room for is refused whole before a row is made: the
+// symbol table holds at most 1,000 rows, a local variable table's rows are numbered in 16 bits.
+// One line less than the refused count still pastes into the symbol table.
+TEST_F(LocalPasteTest, ATextOfMoreLinesThanTheTableHoldsIsRefusedAndKeepsTheTable)
+{
+    auto lines = [](size_t count, const char* line)
+    {
+        std::string text;
+        for (size_t i = 0; i < count; ++i)
+            text += line;
+        return text;
+    };
+    WORD rows = 0;
+    ASSERT_EQ(g_SymDataMgr.GetNumberRows(m_Table, rows), 0);
+    const std::vector<BYTE> before = Stored();
+    struct Case
+    {
+        WORD start;
+        size_t lines;
+        long status;
+    } symbolCases[] = {
+        {0, PdSymDataMgr::MaxRows + 1u, SC_SYM_TOO_MANY_ROWS},
+        {10, PdSymDataMgr::MaxRows - 9u, SC_SYM_TOO_MANY_ROWS},
+        {0, 180000, SC_SYM_TOO_MANY_ROWS},
+    };
+    for (const Case& c : symbolCases)
+    {
+        m_Clip.PutText(lines(c.lines, "LD I0.0\n"));
+        WORD count = 7;
+        EXPECT_EQ(g_Store.SRV_SYM_PasteRect(m_Table, SYM_RECTANGLE{3, c.start, 3, c.start, 0}, count), c.status)
+            << c.start << " + " << c.lines;
+        EXPECT_EQ(count, 0);
+        EXPECT_TRUE(Stored() == before) << c.start << " + " << c.lines;
+    }
+    m_Clip.PutText(lines(PdSymDataMgr::MaxRows - 10u, "Name\r\n"));
+    WORD count = 0;
+    EXPECT_EQ(g_Store.SRV_SYM_PasteRect(m_Table, SYM_RECTANGLE{3, 10, 3, 10, 0}, count), 0);
+    EXPECT_EQ(count, PdSymDataMgr::MaxRows - 10u);
+    ASSERT_EQ(g_SymDataMgr.GetNumberRows(m_Table, rows), 0);
+    EXPECT_EQ(rows, PdSymDataMgr::MaxRows);
+
+    const Pd_ID unit = Sbr();
+    const std::vector<BYTE> unitBefore = Stored();
+    for (const auto& [row, column, count] :
+         {std::tuple<WORD, LONG, size_t>{4, 4, 0x10000u - 3u}, std::tuple<WORD, LONG, size_t>{1, 3, 0x10000u},
+          std::tuple<WORD, LONG, size_t>{4, 4, 180000u}})
+    {
+        m_Clip.PutText(lines(count, "LD I0.0\r\n"));
+        EXPECT_EQ(g_Store.SRV_VAR_PasteRect(unit, VAR_RECTANGLE{column, row, column, row}), SC_OBJ_ROW_FAILED)
+            << row << " + " << count;
+        EXPECT_TRUE(Stored() == unitBefore) << row << " + " << count;
+    }
 }
 
 } // namespace

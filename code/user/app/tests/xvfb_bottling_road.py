@@ -411,8 +411,9 @@ class BottlingRoad(ProgramRoad):
 
     def file_name(self, path, dialog):
         """The path typed into a file dialog's name field (as x.type_file_name does it). The
-        first keys after the field's text was selected may be lost while its completer comes
-        up: what the field lacks at the start of the path is typed again at its start."""
+        field holds the whole path at once (keys that the X server still gives the dialog's
+        owner reach the dialog); should a key be lost all the same, what the field held is
+        printed and what it lacks at the start of the path is typed again at its start."""
         x.wait_until(lambda: x.keyboard_window() == dialog, x.WAIT, "the file dialog never had the keyboard")
         key("n", "Alt_L")
         key("a", "Control_L")

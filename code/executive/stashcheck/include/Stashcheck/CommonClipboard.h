@@ -85,6 +85,9 @@ public:
     long ParseSymbolRow(const CClipboardRow& cells, LONG firstColumn, int dataTypeSetting, PdGlobal& symbol);
     // Cuts the clipboard text into rows of cells.
     long SplitText();
+    // The number of rows SplitText makes of the clipboard text, counted without making them
+    // (0 for data that is no text).
+    size_t CountTextLines();
 
     const CClipSymbolArray& GetSymbolRows() const { return m_aSymbols; }
     const CClipChartArray& GetChartRows() const { return m_aCharts; }
@@ -132,6 +135,10 @@ public:
     static CClipboardRow SplitCells(const std::string& line);
 
 private:
+    // The work text: the clipboard text as single bytes, up to its terminator.
+    void FillWorkText();
+    // The end of the line that starts at `start` of the work text, and where the next line starts.
+    size_t LineEnd(size_t start, size_t& next) const;
     long ReadText(UINT format);
     long ReadPrivateFormat(bool headerOnly);
     void ReadHeader(CCompMemFile& file, bool headerOnly, bool& bRows);

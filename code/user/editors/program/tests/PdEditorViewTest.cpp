@@ -759,6 +759,112 @@ TEST_F(PdEditorViewTest, PrintingLaysTheNetworksOutOnPagesWithTheirNumbersBeside
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
 }
 
+// Where the pages break, for networks of many heights on pages of three sizes. A network's
+// height is taken from the same networks laid out on one page that holds them all (from the top
+// of its first part to the top of the next network's, less the space between networks). With
+// networks kept whole: a network that fits on a page is never split, one that starts a page did
+// not fit on the rest of the page before, one that starts lower down fits below it, and one taller
+// than a page starts at the top of one and goes on by rows on the pages after it.
+TEST_F(PdEditorViewTest, ANetworkStartsANewPageOnlyWhenItDoesNotFitOnTheRestOfOne)
+{
+    QPixmap surface(800, 1200);
+    QPainter painter(&surface);
+    CDC dc(&painter);
+    PdPrintOptions options;
+    PEWriteSetting("PrintSplitNetworks", 1);
+    // The statement lines of each network; a small network closes each list, so that every
+    // network before it has a next one to measure by.
+    const std::vector<std::vector<int>> shapes = {
+        {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1},
+        {2, 20, 3, 1, 70, 2, 12, 12, 12, 40, 1},
+        {90, 1, 5, 8, 13, 21, 34, 1},
+    };
+    // What a network's measured height may differ by from the height measured before its rows
+    // are laid out (a text part's margins count there).
+    constexpr int kSlack = 12;
+    for (const std::vector<int>& shape : shapes)
+    {
+        Open(static_cast<int>(shape.size()));
+        for (size_t i = 0; i < shape.size(); ++i)
+        {
+            m_model->m_networks[i].lines.assign(static_cast<size_t>(shape[i]), CString("LD     I0.0"));
+        }
+        m_view->SetPrintPageRect(CRect(0, 0, 700, 100000 + 2 * 32), 96);
+        ASSERT_EQ(m_view->PaginatePou(&dc, nullptr, options), 1);
+        std::vector<int> top(shape.size(), -1);
+        for (const PENetworkItem& item : m_view->GetPageTable())
+            if (item.network >= 0 && top[static_cast<size_t>(item.network)] < 0)
+                top[static_cast<size_t>(item.network)] = item.y;
+        std::vector<int> height(shape.size() - 1);
+        for (size_t i = 0; i + 1 < shape.size(); ++i)
+        {
+            ASSERT_GE(top[i], 0) << i;
+            height[i] = top[i + 1] - top[i] - PEPOUScrollBarTable::kNetworkExtra;
+        }
+
+        for (const int paperHeight : {300, 500, 800})
+        {
+            m_view->SetPrintPageRect(CRect(0, 0, 700, paperHeight), 96);
+            // The page's body, under its header and over its footer.
+            const int pageHeight = m_view->GetPrintAreaRect(PD_PRINT_BODY).Height();
+            SCOPED_TRACE("networks of " + std::to_string(shape.size()) + " with " + std::to_string(shape[1]) +
+                         " lines second, page " + std::to_string(pageHeight));
+            const int pages = m_view->PaginatePou(&dc, nullptr, options);
+            // Each network's entries by page, in order.
+            std::vector<std::vector<std::pair<int, PENetworkItem>>> entries(shape.size());
+            for (int p = 0; p < pages; ++p)
+            {
+                const auto [first, last] = m_view->GetPageEntries(p);
+                ASSERT_LE(first, last) << "page " << p << " is empty";
+                for (int e = first; e <= last; ++e)
+                {
+                    const PENetworkItem& item = m_view->GetPageTable()[static_cast<size_t>(e)];
+                    EXPECT_GE(item.y, 0);
+                    EXPECT_LT(item.y, pageHeight);
+                    if (item.network >= 0)
+                        entries[static_cast<size_t>(item.network)].emplace_back(p, item);
+                }
+            }
+            for (size_t i = 0; i + 1 < shape.size(); ++i)
+            {
+                SCOPED_TRACE("network " + std::to_string(i) + " of height " + std::to_string(height[i]));
+                ASSERT_FALSE(entries[i].empty());
+                const auto& [page, start] = entries[i].front();
+                const int lastPage = entries[i].back().first;
+                if (height[i] + kSlack < pageHeight)
+                {
+                    EXPECT_EQ(lastPage, page) << "a network that fits on a page was split";
+                }
+                if (height[i] > pageHeight + kSlack)
+                {
+                    EXPECT_EQ(start.y, 0) << "a network taller than a page does not start at the top of one";
+                    EXPECT_GT(lastPage, page);
+                }
+                if (start.y > 0)
+                {
+                    EXPECT_LE(start.y + height[i], pageHeight + kSlack) << "it starts where it does not fit";
+                }
+                if (start.y == 0 && page > 0 && i > 0 && entries[i - 1].back().first == page - 1 &&
+                    entries[i - 1].front().first == page - 1)
+                {
+                    // The network before it ended on the page before: it did not fit below it.
+                    const int end =
+                        entries[i - 1].front().second.y + height[i - 1] + PEPOUScrollBarTable::kNetworkExtra;
+                    EXPECT_GT(end + height[i], pageHeight - kSlack) << "it would have fit on the page before";
+                }
+                // A part split over pages goes on with its next row.
+                for (size_t e = 1; e < entries[i].size(); ++e)
+                    if (entries[i][e].second.kind == entries[i][e - 1].second.kind &&
+                        entries[i][e].first != entries[i][e - 1].first)
+                    {
+                        EXPECT_EQ(entries[i][e].second.firstRow, entries[i][e - 1].second.lastRow + 1);
+                        EXPECT_EQ(entries[i][e].second.y, 0);
+                    }
+            }
+        }
+    }
+}
+
 TEST_F(PdEditorViewTest, AProtectedPouPrintsItsPropertiesAndOfItsNetworksOnlyItsComment)
 {
     Open(40, 0x101);

@@ -121,6 +121,9 @@ public:
     LONG InsertSymbol(const Pd_ID& id, const PdGlobal& symbol, int bAllowDuplicates);
     // Clears the rectangle's cells (whole rows when it spans columns 3 to 6) as one step.
     LONG DeleteRect(const Pd_ID& id, const SYM_RECTANGLE& rect);
+    // Whether `count` rows pasted from the start row on keep the table within MaxRows: 0, or
+    // SC_SYM_TOO_MANY_ROWS (asked before the pasted text is read row by row).
+    LONG CheckPasteRoom(const Pd_ID& id, WORD start, size_t count) const;
     // Pastes the symbols' cells of the rectangle's columns from the start row on, appending
     // rows as needed (their count written into the rectangle's flag word).
     LONG ReplaceRows(const Pd_ID& id, WORD start, SYM_RECTANGLE& rect,

@@ -53,6 +53,10 @@ public:
     using PdVarObjMgr::GetLocal;
     LONG GetLocal(const Pd_ID& id, const COperand& operand, PdLocal& local) const;
 
+    // Whether `count` rows pasted from the start row on stay within the table's last possible
+    // row: 0, or SC_OBJ_ROW_FAILED (asked before the pasted text is read row by row).
+    LONG CheckPasteRoom(const Pd_ID& id, WORD start, size_t count) const;
+
     LONG InsertRow(const Pd_ID& id, WORD row, int bUndo);
     LONG InsertRowBelow(const Pd_ID& id, WORD row, int bUndo);
     LONG DeleteRow(const Pd_ID& id, WORD row, int bUndo, int bShift = TRUE);
