@@ -19,6 +19,9 @@ PACKAGES += fonts-dejavu-core
 PACKAGES += locales
 # A light window manager: a road under Xvfb runs with it as well as without one.
 PACKAGES += openbox
+# The window layer routes the X server's keys for a window a modal dialog blocks to the dialog
+# (platform/ui/windows/CWinApp.cpp): the X protocol's C headers.
+PACKAGES += libxcb1-dev
 TEST_LOCALES := de_DE.UTF-8 fr_FR.UTF-8
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
