@@ -6,6 +6,8 @@
 // takes its rounds without showing them.
 #include <shelltest/SimStationFixture.h>
 
+#include "FatalStopRoads.h"
+
 #include <testing/ExecPlcRoadRecord.h>
 
 #include <Plindora/commands/PdCommandIds.h>
@@ -363,9 +365,11 @@ namespace
 // A timer in program status: the controller runs the program it was given, the TON box's
 // timer counts while its input is on, and the status shows the current value the controller
 // returns, in ladder (the timer operand above the box) and in the statement list.
-class TimerStatusSim : public ProgramStatusSim
+class TimerStatusSim : public fatalstop::Road<ProgramStatusSim>
 {
 protected:
+    void OnController(const std::function<void(CSimController&)>& change) override { m_station.Configure(change); }
+
     // The control of a dialog with the id the dialog gave it.
     template <class W = QWidget> static W* Control(QWidget* dialog, int id)
     {
@@ -826,51 +830,28 @@ TEST_F(TimerStatusSim, ChartStatusAfterAFatalStopAndAnUpload)
         });
     EXPECT_GT(uploaded, 0) << "nothing was uploaded; " << Texts();
     m_dialogs.clear();
-    m_boxes.clear();
-    Pd_ID chart;
-    ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
-    const char* rows[] = {"VW10", "T37", "C5", "AIW0", "*VD40", "VD50", "I0.1", "SMB1", "VB60", "AC0", "Q0.0"};
-    ASSERT_EQ(CHT_InsertRow(chart, 0, static_cast<unsigned short>(std::size(rows))), 0);
-    for (unsigned short row = 0; row < std::size(rows); ++row)
-        ASSERT_EQ(CHT_SetAddress(chart, row, rows[row]), 0) << rows[row];
-    Frame().RefreshAll(0);
-    const auto current = [&]
-    {
-        CHT_ELEMENT element;
-        return CHT_GetRow(chart, 0, element, CHT_REFRESH_NO_TREND) < 0 ? CString("?") : element.currentText;
-    };
-    const auto answerRun = [&](QWidget* dialog)
-    {
-        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
-            if (ZelGetCtrlId(button) == 1149)
-            {
-                button->click();
-                break;
-            }
-        return qobject_cast<QDialog*>(dialog)->result();
-    };
-    m_answers.assign(4, IDOK);
-    for (int round = 0; round < 2; ++round)
-    {
-        SCOPED_TRACE(round);
-        m_dialogs.push_back(answerRun);
-        m_station.Configure([&](CSimController& plc) { plc.Area(kSimAreaVars)[11] = static_cast<BYTE>(0x2A + round); });
-        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
-        if (round == 0)
-        {
-            EXPECT_TRUE(m_dialogs.empty()) << "no question whether to start the controller";
-        }
-        m_dialogs.clear();
-        ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
-        const CString expected = round == 0 ? CString("+42") : CString("+43");
-        EXPECT_TRUE(Eventually([&] { return current() == expected; })) << current().GetString() << Texts();
-        EXPECT_TRUE(m_boxes.empty()) << Texts();
-        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
-        EXPECT_FALSE(PdIsChartStatusOn());
-    }
-    m_station.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
-    EXPECT_EQ(mode, 1);
+    ExpectChartStatusWithRunAnswered();
 }
+
+// Over the cable, for each way the program can stop the controller: chart status runs on
+// through the STOP and the RUN of the PLC menu, and after a second STOP and a restart of the
+// program it starts on the stopped controller with the RUN question answered.
+class FatalStopSim : public TimerStatusSim, public ::testing::WithParamInterface<fatalstop::Program>
+{
+};
+
+TEST_P(FatalStopSim, ChartStatusThroughTheStopAndAfterRestarts)
+{
+    InstallCable("Plindora");
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    m_station.Configure(&fatalstop::RunTheLoadedProgram);
+    FatalStopAndRestarts(
+        GetParam(), [] { ASSERT_EQ(Download(), 0); }, [] {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FatalStopSim, ::testing::ValuesIn(fatalstop::kPrograms), fatalstop::ProgramName);
 
 TEST_F(TimerStatusSim, FbdShowsTheTimerValue)
 {

@@ -1,0 +1,314 @@
+// The roads of a controller that left RUN with a fatal error, for the fixtures that reach the
+// simulated controller over the cable and over TCP/IP: the programs that stop it, and chart
+// status started on it afterwards with the question whether to start it answered RUN.
+#pragma once
+
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+
+#include <Execgate/ExecCht.h>
+#include <Execgate/ExecCom.h>
+#include <Execgate/ExecPou.h>
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTab.h>
+#include <PlcSim/CSimController.h>
+#include <PlcSim/CSimProgramDecode.h>
+#include <TableEditors/charts/PdChartExec.h>
+#include <ui/windows/UiTypes.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fatalstop
+{
+
+constexpr BYTE kAreaSd = 3;
+constexpr BYTE kAreaI = 0x81;
+constexpr BYTE kAreaV = 0x84;
+
+// A program that runs while input I0.1 is off and stops the controller with a fatal error
+// once it is on, as a statement list file for the program block's Import.
+struct Program
+{
+    const char* name;
+    const char* text;
+    WORD fault; // the controller's fatal error; 0: a non-fatal error, the controller stays in RUN
+};
+
+inline const Program kPrograms[] = {
+    // The jump back to its label runs until the watchdog ends the scan.
+    {"Watchdog",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLBL 1\nNetwork 2\nLD I0.1\nJMP 1\nEND_ORGANIZATION_BLOCK\n", 14},
+    // A pointer that points outside the controller's V memory.
+    {"IllegalPointer",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD SM0.0\nMOVD 16#84FFFF00, VD40\nNetwork 2\nLD I0.1\n"
+     "MOVW *VD40, VW0\nEND_ORGANIZATION_BLOCK\n",
+     12},
+    // A subroutine that calls itself while the input is on: the calls nest too deep.
+    {"Nesting",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD I0.1\nCALL SBR_0\nEND_ORGANIZATION_BLOCK\n"
+     "SUBROUTINE_BLOCK SBR_0:SBR0\nBEGIN\nNetwork 1\nLD I0.1\nCALL SBR_0\nEND_SUBROUTINE_BLOCK\n",
+     13},
+    // An instruction the controller cannot execute, jumped over while the input is off.
+    {"Instruction",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLDN I0.1\nJMP 1\nNetwork 2\nLD SM0.0\nXMT VB100, 0\n"
+     "Network 3\nLBL 1\nEND_ORGANIZATION_BLOCK\n",
+     11},
+    // The bottling line's table through a pointer (MOVD &VB100 and FIFO *VD40) scans on, until
+    // the jump back runs into the watchdog.
+    {"TableThroughAPointer",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD SM0.0\nMOVD &VB100, VD40\nMOVW 4, VW100\nMOVW 2, VW102\n"
+     "FIFO *VD40, VW200\nLBL 1\nNetwork 2\nLD I0.1\nJMP 1\nEND_ORGANIZATION_BLOCK\n",
+     14},
+    // A division by zero: the controller sets its flag and goes on in RUN.
+    {"DivisionByZero",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD I0.1\nMOVW +5, VW0\nMOVW +0, VW2\n/I VW2, VW0\n"
+     "END_ORGANIZATION_BLOCK\n",
+     0},
+};
+
+// The controller runs the program block it is given.
+inline void RunTheLoadedProgram(CSimController& plc)
+{
+    plc.RunProgram(
+        [](const std::vector<BYTE>& block)
+        {
+            std::string error;
+            auto decoded = PlcSimDecodeProgram(block, "", &error);
+            EXPECT_EQ(error, "");
+            return decoded;
+        });
+}
+
+inline std::string ProgramName(const ::testing::TestParamInfo<Program>& info)
+{
+    return info.param.name;
+}
+
+// The checks of a fixture derived from the shell's fixture whose controller is reached
+// through OnController.
+template <class Base> class Road : public Base
+{
+protected:
+    // A change to the controller or a look at it, made while the controller is held.
+    virtual void OnController(const std::function<void(CSimController&)>& change) = 0;
+
+    int ControllerMode()
+    {
+        int mode = -1;
+        OnController([&](CSimController& plc) { mode = plc.OpModeLocked(); });
+        return mode;
+    }
+
+    WORD FatalError()
+    {
+        WORD code = 0;
+        OnController([&](CSimController& plc)
+                     { code = static_cast<WORD>(plc.Area(kAreaSd)[470] << 8 | plc.Area(kAreaSd)[471]); });
+        return code;
+    }
+
+    void SetInput(bool on)
+    {
+        OnController(
+            [on](CSimController& plc)
+            {
+                if (on)
+                    plc.Area(kAreaI)[0] |= 0x02;
+                else
+                    plc.Area(kAreaI)[0] &= ~0x02;
+            });
+    }
+
+    void SetWatchedWord(BYTE value)
+    {
+        OnController(
+            [value](CSimController& plc)
+            {
+                plc.Area(kAreaV)[10] = 0x00;
+                plc.Area(kAreaV)[11] = value;
+            });
+    }
+
+    // Waits for the controller to leave RUN (it scans as it answers).
+    bool StoppedEventually()
+    {
+        return this->Eventually(
+            [&]
+            {
+                unsigned short read = 0;
+                COM_GetOpMode(&read);
+                return ControllerMode() == 0;
+            });
+    }
+
+    // The program block's Import of a statement list file into the project.
+    void Import(const char* program)
+    {
+        const std::string path = (this->m_dir / "fatal.stl").string();
+        std::ofstream(path) << program;
+        unsigned short errors = 0;
+        ASSERT_EQ(PRJ_Import(path.c_str(), &errors), 0);
+        if (errors != 0)
+        {
+            std::ifstream log(path + ".ERR");
+            FAIL() << errors << " import errors: " << std::string(std::istreambuf_iterator<char>(log), {});
+        }
+    }
+
+    // A press of the RUN question's RUN button.
+    static int AnswerRun(QWidget* dialog)
+    {
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (ZelGetCtrlId(button) == 1149)
+            {
+                button->click();
+                break;
+            }
+        return qobject_cast<QDialog*>(dialog)->result();
+    }
+
+    // The rows of a program with timers, counters, analog values, pointers and strings.
+    Pd_ID MakeChart()
+    {
+        Pd_ID chart;
+        EXPECT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
+        const char* rows[] = {"VW10", "T37", "C5", "AIW0", "*VD40", "VD50", "I0.1", "SMB1", "VB60", "AC0", "Q0.0"};
+        EXPECT_EQ(CHT_InsertRow(chart, 0, static_cast<unsigned short>(std::size(rows))), 0);
+        for (unsigned short row = 0; row < std::size(rows); ++row)
+            EXPECT_EQ(CHT_SetAddress(chart, row, rows[row]), 0) << rows[row];
+        this->Frame().RefreshAll(0);
+        return chart;
+    }
+
+    static CString FirstRow(const Pd_ID& chart)
+    {
+        CHT_ELEMENT element;
+        return CHT_GetRow(chart, 0, element, CHT_REFRESH_NO_TREND) < 0 ? CString("?") : element.currentText;
+    }
+
+    // The controller is in STOP: chart status is started with the question whether to start
+    // the controller answered RUN, and the chart shows the controller's values without a
+    // message; stopped and started again, it goes on.
+    void ExpectChartStatusWithRunAnswered()
+    {
+        this->m_boxes.clear();
+        const Pd_ID chart = MakeChart();
+        this->m_answers.assign(4, IDOK);
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE(round);
+            this->m_dialogs.push_back(&AnswerRun);
+            SetWatchedWord(static_cast<BYTE>(0x2A + round));
+            this->ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+            if (round == 0)
+            {
+                EXPECT_TRUE(this->m_dialogs.empty()) << "no question whether to start the controller";
+            }
+            this->m_dialogs.clear();
+            ASSERT_TRUE(PdIsChartStatusOn()) << this->Texts();
+            const CString expected = round == 0 ? CString("+42") : CString("+43");
+            EXPECT_TRUE(this->Eventually([&] { return FirstRow(chart) == expected; }))
+                << FirstRow(chart).GetString() << this->Texts();
+            EXPECT_TRUE(this->m_boxes.empty()) << this->Texts();
+            this->ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+            EXPECT_FALSE(PdIsChartStatusOn());
+        }
+        EXPECT_EQ(ControllerMode(), 1);
+    }
+
+    // The program is loaded and run, chart status is started and left running while input
+    // I0.1 stops the controller; the controller is started again with the RUN of the PLC menu
+    // (the RUN question answered), and chart status goes on. Stopped by the program a second
+    // time, the program ends and is started again (`reconnect` sets up its link), and chart
+    // status is started on the stopped controller with the RUN question answered.
+    void FatalStopAndRestarts(const Program& program, const std::function<void()>& load,
+                              const std::function<void()>& reconnect)
+    {
+        Import(program.text);
+        if (this->HasFatalFailure())
+            return;
+        unsigned short errors = 0;
+        unsigned short size = 0;
+        ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
+        ASSERT_EQ(errors, 0) << "the program compiles";
+        load();
+        if (this->HasFatalFailure())
+            return;
+        ASSERT_EQ(COM_SetOpMode(1), 0);
+        SetWatchedWord(0x2A);
+        const Pd_ID chart = MakeChart();
+        this->m_boxes.clear();
+        this->ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+        ASSERT_TRUE(PdIsChartStatusOn()) << this->Texts();
+        EXPECT_TRUE(this->Eventually([&] { return FirstRow(chart) == CString("+42"); }))
+            << FirstRow(chart).GetString() << this->Texts();
+
+        // The fault while chart status runs.
+        SetInput(true);
+        if (program.fault != 0)
+        {
+            ASSERT_TRUE(StoppedEventually()) << this->Texts();
+            EXPECT_EQ(FatalError(), program.fault);
+        }
+        else
+        {
+            EXPECT_TRUE(this->Eventually(
+                [&]
+                {
+                    BYTE flags = 0;
+                    OnController([&](CSimController& plc) { flags = plc.Area(5)[1]; });
+                    return (flags & 0x08) != 0;
+                }))
+                << "no division by zero";
+            EXPECT_EQ(ControllerMode(), 1);
+        }
+        SetInput(false);
+        SetWatchedWord(0x2B);
+        this->m_dialogs.push_back(&AnswerRun);
+        this->ChooseMenu(ID_PD_PLC_RUN);
+        this->m_dialogs.clear();
+        EXPECT_TRUE(this->Eventually([&] { return ControllerMode() == 1; })) << this->Texts();
+        EXPECT_TRUE(this->Eventually([&] { return PdIsChartStatusOn() && FirstRow(chart) == CString("+43"); }))
+            << FirstRow(chart).GetString() << this->Texts();
+        EXPECT_TRUE(this->m_boxes.empty()) << this->Texts();
+        if (PdIsChartStatusOn())
+            this->ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+
+        // The second fault, then the program ended and started again.
+        SetInput(true);
+        if (program.fault != 0)
+        {
+            ASSERT_TRUE(StoppedEventually()) << this->Texts();
+        }
+        else
+        {
+            ASSERT_EQ(COM_SetOpMode(0), 0);
+        }
+        SetInput(false);
+        this->m_answers.assign(4, IDNO);
+        this->Stop();
+        this->m_boxes.clear();
+        this->m_answers.clear();
+        this->Start();
+        ASSERT_TRUE(this->Frame().IsProjectLayout());
+        reconnect();
+        if (this->HasFatalFailure())
+            return;
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+        ExpectChartStatusWithRunAnswered();
+    }
+};
+
+} // namespace fatalstop
