@@ -179,24 +179,78 @@ protected:
         return qobject_cast<QDialog*>(dialog)->result();
     }
 
+    struct Row
+    {
+        const char* address;
+        const char* format = nullptr; // the chart's own choice for the address when none
+    };
+
     // The rows of a program with timers, counters, analog values, pointers and strings.
     Pd_ID MakeChart()
     {
+        return MakeChart({{"VW10"}, {"T37"}, {"C5"}, {"AIW0"}, {"*VD40"}, {"VD50"}, {"I0.1"}, {"SMB1"}, {"VB60"},
+                          {"AC0"}, {"Q0.0"}});
+    }
+
+    Pd_ID MakeChart(const std::vector<Row>& rows)
+    {
         Pd_ID chart;
         EXPECT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
-        const char* rows[] = {"VW10", "T37", "C5", "AIW0", "*VD40", "VD50", "I0.1", "SMB1", "VB60", "AC0", "Q0.0"};
-        EXPECT_EQ(CHT_InsertRow(chart, 0, static_cast<unsigned short>(std::size(rows))), 0);
-        for (unsigned short row = 0; row < std::size(rows); ++row)
-            EXPECT_EQ(CHT_SetAddress(chart, row, rows[row]), 0) << rows[row];
+        EXPECT_EQ(CHT_InsertRow(chart, 0, static_cast<unsigned short>(rows.size())), 0);
+        for (unsigned short row = 0; row < rows.size(); ++row)
+        {
+            EXPECT_EQ(CHT_SetAddress(chart, row, rows[row].address), 0) << rows[row].address;
+            if (rows[row].format != nullptr)
+            {
+                EXPECT_EQ(CHT_SetFormat(chart, row, CString(rows[row].format)), 0) << rows[row].address;
+            }
+        }
         this->Frame().RefreshAll(0);
         return chart;
     }
 
-    static CString FirstRow(const Pd_ID& chart)
+    // The bottling line's chart, each format, with the rows of a table through a pointer.
+    Pd_ID MakeBottlingChart()
+    {
+        return MakeChart({{"VW10", "Signed"},
+                          {"AIW0", "Signed"},
+                          {"VD0", "Floating Point"},
+                          {"VD4", "Floating Point"},
+                          {"I0.2", "Bit"},
+                          {"I0.3", "Bit"},
+                          {"VB24", "Binary"},
+                          {"C1", "Signed"},
+                          {"T1", "Signed"},
+                          {"I0.7", "Bit"},
+                          {"VW20", "Unsigned"},
+                          {"VW18", "Hexadecimal"},
+                          {"VB48", "String"},
+                          {"VB49", "ASCII"},
+                          {"*VD40", "Signed"},
+                          {"T37", "Bit"},
+                          {"C5", "Bit"}});
+    }
+
+    // What the bottling line's road forces before the controller stops: the analog input, the
+    // skip input and a word of V memory.
+    void ForceAsTheBottlingRoad()
+    {
+        OnController(
+            [](CSimController& plc)
+            {
+                plc.Force(6, 0, 4, {0x3E, 0x80});
+                plc.Force(kAreaI, 7, 1, {1});
+                plc.Force(kAreaV, 8 * 30, 4, {0x00, 0x07});
+            });
+    }
+
+    static CString Row(const Pd_ID& chart, unsigned short row)
     {
         CHT_ELEMENT element;
-        return CHT_GetRow(chart, 0, element, CHT_REFRESH_NO_TREND) < 0 ? CString("?") : element.currentText;
+        return CHT_GetRow(chart, row, element, CHT_REFRESH_NO_TREND) < 0 ? CString("?") : element.currentText;
     }
+
+    static CString FirstRow(const Pd_ID& chart) { return Row(chart, 0); }
 
     // The controller is in STOP: chart status is started with the question whether to start
     // the controller answered RUN, and the chart shows the controller's values without a
@@ -236,6 +290,7 @@ protected:
     void FatalStopAndRestarts(const Program& program, const std::function<void()>& load,
                               const std::function<void()>& reconnect)
     {
+        OnController([](CSimController& plc) { plc.SetDelayMs(30); });
         Import(program.text);
         if (this->HasFatalFailure())
             return;
@@ -248,12 +303,15 @@ protected:
             return;
         ASSERT_EQ(COM_SetOpMode(1), 0);
         SetWatchedWord(0x2A);
-        const Pd_ID chart = MakeChart();
+        const Pd_ID chart = MakeBottlingChart();
+        ForceAsTheBottlingRoad();
         this->m_boxes.clear();
         this->ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
         ASSERT_TRUE(PdIsChartStatusOn()) << this->Texts();
         EXPECT_TRUE(this->Eventually([&] { return FirstRow(chart) == CString("+42"); }))
             << FirstRow(chart).GetString() << this->Texts();
+        EXPECT_TRUE(this->Eventually([&] { return Row(chart, 1) == CString("+16000"); }))
+            << "the forced analog input: " << Row(chart, 1).GetString() << this->Texts();
 
         // The fault while chart status runs.
         SetInput(true);
