@@ -255,10 +255,11 @@ protected:
     // The controller is in STOP: chart status is started with the question whether to start
     // the controller answered RUN, and the chart shows the controller's values without a
     // message; stopped and started again, it goes on.
-    void ExpectChartStatusWithRunAnswered()
+    void ExpectChartStatusWithRunAnswered() { ExpectChartStatusWithRunAnswered(MakeChart()); }
+
+    void ExpectChartStatusWithRunAnswered(const Pd_ID& chart)
     {
         this->m_boxes.clear();
-        const Pd_ID chart = MakeChart();
         this->m_answers.assign(4, IDOK);
         for (int round = 0; round < 2; ++round)
         {
@@ -344,28 +345,73 @@ protected:
         if (PdIsChartStatusOn())
             this->ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
 
-        // The second fault, then the program ended and started again.
+        // The second fault, then the project saved and the program ended and started again
+        // with a new project.
+        Fault(program);
+        if (this->HasFatalFailure())
+            return;
+        const std::string saved = (this->m_dir / "fatal.pdp").string();
+        ASSERT_EQ(PRJ_SaveAs(saved.c_str()), 0);
+        Restart({}, reconnect);
+        if (this->HasFatalFailure())
+            return;
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+        ExpectChartStatusWithRunAnswered();
+
+        // The third fault, and the program started again with the saved project: its chart,
+        // then program status, each with the RUN question answered.
+        Fault(program);
+        if (this->HasFatalFailure())
+            return;
+        Restart({CString(saved.c_str())}, reconnect);
+        if (this->HasFatalFailure())
+            return;
+        Pd_ID reopened;
+        ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, reopened), 0);
+        ExpectChartStatusWithRunAnswered(reopened);
+
+        Fault(program);
+        if (this->HasFatalFailure())
+            return;
+        this->ChooseMenu(ID_PD_VIEW_STL);
+        this->m_boxes.clear();
+        this->m_dialogs.push_back(&AnswerRun);
+        this->ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+        this->m_dialogs.clear();
+        EXPECT_TRUE(PdIsProgramStatusOn()) << this->Texts();
+        EXPECT_TRUE(this->Eventually([&] { return ControllerMode() == 1; })) << this->Texts();
+        EXPECT_TRUE(this->m_boxes.empty()) << this->Texts();
+        if (PdIsProgramStatusOn())
+            this->ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    }
+
+    // The program stops the controller again (a program that stops it with no fatal error
+    // is stopped by the test).
+    void Fault(const Program& program)
+    {
         SetInput(true);
         if (program.fault != 0)
         {
             ASSERT_TRUE(StoppedEventually()) << this->Texts();
+            EXPECT_EQ(FatalError(), program.fault);
         }
         else
         {
             ASSERT_EQ(COM_SetOpMode(0), 0);
         }
         SetInput(false);
+    }
+
+    // The program ended (the changes not saved) and started again with `args`.
+    void Restart(std::vector<CString> args, const std::function<void()>& reconnect)
+    {
         this->m_answers.assign(4, IDNO);
         this->Stop();
         this->m_boxes.clear();
         this->m_answers.clear();
-        this->Start();
+        this->Start(std::move(args));
         ASSERT_TRUE(this->Frame().IsProjectLayout());
         reconnect();
-        if (this->HasFatalFailure())
-            return;
-        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
-        ExpectChartStatusWithRunAnswered();
     }
 };
 
