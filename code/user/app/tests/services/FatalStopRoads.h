@@ -188,8 +188,17 @@ protected:
     // The rows of a program with timers, counters, analog values, pointers and strings.
     Pd_ID MakeChart()
     {
-        return MakeChart({{"VW10"}, {"T37"}, {"C5"}, {"AIW0"}, {"*VD40"}, {"VD50"}, {"I0.1"}, {"SMB1"}, {"VB60"},
-                          {"AC0"}, {"Q0.0"}});
+        return MakeChart({{"VW10"},
+                          {"T37"},
+                          {"C5"},
+                          {"AIW0"},
+                          {"*VD40"},
+                          {"VD50"},
+                          {"I0.1"},
+                          {"SMB1"},
+                          {"VB60"},
+                          {"AC0"},
+                          {"Q0.0"}});
     }
 
     Pd_ID MakeChart(const std::vector<Row>& rows)
