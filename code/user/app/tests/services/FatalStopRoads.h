@@ -104,14 +104,17 @@ protected:
     // A change to the controller or a look at it, made while the controller is held.
     virtual void OnController(const std::function<void(CSimController&)>& change) = 0;
 
-    int ControllerMode()
+    // The controller's mode, its fatal error, its input I0.1, the word the chart watches (VW10)
+    // and the forces of the bottling line's road: looked at and changed in the controller
+    // itself, or by a fixture without one through the program's own link.
+    virtual int ControllerMode()
     {
         int mode = -1;
         OnController([&](CSimController& plc) { mode = plc.OpModeLocked(); });
         return mode;
     }
 
-    WORD FatalError()
+    virtual WORD FatalError()
     {
         WORD code = 0;
         OnController([&](CSimController& plc)
@@ -119,7 +122,7 @@ protected:
         return code;
     }
 
-    void SetInput(bool on)
+    virtual void SetInput(bool on)
     {
         OnController(
             [on](CSimController& plc)
@@ -131,7 +134,7 @@ protected:
             });
     }
 
-    void SetWatchedWord(BYTE value)
+    virtual void SetWatchedWord(BYTE value)
     {
         OnController(
             [value](CSimController& plc)
@@ -139,6 +142,20 @@ protected:
                 plc.Area(kAreaV)[10] = 0x00;
                 plc.Area(kAreaV)[11] = value;
             });
+    }
+
+    // SM1.3: the last division was by zero.
+    virtual bool DividedByZero()
+    {
+        BYTE flags = 0;
+        OnController([&](CSimController& plc) { flags = plc.Area(5)[1]; });
+        return (flags & 0x08) != 0;
+    }
+
+    // The controller answers as late as the separate simulator of the roads under Xvfb.
+    virtual void AnswerSlowly()
+    {
+        OnController([](CSimController& plc) { plc.SetDelayMs(30); });
     }
 
     // Waits for the controller to leave RUN (it scans as it answers).
@@ -242,7 +259,7 @@ protected:
 
     // What the bottling line's road forces before the controller stops: the analog input, the
     // skip input and a word of V memory.
-    void ForceAsTheBottlingRoad()
+    virtual void ForceAsTheBottlingRoad()
     {
         OnController(
             [](CSimController& plc)
@@ -300,7 +317,7 @@ protected:
     void FatalStopAndRestarts(const Program& program, const std::function<void()>& load,
                               const std::function<void()>& reconnect)
     {
-        OnController([](CSimController& plc) { plc.SetDelayMs(30); });
+        AnswerSlowly();
         Import(program.text);
         if (this->HasFatalFailure())
             return;
@@ -332,14 +349,7 @@ protected:
         }
         else
         {
-            EXPECT_TRUE(this->Eventually(
-                [&]
-                {
-                    BYTE flags = 0;
-                    OnController([&](CSimController& plc) { flags = plc.Area(5)[1]; });
-                    return (flags & 0x08) != 0;
-                }))
-                << "no division by zero";
+            EXPECT_TRUE(this->Eventually([&] { return DividedByZero(); })) << "no division by zero";
             EXPECT_EQ(ControllerMode(), 1);
         }
         SetInput(false);
