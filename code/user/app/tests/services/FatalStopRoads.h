@@ -5,12 +5,14 @@
 
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
 
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
+#include <Execgate/ExecTxt.h>
 #include <PlcSim/CSimController.h>
 #include <PlcSim/CSimProgramDecode.h>
 #include <TableEditors/charts/PdChartExec.h>
@@ -37,13 +39,40 @@ constexpr BYTE kAreaSd = 3;
 constexpr BYTE kAreaI = 0x81;
 constexpr BYTE kAreaV = 0x84;
 
+// The bottling line's program (its main unit's networks, then the end of the main unit with
+// the subroutine and the interrupt routine it calls) and its data block.
+inline const std::string kBottlingNetworks =
+    "ORGANIZATION_BLOCK MAIN:OB1\nTITLE=Bottling line\nBEGIN\nNetwork 1\nLD I0.0\nO Q0.0\nAN I0.1\n"
+    "= Q0.0\nNetwork 2\nLD I0.2\nEU\nSHRB I0.3, V24.0, +8\nNetwork 3\nLD I0.2\nLD I0.4\nCTU C1, +10\n"
+    "Network 4\nLD C1\n= Q0.1\nNetwork 5\nLD SM0.1\nMOVD &VB100, VD28\nMOVW +4, VW100\nMOVW +3, VW102\n"
+    "MOVW +11, VW104\nMOVW +22, VW106\nMOVW +33, VW108\nMOVW +7, VW8\nMOVW +100, VW10\nMOVW +20, VW14\n"
+    "Network 6\nLD SM0.0\nITD AIW0, AC0\nDTR AC0, AC0\n*R 10.0, AC0\n/R 32000.0, AC0\nMOVR AC0, VD0\n"
+    "Network 7\nLD SM0.0\nSQRT VD0, VD4\nNetwork 8\nLDR> VD0, 1.0\nAR< VD0, 9.0\nAR> VD4, 1.0\n= Q0.2\n"
+    "Network 9\nLDR>= VD0, 9.0\nOR<= VD0, 1.0\n= Q0.3\nNetwork 10\nLD I0.5\nTONR T1, +100\nNetwork 11\n"
+    "LD I0.6\nR T1, 1\nNetwork 12\nLD I0.7\nJMP 1\nNetwork 13\nLD SM0.0\nINCW VW20\nNetwork 14\nLBL 1\n"
+    "Network 15\nLD I1.0\nEU\nFIFO *VD28, VW22\nNetwork 16\nLD SM0.0\nCALL SBR_0, VW8, VW10, VW12\n"
+    "Network 17\nLD SM0.0\nCALL SBR_0, +5, VW14, VW16\nNetwork 18\nLD SM0.1\nMOVB 100, SMB34\n"
+    "ATCH INT_0, 10\nENI\nNetwork 19\nLD T1\n= Q0.4\n";
+inline const std::string kBottlingUnits =
+    "END_ORGANIZATION_BLOCK\n"
+    "SUBROUTINE_BLOCK SBR_0:SBR0\nVAR_INPUT\nIn1:INT;\nEND_VAR\nVAR_IN_OUT\nAcc:INT;\nEND_VAR\n"
+    "VAR_OUTPUT\nOut1:INT;\nEND_VAR\nBEGIN\nNetwork 1\nLD SM0.0\nMOVW #Acc, #Out1\n+I #In1, #Out1\n"
+    "END_SUBROUTINE_BLOCK\nINTERRUPT_BLOCK INT_0:INT0\nBEGIN\nNetwork 1\nLD SM0.0\n+I +1, VW18\n"
+    "END_INTERRUPT_BLOCK\n\n";
+inline const std::string kBottlingProgram = kBottlingNetworks + kBottlingUnits;
+inline const char kBottlingData[] =
+    "VD40 3.5 //Nominal level\r\nVD44 -1.25 //Level offset\r\nVB48 \"BOTTLE\" //Product name\r\n"
+    "VW56 16#00FF //Line mask\r\n";
+
 // A program that runs while input I0.1 is off and stops the controller with a fatal error
 // once it is on, as a statement list file for the program block's Import.
 struct Program
 {
     const char* name;
-    const char* text;
-    WORD fault; // the controller's fatal error; 0: a non-fatal error, the controller stays in RUN
+    std::string text;
+    WORD fault;                 // the controller's fatal error; 0: a non-fatal error, the controller stays in RUN
+    const char* data = nullptr; // the data block's lines
+    int watched = 10;           // the word of V memory the program leaves alone, for the chart to watch
 };
 
 inline const Program kPrograms[] = {
@@ -71,6 +100,10 @@ inline const Program kPrograms[] = {
      "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD SM0.0\nMOVD &VB100, VD40\nMOVW 4, VW100\nMOVW 2, VW102\n"
      "FIFO *VD40, VW200\nLBL 1\nNetwork 2\nLD I0.1\nJMP 1\nEND_ORGANIZATION_BLOCK\n",
      14},
+    // The whole bottling line (the subroutine called twice, the timed interrupt, the table
+    // through its pointer, the data block), with a jump back that runs into the watchdog.
+    {"Bottling", kBottlingNetworks + "Network 20\nLBL 2\nNetwork 21\nLD I0.1\nJMP 2\n" + kBottlingUnits, 14,
+     kBottlingData, 90},
     // A division by zero: the controller sets its flag and goes on in RUN.
     {"DivisionByZero",
      "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD I0.1\nMOVW +5, VW0\nMOVW +0, VW2\n/I VW2, VW0\n"
@@ -104,7 +137,7 @@ protected:
     // A change to the controller or a look at it, made while the controller is held.
     virtual void OnController(const std::function<void(CSimController&)>& change) = 0;
 
-    // The controller's mode, its fatal error, its input I0.1, the word the chart watches (VW10)
+    // The controller's mode, its fatal error, its input I0.1, the word the chart watches
     // and the forces of the bottling line's road: looked at and changed in the controller
     // itself, or by a fixture without one through the program's own link.
     virtual int ControllerMode()
@@ -137,12 +170,15 @@ protected:
     virtual void SetWatchedWord(BYTE value)
     {
         OnController(
-            [value](CSimController& plc)
+            [value, at = m_watched](CSimController& plc)
             {
-                plc.Area(kAreaV)[10] = 0x00;
-                plc.Area(kAreaV)[11] = value;
+                plc.Area(kAreaV)[at] = 0x00;
+                plc.Area(kAreaV)[at + 1] = value;
             });
     }
+
+    // The word the chart's first row watches.
+    std::string WatchedAddress() const { return "VW" + std::to_string(m_watched); }
 
     // SM1.3: the last division was by zero.
     virtual bool DividedByZero()
@@ -198,14 +234,14 @@ protected:
 
     struct Row
     {
-        const char* address;
+        std::string address;
         const char* format = nullptr; // the chart's own choice for the address when none
     };
 
     // The rows of a program with timers, counters, analog values, pointers and strings.
     Pd_ID MakeChart()
     {
-        return MakeChart({{"VW10"},
+        return MakeChart({{WatchedAddress()},
                           {"T37"},
                           {"C5"},
                           {"AIW0"},
@@ -222,23 +258,36 @@ protected:
     {
         Pd_ID chart;
         EXPECT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
+        FillChart(chart, rows);
+        return chart;
+    }
+
+    void FillChart(const Pd_ID& chart, const std::vector<Row>& rows)
+    {
         EXPECT_EQ(CHT_InsertRow(chart, 0, static_cast<unsigned short>(rows.size())), 0);
         for (unsigned short row = 0; row < rows.size(); ++row)
         {
-            EXPECT_EQ(CHT_SetAddress(chart, row, rows[row].address), 0) << rows[row].address;
+            EXPECT_EQ(CHT_SetAddress(chart, row, rows[row].address.c_str()), 0) << rows[row].address;
             if (rows[row].format != nullptr)
             {
                 EXPECT_EQ(CHT_SetFormat(chart, row, CString(rows[row].format)), 0) << rows[row].address;
             }
         }
         this->Frame().RefreshAll(0);
-        return chart;
     }
 
     // The bottling line's chart, each format, with the rows of a table through a pointer.
     Pd_ID MakeBottlingChart()
     {
-        return MakeChart({{"VW10", "Signed"},
+        Pd_ID chart;
+        EXPECT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
+        FillBottlingChart(chart);
+        return chart;
+    }
+
+    void FillBottlingChart(const Pd_ID& chart)
+    {
+        FillChart(chart, {{WatchedAddress(), "Signed"},
                           {"AIW0", "Signed"},
                           {"VD0", "Floating Point"},
                           {"VD4", "Floating Point"},
@@ -317,10 +366,18 @@ protected:
     void FatalStopAndRestarts(const Program& program, const std::function<void()>& load,
                               const std::function<void()>& reconnect)
     {
+        m_watched = program.watched;
         AnswerSlowly();
-        Import(program.text);
+        Import(program.text.c_str());
         if (this->HasFatalFailure())
             return;
+        if (program.data != nullptr)
+        {
+            int endLine = 0;
+            int endColumn = 0;
+            ASSERT_EQ(TXT_InsBlock(Pd_ID(5000, 0, 1, GUID_NULL), 0, 0, 0, endLine, endColumn, CString(program.data)),
+                      0);
+        }
         unsigned short errors = 0;
         unsigned short size = 0;
         ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
@@ -389,6 +446,32 @@ protected:
         ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, reopened), 0);
         ExpectChartStatusWithRunAnswered(reopened);
 
+        // A second chart, its tab active: chart status on it, and on the first chart once its
+        // tab is chosen while status runs.
+        Fault(program);
+        if (this->HasFatalFailure())
+            return;
+        Pd_ID second;
+        ASSERT_EQ(TAB_Insert(PD_IDTYPE_CHART_KIND, second), 0);
+        FillBottlingChart(second);
+        PdRefreshEditorTabs(PD_IDTYPE_CHART_KIND, 1);
+        QApplication::processEvents();
+        SetWatchedWord(0x2C);
+        this->m_boxes.clear();
+        this->m_dialogs.push_back(&AnswerRun);
+        this->ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+        this->m_dialogs.clear();
+        ASSERT_TRUE(PdIsChartStatusOn()) << this->Texts();
+        EXPECT_TRUE(this->Eventually([&] { return FirstRow(second) == CString("+44"); }))
+            << FirstRow(second).GetString() << this->Texts();
+        PdActivateEditorTab(2, 0);
+        EXPECT_TRUE(this->Eventually([&] { return FirstRow(reopened) == CString("+44"); }))
+            << FirstRow(reopened).GetString() << this->Texts();
+        EXPECT_TRUE(this->m_boxes.empty()) << this->Texts();
+        if (PdIsChartStatusOn())
+            this->ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+        EXPECT_EQ(ControllerMode(), 1);
+
         Fault(program);
         if (this->HasFatalFailure())
             return;
@@ -432,6 +515,8 @@ protected:
         ASSERT_TRUE(this->Frame().IsProjectLayout());
         reconnect();
     }
+
+    int m_watched = 10;
 };
 
 } // namespace fatalstop

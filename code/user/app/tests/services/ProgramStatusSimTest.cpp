@@ -1990,29 +1990,14 @@ const ImportedFamily kImportedFamilies[] = {
     // then the subroutine is called twice with an IN, an IN_OUT and an OUT (OUT = IN_OUT + IN):
     // once with words, once with a constant IN.
     {"BottlingCalls",
-     "ORGANIZATION_BLOCK MAIN:OB1\nTITLE=Bottling line\nBEGIN\nNetwork 1\nLD I0.0\nO Q0.0\nAN I0.1\n"
-     "= Q0.0\nNetwork 2\nLD I0.2\nEU\nSHRB I0.3, V24.0, +8\nNetwork 3\nLD I0.2\nLD I0.4\nCTU C1, +10\n"
-     "Network 4\nLD C1\n= Q0.1\nNetwork 5\nLD SM0.1\nMOVD &VB100, VD28\nMOVW +4, VW100\nMOVW +3, VW102\n"
-     "MOVW +11, VW104\nMOVW +22, VW106\nMOVW +33, VW108\nMOVW +7, VW8\nMOVW +100, VW10\nMOVW +20, VW14\n"
-     "Network 6\nLD SM0.0\nITD AIW0, AC0\nDTR AC0, AC0\n*R 10.0, AC0\n/R 32000.0, AC0\nMOVR AC0, VD0\n"
-     "Network 7\nLD SM0.0\nSQRT VD0, VD4\nNetwork 8\nLDR> VD0, 1.0\nAR< VD0, 9.0\nAR> VD4, 1.0\n= Q0.2\n"
-     "Network 9\nLDR>= VD0, 9.0\nOR<= VD0, 1.0\n= Q0.3\nNetwork 10\nLD I0.5\nTONR T1, +100\nNetwork 11\n"
-     "LD I0.6\nR T1, 1\nNetwork 12\nLD I0.7\nJMP 1\nNetwork 13\nLD SM0.0\nINCW VW20\nNetwork 14\nLBL 1\n"
-     "Network 15\nLD I1.0\nEU\nFIFO *VD28, VW22\nNetwork 16\nLD SM0.0\nCALL SBR_0, VW8, VW10, VW12\n"
-     "Network 17\nLD SM0.0\nCALL SBR_0, +5, VW14, VW16\nNetwork 18\nLD SM0.1\nMOVB 100, SMB34\n"
-     "ATCH INT_0, 10\nENI\nNetwork 19\nLD T1\n= Q0.4\nEND_ORGANIZATION_BLOCK\n"
-     "SUBROUTINE_BLOCK SBR_0:SBR0\nVAR_INPUT\nIn1:INT;\nEND_VAR\nVAR_IN_OUT\nAcc:INT;\nEND_VAR\n"
-     "VAR_OUTPUT\nOut1:INT;\nEND_VAR\nBEGIN\nNetwork 1\nLD SM0.0\nMOVW #Acc, #Out1\n+I #In1, #Out1\n"
-     "END_SUBROUTINE_BLOCK\nINTERRUPT_BLOCK INT_0:INT0\nBEGIN\nNetwork 1\nLD SM0.0\n+I +1, VW18\n"
-     "END_INTERRUPT_BLOCK\n\n",
+     fatalstop::kBottlingProgram.c_str(),
      {{15, "VW8", Shown::Word, 7},
       {15, "VW10", Shown::Word, 100},
       {15, "VW12", Shown::Word, 107},
       {16, "VW14", Shown::Word, 20},
       {16, "VW16", Shown::Word, 25}},
      {},
-     "VD40 3.5 //Nominal level\r\nVD44 -1.25 //Level offset\r\nVB48 \"BOTTLE\" //Product name\r\n"
-     "VW56 16#00FF //Line mask\r\n",
+     fatalstop::kBottlingData,
      ID_PD_VIEW_LADDER},
     // The clock set from an 8-byte buffer and read back into two others: the month and the
     // minutes the write fixed (the clock the controller starts with holds others). FBD draws
@@ -2905,8 +2890,8 @@ protected:
 
     void SetWatchedWord(BYTE value) override
     {
-        Write(Item(eCOMMZel_MEM_TYPE_BYTE, eCOMMZel_MEM_AREA_V, 10), {0x00});
-        Write(Item(eCOMMZel_MEM_TYPE_BYTE, eCOMMZel_MEM_AREA_V, 11), {value});
+        Write(Item(eCOMMZel_MEM_TYPE_BYTE, eCOMMZel_MEM_AREA_V, m_watched), {0x00});
+        Write(Item(eCOMMZel_MEM_TYPE_BYTE, eCOMMZel_MEM_AREA_V, m_watched + 1), {value});
     }
 
     void ForceAsTheBottlingRoad() override
