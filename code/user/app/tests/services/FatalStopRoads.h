@@ -29,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,11 @@ inline void RunTheLoadedProgram(CSimController& plc)
             EXPECT_EQ(error, "");
             return decoded;
         });
+}
+
+inline void PrintTo(const Program& program, std::ostream* out)
+{
+    *out << program.name;
 }
 
 inline std::string ProgramName(const ::testing::TestParamInfo<Program>& info)
@@ -361,7 +367,7 @@ protected:
     // The program is loaded and run, chart status is started and left running while input
     // I0.1 stops the controller; the controller is started again with the RUN of the PLC menu
     // (the RUN question answered), and chart status goes on. Stopped by the program a second
-    // time, the program ends and is started again (`reconnect` sets up its link), and chart
+    // time, the program ends and is started again (`reconnect` does what the user does then), and chart
     // status is started on the stopped controller with the RUN question answered.
     void FatalStopAndRestarts(const Program& program, const std::function<void()>& load,
                               const std::function<void()>& reconnect)
@@ -431,7 +437,6 @@ protected:
         Restart({}, reconnect);
         if (this->HasFatalFailure())
             return;
-        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
         ExpectChartStatusWithRunAnswered();
 
         // The third fault, and the program started again with the saved project: its chart,

@@ -41,12 +41,14 @@
 #include <Sysbase/project/PdProjectList.h>
 #include <registry/Registry.h>
 #include <ui/controls/CDialog.h>
+#include <ui/windows/CWnd.h>
 #include <ui/windows/UiTypes.h>
 
 #include <QComboBox>
 #include <QDateTime>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QProcess>
 #include <QMdiArea>
@@ -848,7 +850,7 @@ TEST_P(FatalStopSim, ChartStatusThroughTheStopAndAfterRestarts)
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
     m_station.Configure(&fatalstop::RunTheLoadedProgram);
     FatalStopAndRestarts(
-        GetParam(), [] { ASSERT_EQ(Download(), 0); }, [] {});
+        GetParam(), [] { ASSERT_EQ(Download(), 0); }, [] { ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FatalStopSim, ::testing::ValuesIn(fatalstop::kPrograms), fatalstop::ProgramName);
@@ -2923,6 +2925,58 @@ protected:
     }
 
     void AnswerSlowly() override {}
+
+    template <class W> static W* Control(QWidget* dialog, int id)
+    {
+        for (W* child : dialog->findChildren<W*>())
+            if (ZelGetCtrlId(child) == id)
+                return child;
+        return nullptr;
+    }
+
+    // The Communications dialog's station search, as the roads under Xvfb run it before the
+    // download: a double-click on the list's refresh row, the controller found selected, OK.
+    void FindStation()
+    {
+        std::vector<std::string> found;
+        m_dialogs.push_back(
+            [&](QWidget* dialog)
+            {
+                auto* list = Control<QListWidget>(dialog, 1055);
+                if (list == nullptr)
+                    return IDCANCEL;
+                m_dialogs.push_back(
+                    [](QWidget* progress)
+                    {
+                        progress->show();
+                        for (int i = 0; i < 6000 && progress->isVisible(); ++i)
+                        {
+                            ZelWindowTable::DeliverPending();
+                            QCoreApplication::processEvents();
+                            QThread::msleep(5);
+                        }
+                        EXPECT_FALSE(progress->isVisible()) << "the search did not end";
+                        return qobject_cast<QDialog*>(progress)->result();
+                    });
+                dialog->show();
+                QApplication::processEvents();
+                const QRect refresh = list->visualItemRect(list->item(list->count() - 1));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, refresh.center());
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, refresh.center());
+                for (int i = 0; i < list->count(); ++i)
+                    found.push_back(list->item(i)->text().toStdString());
+                if (auto* ok = Control<QAbstractButton>(dialog, IDOK))
+                    ok->click();
+                return IDOK;
+            });
+        ChooseMenu(ID_PD_TOOLS_COMMUNICATIONS);
+        EXPECT_TRUE(m_dialogs.empty()) << "the Communications dialog or its search did not open";
+        m_dialogs.clear();
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                                [](const std::string& row) { return row.rfind("CPU M4X", 0) == 0; }))
+            << ::testing::PrintToString(found);
+        EXPECT_TRUE(m_boxes.empty()) << Texts();
+    }
 };
 
 TEST_P(PeerFatalStopSim, ChartStatusThroughTheStopAndAfterRestarts)
@@ -2933,7 +2987,13 @@ TEST_P(PeerFatalStopSim, ChartStatusThroughTheStopAndAfterRestarts)
     InstallCable("Plindora");
     Start();
     ASSERT_TRUE(Frame().IsProjectLayout());
-    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    FindStation();
+    if (HasFatalFailure())
+        return;
+    CString type;
+    CString version;
+    ASSERT_EQ(PRJ_GetDeviceIDs(type, version), 0);
+    EXPECT_NE(std::string(type.GetString()).find("CPU M4X"), std::string::npos) << type.GetString();
     FatalStopAndRestarts(
         GetParam(), [] { ASSERT_EQ(Download(), 0); }, [] {});
     EXPECT_TRUE(m_boxes.empty()) << Texts() << m_peer.readAllStandardError().toStdString();

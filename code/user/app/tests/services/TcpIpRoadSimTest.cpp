@@ -450,7 +450,7 @@ TEST_P(TcpIpFatalStopProgram, ChartStatusThroughTheStopAndAfterRestarts)
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
     m_server.Configure(&fatalstop::RunTheLoadedProgram);
     FatalStopAndRestarts(
-        GetParam(), [this] { Load(); }, [] {});
+        GetParam(), [this] { Load(); }, [] { ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TcpIpFatalStopProgram, ::testing::ValuesIn(fatalstop::kPrograms),
