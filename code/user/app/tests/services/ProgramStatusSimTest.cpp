@@ -429,18 +429,7 @@ protected:
         ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
         if (prepare)
             prepare();
-        m_station.Configure(
-            [](CSimController& plc)
-            {
-                plc.RunProgram(
-                    [](const std::vector<BYTE>& block)
-                    {
-                        std::string error;
-                        auto decoded = PlcSimDecodeProgram(block, "", &error);
-                        EXPECT_EQ(error, "");
-                        return decoded;
-                    });
-            });
+        m_station.Configure(&fatalstop::RunTheLoadedProgram);
         ChooseMenu(ID_PD_VIEW_STL);
         int endLine = 0;
         int endColumn = 0;
@@ -2043,18 +2032,7 @@ protected:
         Start();
         ASSERT_TRUE(Frame().IsProjectLayout());
         ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
-        m_station.Configure(
-            [](CSimController& plc)
-            {
-                plc.RunProgram(
-                    [](const std::vector<BYTE>& block)
-                    {
-                        std::string error;
-                        auto decoded = PlcSimDecodeProgram(block, "", &error);
-                        EXPECT_EQ(error, "");
-                        return decoded;
-                    });
-            });
+        m_station.Configure(&fatalstop::RunTheLoadedProgram);
         const std::string path = (m_dir / "family.stl").string();
         std::ofstream(path) << program;
         unsigned short errors = 0;
