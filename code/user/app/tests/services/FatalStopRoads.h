@@ -213,9 +213,9 @@ protected:
     }
 
     // The program block's Import of a statement list file into the project.
-    void Import(const char* program)
+    void ImportProgram(const char* program)
     {
-        const std::string path = (this->m_dir / "fatal.stl").string();
+        const std::string path = (this->m_dir / "program.stl").string();
         std::ofstream(path) << program;
         unsigned short errors = 0;
         ASSERT_EQ(PRJ_Import(path.c_str(), &errors), 0);
@@ -374,7 +374,7 @@ protected:
     {
         m_watched = program.watched;
         AnswerSlowly();
-        Import(program.text.c_str());
+        ImportProgram(program.text.c_str());
         if (this->HasFatalFailure())
             return;
         if (program.data != nullptr)

@@ -684,17 +684,8 @@ TEST_F(TimerStatusSim, ChartStatusWhenTheProgramIsStartedAgainOnAFatalStop)
     LoadAndRunTimer("LBL 1\r\n", ID_PD_VIEW_STL, true, false, "LD I0.1\r\nJMP 1\r\n");
     if (HasFatalFailure())
         return;
-    m_station.Configure([](CSimController& plc) { plc.Area(kSimAreaI)[0] |= 0x02; });
-    int mode = 1;
-    ASSERT_TRUE(Eventually(
-        [&]
-        {
-            // The controller scans as it answers.
-            unsigned short read = 0;
-            COM_GetOpMode(&read);
-            m_station.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
-            return mode == 0;
-        }));
+    SetInput(true);
+    ASSERT_TRUE(StoppedEventually());
     m_station.Configure(
         [](CSimController& plc)
         {
@@ -766,8 +757,7 @@ TEST_F(TimerStatusSim, ChartStatusWhenTheProgramIsStartedAgainOnAFatalStop)
         ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
         EXPECT_FALSE(PdIsChartStatusOn());
     }
-    m_station.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
-    EXPECT_EQ(mode, 1) << "asked: " << asked.size();
+    EXPECT_EQ(ControllerMode(), 1) << "asked: " << asked.size();
 }
 
 // Over the cable: the controller left RUN with a fatal error (the jump back runs until the
@@ -779,16 +769,8 @@ TEST_F(TimerStatusSim, ChartStatusAfterAFatalStopAndAnUpload)
     LoadAndRunTimer("LBL 1\r\n", ID_PD_VIEW_STL, true, false, "LD I0.1\r\nJMP 1\r\n");
     if (HasFatalFailure())
         return;
-    m_station.Configure([](CSimController& plc) { plc.Area(kSimAreaI)[0] |= 0x02; });
-    int mode = 1;
-    ASSERT_TRUE(Eventually(
-        [&]
-        {
-            unsigned short read = 0;
-            COM_GetOpMode(&read);
-            m_station.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
-            return mode == 0;
-        }));
+    SetInput(true);
+    ASSERT_TRUE(StoppedEventually());
     m_station.Configure(
         [](CSimController& plc)
         {
@@ -2033,15 +2015,9 @@ protected:
         ASSERT_TRUE(Frame().IsProjectLayout());
         ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
         m_station.Configure(&fatalstop::RunTheLoadedProgram);
-        const std::string path = (m_dir / "family.stl").string();
-        std::ofstream(path) << program;
-        unsigned short errors = 0;
-        ASSERT_EQ(PRJ_Import(path.c_str(), &errors), 0);
-        if (errors != 0)
-        {
-            std::ifstream log(path + ".ERR");
-            FAIL() << errors << " import errors: " << std::string(std::istreambuf_iterator<char>(log), {});
-        }
+        ImportProgram(program);
+        if (HasFatalFailure())
+            return;
         PdRefreshEditorTabs(1004, 0);
         Frame().RefreshAll(7);
     }
