@@ -47,15 +47,8 @@ class FatalStopRoad(xvfb_bottling_road.BottlingRoad):
         return x.screenshot(os.path.join(self.shots, "fatal-stop-%02d-%s.png" % (self.number, what)))
 
     def step_chart_live(self):
-        self.click_navigation(self.NAV_STATUS_CHART)
-        time.sleep(1)
-        typed = x.Screen(*self.CHART_VALUES)
-        self.debug_item(self.START_CHART_STATUS)
-        self.screen_shows(lambda screen: screen.differs(typed), "chart status shows no values", region=self.CHART_VALUES)
-        self.live = True
-        time.sleep(1)
+        self.chart_status_on()
         self.quiet("chart status")
-        self.shot("chart-status")
         # The forces of the bottling line's road, which the controller keeps through its STOP
         # and the program's restart: the analog input, the bottle eye and its check, the skip.
         for row, address in ((0, "AIW0"), (4, "I0.3"), (3, "I0.2"), (8, "I0.7")):

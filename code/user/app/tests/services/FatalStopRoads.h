@@ -9,6 +9,8 @@
 
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecCom.h>
+#include <Ifaceset/sysblock/PdNetworkInfo.h>
+#include <win/TaskMem.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
@@ -522,6 +524,100 @@ protected:
     }
 
     int m_watched = 10;
+};
+
+// The same checks for a controller the test reaches only as the program does, through the
+// program's own link: the separate simulator of the roads under Xvfb.
+template <class Base> class LinkRoad : public Road<Base>
+{
+protected:
+    void OnController(const std::function<void(CSimController&)>&) override
+    {
+        ADD_FAILURE() << "this controller is reached through the program's link only";
+    }
+
+    static sCOMMZel_MEM_STRUCT Item(LONG type, DWORD area, LONG byte, LONG bit = 0)
+    {
+        sCOMMZel_MEM_STRUCT item{};
+        item.m_sAddress.m_eMemMode = eCOMMZel_DIRECT_ADDRESS;
+        item.m_sAddress.m_eMemType = type;
+        item.m_sAddress.m_dwMemoryArea = area;
+        item.m_sAddress.m_nByteOffset = byte;
+        item.m_sAddress.m_nBitOffset = bit;
+        item.m_nNumberOfAddr = 1;
+        return item;
+    }
+
+    static PdNetworkInfo Controller()
+    {
+        PdNetworkInfo target;
+        EXPECT_EQ(COM_GetRemoteAddress(target), 0);
+        return target;
+    }
+
+    static void Write(sCOMMZel_MEM_STRUCT item, std::vector<BYTE> data)
+    {
+        item.m_pData = data.data();
+        item.m_nDataLength = static_cast<LONG>(data.size());
+        PdNetworkInfo target = Controller();
+        EXPECT_EQ(COM_Write(target, &item, 1), 0);
+    }
+
+    int ControllerMode() override
+    {
+        unsigned short mode = 0;
+        return COM_GetOpMode(&mode) == 0 ? mode : -1;
+    }
+
+    WORD FatalError() override
+    {
+        unsigned short fatal = 0;
+        unsigned short nonFatal = 0;
+        unsigned short mode = 0;
+        EXPECT_EQ(COM_GetStatusInfo(&fatal, &nonFatal, &mode), 0);
+        return fatal;
+    }
+
+    void SetInput(bool on) override
+    {
+        Write(Item(eCOMMZel_MEM_TYPE_BYTE, eCOMMZel_MEM_AREA_I, 0), {static_cast<BYTE>(on ? 0x02 : 0x00)});
+    }
+
+    void SetWatchedWord(BYTE value) override
+    {
+        Write(Item(eCOMMZel_MEM_TYPE_BYTE, eCOMMZel_MEM_AREA_V, this->m_watched), {0x00});
+        Write(Item(eCOMMZel_MEM_TYPE_BYTE, eCOMMZel_MEM_AREA_V, this->m_watched + 1), {value});
+    }
+
+    void ForceAsTheBottlingRoad() override
+    {
+        std::vector<BYTE> analog = {0x80, 0x3E};
+        std::vector<BYTE> skip = {1};
+        std::vector<BYTE> word = {0x07, 0x00};
+        sCOMMZel_MEM_STRUCT items[] = {Item(eCOMMZel_MEM_TYPE_WORD, eCOMMZel_MEM_AREA_AI, 0),
+                                       Item(eCOMMZel_MEM_TYPE_BOOL, eCOMMZel_MEM_AREA_I, 0, 7),
+                                       Item(eCOMMZel_MEM_TYPE_WORD, eCOMMZel_MEM_AREA_V, 30)};
+        std::vector<BYTE>* data[] = {&analog, &skip, &word};
+        for (size_t i = 0; i < std::size(items); ++i)
+        {
+            items[i].m_pData = data[i]->data();
+            items[i].m_nDataLength = static_cast<LONG>(data[i]->size());
+        }
+        PdNetworkInfo target = Controller();
+        EXPECT_EQ(COM_Force(target, items, static_cast<int>(std::size(items))), 0);
+    }
+
+    bool DividedByZero() override
+    {
+        sCOMMZel_MEM_STRUCT item = Item(eCOMMZel_MEM_TYPE_BYTE, eCOMMZel_MEM_AREA_SM, 1);
+        PdNetworkInfo target = Controller();
+        const bool read = COM_DataRead(target, &item, 1) == 0 && item.m_pData != nullptr && item.m_nDataLength > 0;
+        const bool flagged = read && (item.m_pData[0] & 0x08) != 0;
+        CoTaskMemFree(item.m_pData);
+        return flagged;
+    }
+
+    void AnswerSlowly() override {}
 };
 
 } // namespace fatalstop

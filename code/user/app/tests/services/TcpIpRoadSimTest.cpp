@@ -33,9 +33,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QProcess>
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,22 @@ protected:
             });
         ChooseMenu(command);
         EXPECT_TRUE(m_dialogs.empty()) << "the transfer dialog did not open";
+    }
+
+    // The TCP/IP interface and the controller's address set from the program's dialogs.
+    void ConnectOverTcpIp()
+    {
+        std::vector<std::string> devices;
+        ChooseTcpIpInterface(&devices);
+        EnterAddress("127.0.0.1");
+        ASSERT_TRUE(m_boxes.empty()) << Texts();
+    }
+
+    // File > Download of the compiled project, its questions answered OK.
+    void Download()
+    {
+        m_answers = {IDOK, IDOK, IDOK};
+        Transfer(ID_PD_DOWNLOAD);
     }
 
     std::string Texts() const
@@ -342,20 +361,10 @@ class TcpIpFatalStop : public fatalstop::Road<TcpIpRoadSim>
 protected:
     void OnController(const std::function<void(CSimController&)>& change) override { m_server.Configure(change); }
 
-    // The TCP/IP interface and the controller's address set from the program's dialogs.
-    void ConnectOverTcpIp()
-    {
-        std::vector<std::string> devices;
-        ChooseTcpIpInterface(&devices);
-        EnterAddress("127.0.0.1");
-        ASSERT_TRUE(m_boxes.empty()) << Texts();
-    }
-
     // File > Download of the compiled project.
     void Load()
     {
-        m_answers = {IDOK, IDOK, IDOK};
-        Transfer(ID_PD_DOWNLOAD);
+        Download();
         std::vector<BYTE> program;
         m_server.Configure([&](CSimController& plc) { program = plc.Block('8', 1, 'A'); });
         ASSERT_FALSE(program.empty()) << Texts() << m_transferReport;
@@ -455,3 +464,74 @@ TEST_P(TcpIpFatalStopProgram, ChartStatusThroughTheStopAndAfterRestarts)
 
 INSTANTIATE_TEST_SUITE_P(Programs, TcpIpFatalStopProgram, ::testing::ValuesIn(fatalstop::kPrograms),
                          fatalstop::ProgramName);
+
+namespace
+{
+
+// Over TCP/IP against the separate simulator the roads under Xvfb start, reached only as the
+// program reaches it, through the program's own link.
+class PeerTcpIpFatalStop : public fatalstop::LinkRoad<TcpIpRoadSim>,
+                           public ::testing::WithParamInterface<fatalstop::Program>
+{
+protected:
+    void TearDown() override
+    {
+        const std::filesystem::path folder = m_dir;
+        fatalstop::LinkRoad<TcpIpRoadSim>::TearDown();
+        if (m_peer.state() != QProcess::NotRunning)
+        {
+            m_peer.terminate();
+            m_peer.waitForFinished(60000);
+        }
+        zeltest::RemoveTree(folder);
+    }
+
+    // The simulator started; the TCP/IP port it printed, or an empty text.
+    std::string StartSimulator()
+    {
+        m_peer.setProcessChannelMode(QProcess::SeparateChannels);
+        m_peer.start(QStringLiteral(ZEL_BIN_DIR "/PlcSimPeer"), {QStringLiteral("--timeout"), QStringLiteral("600")});
+        EXPECT_TRUE(m_peer.waitForStarted(120000)) << m_peer.errorString().toStdString();
+        std::string port;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (port.empty() && std::chrono::steady_clock::now() < end && m_peer.state() != QProcess::NotRunning)
+        {
+            m_peer.waitForReadyRead(100);
+            while (m_peer.canReadLine())
+            {
+                const std::string line = m_peer.readLine().toStdString();
+                const size_t at = line.find("TCP/IP: address 127.0.0.1 port ");
+                if (at != std::string::npos)
+                {
+                    port = line.substr(at + 31);
+                    port = port.substr(0, port.find_first_not_of("0123456789"));
+                }
+            }
+        }
+        return port;
+    }
+
+    QProcess m_peer;
+};
+
+TEST_P(PeerTcpIpFatalStop, ChartStatusThroughTheStopAndAfterRestarts)
+{
+    const std::string port = StartSimulator();
+    ASSERT_FALSE(port.empty()) << "the simulator printed no port: " << m_peer.readAllStandardError().toStdString();
+    SetEnv("ZEL_TCPIP_PORT", port);
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    ConnectOverTcpIp();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    FatalStopAndRestarts(
+        GetParam(), [this] { Download(); }, [] {});
+    EXPECT_TRUE(m_boxes.empty()) << Texts() << m_peer.readAllStandardError().toStdString();
+    EXPECT_EQ(m_server.Accepted(), 0) << "the fixture's own controller was reached, not the simulator";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, PeerTcpIpFatalStop, ::testing::ValuesIn(fatalstop::kPrograms),
+                         fatalstop::ProgramName);
+
+} // namespace
