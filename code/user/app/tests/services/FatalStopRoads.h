@@ -23,6 +23,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QProcess>
+#include <QStringList>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -135,6 +137,34 @@ inline void PrintTo(const Program& program, std::ostream* out)
 inline std::string ProgramName(const ::testing::TestParamInfo<Program>& info)
 {
     return info.param.name;
+}
+
+// Starts the separate simulator of the roads under Xvfb (`program` with `arguments`) and gives
+// back what it prints after `marker` up to the next blank: the device its cable answers on, or
+// the port of its TCP/IP link; an empty text when it printed none.
+inline std::string StartSimulator(QProcess& peer, const QString& program, const QStringList& arguments,
+                                  const std::string& marker)
+{
+    peer.setProcessChannelMode(QProcess::SeparateChannels);
+    peer.start(program, arguments);
+    EXPECT_TRUE(peer.waitForStarted(120000)) << peer.errorString().toStdString();
+    std::string found;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (found.empty() && std::chrono::steady_clock::now() < end && peer.state() != QProcess::NotRunning)
+    {
+        peer.waitForReadyRead(100);
+        while (peer.canReadLine())
+        {
+            const std::string line = peer.readLine().toStdString();
+            const size_t at = line.find(marker);
+            if (at != std::string::npos)
+            {
+                found = line.substr(at + marker.size());
+                found = found.substr(0, found.find_first_of(" \r\n"));
+            }
+        }
+    }
+    return found;
 }
 
 // The checks of a fixture derived from the shell's fixture whose controller is reached

@@ -2644,29 +2644,11 @@ protected:
     // the device it answers on.
     std::string StartSimulator(const QStringList& options = {})
     {
-        m_peer.setProcessChannelMode(QProcess::SeparateChannels);
-        m_peer.start(
-            QStringLiteral(ZEL_PLCSIM_SCRIPT),
+        return fatalstop::StartSimulator(
+            m_peer, QStringLiteral(ZEL_PLCSIM_SCRIPT),
             QStringList{QStringLiteral(ZEL_BIN_DIR "/PlcSimPeer"), QStringLiteral("--timeout"), QStringLiteral("600")} +
-                options);
-        EXPECT_TRUE(m_peer.waitForStarted(120000)) << m_peer.errorString().toStdString();
-        std::string device;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (device.empty() && std::chrono::steady_clock::now() < end && m_peer.state() != QProcess::NotRunning)
-        {
-            m_peer.waitForReadyRead(100);
-            while (m_peer.canReadLine())
-            {
-                const std::string line = m_peer.readLine().toStdString();
-                const size_t at = line.find("Serial: device ");
-                if (at != std::string::npos)
-                {
-                    device = line.substr(at + 15);
-                    device = device.substr(0, device.find_first_of(" \r\n"));
-                }
-            }
-        }
-        return device;
+                options,
+            "Serial: device ");
     }
 
     // The first bytes of the simulator's V memory, and its mode, as it prints them.

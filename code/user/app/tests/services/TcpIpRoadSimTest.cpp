@@ -175,6 +175,17 @@ protected:
         ASSERT_TRUE(m_boxes.empty()) << Texts();
     }
 
+    // The program started and connected over TCP/IP, its project for the controller's CPU.
+    void StartOverTcpIp()
+    {
+        Start();
+        ASSERT_TRUE(Frame().IsProjectLayout());
+        ConnectOverTcpIp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    }
+
     // File > Download of the compiled project, its questions answered OK.
     void Download()
     {
@@ -451,12 +462,9 @@ class TcpIpFatalStopProgram : public TcpIpFatalStop, public ::testing::WithParam
 
 TEST_P(TcpIpFatalStopProgram, ChartStatusThroughTheStopAndAfterRestarts)
 {
-    Start();
-    ASSERT_TRUE(Frame().IsProjectLayout());
-    ConnectOverTcpIp();
+    StartOverTcpIp();
     if (HasFatalFailure())
         return;
-    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
     m_server.Configure(&fatalstop::RunTheLoadedProgram);
     FatalStopAndRestarts(
         GetParam(), [this] { Load(); }, [] { ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0); });
@@ -489,26 +497,9 @@ protected:
     // The simulator started; the TCP/IP port it printed, or an empty text.
     std::string StartSimulator()
     {
-        m_peer.setProcessChannelMode(QProcess::SeparateChannels);
-        m_peer.start(QStringLiteral(ZEL_BIN_DIR "/PlcSimPeer"), {QStringLiteral("--timeout"), QStringLiteral("600")});
-        EXPECT_TRUE(m_peer.waitForStarted(120000)) << m_peer.errorString().toStdString();
-        std::string port;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (port.empty() && std::chrono::steady_clock::now() < end && m_peer.state() != QProcess::NotRunning)
-        {
-            m_peer.waitForReadyRead(100);
-            while (m_peer.canReadLine())
-            {
-                const std::string line = m_peer.readLine().toStdString();
-                const size_t at = line.find("TCP/IP: address 127.0.0.1 port ");
-                if (at != std::string::npos)
-                {
-                    port = line.substr(at + 31);
-                    port = port.substr(0, port.find_first_not_of("0123456789"));
-                }
-            }
-        }
-        return port;
+        return fatalstop::StartSimulator(m_peer, QStringLiteral(ZEL_BIN_DIR "/PlcSimPeer"),
+                                         {QStringLiteral("--timeout"), QStringLiteral("600")},
+                                         "TCP/IP: address 127.0.0.1 port ");
     }
 
     QProcess m_peer;
@@ -519,12 +510,9 @@ TEST_P(PeerTcpIpFatalStop, ChartStatusThroughTheStopAndAfterRestarts)
     const std::string port = StartSimulator();
     ASSERT_FALSE(port.empty()) << "the simulator printed no port: " << m_peer.readAllStandardError().toStdString();
     SetEnv("ZEL_TCPIP_PORT", port);
-    Start();
-    ASSERT_TRUE(Frame().IsProjectLayout());
-    ConnectOverTcpIp();
+    StartOverTcpIp();
     if (HasFatalFailure())
         return;
-    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
     FatalStopAndRestarts(
         GetParam(), [this] { Download(); }, [] {});
     EXPECT_TRUE(m_boxes.empty()) << Texts() << m_peer.readAllStandardError().toStdString();
