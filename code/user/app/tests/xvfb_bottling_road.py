@@ -440,8 +440,8 @@ class BottlingRoad(ProgramRoad):
         self.debug_item(self.FORCE)
         self.holds(lambda held: held.get("forced", "0") != before, "Force of %s changed nothing forced" % what)
 
-    def step_chart_online(self):
-        """Chart status, then each force and what the controller holds after it."""
+    def chart_status_on(self):
+        """The status chart from the navigation bar and chart status: the values show."""
         self.click_navigation(self.NAV_STATUS_CHART)
         time.sleep(1)
         typed = x.Screen(*self.CHART_VALUES)
@@ -450,6 +450,10 @@ class BottlingRoad(ProgramRoad):
         self.live = True
         time.sleep(1)
         self.shot("chart-status")
+
+    def step_chart_online(self):
+        """Chart status, then each force and what the controller holds after it."""
+        self.chart_status_on()
         # The calls and the interrupt: the second call's 25 (IN_OUT 20 + IN 5), and ticks that
         # go on. (What the first call leaves in VW8 to VW12 is printed: against this simulated
         # controller its words read 0, though the same program run in the tests' own station

@@ -781,10 +781,11 @@ class OnlineRoad:
 
 
 def run_online_road(road_class):
-    """The main of an online road of its own: --prefer PROGRAM, --plcsim PEER, then <Plindora>
-    <work folder> <screenshot folder>; the simulated controller beside the program chosen is
-    preferred to PEER."""
+    """The main of an online road of its own: --as-user, --prefer PROGRAM, --plcsim PEER, then
+    <Plindora> <work folder> <screenshot folder>; the simulated controller beside the program
+    chosen is preferred to PEER."""
     parser = argparse.ArgumentParser()
+    parser.add_argument("--as-user", action="store_true")
     parser.add_argument("--prefer", default="")
     parser.add_argument("--plcsim", default="")
     parser.add_argument("program")
@@ -798,7 +799,8 @@ def run_online_road(road_class):
     beside = os.path.join(os.path.dirname(program), "PlcSimPeer")
     if os.path.exists(beside):
         peer = beside
-    print("program:", program, "peer:", peer, flush=True)
+    x.run_as_user(args.as_user)
+    print("program:", program, "peer:", peer, "as the ordinary user" if x.as_user else "", flush=True)
     road_class(program, peer, args.work, args.shots).run()
 
 

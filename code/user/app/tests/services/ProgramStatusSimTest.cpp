@@ -6,6 +6,8 @@
 // takes its rounds without showing them.
 #include <shelltest/SimStationFixture.h>
 
+#include "FatalStopRoads.h"
+
 #include <testing/ExecPlcRoadRecord.h>
 
 #include <Plindora/commands/PdCommandIds.h>
@@ -39,12 +41,14 @@
 #include <Sysbase/project/PdProjectList.h>
 #include <registry/Registry.h>
 #include <ui/controls/CDialog.h>
+#include <ui/windows/CWnd.h>
 #include <ui/windows/UiTypes.h>
 
 #include <QComboBox>
 #include <QDateTime>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QProcess>
 #include <QMdiArea>
@@ -363,9 +367,11 @@ namespace
 // A timer in program status: the controller runs the program it was given, the TON box's
 // timer counts while its input is on, and the status shows the current value the controller
 // returns, in ladder (the timer operand above the box) and in the statement list.
-class TimerStatusSim : public ProgramStatusSim
+class TimerStatusSim : public fatalstop::Road<ProgramStatusSim>
 {
 protected:
+    void OnController(const std::function<void(CSimController&)>& change) override { m_station.Configure(change); }
+
     // The control of a dialog with the id the dialog gave it.
     template <class W = QWidget> static W* Control(QWidget* dialog, int id)
     {
@@ -423,18 +429,7 @@ protected:
         ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
         if (prepare)
             prepare();
-        m_station.Configure(
-            [](CSimController& plc)
-            {
-                plc.RunProgram(
-                    [](const std::vector<BYTE>& block)
-                    {
-                        std::string error;
-                        auto decoded = PlcSimDecodeProgram(block, "", &error);
-                        EXPECT_EQ(error, "");
-                        return decoded;
-                    });
-            });
+        m_station.Configure(&fatalstop::RunTheLoadedProgram);
         ChooseMenu(ID_PD_VIEW_STL);
         int endLine = 0;
         int endColumn = 0;
@@ -689,17 +684,8 @@ TEST_F(TimerStatusSim, ChartStatusWhenTheProgramIsStartedAgainOnAFatalStop)
     LoadAndRunTimer("LBL 1\r\n", ID_PD_VIEW_STL, true, false, "LD I0.1\r\nJMP 1\r\n");
     if (HasFatalFailure())
         return;
-    m_station.Configure([](CSimController& plc) { plc.Area(kSimAreaI)[0] |= 0x02; });
-    int mode = 1;
-    ASSERT_TRUE(Eventually(
-        [&]
-        {
-            // The controller scans as it answers.
-            unsigned short read = 0;
-            COM_GetOpMode(&read);
-            m_station.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
-            return mode == 0;
-        }));
+    SetInput(true);
+    ASSERT_TRUE(StoppedEventually());
     m_station.Configure(
         [](CSimController& plc)
         {
@@ -771,8 +757,7 @@ TEST_F(TimerStatusSim, ChartStatusWhenTheProgramIsStartedAgainOnAFatalStop)
         ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
         EXPECT_FALSE(PdIsChartStatusOn());
     }
-    m_station.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
-    EXPECT_EQ(mode, 1) << "asked: " << asked.size();
+    EXPECT_EQ(ControllerMode(), 1) << "asked: " << asked.size();
 }
 
 // Over the cable: the controller left RUN with a fatal error (the jump back runs until the
@@ -784,16 +769,8 @@ TEST_F(TimerStatusSim, ChartStatusAfterAFatalStopAndAnUpload)
     LoadAndRunTimer("LBL 1\r\n", ID_PD_VIEW_STL, true, false, "LD I0.1\r\nJMP 1\r\n");
     if (HasFatalFailure())
         return;
-    m_station.Configure([](CSimController& plc) { plc.Area(kSimAreaI)[0] |= 0x02; });
-    int mode = 1;
-    ASSERT_TRUE(Eventually(
-        [&]
-        {
-            unsigned short read = 0;
-            COM_GetOpMode(&read);
-            m_station.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
-            return mode == 0;
-        }));
+    SetInput(true);
+    ASSERT_TRUE(StoppedEventually());
     m_station.Configure(
         [](CSimController& plc)
         {
@@ -826,51 +803,28 @@ TEST_F(TimerStatusSim, ChartStatusAfterAFatalStopAndAnUpload)
         });
     EXPECT_GT(uploaded, 0) << "nothing was uploaded; " << Texts();
     m_dialogs.clear();
-    m_boxes.clear();
-    Pd_ID chart;
-    ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
-    const char* rows[] = {"VW10", "T37", "C5", "AIW0", "*VD40", "VD50", "I0.1", "SMB1", "VB60", "AC0", "Q0.0"};
-    ASSERT_EQ(CHT_InsertRow(chart, 0, static_cast<unsigned short>(std::size(rows))), 0);
-    for (unsigned short row = 0; row < std::size(rows); ++row)
-        ASSERT_EQ(CHT_SetAddress(chart, row, rows[row]), 0) << rows[row];
-    Frame().RefreshAll(0);
-    const auto current = [&]
-    {
-        CHT_ELEMENT element;
-        return CHT_GetRow(chart, 0, element, CHT_REFRESH_NO_TREND) < 0 ? CString("?") : element.currentText;
-    };
-    const auto answerRun = [&](QWidget* dialog)
-    {
-        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
-            if (ZelGetCtrlId(button) == 1149)
-            {
-                button->click();
-                break;
-            }
-        return qobject_cast<QDialog*>(dialog)->result();
-    };
-    m_answers.assign(4, IDOK);
-    for (int round = 0; round < 2; ++round)
-    {
-        SCOPED_TRACE(round);
-        m_dialogs.push_back(answerRun);
-        m_station.Configure([&](CSimController& plc) { plc.Area(kSimAreaVars)[11] = static_cast<BYTE>(0x2A + round); });
-        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
-        if (round == 0)
-        {
-            EXPECT_TRUE(m_dialogs.empty()) << "no question whether to start the controller";
-        }
-        m_dialogs.clear();
-        ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
-        const CString expected = round == 0 ? CString("+42") : CString("+43");
-        EXPECT_TRUE(Eventually([&] { return current() == expected; })) << current().GetString() << Texts();
-        EXPECT_TRUE(m_boxes.empty()) << Texts();
-        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
-        EXPECT_FALSE(PdIsChartStatusOn());
-    }
-    m_station.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
-    EXPECT_EQ(mode, 1);
+    ExpectChartStatusWithRunAnswered();
 }
+
+// Over the cable, for each way the program can stop the controller: chart status runs on
+// through the STOP and the RUN of the PLC menu, and after a second STOP and a restart of the
+// program it starts on the stopped controller with the RUN question answered.
+class FatalStopSim : public TimerStatusSim, public ::testing::WithParamInterface<fatalstop::Program>
+{
+};
+
+TEST_P(FatalStopSim, ChartStatusThroughTheStopAndAfterRestarts)
+{
+    InstallCable("Plindora");
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    m_station.Configure(&fatalstop::RunTheLoadedProgram);
+    FatalStopAndRestarts(
+        GetParam(), [] { ASSERT_EQ(Download(), 0); }, [] { ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FatalStopSim, ::testing::ValuesIn(fatalstop::kPrograms), fatalstop::ProgramName);
 
 TEST_F(TimerStatusSim, FbdShowsTheTimerValue)
 {
@@ -2009,29 +1963,14 @@ const ImportedFamily kImportedFamilies[] = {
     // then the subroutine is called twice with an IN, an IN_OUT and an OUT (OUT = IN_OUT + IN):
     // once with words, once with a constant IN.
     {"BottlingCalls",
-     "ORGANIZATION_BLOCK MAIN:OB1\nTITLE=Bottling line\nBEGIN\nNetwork 1\nLD I0.0\nO Q0.0\nAN I0.1\n"
-     "= Q0.0\nNetwork 2\nLD I0.2\nEU\nSHRB I0.3, V24.0, +8\nNetwork 3\nLD I0.2\nLD I0.4\nCTU C1, +10\n"
-     "Network 4\nLD C1\n= Q0.1\nNetwork 5\nLD SM0.1\nMOVD &VB100, VD28\nMOVW +4, VW100\nMOVW +3, VW102\n"
-     "MOVW +11, VW104\nMOVW +22, VW106\nMOVW +33, VW108\nMOVW +7, VW8\nMOVW +100, VW10\nMOVW +20, VW14\n"
-     "Network 6\nLD SM0.0\nITD AIW0, AC0\nDTR AC0, AC0\n*R 10.0, AC0\n/R 32000.0, AC0\nMOVR AC0, VD0\n"
-     "Network 7\nLD SM0.0\nSQRT VD0, VD4\nNetwork 8\nLDR> VD0, 1.0\nAR< VD0, 9.0\nAR> VD4, 1.0\n= Q0.2\n"
-     "Network 9\nLDR>= VD0, 9.0\nOR<= VD0, 1.0\n= Q0.3\nNetwork 10\nLD I0.5\nTONR T1, +100\nNetwork 11\n"
-     "LD I0.6\nR T1, 1\nNetwork 12\nLD I0.7\nJMP 1\nNetwork 13\nLD SM0.0\nINCW VW20\nNetwork 14\nLBL 1\n"
-     "Network 15\nLD I1.0\nEU\nFIFO *VD28, VW22\nNetwork 16\nLD SM0.0\nCALL SBR_0, VW8, VW10, VW12\n"
-     "Network 17\nLD SM0.0\nCALL SBR_0, +5, VW14, VW16\nNetwork 18\nLD SM0.1\nMOVB 100, SMB34\n"
-     "ATCH INT_0, 10\nENI\nNetwork 19\nLD T1\n= Q0.4\nEND_ORGANIZATION_BLOCK\n"
-     "SUBROUTINE_BLOCK SBR_0:SBR0\nVAR_INPUT\nIn1:INT;\nEND_VAR\nVAR_IN_OUT\nAcc:INT;\nEND_VAR\n"
-     "VAR_OUTPUT\nOut1:INT;\nEND_VAR\nBEGIN\nNetwork 1\nLD SM0.0\nMOVW #Acc, #Out1\n+I #In1, #Out1\n"
-     "END_SUBROUTINE_BLOCK\nINTERRUPT_BLOCK INT_0:INT0\nBEGIN\nNetwork 1\nLD SM0.0\n+I +1, VW18\n"
-     "END_INTERRUPT_BLOCK\n\n",
+     fatalstop::kBottlingProgram.c_str(),
      {{15, "VW8", Shown::Word, 7},
       {15, "VW10", Shown::Word, 100},
       {15, "VW12", Shown::Word, 107},
       {16, "VW14", Shown::Word, 20},
       {16, "VW16", Shown::Word, 25}},
      {},
-     "VD40 3.5 //Nominal level\r\nVD44 -1.25 //Level offset\r\nVB48 \"BOTTLE\" //Product name\r\n"
-     "VW56 16#00FF //Line mask\r\n",
+     fatalstop::kBottlingData,
      ID_PD_VIEW_LADDER},
     // The clock set from an 8-byte buffer and read back into two others: the month and the
     // minutes the write fixed (the clock the controller starts with holds others). FBD draws
@@ -2075,27 +2014,10 @@ protected:
         Start();
         ASSERT_TRUE(Frame().IsProjectLayout());
         ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
-        m_station.Configure(
-            [](CSimController& plc)
-            {
-                plc.RunProgram(
-                    [](const std::vector<BYTE>& block)
-                    {
-                        std::string error;
-                        auto decoded = PlcSimDecodeProgram(block, "", &error);
-                        EXPECT_EQ(error, "");
-                        return decoded;
-                    });
-            });
-        const std::string path = (m_dir / "family.stl").string();
-        std::ofstream(path) << program;
-        unsigned short errors = 0;
-        ASSERT_EQ(PRJ_Import(path.c_str(), &errors), 0);
-        if (errors != 0)
-        {
-            std::ifstream log(path + ".ERR");
-            FAIL() << errors << " import errors: " << std::string(std::istreambuf_iterator<char>(log), {});
-        }
+        m_station.Configure(&fatalstop::RunTheLoadedProgram);
+        ImportProgram(program);
+        if (HasFatalFailure())
+            return;
         PdRefreshEditorTabs(1004, 0);
         Frame().RefreshAll(7);
     }
@@ -2718,30 +2640,15 @@ protected:
         zeltest::RemoveTree(folder);
     }
 
-    // Starts the script with the simulator beside the program; the device it answers on.
-    std::string StartSimulator()
+    // Starts the script with the simulator beside the program (and `options` of the simulator);
+    // the device it answers on.
+    std::string StartSimulator(const QStringList& options = {})
     {
-        m_peer.setProcessChannelMode(QProcess::SeparateChannels);
-        m_peer.start(QStringLiteral(ZEL_PLCSIM_SCRIPT),
-                     {QStringLiteral(ZEL_BIN_DIR "/PlcSimPeer"), QStringLiteral("--timeout"), QStringLiteral("600")});
-        EXPECT_TRUE(m_peer.waitForStarted(120000)) << m_peer.errorString().toStdString();
-        std::string device;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (device.empty() && std::chrono::steady_clock::now() < end && m_peer.state() != QProcess::NotRunning)
-        {
-            m_peer.waitForReadyRead(100);
-            while (m_peer.canReadLine())
-            {
-                const std::string line = m_peer.readLine().toStdString();
-                const size_t at = line.find("Serial: device ");
-                if (at != std::string::npos)
-                {
-                    device = line.substr(at + 15);
-                    device = device.substr(0, device.find_first_of(" \r\n"));
-                }
-            }
-        }
-        return device;
+        return fatalstop::StartSimulator(
+            m_peer, QStringLiteral(ZEL_PLCSIM_SCRIPT),
+            QStringList{QStringLiteral(ZEL_BIN_DIR "/PlcSimPeer"), QStringLiteral("--timeout"), QStringLiteral("600")} +
+                options,
+            "Serial: device ");
     }
 
     // The first bytes of the simulator's V memory, and its mode, as it prints them.
@@ -2860,5 +2767,86 @@ TEST_F(TryWithoutAControllerSim, TheMixerExampleRunsOnTheSimulator)
     EXPECT_FALSE(PdIsChartStatusOn());
     EXPECT_TRUE(m_boxes.empty()) << Texts();
 }
+
+// The separate simulator the roads under Xvfb start, over the cable, answering 30 ms late as
+// there: the test reaches it only as the program does, through the program's own link.
+class PeerFatalStopSim : public fatalstop::LinkRoad<TryWithoutAControllerSim>,
+                         public ::testing::WithParamInterface<fatalstop::Program>
+{
+protected:
+    template <class W> static W* Control(QWidget* dialog, int id)
+    {
+        for (W* child : dialog->findChildren<W*>())
+            if (ZelGetCtrlId(child) == id)
+                return child;
+        return nullptr;
+    }
+
+    // The Communications dialog's station search, as the roads under Xvfb run it before the
+    // download: a double-click on the list's refresh row, the controller found selected, OK.
+    void FindStation()
+    {
+        std::vector<std::string> found;
+        m_dialogs.push_back(
+            [&](QWidget* dialog)
+            {
+                auto* list = Control<QListWidget>(dialog, 1055);
+                if (list == nullptr)
+                    return IDCANCEL;
+                m_dialogs.push_back(
+                    [](QWidget* progress)
+                    {
+                        progress->show();
+                        for (int i = 0; i < 6000 && progress->isVisible(); ++i)
+                        {
+                            ZelWindowTable::DeliverPending();
+                            QCoreApplication::processEvents();
+                            QThread::msleep(5);
+                        }
+                        EXPECT_FALSE(progress->isVisible()) << "the search did not end";
+                        return qobject_cast<QDialog*>(progress)->result();
+                    });
+                dialog->show();
+                QApplication::processEvents();
+                const QRect refresh = list->visualItemRect(list->item(list->count() - 1));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, refresh.center());
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, refresh.center());
+                for (int i = 0; i < list->count(); ++i)
+                    found.push_back(list->item(i)->text().toStdString());
+                if (auto* ok = Control<QAbstractButton>(dialog, IDOK))
+                    ok->click();
+                return IDOK;
+            });
+        ChooseMenu(ID_PD_TOOLS_COMMUNICATIONS);
+        EXPECT_TRUE(m_dialogs.empty()) << "the Communications dialog or its search did not open";
+        m_dialogs.clear();
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                                [](const std::string& row) { return row.rfind("CPU M4X", 0) == 0; }))
+            << ::testing::PrintToString(found);
+        EXPECT_TRUE(m_boxes.empty()) << Texts();
+    }
+};
+
+TEST_P(PeerFatalStopSim, ChartStatusThroughTheStopAndAfterRestarts)
+{
+    const std::string device = StartSimulator({QStringLiteral("--delay-ms"), QStringLiteral("30")});
+    ASSERT_FALSE(device.empty()) << "the script printed no device: " << m_peer.readAllStandardError().toStdString();
+    SetEnv("ZEL_SERIAL_PORT_1", device);
+    InstallCable("Plindora");
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    FindStation();
+    if (HasFatalFailure())
+        return;
+    CString type;
+    CString version;
+    ASSERT_EQ(PRJ_GetDeviceIDs(type, version), 0);
+    EXPECT_NE(std::string(type.GetString()).find("CPU M4X"), std::string::npos) << type.GetString();
+    FatalStopAndRestarts(
+        GetParam(), [] { ASSERT_EQ(Download(), 0); }, [] {});
+    EXPECT_TRUE(m_boxes.empty()) << Texts() << m_peer.readAllStandardError().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, PeerFatalStopSim, ::testing::ValuesIn(fatalstop::kPrograms), fatalstop::ProgramName);
 
 } // namespace

@@ -4,6 +4,8 @@
 // chart status then talk to the controller's Ethernet server on the loopback address.
 #include <shelltest/ShellFixture.h>
 
+#include "FatalStopRoads.h"
+
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/navigation/PdGroupBar.h>
 #include <Plindora/app/PdHelpers.h>
@@ -31,9 +33,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QProcess>
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -159,6 +164,33 @@ protected:
             });
         ChooseMenu(command);
         EXPECT_TRUE(m_dialogs.empty()) << "the transfer dialog did not open";
+    }
+
+    // The TCP/IP interface and the controller's address set from the program's dialogs.
+    void ConnectOverTcpIp()
+    {
+        std::vector<std::string> devices;
+        ChooseTcpIpInterface(&devices);
+        EnterAddress("127.0.0.1");
+        ASSERT_TRUE(m_boxes.empty()) << Texts();
+    }
+
+    // The program started and connected over TCP/IP, its project for the controller's CPU.
+    void StartOverTcpIp()
+    {
+        Start();
+        ASSERT_TRUE(Frame().IsProjectLayout());
+        ConnectOverTcpIp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    }
+
+    // File > Download of the compiled project, its questions answered OK.
+    void Download()
+    {
+        m_answers = {IDOK, IDOK, IDOK};
+        Transfer(ID_PD_DOWNLOAD);
     }
 
     std::string Texts() const
@@ -335,9 +367,20 @@ TEST_F(TcpIpRoadSim, AFreshStoreHoldsTheTcpIpInterfaceBesideTheCable)
 // is on; the program is uploaded from it while it is in that STOP, and the user starts chart
 // status, answering the question whether to start the controller with RUN. The chart shows
 // the controller's values without a message, and again after status was stopped and started.
-class TcpIpFatalStop : public TcpIpRoadSim
+class TcpIpFatalStop : public fatalstop::Road<TcpIpRoadSim>
 {
 protected:
+    void OnController(const std::function<void(CSimController&)>& change) override { m_server.Configure(change); }
+
+    // File > Download of the compiled project.
+    void Load()
+    {
+        Download();
+        std::vector<BYTE> program;
+        m_server.Configure([&](CSimController& plc) { program = plc.Block('8', 1, 'A'); });
+        ASSERT_FALSE(program.empty()) << Texts() << m_transferReport;
+    }
+
     void Road(const char* first, const char* second, WORD fault, bool restart = false);
 };
 
@@ -345,22 +388,10 @@ void TcpIpFatalStop::Road(const char* first, const char* second, WORD fault, boo
 {
     Start();
     ASSERT_TRUE(Frame().IsProjectLayout());
-    std::vector<std::string> devices;
-    ChooseTcpIpInterface(&devices);
-    EnterAddress("127.0.0.1");
-    ASSERT_TRUE(m_boxes.empty()) << Texts();
-    m_server.Configure(
-        [](CSimController& plc)
-        {
-            plc.RunProgram(
-                [](const std::vector<BYTE>& block)
-                {
-                    std::string error;
-                    auto decoded = PlcSimDecodeProgram(block, "", &error);
-                    EXPECT_EQ(error, "");
-                    return decoded;
-                });
-        });
+    ConnectOverTcpIp();
+    if (HasFatalFailure())
+        return;
+    m_server.Configure(&fatalstop::RunTheLoadedProgram);
     ChooseMenu(ID_PD_VIEW_STL);
     ASSERT_EQ(POU_InsNet(m_main, 1, 1), 0);
     int endLine = 0;
@@ -371,34 +402,15 @@ void TcpIpFatalStop::Road(const char* first, const char* second, WORD fault, boo
     unsigned short size = 0;
     ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
     ASSERT_EQ(errors, 0);
-    m_answers = {IDOK, IDOK, IDOK};
-    Transfer(ID_PD_DOWNLOAD);
-    std::vector<BYTE> program;
-    m_server.Configure([&](CSimController& plc) { program = plc.Block('8', 1, 'A'); });
-    ASSERT_FALSE(program.empty()) << Texts() << m_transferReport;
+    Load();
+    if (HasFatalFailure())
+        return;
     ASSERT_EQ(COM_SetOpMode(1), 0);
-    m_server.Configure([](CSimController& plc) { plc.Area(0x81)[0] |= 0x02; });
-    int mode = 1;
-    ASSERT_TRUE(Eventually(
-        [&]
-        {
-            // The controller scans as it answers.
-            unsigned short read = 0;
-            COM_GetOpMode(&read);
-            m_server.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
-            return mode == 0;
-        }));
-    WORD code = 0;
-    m_server.Configure([&](CSimController& plc)
-                       { code = static_cast<WORD>(plc.Area(3)[470] << 8 | plc.Area(3)[471]); });
-    EXPECT_EQ(code, fault) << "the controller's fatal error";
-    m_server.Configure(
-        [](CSimController& plc)
-        {
-            plc.Area(0x81)[0] &= ~0x02;
-            plc.Area(kSimAreaV)[10] = 0x00;
-            plc.Area(kSimAreaV)[11] = 0x2A;
-        });
+    SetInput(true);
+    ASSERT_TRUE(StoppedEventually());
+    EXPECT_EQ(FatalError(), fault) << "the controller's fatal error";
+    SetInput(false);
+    SetWatchedWord(0x2A);
     // The upload between the fatal STOP and the restart, into the project.
     m_boxes.clear();
     m_answers = {IDOK, IDOK, IDOK, IDOK};
@@ -417,51 +429,7 @@ void TcpIpFatalStop::Road(const char* first, const char* second, WORD fault, boo
         ASSERT_TRUE(Frame().IsProjectLayout());
         ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
     }
-    m_boxes.clear();
-    Pd_ID chart;
-    ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
-    const char* rows[] = {"VW10", "T37", "C5", "AIW0", "*VD40", "VD50", "I0.1", "SMB1", "VB60", "AC0", "Q0.0"};
-    ASSERT_EQ(CHT_InsertRow(chart, 0, static_cast<unsigned short>(std::size(rows))), 0);
-    for (unsigned short row = 0; row < std::size(rows); ++row)
-        ASSERT_EQ(CHT_SetAddress(chart, row, rows[row]), 0) << rows[row];
-    Frame().RefreshAll(0);
-    const auto current = [&]
-    {
-        CHT_ELEMENT element;
-        return CHT_GetRow(chart, 0, element, CHT_REFRESH_NO_TREND) < 0 ? CString("?") : element.currentText;
-    };
-    const auto answerRun = [&](QWidget* dialog)
-    {
-        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
-            if (ZelGetCtrlId(button) == 1149)
-            {
-                button->click();
-                break;
-            }
-        return qobject_cast<QDialog*>(dialog)->result();
-    };
-    m_answers.assign(4, IDOK);
-    for (int round = 0; round < 2; ++round)
-    {
-        SCOPED_TRACE(round);
-        m_dialogs.push_back(answerRun);
-        m_server.Configure([&](CSimController& plc) { plc.Area(kSimAreaV)[11] = static_cast<BYTE>(0x2A + round); });
-        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
-        // The controller in STOP: status asks whether to start it.
-        if (round == 0)
-        {
-            EXPECT_TRUE(m_dialogs.empty()) << "no question whether to start the controller";
-        }
-        m_dialogs.clear();
-        ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
-        const CString expected = round == 0 ? CString("+42") : CString("+43");
-        EXPECT_TRUE(Eventually([&] { return current() == expected; })) << current().GetString() << Texts();
-        EXPECT_TRUE(m_boxes.empty()) << Texts();
-        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
-        EXPECT_FALSE(PdIsChartStatusOn());
-    }
-    m_server.Configure([&](CSimController& plc) { mode = plc.OpModeLocked(); });
-    EXPECT_EQ(mode, 1);
+    ExpectChartStatusWithRunAnswered();
 }
 
 // The jump back to its label runs until the watchdog ends the scan.
@@ -484,3 +452,74 @@ TEST_F(TcpIpFatalStop, AfterATableThroughAPointerTheWatchdogAndAProgramRestart)
     Road("LD SM0.0\r\nMOVD &VB100, VD40\r\nMOVW 4, VW100\r\nMOVW 2, VW102\r\nFIFO *VD40, VW200\r\nLBL 1\r\n",
          "LD I0.1\r\nJMP 1\r\n", 14, true);
 }
+
+// Over TCP/IP, for each way the program can stop the controller: chart status runs on through
+// the STOP and the RUN of the PLC menu, and after a second STOP and a restart of the program
+// it starts on the stopped controller with the RUN question answered.
+class TcpIpFatalStopProgram : public TcpIpFatalStop, public ::testing::WithParamInterface<fatalstop::Program>
+{
+};
+
+TEST_P(TcpIpFatalStopProgram, ChartStatusThroughTheStopAndAfterRestarts)
+{
+    StartOverTcpIp();
+    if (HasFatalFailure())
+        return;
+    m_server.Configure(&fatalstop::RunTheLoadedProgram);
+    FatalStopAndRestarts(
+        GetParam(), [this] { Load(); }, [] { ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TcpIpFatalStopProgram, ::testing::ValuesIn(fatalstop::kPrograms),
+                         fatalstop::ProgramName);
+
+namespace
+{
+
+// Over TCP/IP against the separate simulator the roads under Xvfb start, reached only as the
+// program reaches it, through the program's own link.
+class PeerTcpIpFatalStop : public fatalstop::LinkRoad<TcpIpRoadSim>,
+                           public ::testing::WithParamInterface<fatalstop::Program>
+{
+protected:
+    void TearDown() override
+    {
+        const std::filesystem::path folder = m_dir;
+        fatalstop::LinkRoad<TcpIpRoadSim>::TearDown();
+        if (m_peer.state() != QProcess::NotRunning)
+        {
+            m_peer.terminate();
+            m_peer.waitForFinished(60000);
+        }
+        zeltest::RemoveTree(folder);
+    }
+
+    // The simulator started; the TCP/IP port it printed, or an empty text.
+    std::string StartSimulator()
+    {
+        return fatalstop::StartSimulator(m_peer, QStringLiteral(ZEL_BIN_DIR "/PlcSimPeer"),
+                                         {QStringLiteral("--timeout"), QStringLiteral("600")},
+                                         "TCP/IP: address 127.0.0.1 port ");
+    }
+
+    QProcess m_peer;
+};
+
+TEST_P(PeerTcpIpFatalStop, ChartStatusThroughTheStopAndAfterRestarts)
+{
+    const std::string port = StartSimulator();
+    ASSERT_FALSE(port.empty()) << "the simulator printed no port: " << m_peer.readAllStandardError().toStdString();
+    SetEnv("ZEL_TCPIP_PORT", port);
+    StartOverTcpIp();
+    if (HasFatalFailure())
+        return;
+    FatalStopAndRestarts(
+        GetParam(), [this] { Download(); }, [] {});
+    EXPECT_TRUE(m_boxes.empty()) << Texts() << m_peer.readAllStandardError().toStdString();
+    EXPECT_EQ(m_server.Accepted(), 0) << "the fixture's own controller was reached, not the simulator";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, PeerTcpIpFatalStop, ::testing::ValuesIn(fatalstop::kPrograms),
+                         fatalstop::ProgramName);
+
+} // namespace
