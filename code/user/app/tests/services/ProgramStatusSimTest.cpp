@@ -486,12 +486,12 @@ protected:
     }
 
     // The value text of the statement list operand that names `address` on a line.
-    CString StlValue(int line, const char* address)
+    CString StlValue(int line, const char* address, int network = 0)
     {
         for (int column = 0; column < 24; ++column)
         {
             OPERAND_ELEMENT operand;
-            if (TXT_GetOperand(m_main, 0, line, column, operand) == 0 && operand.address == address)
+            if (TXT_GetOperand(m_main, network, line, column, operand) == 0 && operand.address == address)
                 return operand.value;
         }
         return CString("(no operand ") + address + ")";
@@ -1194,6 +1194,33 @@ TEST_P(ArithmeticStatusSim, ShowsTheComputedWord)
 
 INSTANTIATE_TEST_SUITE_P(Editors, ArithmeticStatusSim,
                          ::testing::Values(ID_PD_VIEW_LADDER, ID_PD_VIEW_FBD, ID_PD_VIEW_STL));
+
+// A chain of real compares in the statement list, in the second network behind real
+// arithmetic: every compare of the chain shows the values it compared, and the coil behind
+// them its output, not only the first compare.
+TEST_F(TimerStatusSim, StlShowsEveryCompareOfAChain)
+{
+    LoadAndRunTimer("LD SM0.0\r\nITD AIW0, AC0\r\nDTR AC0, AC0\r\n*R 10.0, AC0\r\n/R 32000.0, AC0\r\n", ID_PD_VIEW_STL,
+                    true, true, "LDR> VD0, 1.0\r\nAR< VD0, 9.0\r\nAR> VD4, 1.0\r\n= Q0.2\r\n");
+    if (HasFatalFailure())
+        return;
+    m_station.Configure(
+        [](CSimController& plc)
+        {
+            // VD0 = 5.0, VD4 = 2.0
+            const BYTE reals[8] = {0x40, 0xA0, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00};
+            std::copy(std::begin(reals), std::end(reals), plc.Area(kSimAreaVars).begin());
+        });
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+    const std::pair<int, const char*> shown[] = {{0, "VD0"}, {1, "VD0"}, {2, "VD4"}, {3, "Q0.2"}};
+    const char* wanted[] = {"5.0", "5.0", "2.0", "ON"};
+    for (size_t k = 0; k < std::size(shown); ++k)
+        EXPECT_TRUE(Eventually([&] { return StlValue(shown[k].first, shown[k].second, 1) == CString(wanted[k]); }))
+            << "line " << shown[k].first << ": " << StlValue(shown[k].first, shown[k].second, 1).GetString();
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_FALSE(PdIsProgramStatusOn());
+}
 
 } // namespace
 
