@@ -2051,7 +2051,9 @@ const ImportedFamily kImportedFamilies[] = {
      "VAR_OUTPUT\nOut1:INT;\nEND_VAR\nBEGIN\nNetwork 1\nLD SM0.0\nMOVW #Acc, #Out1\n+I #In1, #Out1\n"
      "END_SUBROUTINE_BLOCK\nINTERRUPT_BLOCK INT_0:INT0\nBEGIN\nNetwork 1\nLD SM0.0\n+I +1, VW18\n"
      "END_INTERRUPT_BLOCK\n\n",
-     {{15, "VW8", Shown::Word, 7},
+     {{7, "VD4", Shown::Real, 0.0},
+      {8, "Q0.3", Shown::Bit, 1},
+      {15, "VW8", Shown::Word, 7},
       {15, "VW10", Shown::Word, 100},
       {15, "VW12", Shown::Word, 107},
       {16, "VW14", Shown::Word, 20},
