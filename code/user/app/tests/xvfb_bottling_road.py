@@ -33,12 +33,16 @@ the simulated controller (its own process on a pseudo-terminal and a loopback po
   import     the program imported, the data block and the chart typed as on the tables road
   compile    Save; Compile All: 0 errors
   download, run
-  chart      chart status; the second call gives 25 and the interrupt counts; Force AIW0 =
-             16000: VD4 = SQRT(5.0) = 2.23607; I0.3 and I0.2 forced: the shift register holds the
-             good bottle, the counter counts; I0.5 (typed into a row) forced: the TONR runs;
-             I0.6 forced: it is reset; I0.7 forced: the JMP skips the scan counter
+  chart      chart status, a row in each format; the first call gives 7, 100 and 107, the
+             second 25, and the interrupt counts; Force AIW0 = 16000: VD0 = 5.0 and VD4 =
+             SQRT(5.0) = 2.23607; I0.3 and I0.2 forced: the shift register holds the good
+             bottle, the counter counts; I0.5 (typed into a row) forced: the TONR runs; I0.6
+             forced: it is reset; I0.7 forced: the JMP skips the scan counter; I0.0 forced: the
+             latch holds the conveyor; I1.0 forced: FIFO through the pointer takes 11 out of
+             the table into VW22 and leaves 2 in it, the controller stays in RUN
   status     program status in STL, LAD and FBD, paged through the networks
-  upload     File > New and Upload; Compare: program, data and system block equal
+  upload     File > New and Upload; Compare names the controller's address (the station, or
+             the IP address over TCP/IP): program, data and system block equal
 
 What the controller holds is read from the simulated controller itself (its V memory, forced
 values and mode); every step saves a screenshot for the reviewer to look at.
@@ -454,22 +458,18 @@ class BottlingRoad(ProgramRoad):
     def step_chart_online(self):
         """Chart status, then each force and what the controller holds after it."""
         self.chart_status_on()
-        # The calls and the interrupt: the second call's 25 (IN_OUT 20 + IN 5), and ticks that
-        # go on. (What the first call leaves in VW8 to VW12 is printed: against this simulated
-        # controller its words read 0, though the same program run in the tests' own station
-        # gives 7, 100 and 107.)
-        held = self.holds(lambda held: v_word(held, 16) == 25, "the second call of SBR_0 did not give VW16 = 25")
-        print("first call: VW8 %s, VW10 %s, VW12 %s" % (v_word(held, 8), v_word(held, 10), v_word(held, 12)),
-              flush=True)
+        # The calls and the interrupt: the first call's IN 7, IN_OUT 100 and OUT 107, the second
+        # call's 25 (IN_OUT 20 + IN 5), and ticks that go on.
+        calls = {8: 7, 10: 100, 12: 107, 16: 25}
+        held = self.holds(lambda held: all(v_word(held, at) == value for at, value in calls.items()),
+                          "the calls of SBR_0 did not give %s" %
+                          ", ".join("VW%d = %d" % item for item in calls.items()))
         ticks = v_word(held, 18)
         self.holds(lambda held: v_word(held, 18) != ticks, "the timed interrupt does not count VW18")
         # AIW0 = 16000 forced: the level 5.0 m and its root 2.23607.
         self.force_row(0, "AIW0")
-        # (The scaled level's own VD0 is printed: against this simulated controller it reads 1.0
-        # after the scan, though its root 2.23607 shows that the scaling gave 5.0.)
-        held = self.holds(lambda held: abs(v_real(held, 4) - 2.23607) < 1e-5,
-                          "AIW0 forced to 16000 did not give VD4 = SQRT(5.0) = 2.23607")
-        print("scaled: VD0 %s, VD4 %s" % (v_real(held, 0), v_real(held, 4)), flush=True)
+        self.holds(lambda held: v_real(held, 0) == 5.0 and abs(v_real(held, 4) - 2.23607) < 1e-5,
+                   "AIW0 forced to 16000 did not give VD0 = 5.0 and VD4 = SQRT(5.0) = 2.23607")
         time.sleep(1)
         self.shot("chart-aiw0-forced")
         # A good bottle at the eye: shifted into the register, counted.
@@ -498,12 +498,21 @@ class BottlingRoad(ProgramRoad):
                     "the JMP does not skip the scan counter: VW20 went from %s to %s" % (counted, v_word(held, 20)))
         time.sleep(1)
         self.shot("chart-jmp-skips")
-        # The pointer of FIFO *VD28, which the first scan set to &VB100. (A bottle is not taken
-        # out of the table here: against this simulated controller the pointer reads 0, like the
-        # first call's words, and FIFO through it would stop the controller with a fatal error.)
-        held = self.blocks()
-        print("FIFO's pointer VD28 %s, the table's count VW102 %s" % (v_bytes(held, 28, 4), v_word(held, 102)),
-              flush=True)
+        # The start button pressed (I0.0 typed into an empty row and forced): the conveyor's latch
+        # holds, and program status has power flow to show in each language.
+        self.chart_row(13, "I0.0", "Bit", "2#1")
+        self.force_row(13, "I0.0")
+        time.sleep(1)
+        self.shot("chart-started")
+        # A bottle taken out of the table (I1.0 typed into an empty row and forced): FIFO through
+        # the pointer VD28 = &VB100 takes the oldest entry 11 into VW22 and leaves 2 in the table.
+        self.chart_row(14, "I1.0", "Bit", "2#1")
+        self.force_row(14, "I1.0")
+        held = self.holds(lambda held: v_word(held, 22) == 11 and v_word(held, 102) == 2,
+                          "I1.0 forced did not take 11 out of the table into VW22 and leave its count 2")
+        self.expect(held.get("mode") == "RUN", "the controller left RUN after FIFO through the pointer")
+        time.sleep(1)
+        self.shot("chart-taken-out")
         print("controller after the forces:", held, flush=True)
         self.debug_item(self.START_CHART_STATUS)  # off
         self.live = False
@@ -548,6 +557,30 @@ class BottlingRoad(ProgramRoad):
         self.status_pages("ladder", "l", 5)
         self.status_pages("fbd", "f", 4)
         self.view("s")
+
+    # The Compare dialog's remote address (relative to the dialog: right of its label "Remote
+    # address:" in the first line) and how much dark text it shows at the least: a station number
+    # on the cable, an IP address with its dots over TCP/IP.
+    COMPARE_ADDRESS = (115, 8, 300, 28)
+    COMPARE_ADDRESS_INK = {"cable": 8, "tcpip": 50}
+
+    def compare_dialog_shown(self):
+        """The Compare dialog names the controller it compares with: its remote address is not
+        empty."""
+        found = [w for w in x.top_windows() if w[3] < 1200]
+        self.expect(found, "the Compare dialog is not to be seen")
+        _, left, top, _, _ = found[-1]
+        x0, y0, x1, y1 = self.COMPARE_ADDRESS
+        screen = x.Screen()
+        ink = 0.0
+        for py in range(top + y0, top + y1):
+            for px in range(left + x0, left + x1):
+                r, g, b = screen.pixel(px, py)
+                if max(r, g, b) - min(r, g, b) < 30:
+                    ink += max(0, 200 - max(r, g, b)) / 200
+        print("the Compare dialog at (%d, %d): its remote address shows %.0f points of text" % (left, top, ink),
+              flush=True)
+        self.expect(ink >= self.COMPARE_ADDRESS_INK[self.part], "the Compare dialog shows no remote address")
 
     def steps(self):
         if self.part == "edit":

@@ -657,6 +657,7 @@ class OnlineRoad:
         self.menu("p", "m")
         self.opened(windows, "the Compare dialog")
         self.shot("compare-dialog")
+        self.compare_dialog_shown()
         x.click(*self.COMPARE_BEGIN)
 
         def green(screen, y):
@@ -675,6 +676,9 @@ class OnlineRoad:
         x.click(*self.COMPARE_CLOSE)
         self.closed(windows, "the Compare dialog")
         self.alive("compare")
+
+    def compare_dialog_shown(self):
+        """What a road looks at in the Compare dialog before its Begin (nothing here)."""
 
     def step_cancel(self):
         """The uploaded project, saved under another name, downloaded and cancelled at once: the

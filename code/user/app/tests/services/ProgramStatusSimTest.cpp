@@ -481,12 +481,12 @@ protected:
     }
 
     // The value text of the statement list operand that names `address` on a line.
-    CString StlValue(int line, const char* address)
+    CString StlValue(int line, const char* address, int network = 0)
     {
         for (int column = 0; column < 24; ++column)
         {
             OPERAND_ELEMENT operand;
-            if (TXT_GetOperand(m_main, 0, line, column, operand) == 0 && operand.address == address)
+            if (TXT_GetOperand(m_main, network, line, column, operand) == 0 && operand.address == address)
                 return operand.value;
         }
         return CString("(no operand ") + address + ")";
@@ -1148,6 +1148,33 @@ TEST_P(ArithmeticStatusSim, ShowsTheComputedWord)
 
 INSTANTIATE_TEST_SUITE_P(Editors, ArithmeticStatusSim,
                          ::testing::Values(ID_PD_VIEW_LADDER, ID_PD_VIEW_FBD, ID_PD_VIEW_STL));
+
+// A chain of real compares in the statement list, in the second network behind real
+// arithmetic: every compare of the chain shows the values it compared, and the coil behind
+// them its output, not only the first compare.
+TEST_F(TimerStatusSim, StlShowsEveryCompareOfAChain)
+{
+    LoadAndRunTimer("LD SM0.0\r\nITD AIW0, AC0\r\nDTR AC0, AC0\r\n*R 10.0, AC0\r\n/R 32000.0, AC0\r\n", ID_PD_VIEW_STL,
+                    true, true, "LDR> VD0, 1.0\r\nAR< VD0, 9.0\r\nAR> VD4, 1.0\r\n= Q0.2\r\n");
+    if (HasFatalFailure())
+        return;
+    m_station.Configure(
+        [](CSimController& plc)
+        {
+            // VD0 = 5.0, VD4 = 2.0
+            const BYTE reals[8] = {0x40, 0xA0, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00};
+            std::copy(std::begin(reals), std::end(reals), plc.Area(kSimAreaVars).begin());
+        });
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+    const std::pair<int, const char*> shown[] = {{0, "VD0"}, {1, "VD0"}, {2, "VD4"}, {3, "Q0.2"}};
+    const char* wanted[] = {"5.0", "5.0", "2.0", "ON"};
+    for (size_t k = 0; k < std::size(shown); ++k)
+        EXPECT_TRUE(Eventually([&] { return StlValue(shown[k].first, shown[k].second, 1) == CString(wanted[k]); }))
+            << "line " << shown[k].first << ": " << StlValue(shown[k].first, shown[k].second, 1).GetString();
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_FALSE(PdIsProgramStatusOn());
+}
 
 } // namespace
 
@@ -1964,7 +1991,9 @@ const ImportedFamily kImportedFamilies[] = {
     // once with words, once with a constant IN.
     {"BottlingCalls",
      fatalstop::kBottlingProgram.c_str(),
-     {{15, "VW8", Shown::Word, 7},
+     {{7, "VD4", Shown::Real, 0.0},
+      {8, "Q0.3", Shown::Bit, 1},
+      {15, "VW8", Shown::Word, 7},
       {15, "VW10", Shown::Word, 100},
       {15, "VW12", Shown::Word, 107},
       {16, "VW14", Shown::Word, 20},
