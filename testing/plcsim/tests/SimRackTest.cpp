@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -31,6 +32,19 @@ float Real(const std::vector<BYTE>& v, size_t at)
     float value = 0;
     std::memcpy(&value, &bits, sizeof(value));
     return value;
+}
+
+// The first `count` bytes of an area as hex digits, one blank between bytes.
+std::string Hex(const std::vector<BYTE>& bytes, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count && i < bytes.size(); ++i)
+    {
+        char digits[4];
+        std::snprintf(digits, sizeof digits, "%02x", bytes[i]);
+        text += (i == 0 ? "" : " ") + std::string(digits);
+    }
+    return text;
 }
 
 std::string BlockType(CSimController& plc, int position)
@@ -121,6 +135,75 @@ TEST(SimRack, TheLoopWaitsForItsTableAndRunsBesideThePositionModule)
     EXPECT_EQ(rack.PidLoop(0)->m_nScans, 20);
     EXPECT_GT(Real(v, 0), 0.0f) << "the process follows the loop's output";
     EXPECT_GT(rack.PositionModule()->PositionPulses(), 0.0) << "the axis jogs";
+}
+
+// Words of V memory at the default loop's table (VB0) decide whether a loop is there: a loop
+// samples only a table that reads as one (a sample time of 0.1 s to 3200 s, a normalised
+// process variable and setpoint); every other table is a program's words, left as the
+// program wrote them. The first case is what the bottling line's program holds there: the
+// level 5.0 and its root, the calls' words 7, 100, 107, 20 and 25, the interrupt's ticks in
+// VW18 (VD16 reads as a tiny real above 0) and the table's pointer &VB100 in VD28.
+TEST(SimRack, TheLoopSamplesOnlyATableThatReadsAsALoop)
+{
+    auto real = [](float value)
+    {
+        DWORD bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<size_t, DWORD>> dwords; // V byte offset, value
+        bool loop;
+    };
+    const std::vector<std::pair<size_t, DWORD>> bottling = {{0, real(5.0f)},  {4, real(2.236068f)}, {8, 0x00070064},
+                                                            {12, 0x006B0014}, {16, 0x00190115},     {20, 0x03170000},
+                                                            {24, 0x01000000}, {28, 0x84000064}};
+    auto with = [](std::vector<std::pair<size_t, DWORD>> dwords, size_t at, DWORD value)
+    {
+        dwords.emplace_back(at, value);
+        return dwords;
+    };
+    const std::vector<std::pair<size_t, DWORD>> loop = {
+        {0, real(0.2f)}, {4, real(0.6f)}, {12, real(0.5f)}, {16, real(1.0f)}, {20, real(0.1f)}};
+    const Case cases[] = {
+        {"the bottling line's words", bottling, false},
+        {"a count behind a word 0 as the sample time", with(bottling, 0, real(0.5f)), false},
+        {"a process variable above 1", with(loop, 0, real(5.0f)), false},
+        {"a negative process variable", with(loop, 0, real(-0.5f)), false},
+        {"a setpoint above 1", with(loop, 4, real(7.0f)), false},
+        {"a sample time below 0.1 s", with(loop, 16, real(0.05f)), false},
+        {"a sample time above 3200 s", with(loop, 16, real(5000.0f)), false},
+        {"a negative sample time", with(loop, 16, real(-1.0f)), false},
+        {"a sample time not a number", with(loop, 16, 0x7FC00000), false},
+        {"an infinite sample time", with(loop, 16, 0x7F800000), false},
+        {"a loop", loop, true},
+        {"a loop sampled every 0.1 s", with(loop, 16, real(0.1f)), true},
+        {"a loop sampled every 3200 s", with(loop, 16, real(3200.0f)), true},
+        {"a loop at rest", with(with(loop, 0, real(0.0f)), 4, real(1.0f)), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CSimController plc;
+        plc.SetUpAsCpuM4X();
+        CSimRack rack(plc, CSimRack::Options{});
+        std::vector<BYTE>& v = plc.Area(kAreaV);
+        for (const auto& [at, value] : c.dwords)
+            for (size_t k = 0; k < 4; ++k)
+                v[at + k] = static_cast<BYTE>(value >> (24 - 8 * k));
+        const std::string before = Hex(v, 80);
+        plc.SetOpMode(1);
+        for (int i = 0; i < 5; ++i)
+            plc.Handle(nullptr, 0);
+        const std::string after = Hex(v, 80);
+        EXPECT_EQ(rack.PidLoop(0)->m_nScans, c.loop ? 5 : 0);
+        if (!c.loop)
+            EXPECT_EQ(after, before) << "the program's words changed";
+        else
+            EXPECT_NE(after, before) << "the loop sampled nothing";
+    }
 }
 
 TEST(SimRack, TheCommandLineChoosesTheRack)

@@ -28,6 +28,9 @@ class CSimPidLoop
 {
 public:
     static constexpr BYTE kAreaV = 0x84;
+    // The sample times a loop is configured with, in seconds.
+    static constexpr float kShortestSample = 0.1f;
+    static constexpr float kLongestSample = 3200.0f;
 
     // Installs itself as the controller's scan hook; the controller must outlive it.
     CSimPidLoop(CSimController& plc, DWORD tableOffset) : m_plc(plc), m_table(tableOffset)
@@ -75,15 +78,22 @@ public:
         ScanTable(v.data() + m_table);
     }
 
-    // The table holds a loop the PID wizard configured: its sample time is a positive number
-    // (V memory of a controller without a loop holds 0 there). Called with the controller locked.
+    // The table holds a loop the PID wizard configured: a sample time a loop can have (0.1 s to
+    // 3200 s), and the process variable and the setpoint normalised (0.0 to 1.0). V memory of a
+    // controller without a loop holds 0 there, and a program's own words at the table's address
+    // rarely read as a loop: its integers' bits read as reals far out of those ranges, or as
+    // the tiny reals of a word 0 in front (VW16 = 25 beside a count in VW18 is no sample
+    // time). Called with the controller locked.
     bool IsConfigured()
     {
         const std::vector<BYTE>& v = m_plc.Area(kAreaV);
         if (v.size() < m_table + 80)
             return false;
-        const float ts = GetReal(v.data() + m_table + 16);
-        return ts > 0.0f && std::isfinite(ts);
+        const BYTE* t = v.data() + m_table;
+        const float ts = GetReal(t + 16);
+        const auto normalised = [](float x) { return x >= 0.0f && x <= 1.0f; };
+        return ts >= kShortestSample && ts <= kLongestSample && normalised(GetReal(t + 0)) &&
+               normalised(GetReal(t + 4));
     }
 
     // One sample of the loop's control law over its table `t` (80 bytes): the output for the

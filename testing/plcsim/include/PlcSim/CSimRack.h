@@ -11,7 +11,9 @@
 //   4, 5: CPQ9-2 AS-Interface master: its discrete part at IB7 and QB6, its analog part at
 //      AIW0 and AQW0
 // A PID loop samples its table while the controller is in RUN, once the table holds a loop
-// (a sample time above 0, as a downloaded loop table has it), and answers auto-tune.
+// (a sample time of 0.1 s to 3200 s and a normalised process variable and setpoint, as a
+// downloaded loop table has them; see CSimPidLoop::IsConfigured), and answers auto-tune. A
+// program's own words at the table's address are left as the program wrote them.
 #pragma once
 
 #include <PlcSim/CSimAsiMaster.h>
