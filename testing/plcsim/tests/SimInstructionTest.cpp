@@ -5,6 +5,7 @@
 #include "PlcSim/CSimController.h"
 #include "PlcSim/CSimInstructionTable.h"
 #include "PlcSim/CSimProgramDecode.h"
+#include "PlcSim/CSimRack.h"
 
 #include "CSigZelParameter.h"
 #include "CSigZelServer.h"
@@ -1237,6 +1238,31 @@ TEST_F(SimControllerProgram, StopTakesTheControllerToStop)
     m_plc.ScanProgram(10);
     EXPECT_EQ(m_plc.OpMode(), 0);
     EXPECT_EQ(m_plc.Area(132)[3], 0);
+}
+
+// The controller as the simulated controller's own process sets it up, its rack's PID loop
+// at VB0: a program whose words lie there (the bottling line's: the calls' words, the level
+// and its root, a count, a table's pointer) keeps them from exchange to exchange.
+TEST_F(SimControllerProgram, ThePeersLoopLeavesTheProgramsWordsAtItsTable)
+{
+    CSimRack rack(m_plc, CSimRack::Options{});
+    Download({"LD SM0.1", "MOVD &VB100, VD28", "MOVW +7, VW8", "MOVW +100, VW10", "MOVW +20, VW14", "LD SM0.0",
+              "MOVR 5.0, VD0", "SQRT VD0, VD4", "MOVW VW10, VW12", "+I VW8, VW12", "MOVW +25, VW16", "INCW VW18",
+              "INCW VW20"});
+    for (int exchange = 0; exchange < 20; ++exchange)
+        m_plc.Handle(nullptr, 0);
+    const std::vector<BYTE>& v = m_plc.Area(132);
+    auto dword = [&](size_t at)
+    { return static_cast<DWORD>(v[at]) << 24 | static_cast<DWORD>(v[at + 1]) << 16 | v[at + 2] << 8 | v[at + 3]; };
+    EXPECT_EQ(m_plc.OpMode(), 1);
+    EXPECT_EQ(dword(0), 0x40A00000u) << "VD0 5.0";
+    EXPECT_EQ(dword(8), 0x00070064u) << "VW8 7, VW10 100";
+    EXPECT_EQ(dword(12), 0x006B0014u) << "VW12 107, VW14 20";
+    EXPECT_EQ(dword(16), 0x00190014u) << "VW16 25, VW18 20 scans";
+    EXPECT_EQ(dword(20), 0x00140000u) << "VW20 20 scans";
+    EXPECT_EQ(dword(28), 0x84000064u) << "VD28 &VB100";
+    EXPECT_EQ(dword(32), 0u) << "VD32 untouched";
+    EXPECT_EQ(rack.PidLoop(0)->m_nScans, 0);
 }
 
 TEST_F(SimControllerProgram, ForcingHoldsAgainstTheProgramAndTheImage)
