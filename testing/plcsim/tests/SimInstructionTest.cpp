@@ -1246,9 +1246,11 @@ TEST_F(SimControllerProgram, StopTakesTheControllerToStop)
 TEST_F(SimControllerProgram, ThePeersLoopLeavesTheProgramsWordsAtItsTable)
 {
     CSimRack rack(m_plc, CSimRack::Options{});
-    Download({"LD SM0.1", "MOVD &VB100, VD28", "MOVW +7, VW8", "MOVW +100, VW10", "MOVW +20, VW14", "LD SM0.0",
-              "MOVR 5.0, VD0", "SQRT VD0, VD4", "MOVW VW10, VW12", "+I VW8, VW12", "MOVW +25, VW16", "INCW VW18",
-              "INCW VW20"});
+    Download({"LD SM0.1",        "MOVD &VB100, VD28", "MOVW +4, VW100", "MOVW +3, VW102",  "MOVW +11, VW104",
+              "MOVW +22, VW106", "MOVW +33, VW108",   "MOVW +7, VW8",   "MOVW +100, VW10", "MOVW +20, VW14",
+              "LD SM0.0",        "MOVR 5.0, VD0",     "SQRT VD0, VD4",  "MOVW VW10, VW12", "+I VW8, VW12",
+              "MOVW +25, VW16",  "INCW VW18",         "INCW VW20",      "LD I1.0",         "EU",
+              "FIFO *VD28, VW22"});
     for (int exchange = 0; exchange < 20; ++exchange)
         m_plc.Handle(nullptr, 0);
     const std::vector<BYTE>& v = m_plc.Area(132);
@@ -1263,6 +1265,12 @@ TEST_F(SimControllerProgram, ThePeersLoopLeavesTheProgramsWordsAtItsTable)
     EXPECT_EQ(dword(28), 0x84000064u) << "VD28 &VB100";
     EXPECT_EQ(dword(32), 0u) << "VD32 untouched";
     EXPECT_EQ(rack.PidLoop(0)->m_nScans, 0);
+    // A bottle taken out of the table through the pointer: its first entry, two left.
+    m_plc.Area(129)[1] = 0x01;
+    m_plc.Handle(nullptr, 0);
+    EXPECT_EQ(m_plc.OpMode(), 1) << "fatal error " << int(m_plc.Area(3)[471]);
+    EXPECT_EQ(dword(20) & 0xFFFF, 11u) << "VW22";
+    EXPECT_EQ(dword(100), 0x00040002u) << "VW100 4 entries at most, VW102 2 in it";
 }
 
 TEST_F(SimControllerProgram, ForcingHoldsAgainstTheProgramAndTheImage)
