@@ -154,6 +154,17 @@ protected:
         return errors;
     }
 
+    // The project saved under a name in the test's folder, closed and opened again.
+    void SaveAndReopen(const char* name)
+    {
+        const std::string file = (m_Dir / name).string();
+        ASSERT_EQ(PRJ_SaveAs(file.c_str()), 0);
+        unsigned short project = 0;
+        ASSERT_EQ(PRJ_GetCurrentProject(&project), 0);
+        ASSERT_EQ(PRJ_Close(project), 0);
+        ASSERT_EQ(PRJ_Open(CString(file.c_str()), "", "", &project), 0);
+    }
+
     zeltest::ScopedRegistry m_Registry;
     zeltest::TempDir m_Dir;
     long m_Started = -1;
@@ -279,12 +290,7 @@ TEST_F(ExecSymbolRename, ARenamedSymbolTakesItsUsesWithItAndUndoTakesAllBack)
     EXPECT_NE(references.find("Belt"), std::string::npos) << references;
 
     // Saved and opened again: the new names stay.
-    const std::string file = (m_Dir / "Rename.pdp").string();
-    ASSERT_EQ(PRJ_SaveAs(file.c_str()), 0);
-    unsigned short project = 0;
-    ASSERT_EQ(PRJ_GetCurrentProject(&project), 0);
-    ASSERT_EQ(PRJ_Close(project), 0);
-    ASSERT_EQ(PRJ_Open(CString(file.c_str()), "", "", &project), 0);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen("Rename.pdp"));
     ASSERT_EQ(TAB_GetId(kSymbolTable, 0, table), 0);
     ASSERT_EQ(TAB_GetId(kChart, 0, chart), 0);
     EXPECT_EQ(Uses(main, "Belt"), mainUses);
@@ -431,12 +437,7 @@ TEST_F(ExecSymbolRename, TheUnusedMarkFollowsTheProgram)
         {"saved and opened again",
          [&]
          {
-             const std::string file = (m_Dir / "Uses.pdp").string();
-             ASSERT_EQ(PRJ_SaveAs(file.c_str()), 0);
-             unsigned short project = 0;
-             ASSERT_EQ(PRJ_GetCurrentProject(&project), 0);
-             ASSERT_EQ(PRJ_Close(project), 0);
-             ASSERT_EQ(PRJ_Open(CString(file.c_str()), "", "", &project), 0);
+             ASSERT_NO_FATAL_FAILURE(SaveAndReopen("Uses.pdp"));
              ASSERT_EQ(TAB_GetId(kSymbolTable, 0, table), 0);
          },
          "Conveyor Spare", "Level_m StopBtn"},

@@ -444,6 +444,15 @@ class BottlingRoad(ProgramRoad):
         self.debug_item(self.FORCE)
         self.holds(lambda held: held.get("forced", "0") != before, "Force of %s changed nothing forced" % what)
 
+    def force_typed_row(self, row, bit, shot=None):
+        """A bit typed into a row of the chart with the new value 2#1, and forced; a screenshot
+        of the chart a moment after, when one is named."""
+        self.chart_row(row, bit, "Bit", "2#1")
+        self.force_row(row, bit)
+        if shot:
+            time.sleep(1)
+            self.shot(shot)
+
     def chart_status_on(self):
         """The status chart from the navigation bar and chart status: the values show."""
         self.click_navigation(self.NAV_STATUS_CHART)
@@ -480,14 +489,8 @@ class BottlingRoad(ProgramRoad):
         self.shot("chart-shifted-and-counted")
         # The filling time runs while I0.5 is on (typed into the last row in place of VB49), and
         # its reset I0.6 (in place of VB48) sets it back.
-        self.chart_row(12, "I0.5", "Bit", "2#1")
-        self.force_row(12, "I0.5")
-        time.sleep(1)
-        self.shot("chart-tonr-running")
-        self.chart_row(11, "I0.6", "Bit", "2#1")
-        self.force_row(11, "I0.6")
-        time.sleep(1)
-        self.shot("chart-tonr-reset")
+        self.force_typed_row(12, "I0.5", "chart-tonr-running")
+        self.force_typed_row(11, "I0.6", "chart-tonr-reset")
         # The scan counter stands still while the JMP skips it.
         self.force_row(8, "I0.7")
         held = self.blocks()
@@ -500,14 +503,10 @@ class BottlingRoad(ProgramRoad):
         self.shot("chart-jmp-skips")
         # The start button pressed (I0.0 typed into an empty row and forced): the conveyor's latch
         # holds, and program status has power flow to show in each language.
-        self.chart_row(13, "I0.0", "Bit", "2#1")
-        self.force_row(13, "I0.0")
-        time.sleep(1)
-        self.shot("chart-started")
+        self.force_typed_row(13, "I0.0", "chart-started")
         # A bottle taken out of the table (I1.0 typed into an empty row and forced): FIFO through
         # the pointer VD28 = &VB100 takes the oldest entry 11 into VW22 and leaves 2 in the table.
-        self.chart_row(14, "I1.0", "Bit", "2#1")
-        self.force_row(14, "I1.0")
+        self.force_typed_row(14, "I1.0")
         held = self.holds(lambda held: v_word(held, 22) == 11 and v_word(held, 102) == 2,
                           "I1.0 forced did not take 11 out of the table into VW22 and leave its count 2")
         self.expect(held.get("mode") == "RUN", "the controller left RUN after FIFO through the pointer")
