@@ -73,7 +73,7 @@ CONTROL_KEYS = ["c", "x", "v", "a", "z", "y", "Home", "End", "Return", "Delete",
 MIXES = {
     1: "keys, typed words, Ctrl keys, clicks, right clicks, drags, pastes of each clipboard state, undo, "
        "View > LAD/STL/FBD, Compile All, the menus, switch probes, save and reopen",
-    2: "the places by their own routes (each component, find, replace, go to, each wizard, a trend chart, "
+    2: "the places by their own routes (each component, find, replace, go to, each wizard, Edit > Insert, "
        "a unit's variable table), each with a few inputs of its own (Shift+keys among them); a window "
        "that Escape and Enter leave open is closed as a window manager's close button does",
 }
@@ -81,9 +81,10 @@ MIX = max(MIXES)
 # The share of inputs, from mix 2 on, that go to a place by its route.
 PLACE_SHARE = 0.08
 # The places: the View > Component items by their letters, the editing dialogs by their keys,
-# the wizards of the Tools menu by their letters, the trend chart by Edit > Insert, and a cell of
-# the variable table above the networks of a unit (by its tab; the editor as the program first
-# shows it).
+# the wizards of the Tools menu by their letters, Edit > Insert > T (the trend chart, greyed while
+# the program has none: then the inputs that follow go to the open menu), and a cell of the
+# variable table above the networks of a unit (by its tab; the editor as the program first shows
+# it).
 COMPONENTS = {"program editor": "p", "symbol table": "s", "status chart": "c", "data block": "d",
               "cross reference": "r", "system block": "b"}
 DIALOG_KEYS = {"find": "f", "replace": "h", "go to": "g"}
