@@ -23,14 +23,16 @@ its seed again: the inputs are a function of the seed alone (what the road answe
 draws from a second generator of the same seed, so that a dialog more or less does not change the
 inputs that follow).
 
-Usage: xvfb_random_road.py [--seconds S] [--seed N ...] [--seeds-file F] [--date-seed] [--go-on]
-                           [--as-user] [--prefer P] <Plindora> <work folder> <screenshot folder>
+Usage: xvfb_random_road.py [--seconds S] [--seed N ...] [--seeds-file F] [--date-seed] [--mix M]
+                           [--go-on] [--as-user] [--prefer P] <Plindora> <work folder> <screenshot folder>
 Each seed runs for S seconds of input in a fresh work folder, one after the other; a seed of the
-seeds file for the seconds its line gives. The inputs that a seed gives change with this script's
-mix of inputs (WORDS, KEYS, the weights in one_input): a change of it finds the listed faults'
-seeds anew.
+seeds file for the seconds its line gives. The inputs that a seed gives depend on the mix of inputs
+(WORDS, KEYS, the weights in one_input): a new kind of input comes as a new mix (MIXES), drawn only
+where the mix is at least its number, so that a seed gives the same inputs under the mix it was
+found with (--mix, or 'mix=N' on its line of the seeds file); a run without it takes the latest.
 """
 import argparse
+import ctypes
 import faulthandler
 import json
 import os
@@ -66,6 +68,30 @@ WORDS = ["LD I0.0", "= Q0.0", "NETWORK", "LDN I0.1", "A M0.0", "O I0.2", "TON T3
 KEYS = ["Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next", "Tab", "Return", "Delete", "BackSpace",
         "Escape", "Insert", "space", "F2", "F4", "F6", "F9", "F10", "F7", "F8"]
 CONTROL_KEYS = ["c", "x", "v", "a", "z", "y", "Home", "End", "Return", "Delete", "Insert"]
+# The mixes of inputs, by number: what each added to the one before. A seed found with one is
+# replayed with it.
+MIXES = {
+    1: "keys, typed words, Ctrl keys, clicks, right clicks, drags, pastes of each clipboard state, undo, "
+       "View > LAD/STL/FBD, Compile All, the menus, switch probes, save and reopen",
+    2: "the places by their own routes (each component, find, replace, go to, each wizard, Edit > Insert, "
+       "a unit's variable table), each with a few inputs of its own (Shift+keys among them); a window "
+       "that Escape and Enter leave open is closed as a window manager's close button does",
+}
+MIX = max(MIXES)
+# The share of inputs, from mix 2 on, that go to a place by its route.
+PLACE_SHARE = 0.08
+# The places: the View > Component items by their letters, the editing dialogs by their keys,
+# the wizards of the Tools menu by their letters, Edit > Insert > T (the trend chart, greyed while
+# the program has none: then the inputs that follow go to the open menu), and a cell of the
+# variable table above the networks of a unit (by its tab; the editor as the program first shows
+# it).
+COMPONENTS = {"program editor": "p", "symbol table": "s", "status chart": "c", "data block": "d",
+              "cross reference": "r", "system block": "b"}
+DIALOG_KEYS = {"find": "f", "replace": "h", "go to": "g"}
+WIZARDS = "itpxeanrl"
+UNIT_TABS = {"MAIN": (365, 539), "SBR_0": (413, 539), "INT_0": (461, 539)}
+VARIABLE_CELLS = ((343, 423, 503, 583), (155, 175, 195, 215))
+SHIFT_KEYS = ["Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next", "Tab"]
 # View menu items by their letter (S and F lead to a first entry that Return chooses).
 LANGUAGES = {"LAD": ("l", False), "STL": ("s", True), "FBD": ("f", True)}
 # The menu bar's letters (File, Edit, View, PLC, Debug, Tools, Windows, Help): a random item
@@ -92,13 +118,32 @@ class Failure(Exception):
     pass
 
 
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
+x.X11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
 window_type = x.window_type
 
 
+def close_window(window):
+    """Asks a top-level window to close, as a window manager's close button does: the
+    WM_DELETE_WINDOW message of the window manager protocol."""
+    event = XClientMessageEvent(type=33, send_event=1, display=x.DISPLAY, window=window,
+                                message_type=x.X11.XInternAtom(x.DISPLAY, b"WM_PROTOCOLS", 0), format=32)
+    event.data[0] = x.X11.XInternAtom(x.DISPLAY, b"WM_DELETE_WINDOW", 0)
+    event.data[1] = 0  # CurrentTime
+    x.X11.XSendEvent(x.DISPLAY, window, 0, 0, ctypes.byref(event))
+    x.X11.XSync(x.DISPLAY, 0)
+
+
 class RandomRoad(Road):
-    def __init__(self, program, work, shots, seed, seconds, go_on=False, inputs=None):
+    def __init__(self, program, work, shots, seed, seconds, go_on=False, inputs=None, mix=MIX):
         super().__init__(program, work, shots)
         self.seed = seed
+        self.mix = mix
         self.seconds = seconds
         self.inputs = random.Random(seed)           # the inputs: a function of the seed alone
         self.answers = random.Random(seed * 7919 + 1)  # the answers to dialogs that open
@@ -245,12 +290,31 @@ class RandomRoad(Road):
                 w = windows[-1]
                 x.move(w[1] + w[3] // 2, w[2] + min(w[4] // 2, 40))
             choice = "Escape" if (popups or self.answers.random() < 0.6) else "Return"
-            self.record("answer", key=choice, windows=len(windows), popups=popups)
+            # From mix 2 on an answer may also be another button than the default one (Yes of a
+            # question whose default is No): Tab, or Shift+Tab, to it and Return.
+            towards = []
+            if self.mix >= 2 and choice == "Return" and self.answers.random() < 0.4:
+                towards = self.answers.choice([["Tab"], ["Tab", "Tab"], ["Shift+Tab"]])
+            self.record("answer", key=choice, windows=len(windows), popups=popups, **({"towards": towards} if towards else {}))
+            for k in towards:
+                if k == "Shift+Tab":
+                    x.key("Tab", "Shift_L")
+                else:
+                    x.key(k)
             x.key(choice)
             self.rest()
             self.check("the answer " + choice)
-        # Still open after twelve answers (a dock the inputs tore off, say: there is no window
-        # manager for Alt+F4): the window stays, and the inputs go on beside it.
+        # Still open after twelve answers (a help window, say): from mix 2 on it is asked to close
+        # as a window manager's close button asks (there is no window manager here), which a
+        # user does to get at the main window again.
+        if self.mix >= 2:
+            for w in self.others():
+                self.record("answer", close="%dx%d" % (w[3], w[4]))
+                close_window(w[0])
+                self.rest()
+                self.check("the close of a window")
+        # Still open (a window that refuses to close): the window stays, and the inputs go on
+        # beside it.
         for w in self.others():
             self.resident.add(w[0])
             self.record("note", what="a window that Escape and Enter do not close stays: %dx%d" % (w[3], w[4]))
@@ -283,6 +347,11 @@ class RandomRoad(Road):
         self.before_input = self.last_screen
         self.sent += 1
         r = self.inputs.random()
+        if self.mix >= 2:
+            if r < PLACE_SHARE:
+                self.place_input()
+                return
+            r = (r - PLACE_SHARE) / (1 - PLACE_SHARE)  # the rest as in mix 1
         if r < 0.20:
             name = self.inputs.choice(KEYS)
             self.record("key", key=name)
@@ -355,6 +424,80 @@ class RandomRoad(Road):
         else:
             self.record("save-reopen")
             self.structured(self.save_reopen)
+
+    def place_input(self):
+        """A place by its own route, then a few inputs there (into the dialog, if one opened)."""
+        kind = self.inputs.choice(["component", "component", "dialog", "wizard", "trend", "variables"])
+        self.give_keyboard()
+        if kind == "component":
+            where = self.inputs.choice(sorted(COMPONENTS))
+            self.record("place", where=where)
+            x.key("v", "Alt_L")
+            time.sleep(0.4)
+            x.key("c")
+            time.sleep(0.3)
+            x.key(COMPONENTS[where])
+        elif kind == "dialog":
+            where = self.inputs.choice(sorted(DIALOG_KEYS))
+            self.record("place", where=where)
+            x.key(DIALOG_KEYS[where], "Control_L")
+        elif kind == "wizard":
+            letter = self.inputs.choice(WIZARDS)
+            self.record("place", where="wizard", letter=letter)
+            x.key("t", "Alt_L")
+            time.sleep(0.4)
+            x.key(letter)
+        elif kind == "trend":
+            self.record("place", where="trend chart")
+            x.key("e", "Alt_L")
+            time.sleep(0.4)
+            x.key("i")
+            time.sleep(0.3)
+            x.key("t")
+            x.key("Return")
+        else:
+            unit = self.inputs.choice(sorted(UNIT_TABS))
+            cell = self.inputs.choice(VARIABLE_CELLS[0]), self.inputs.choice(VARIABLE_CELLS[1])
+            times = 2 if self.inputs.random() < 0.3 else 1
+            self.record("place", where="variable table", unit=unit, x=cell[0], y=cell[1], times=times)
+            x.click(*UNIT_TABS[unit])
+            x.click(*cell, times=times)
+        self.rest()
+        for _ in range(self.inputs.randrange(1, 5)):
+            self.local_input()
+
+    def local_input(self):
+        """One input where a place left the keyboard: a word, a key, Shift+key, a paste, undo, or
+        a click into the editor window."""
+        r = self.inputs.random()
+        if r < 0.3:
+            word = self.inputs.choice(WORDS)
+            end = self.inputs.choice(["", "Return", "Tab"])
+            self.record("type", text=word, then=end)
+            x.type_text(word)
+            if end:
+                x.key(end)
+        elif r < 0.5:
+            name = self.inputs.choice(KEYS)
+            self.record("key", key=name)
+            x.key(name)
+        elif r < 0.65:
+            name = self.inputs.choice(SHIFT_KEYS)
+            self.record("key", key=name, mods=["Shift_L"])
+            x.key(name, "Shift_L")
+        elif r < 0.77:
+            state = self.inputs.choice(self.states)
+            self.record("paste", clipboard=state, click=None)
+            self.set_clipboard(state)
+            x.key("v", "Control_L")
+        elif r < 0.85:
+            self.record("undo")
+            x.key("z", "Control_L")
+        else:
+            px, py = self.point((268, 100, 1278, 560))
+            self.record("click", x=px, y=py, times=1)
+            x.click(px, py)
+        self.rest()
 
     def structured(self, steps):
         """A check that needs the main window: where the program holds a window the road cannot
@@ -483,7 +626,7 @@ class RandomRoad(Road):
 
     def run(self):
         self.began = time.time()
-        self.record("start", seed=self.seed, seconds=self.seconds)
+        self.record("start", seed=self.seed, seconds=self.seconds, mix=self.mix)
         self.launch()
         self.shot("start")
         while True:
@@ -554,19 +697,23 @@ class RandomRoad(Road):
 
 
 def listed_seeds(path):
-    """The seeds of a seeds file as (seed, inputs or None, clipboard states or None):
-    'SEED [INPUTS] [clipboard=STATE,...]' a line, where the inputs are as many as the seed needs
-    to reach its fault (however slow the machine), and the clipboard states those of the run that
-    found it (the states a paste draws from are part of what the seed gives)."""
+    """The seeds of a seeds file as (seed, inputs or None, clipboard states or None, mix):
+    'SEED [INPUTS] [clipboard=STATE,...] [mix=N]' a line, where the inputs are as many as the seed
+    needs to reach its fault (however slow the machine), the clipboard states those of the run
+    that found it (the states a paste draws from are part of what the seed gives), and the mix the
+    mix of inputs it was found with (1, the mix before there were others, when the line has none)."""
     seeds = []
     with open(path) as listed:
         for line in listed:
             fields = line.split("#", 1)[0].split()
             if not fields:
                 continue
-            states = next((f.split("=", 1)[1] for f in fields[1:] if f.startswith("clipboard=")), None)
-            counts = [f for f in fields[1:] if not f.startswith("clipboard=")]
-            seeds.append((int(fields[0]), int(counts[0]) if counts else None, states))
+            named = dict(f.split("=", 1) for f in fields[1:] if "=" in f)
+            counts = [f for f in fields[1:] if "=" not in f]
+            mix = int(named.get("mix", 1))
+            if mix not in MIXES:
+                raise SystemExit("%s: seed %s: no mix of inputs %d" % (path, fields[0], mix))
+            seeds.append((int(fields[0]), int(counts[0]) if counts else None, named.get("clipboard"), mix))
     return seeds
 
 
@@ -588,6 +735,8 @@ def main():
                         help="the clipboard states a paste meets, separated by commas (by default all: %s);"
                              " fewer, to look past a fault that one of them meets" %
                              ",".join(sorted(clipboard_states(random.Random(0)))))
+    parser.add_argument("--mix", type=int, choices=sorted(MIXES), default=MIX,
+                        help="the mix of inputs of --seed and --date-seed (default: the latest, %d)" % MIX)
     parser.add_argument("--go-on", action="store_true",
                         help="after a fault, start the program again and go on to the end of the time (the run still fails)")
     parser.add_argument("program")
@@ -598,19 +747,19 @@ def main():
     x.run_as_user(options.as_user)
     os.makedirs(options.shots, exist_ok=True)
     failed = []
-    runs = [(seed, options.seconds, None, None) for seed in options.seed]
+    runs = [(seed, options.seconds, None, None, options.mix) for seed in options.seed]
     if options.date_seed:
-        runs.append((int(time.strftime("%Y%m%d", time.gmtime())), options.seconds, None, None))
+        runs.append((int(time.strftime("%Y%m%d", time.gmtime())), options.seconds, None, None, options.mix))
     if options.seeds_file:
         # A listed seed runs until its inputs are sent (within a time far above what they take).
-        runs += [(seed, REPLAY_SECONDS if inputs else options.replay_seconds or options.seconds, inputs, states)
-                 for seed, inputs, states in listed_seeds(options.seeds_file)]
-    for seed, seconds, inputs, states in runs or [(1, options.seconds, None, None)]:
+        runs += [(seed, REPLAY_SECONDS if inputs else options.replay_seconds or options.seconds, inputs, states, mix)
+                 for seed, inputs, states, mix in listed_seeds(options.seeds_file)]
+    for seed, seconds, inputs, states, mix in runs or [(1, options.seconds, None, None, options.mix)]:
         work = os.path.join(options.work, str(seed))
         shutil.rmtree(work, ignore_errors=True)
         os.makedirs(work)
-        print("seed %d: %d s of random input with %s" % (seed, seconds, program), flush=True)
-        road = RandomRoad(program, work, options.shots, seed, seconds, options.go_on, inputs)
+        print("seed %d: %d s of random input (mix %d) with %s" % (seed, seconds, mix, program), flush=True)
+        road = RandomRoad(program, work, options.shots, seed, seconds, options.go_on, inputs, mix)
         if states or options.clipboard:
             road.states = sorted((states or options.clipboard).split(","))
         try:
