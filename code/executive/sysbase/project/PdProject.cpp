@@ -416,12 +416,20 @@ void PdProject::GetDeviceIDs(CString& type, CString& version) const
 
 LONG PdProject::SetDeviceIDs(const CString& type, const CString& version)
 {
-    if (type == m_strDeviceType.m_Text && version == m_strDeviceVersion.m_Text)
+    CString newType = type;
+    CString newVersion = version;
+    // A station's model text carries its release ("CPU M4X REL 02.01"): given without a
+    // version, the release is the version, and the type is the model before it.
+    const int release = newType.Find(" REL ");
+    if (release > 0 && CString(newVersion).Trim().IsEmpty())
+    {
+        newVersion = CString(newType.Mid(release + 5)).Trim();
+        newType = CString(newType.Left(release)).TrimRight();
+    }
+    if (newType == m_strDeviceType.m_Text && newVersion == m_strDeviceVersion.m_Text)
         return 0;
     PdInstructionList::DropPassMemo();
     const int defaults = SystemBlockAtDefaults();
-    CString newType = type;
-    CString newVersion = version;
     const LONG result = LoadDeviceProfile(newType, newVersion);
     m_strDeviceType = newType;
     m_strDeviceVersion = newVersion;

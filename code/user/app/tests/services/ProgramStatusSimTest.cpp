@@ -326,6 +326,54 @@ namespace
 {
 
 // Program status against a controller that holds no program (nothing was downloaded): the
+// The station search names a station by its model text with the release ("CPU M4X REL
+// 02.01"), and the Communications dialog stores that text with no version: the project's type
+// is then the model and the version the release, as when the type and version are given apart
+// (the project tree, the Type dialog and the download's check read the same), and the download
+// to that controller goes through.
+TEST_F(ProgramStatusSim, AStationsModelTextIsStoredAsTheTypeAndItsRelease)
+{
+    InstallCable("Plindora");
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    const struct
+    {
+        const char* type;
+        const char* version;
+    } given[] = {{"CPU M4X REL 02.01", ""}, {"CPU M4X", "02.01"}, {"CPU M4X REL 02.01", "02.01"}, {"CPU M4X", "0201"}};
+    // What the project stores for the type and version given apart.
+    ASSERT_NE(g_pProject, nullptr);
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    CString storedType;
+    CString storedVersion;
+    g_pProject->GetDeviceIDs(storedType, storedVersion);
+    ASSERT_EQ(std::string(storedType.GetString()), "CPU M4X");
+    for (const auto& g : given)
+    {
+        SCOPED_TRACE(std::string(g.type) + " / " + g.version);
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M1", "01.10"), 0);
+        EXPECT_EQ(PRJ_SetDeviceIDs(g.type, g.version), 0);
+        CString type;
+        CString version;
+        g_pProject->GetDeviceIDs(type, version);
+        EXPECT_EQ(type, storedType) << "stored: " << type.GetString();
+        EXPECT_EQ(version, storedVersion) << "stored: " << version.GetString();
+        ASSERT_EQ(PRJ_GetCPUOnlyDeviceIDs(type, version), 0);
+        EXPECT_EQ(std::string(type.GetString()), "CPU M4X");
+        EXPECT_EQ(std::string(version.GetString()), "02.01");
+        ASSERT_EQ(PRJ_GetDeviceIDs(type, version), 0);
+        EXPECT_EQ(std::string(type.GetString()), "CPU M4X REL 02.01");
+    }
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X REL 02.01", ""), 0);
+    ChooseMenu(ID_PD_VIEW_STL);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(m_main, 0, 0, 0, endLine, endColumn, CString("LD I0.0\r\n= Q0.0\r\n")), 0);
+    ChooseMenu(ID_PD_PLC_COMPILE);
+    ASSERT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+    EXPECT_EQ(Download(), 0) << Texts();
+}
+
 // user is told that the controller's program is not the project's, not that a block is missing.
 TEST_F(ProgramStatusSim, WithoutADownloadStatusSaysTheControllerDiffers)
 {
