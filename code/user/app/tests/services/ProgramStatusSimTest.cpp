@@ -815,8 +815,8 @@ TEST_F(TimerStatusSim, FileNewKeepsTheStatusBarOfTheStart)
     const auto shown = [&]
     {
         std::string panes;
-        for (UINT id : {ID_PD_PANE_DEVICE, ID_PD_PANE_BAUD, ID_PD_PANE_LOCAL, ID_PD_PANE_MODE, ID_PD_PANE_POS1,
-                        ID_PD_PANE_POS2})
+        for (UINT id :
+             {ID_PD_PANE_DEVICE, ID_PD_PANE_BAUD, ID_PD_PANE_LOCAL, ID_PD_PANE_MODE, ID_PD_PANE_POS1, ID_PD_PANE_POS2})
             panes += Frame().IsPaneVisible(id) ? "1" : "0";
         return panes;
     };
