@@ -857,6 +857,46 @@ TEST_F(TimerStatusSim, FileNewKeepsTheStatusBarOfTheStart)
     EXPECT_EQ(shown(), "000011");
 }
 
+// The main unit's comment is the project's, not the controller's: the program block carries the
+// units' names and code but no comment or title, so an upload into a new project leaves the new
+// unit's default comment, and Compare finds the program block equal.
+TEST_F(TimerStatusSim, AnUploadIntoANewProjectKeepsTheNewUnitsCommentAndComparesEqual)
+{
+    LoadAndRunTimer("LD I0.0\r\nTON T37, 32000\r\n", ID_PD_VIEW_STL, false);
+    if (HasFatalFailure())
+        return;
+    // The comment given, and the program downloaded with it.
+    ASSERT_EQ(POU_SetComment(m_main, CString("Bottling line")), 0);
+    ASSERT_EQ(COM_SetOpMode(0), 0);
+    ASSERT_EQ(Download(), 0);
+    CString comment;
+    ASSERT_EQ(POU_GetComment(m_main, comment), 0);
+    ASSERT_EQ(comment, CString("Bottling line"));
+    m_pView = nullptr;
+    m_answers.assign(4, IDNO);
+    ChooseMenu(ID_PD_FILE_NEW);
+    m_answers.clear();
+    ASSERT_TRUE(Frame().IsProjectLayout()) << Texts();
+    m_boxes.clear();
+    bool shown = false;
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            shown = true;
+            for (QWidget* child : dialog->findChildren<QWidget*>())
+                if (ZelGetCtrlId(child) == 3970)
+                    if (auto* begin = qobject_cast<QPushButton*>(child))
+                        begin->click();
+            return IDOK;
+        });
+    ChooseMenu(ID_PD_UPLOAD);
+    m_dialogs.clear();
+    ASSERT_TRUE(shown) << "no upload dialog: " << Texts();
+    ASSERT_EQ(POU_GetComment(m_main, comment), 0);
+    EXPECT_EQ(comment, CString("Main program comments"));
+    EXPECT_EQ(CompareProgram(), std::vector<std::string>{"No differences were found."}) << Texts();
+}
+
 // Over the cable, for each way the program can stop the controller: chart status runs on
 // through the STOP and the RUN of the PLC menu, and after a second STOP and a restart of the
 // program it starts on the stopped controller with the RUN question answered.
