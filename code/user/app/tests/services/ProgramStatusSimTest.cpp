@@ -832,6 +832,8 @@ TEST_F(TimerStatusSim, FileNewKeepsTheStatusBarOfTheStart)
     // (The device pane names the access point's device: this fixture's device key.)
     EXPECT_EQ(pane(ID_PD_PANE_DEVICE), "TARVICCABLE");
     EXPECT_EQ(pane(ID_PD_PANE_LOCAL), "Local 0, COM1");
+    const std::string remote = pane(ID_PD_PANE_REMOTE);
+    EXPECT_EQ(remote.rfind("Remote 2", 0), 0u) << "the controller's station: " << remote;
     EXPECT_TRUE(Eventually([&] { return pane(ID_PD_PANE_MODE) == "RUN"; })) << pane(ID_PD_PANE_MODE);
 
     // File > New as the menu gives it, the changed project not saved.
@@ -851,6 +853,7 @@ TEST_F(TimerStatusSim, FileNewKeepsTheStatusBarOfTheStart)
     EXPECT_EQ(shown(), "111100") << "status in the new project shows no link";
     EXPECT_EQ(pane(ID_PD_PANE_DEVICE), "TARVICCABLE");
     EXPECT_EQ(pane(ID_PD_PANE_LOCAL), "Local 0, COM1");
+    EXPECT_EQ(pane(ID_PD_PANE_REMOTE), remote);
     EXPECT_TRUE(Eventually([&] { return pane(ID_PD_PANE_MODE) == "RUN"; })) << pane(ID_PD_PANE_MODE);
     ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
     EXPECT_FALSE(PdIsChartStatusOn());
