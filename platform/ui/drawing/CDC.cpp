@@ -430,6 +430,13 @@ int CDC::DrawText(const QString& text, CRect* pRect, UINT nFormat)
             Live()->drawStaticText(QPointF(x, y - fm.ascent()), laid);
             return height;
         }
+        // A line that does not fit ends in "..." where asked: a value cut at the edge would
+        // read as another value (2.23606 for 2.236068).
+        if (nFormat & DT_END_ELLIPSIS)
+        {
+            Live()->drawText(area, flags, fm.elidedText(text, Qt::ElideRight, std::max(0, area.width())));
+            return height;
+        }
     }
     Live()->drawText(area, flags, text);
     return height;

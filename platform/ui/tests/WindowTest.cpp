@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -151,6 +153,32 @@ TEST(DrawingContext, FillsLinesAndMeasuresText)
     dc.GetTextMetrics(&tm);
     EXPECT_GE(h, 3 * tm.tmHeight - 3);
     EXPECT_GT(dc.GetTextExtent(CString("Motor")).cx, dc.GetTextExtent(CString("M")).cx);
+}
+
+// A single line wider than its rectangle: with DT_END_ELLIPSIS it ends in "..." (the text Qt
+// elides for that width in the context's font), without it it is cut at the edge; a line that
+// fits is drawn the same either way.
+TEST(DrawingContext, ALineThatDoesNotFitEndsInAnEllipsisWhereAsked)
+{
+    const CString value("2.236068");
+    const auto draw = [&](const QString& text, int width, UINT format)
+    {
+        CMemDC dc(120, 20);
+        dc.FillSolidRect(CRect(0, 0, 120, 20), RGB(255, 255, 255));
+        CRect rect(0, 0, width, 20);
+        dc.DrawText(text, &rect, format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        return dc.ToImage();
+    };
+    CMemDC measure(10, 10);
+    const int full = measure.GetTextExtent(value).cx;
+    ASSERT_GT(full, 20);
+    const QString text = QString::fromLatin1(value.GetString());
+    const int narrow = full - 3;
+    const QString elided = QFontMetrics(measure.GetQFont()).elidedText(text, Qt::ElideRight, narrow);
+    ASSERT_NE(elided, text);
+    EXPECT_EQ(draw(text, narrow, DT_END_ELLIPSIS), draw(elided, narrow, 0)) << "not elided";
+    EXPECT_NE(draw(text, narrow, DT_END_ELLIPSIS), draw(text, narrow, 0)) << "cut at the edge";
+    EXPECT_EQ(draw(text, full + 2, DT_END_ELLIPSIS), draw(text, full + 2, 0)) << "a line that fits";
 }
 
 } // namespace

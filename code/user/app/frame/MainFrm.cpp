@@ -26,6 +26,7 @@
 #include <PrintView/PdPrintHost.h>
 
 #include <Execgate/ExecCom.h>
+#include <Ifaceset/sysblock/PdNetworkInfo.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
 #include <Regbroker/Regbroker.h>
@@ -711,9 +712,15 @@ void CMainFrame::FormatConnectionPanes(CString (&texts)[4])
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }
+    // The controller the link talks to, as the project names it.
+    PdNetworkInfo remote;
+    remote.UpdateProcessId();
+    const bool remoteRead = COM_GetRemoteAddress(remote) == 0;
     if (access.m_eProtocol == 3)
     {
         texts[0] = "TCP/IP";
+        if (remoteRead)
+            texts[2] = remote.GetName().Left(49);
         return;
     }
     texts[0] = CString(access.m_szDeviceName).Left(49);
@@ -731,6 +738,15 @@ void CMainFrame::FormatConnectionPanes(CString (&texts)[4])
     else
         texts[2].Format(PdLoadText(4685).GetString(), static_cast<unsigned>(static_cast<WORD>(access.m_nLocalAddr)),
                         static_cast<unsigned>(static_cast<WORD>(access.m_nComPort)));
+    if (!remoteRead)
+        return;
+    const unsigned station = static_cast<WORD>(remote.GetStationAddress());
+    unsigned short port = 0;
+    if (COM_GetConnectedPLCPort(&port) == 0)
+        texts[3].Format(PdLoadText(4687).GetString(), station, static_cast<unsigned>(port));
+    else
+        texts[3].Format(PdLoadText(4686).GetString(), station);
+    texts[3] = texts[3].Left(49);
 }
 
 CRect CMainFrame::GetFreeClientRect() const

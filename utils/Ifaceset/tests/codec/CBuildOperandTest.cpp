@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -355,6 +356,57 @@ TEST_F(CBuildOperandTest, OperandsByKind)
 
     COperand none;
     EXPECT_EQ(m_Builder.GetOperand(Pd_ID(), none), "");
+}
+
+// A real as the STL status columns and the chart show it (the value read from the controller,
+// formatted as an operand and in the status form): seven significant digits rounded to the
+// nearest, never cut; ".0" where the text has no point or exponent; the exponent form for
+// large and small values; NAN for a NaN or a denormal, +INF and -INF.
+TEST_F(CBuildOperandTest, RealsRoundToSevenDigits)
+{
+    const struct
+    {
+        DWORD bits;
+        const char* text;
+    } cases[] = {
+        {Bits(std::sqrt(5.0F)), "2.236068"}, // 2.2360680 rounded up from 2.23606797...
+        {Bits(2.2360675F), "2.236068"},      // up at the last digit (2.23606753...)
+        {Bits(2.2360674F), "2.236067"},
+        {Bits(-std::sqrt(5.0F)), "-2.236068"},
+        {Bits(std::nextafter(2.0F, 0.0F)), "2.0"}, // 1.99999988 rounded up to a whole number
+        {Bits(0.99999994F), "0.9999999"},
+        {Bits(9999999.0F), "9999999.0"},
+        {Bits(99999999.0F), "1E+08"},
+        {Bits(12345678.0F), "1.234568E+07"},
+        {Bits(3.4028235e38F), "3.402823E+38"},
+        {Bits(-3.4028235e38F), "-3.402823E+38"},
+        {Bits(1.17549435e-38F), "1.175494E-38"}, // the smallest normal
+        {Bits(1.0e-10F), "1E-10"},
+        {Bits(0.0001F), "0.0001"},
+        {Bits(0.00001F), "1E-05"},
+        {Bits(0.1F), "0.1"},
+        {Bits(5.0F), "5.0"},
+        {Bits(0.0F), "0.0"},
+        {Bits(-0.0F), "-0.0"},
+        {0x00400000, "NAN"}, // a denormal
+        {0xFFC00000, "NAN"},
+        {0x7F800001, "NAN"},
+        {0x7F800000, "+INF"},
+        {0xFF800000, "-INF"},
+    };
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            for (const auto& c : cases)
+            {
+                COperand value;
+                value.m_nKind = OPERAND_LITERAL;
+                value.m_Literal = Literal(LITERAL_REAL, OPSIZE_DWORD, c.bits);
+                EXPECT_EQ(m_Builder.GetOperand(Pd_ID(), value), c.text) << c.text;
+                LITERAL_STRUCT status = Literal(LITERAL_REAL, OPSIZE_DWORD, c.bits);
+                EXPECT_EQ(m_Builder.BuildLiteralStatusString(status), c.text) << c.text;
+            }
+        });
 }
 
 TEST_F(CBuildOperandTest, TypeNames)

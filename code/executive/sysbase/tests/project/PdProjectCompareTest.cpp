@@ -775,6 +775,18 @@ TEST_F(PdProjectCompareTest, NetworksWithoutCodeAfterTheLastAreNotADifference)
              own.GetNetwork(2)->SetComment(PdString("kept for later"));
          },
          -1},
+        // The program block carries no unit comment, network title or network comment: a unit
+        // uploaded into a new project keeps its default texts and compares equal with the
+        // project that has its own.
+        {"the unit's comment and the networks' titles and comments",
+         [](PdPou& own, PdPou& controller)
+         {
+             own.SetComment(PdString("Bottling line"));
+             own.GetNetwork(0)->SetTitle(PdString("Latch"));
+             own.GetNetwork(0)->SetComment(PdString("Start and stop"));
+             controller.SetComment(PdString("Main program comments"));
+         },
+         -1},
         {"empty networks on both sides",
          [](PdPou& own, PdPou& controller)
          {

@@ -854,6 +854,100 @@ TEST_F(TimerStatusSim, ChartStatusAfterAFatalStopAndAnUpload)
     ExpectChartStatusWithRunAnswered();
 }
 
+// The status bar over the cable as File > New leaves it: the link and the mode are shown while
+// status runs and the position panes while it does not, as at start; a new project made while
+// chart status runs ends status and takes the layout of the start, and status started in the
+// new project shows the link and the mode again.
+TEST_F(TimerStatusSim, FileNewKeepsTheStatusBarOfTheStart)
+{
+    const auto shown = [&]
+    {
+        std::string panes;
+        for (UINT id :
+             {ID_PD_PANE_DEVICE, ID_PD_PANE_BAUD, ID_PD_PANE_LOCAL, ID_PD_PANE_MODE, ID_PD_PANE_POS1, ID_PD_PANE_POS2})
+            panes += Frame().IsPaneVisible(id) ? "1" : "0";
+        return panes;
+    };
+    const auto pane = [&](UINT id) { return std::string(Frame().GetPaneTextById(id).GetString()); };
+    LoadAndRunTimer("LD I0.0\r\nTON T37, 32000\r\n", ID_PD_VIEW_STL, false);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(shown(), "000011") << "the editing layout while no status runs";
+
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    EXPECT_EQ(shown(), "111100");
+    // (The device pane names the access point's device: this fixture's device key.)
+    EXPECT_EQ(pane(ID_PD_PANE_DEVICE), "TARVICCABLE");
+    EXPECT_EQ(pane(ID_PD_PANE_LOCAL), "Local 0, COM1");
+    const std::string remote = pane(ID_PD_PANE_REMOTE);
+    EXPECT_EQ(remote.rfind("Remote 2", 0), 0u) << "the controller's station: " << remote;
+    EXPECT_TRUE(Eventually([&] { return pane(ID_PD_PANE_MODE) == "RUN"; })) << pane(ID_PD_PANE_MODE);
+
+    // File > New as the menu gives it, the changed project not saved.
+    m_pView = nullptr;
+    m_answers.assign(4, IDNO);
+    ChooseMenu(ID_PD_FILE_NEW);
+    m_answers.clear();
+    ASSERT_TRUE(Frame().IsProjectLayout()) << Texts();
+    EXPECT_FALSE(PdIsAnyStatusOn()) << "status runs on in the new project";
+    EXPECT_EQ(shown(), "000011") << "File > New leaves the status bar other than the start";
+
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    m_boxes.clear();
+    m_answers.assign(4, IDOK);
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    EXPECT_EQ(shown(), "111100") << "status in the new project shows no link";
+    EXPECT_EQ(pane(ID_PD_PANE_DEVICE), "TARVICCABLE");
+    EXPECT_EQ(pane(ID_PD_PANE_LOCAL), "Local 0, COM1");
+    EXPECT_EQ(pane(ID_PD_PANE_REMOTE), remote);
+    EXPECT_TRUE(Eventually([&] { return pane(ID_PD_PANE_MODE) == "RUN"; })) << pane(ID_PD_PANE_MODE);
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_FALSE(PdIsChartStatusOn());
+    EXPECT_EQ(shown(), "000011");
+}
+
+// The main unit's comment is the project's, not the controller's: the program block carries the
+// units' names and code but no comment or title, so an upload into a new project leaves the new
+// unit's default comment, and Compare finds the program block equal.
+TEST_F(TimerStatusSim, AnUploadIntoANewProjectKeepsTheNewUnitsCommentAndComparesEqual)
+{
+    LoadAndRunTimer("LD I0.0\r\nTON T37, 32000\r\n", ID_PD_VIEW_STL, false);
+    if (HasFatalFailure())
+        return;
+    // The comment given, and the program downloaded with it.
+    ASSERT_EQ(POU_SetComment(m_main, CString("Bottling line")), 0);
+    ASSERT_EQ(COM_SetOpMode(0), 0);
+    ASSERT_EQ(Download(), 0);
+    CString comment;
+    ASSERT_EQ(POU_GetComment(m_main, comment), 0);
+    ASSERT_EQ(comment, CString("Bottling line"));
+    m_pView = nullptr;
+    m_answers.assign(4, IDNO);
+    ChooseMenu(ID_PD_FILE_NEW);
+    m_answers.clear();
+    ASSERT_TRUE(Frame().IsProjectLayout()) << Texts();
+    m_boxes.clear();
+    bool shown = false;
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            shown = true;
+            for (QWidget* child : dialog->findChildren<QWidget*>())
+                if (ZelGetCtrlId(child) == 3970)
+                    if (auto* begin = qobject_cast<QPushButton*>(child))
+                        begin->click();
+            return IDOK;
+        });
+    ChooseMenu(ID_PD_UPLOAD);
+    m_dialogs.clear();
+    ASSERT_TRUE(shown) << "no upload dialog: " << Texts();
+    ASSERT_EQ(POU_GetComment(m_main, comment), 0);
+    EXPECT_EQ(comment, CString("Main program comments"));
+    EXPECT_EQ(CompareProgram(), std::vector<std::string>{"No differences were found."}) << Texts();
+}
+
 // Over the cable, for each way the program can stop the controller: chart status runs on
 // through the STOP and the RUN of the PLC menu, and after a second STOP and a restart of the
 // program it starts on the stopped controller with the RUN question answered.

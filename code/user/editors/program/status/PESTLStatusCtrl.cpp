@@ -41,7 +41,9 @@ constexpr UINT kStatForceIcons[4] = {0, 362, 360, 363};
 // Text colours by status kind of a line, and by colour kind of a statement segment.
 constexpr int kStatKindColors[5] = {35, 48, 46, 45, 47};
 constexpr int kStatSegmentColors[10] = {35, 37, 52, 38, 39, 40, 36, 49, 50, 51};
-constexpr UINT kStatEndEllipsis = 0x8000;
+constexpr UINT kStatEndEllipsis = DT_END_ELLIPSIS;
+// Room left of an operand's value for the forcing icon.
+constexpr int kStatIconRoom = 15;
 constexpr LONG kStatPasswordRequired = static_cast<LONG>(0xA0080010);
 
 } // namespace
@@ -157,7 +159,7 @@ void PESTLStatusCtrl::GetCellTextRect(RECT* pOut, int nRow, int nColumn)
 {
     PEGridBaseCtrl::GetCellTextRect(pOut, nRow, nColumn);
     if (nRow >= m_nHeaderRows && nColumn >= 1 && nColumn <= 17)
-        pOut->left += 15;
+        pOut->left += kStatIconRoom;
 }
 
 int PESTLStatusCtrl::DrawCellText(CDC* pDC, int nRow, int nColumn, BOOL bSelected)
@@ -259,13 +261,14 @@ int PESTLStatusCtrl::GetDefaultColumnWidth(int nColumn)
         return 210;
     if (nColumn <= 17)
     {
-        // Wide enough for eight digits, and for the column's header ("Operand 12") in full.
+        // Wide enough for eight characters of a value beside the forcing icon's room (a real
+        // such as 2.236068), and for the column's header ("Operand 12") in full.
         CString header;
         GetCellText(&header, 0, nColumn);
         CDC measure;
         measure.SelectObject(GetHeaderFont());
         const int text = static_cast<int>(measure.GetTextExtent(header).cx);
-        return std::max(8 * m_nCharWidth, text) + 2 * m_nCellMarginX;
+        return std::max(8 * m_nCharWidth + kStatIconRoom, text) + 2 * m_nCellMarginX;
     }
     return GetMinColumnWidth(nColumn);
 }

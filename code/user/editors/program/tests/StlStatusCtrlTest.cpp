@@ -76,6 +76,26 @@ TEST_F(StlStatusCtrl, TheOptionsChooseTheColumnsAndAStatementOfOneLineGetsThreeR
     EXPECT_EQ(tip, m_shell.LoadText(12265));
 }
 
+// An operand column as wide as it starts shows a real of eight characters in full beside the
+// forcing icon's room (SQRT's 2.236068 lost its last digit at the edge).
+TEST_F(StlStatusCtrl, AnOperandColumnShowsARealOfEightCharactersInFull)
+{
+    // The widths a column starts with, not those an earlier test stored.
+    PEGridBaseCtrl::SetOptionsRefresh(TRUE);
+    const bool initialized = m_status.Initialize(m_unit, 0, 0);
+    PEGridBaseCtrl::SetOptionsRefresh(FALSE);
+    ASSERT_TRUE(initialized);
+    CDC measure;
+    measure.SelectObject(m_status.GetCellFont());
+    for (int column = 1; column <= 3; ++column)
+    {
+        RECT rect;
+        m_status.GetCellTextRect(&rect, 1, column);
+        for (const char* value : {"2.236068", "-1.25", "16#00FF"})
+            EXPECT_GE(rect.right - rect.left, measure.GetTextExtent(CString(value)).cx) << column << " " << value;
+    }
+}
+
 TEST_F(StlStatusCtrl, WriteAndForceApplyOnlyToOperandColumns)
 {
     ASSERT_TRUE(m_status.Initialize(m_unit, 0, 0));
