@@ -450,8 +450,13 @@ HRESULT CCommZelL7::ContinuedService(const sCOMMZel_NETWORK_INFO& destination, B
             collected.insert(collected.end(), m_response + from, m_response + from + count);
         if (header != nullptr)
         {
+            // The head keeps its size whatever the last response carries: a last piece of one
+            // or two data bytes ends before it, and its missing bytes are 0 (else the data
+            // would move into the place of the status word).
             const int headLength = collected.empty() ? 4 : 6;
-            header->assign(m_response + 24, m_response + 24 + (reply.Has(24, headLength) ? headLength : 2));
+            header->assign(static_cast<size_t>(headLength), 0);
+            for (int k = 0; k < headLength && reply.Has(24 + k, 1); ++k)
+                (*header)[static_cast<size_t>(k)] = m_response[24 + k];
         }
         if (reply.Byte(19) == 0)
             return S_OK;

@@ -515,6 +515,48 @@ TEST_F(SimulatedController, ScansPortExecutionStatusAndFeatureList)
     CoTaskMemFree(bytes);
 }
 
+// A region whose records do not fit one answer (the controller sends them in pieces of 64
+// bytes), also when the last piece carries only one to four bytes after its head: the gathered
+// data keep their 6-byte head with the controller's status word 0 at bytes 2 and 3, then every
+// record of the region in order.
+TEST_F(SimulatedController, GathersARegionLongerThanOneAnswer)
+{
+    CComPtr<ICommZelL7NonPublic> nonPublic;
+    ASSERT_EQ(m_server->QueryInterface(ICommZelL7NonPublic::iid, reinterpret_cast<void**>(&nonPublic)), S_OK);
+    constexpr BYTE kVariables = 0x84;
+    // The first record's value bytes: the records' bytes are 59 + that (eight records of 7).
+    for (const int firstBytes : {2, 5, 6, 7, 8, 9, 40})
+    {
+        std::vector<CSimController::InstructionStatus> program(9);
+        for (size_t i = 0; i < program.size(); ++i)
+        {
+            program[i].bits[0] = 0x80;
+            program[i].bits[1] = static_cast<BYTE>(i);
+            program[i].operands = {{kVariables, static_cast<DWORD>(8 * 8 * i), i == 0 ? firstBytes : 4}};
+        }
+        m_plc->SetProgramStatus(program);
+        sCOMMZel_ES_DEF region{0, static_cast<int>(program.size())};
+        ASSERT_EQ(nonPublic->DefineExecutionStatus(m_dest, &region, 1), S_OK);
+        BYTE* bytes = nullptr;
+        int count = 0;
+        ASSERT_EQ(nonPublic->GatherExecutionStatus(m_dest, &bytes, &count), S_OK);
+        const std::vector<BYTE> data(bytes, bytes + count);
+        CoTaskMemFree(bytes);
+        const int records = 59 + firstBytes;
+        ASSERT_EQ(count, 6 + records) << firstBytes;
+        EXPECT_EQ((data[2] << 8) | data[3], 0) << firstBytes << ": the status word";
+        size_t at = 6;
+        for (size_t i = 0; i < program.size(); ++i)
+        {
+            ASSERT_LT(at, data.size()) << firstBytes << ", record " << i;
+            EXPECT_EQ(data[at], (i == 0 ? firstBytes : 4) + 2) << firstBytes << ", record " << i;
+            EXPECT_EQ(data[at + 2], i) << firstBytes << ", record " << i;
+            at += 1 + data[at];
+        }
+        EXPECT_EQ(at, data.size()) << firstBytes;
+    }
+}
+
 TEST_F(SimulatedController, StationSearchReportsTheController)
 {
     sCOMMZel_DEVICE* list = nullptr;

@@ -1291,6 +1291,54 @@ TEST_P(ArithmeticStatusSim, ShowsTheComputedWord)
 INSTANTIATE_TEST_SUITE_P(Editors, ArithmeticStatusSim,
                          ::testing::Values(ID_PD_VIEW_LADDER, ID_PD_VIEW_FBD, ID_PD_VIEW_STL));
 
+// The statement list scrolled on while status runs, from a place where the second network
+// shows only its first line at the foot of the view to one where it shows whole: the controller
+// is asked for the lines in view at the new place, so every line of the network shows its
+// values (not only the line that was in view before).
+TEST_F(TimerStatusSim, StlStatusScrolledOnShowsTheLinesNowInView)
+{
+    LoadAndRunTimer("LD SM0.0\r\nITD AIW0, AC0\r\nDTR AC0, AC0\r\n*R 10.0, AC0\r\n/R 32000.0, AC0\r\n", ID_PD_VIEW_STL,
+                    true, true, "LDR> VD0, 1.0\r\nAR< VD0, 9.0\r\nAR> VD4, 1.0\r\n= Q0.2\r\n");
+    if (HasFatalFailure())
+        return;
+    m_station.Configure(
+        [](CSimController& plc)
+        {
+            // VD0 = 5.0, VD4 = 2.0
+            const BYTE reals[8] = {0x40, 0xA0, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00};
+            std::copy(std::begin(reals), std::end(reals), plc.Area(kSimAreaVars).begin());
+        });
+    // A view some ten lines high.
+    Window()->resize(1400, 640);
+    QApplication::processEvents();
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+    // The status columns' lines of a network as they were last drawn (1 = the first line).
+    const auto drawn = [&](int network)
+    {
+        QApplication::processEvents();
+        PEBaseCtrl* part = m_pView->GetPart(network, PE_PART_STL_STATUS);
+        return part && part->IsVisible() ? std::make_pair(part->GetFirstStatusLine(), part->GetLastStatusLine())
+                                         : std::make_pair(-1, -1);
+    };
+    int place = 0;
+    for (; place < 2000 && drawn(1) != std::make_pair(1, 1); place += 2)
+        m_pView->ScrollTo(TRUE, place);
+    ASSERT_EQ(drawn(1), std::make_pair(1, 1)) << "no place shows only the second network's first line";
+    // Down by the height of the network's columns at once.
+    m_pView->ScrollTo(TRUE, place + m_pView->GetPart(1, PE_PART_STL_STATUS)->GetHeight(FALSE));
+    ASSERT_EQ(drawn(1).second, 4) << "the second network is not whole in view (from " << place << " to "
+                                  << m_pView->GetTable().GetScrollPos(TRUE) << ", the view " << m_pView->GetViewHeight()
+                                  << " high)";
+    const std::pair<int, const char*> shown[] = {{1, "VD0"}, {2, "VD4"}, {3, "Q0.2"}};
+    const char* wanted[] = {"5.0", "2.0", "ON"};
+    for (size_t k = 0; k < std::size(shown); ++k)
+        EXPECT_TRUE(Eventually([&] { return StlValue(shown[k].first, shown[k].second, 1) == CString(wanted[k]); }))
+            << "line " << shown[k].first << ": " << StlValue(shown[k].first, shown[k].second, 1).GetString();
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_FALSE(PdIsProgramStatusOn());
+}
+
 // A chain of real compares in the statement list, in the second network behind real
 // arithmetic: every compare of the chain shows the values it compared, and the coil behind
 // them its output, not only the first compare.

@@ -112,6 +112,15 @@ BOOL PESTLStatusCtrl::LoadRows(int nFirst, int nLast)
     return TRUE;
 }
 
+void PESTLStatusCtrl::SetPosition(RECT* pRect, RECT* pVisibleOut, const RECT* pClip)
+{
+    PEGridBaseCtrl::SetPosition(pRect, pVisibleOut, pClip);
+    // The rows that the next paint draws (PEGridBaseCtrl::DrawCells): the part is now the
+    // band of it that is visible.
+    if (IsVisible() && pRect != nullptr)
+        LoadRows(std::max(RowAt(0), m_nHeaderRows), RowAt(pRect->bottom - pRect->top));
+}
+
 const PdClrString* PESTLStatusCtrl::HeldLine(int nRow) const
 {
     if (m_nFirstLine < 0 || nRow < m_nFirstLine || nRow > m_nLastLine)

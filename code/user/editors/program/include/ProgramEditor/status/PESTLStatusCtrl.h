@@ -28,6 +28,10 @@ public:
     UINT GetHelpContextId() override { return 35070; }
     void SetHeaderHeight(int nHeight) override;
     BOOL LoadRows(int nFirst, int nLast) override;
+    // Placed by the view's layout: the lines in view are taken in at once, since the view asks
+    // the controller for the status of those lines right after its layout, before the columns
+    // are drawn at their new place.
+    void SetPosition(RECT* pRect, RECT* pVisibleOut, const RECT* pClip) override;
     void GetCellText(CString* pOut, int nRow, int nColumn) override;
     COLORREF GetCellTextColor(int nRow, int nColumn) override;
     void GetCellTextRect(RECT* pOut, int nRow, int nColumn) override;
