@@ -63,12 +63,13 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <sstream>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <map>
 #include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -85,6 +86,24 @@ constexpr BYTE kSimAreaVars = 132;
 class ProgramStatusSim : public SimStationFrame
 {
 protected:
+    // Upload from the menu with Begin pressed in its dialog: whether the dialog came.
+    bool UploadThroughItsDialog()
+    {
+        auto shown = std::make_shared<bool>(false);
+        m_dialogs.push_back(
+            [shown](QWidget* dialog)
+            {
+                *shown = true;
+                for (QWidget* child : dialog->findChildren<QWidget*>())
+                    if (ZelGetCtrlId(child) == 3970)
+                        if (auto* begin = qobject_cast<QPushButton*>(child))
+                            begin->click();
+                return IDOK;
+            });
+        ChooseMenu(ID_PD_UPLOAD);
+        return *shown;
+    }
+
     // One run of the load dialog's steps: the request, then the transfer.
     static long Download()
     {
@@ -829,18 +848,7 @@ TEST_F(TimerStatusSim, ChartStatusAfterAFatalStopAndAnUpload)
         });
     m_boxes.clear();
     m_answers.assign(4, IDNO); // the changed project is not saved first
-    bool shown = false;
-    m_dialogs.push_back(
-        [&](QWidget* dialog)
-        {
-            shown = true;
-            for (QWidget* child : dialog->findChildren<QWidget*>())
-                if (ZelGetCtrlId(child) == 3970)
-                    if (auto* begin = qobject_cast<QPushButton*>(child))
-                        begin->click();
-            return IDOK;
-        });
-    ChooseMenu(ID_PD_UPLOAD);
+    const bool shown = UploadThroughItsDialog();
     EXPECT_TRUE(shown) << "no upload dialog: " << Texts();
     int uploaded = 0;
     m_station.Configure(
@@ -929,18 +937,7 @@ TEST_F(TimerStatusSim, AnUploadIntoANewProjectKeepsTheNewUnitsCommentAndCompares
     m_answers.clear();
     ASSERT_TRUE(Frame().IsProjectLayout()) << Texts();
     m_boxes.clear();
-    bool shown = false;
-    m_dialogs.push_back(
-        [&](QWidget* dialog)
-        {
-            shown = true;
-            for (QWidget* child : dialog->findChildren<QWidget*>())
-                if (ZelGetCtrlId(child) == 3970)
-                    if (auto* begin = qobject_cast<QPushButton*>(child))
-                        begin->click();
-            return IDOK;
-        });
-    ChooseMenu(ID_PD_UPLOAD);
+    const bool shown = UploadThroughItsDialog();
     m_dialogs.clear();
     ASSERT_TRUE(shown) << "no upload dialog: " << Texts();
     ASSERT_EQ(POU_GetComment(m_main, comment), 0);
@@ -2009,18 +2006,7 @@ TEST_F(TimerStatusSim, WhileChartStatusRunsUploadWorksAndPrintingSaysWhyItIsOff)
 
     m_station.Configure([](CSimController& plc) { plc.ClearJournal(); });
     m_answers = {IDNO}; // the changed project is not saved first
-    bool shown = false;
-    m_dialogs.push_back(
-        [&](QWidget* dialog)
-        {
-            shown = true;
-            for (QWidget* child : dialog->findChildren<QWidget*>())
-                if (ZelGetCtrlId(child) == 3970)
-                    if (auto* begin = qobject_cast<QPushButton*>(child))
-                        begin->click();
-            return IDOK;
-        });
-    ChooseMenu(ID_PD_UPLOAD);
+    const bool shown = UploadThroughItsDialog();
     EXPECT_TRUE(shown) << "no upload dialog: " << Texts();
     int uploaded = 0;
     m_station.Configure(
