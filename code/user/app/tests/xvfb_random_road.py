@@ -343,6 +343,15 @@ class RandomRoad(Road):
         if not types:
             self.owner.wait()
 
+    def type_word(self):
+        """A word of WORDS typed, then Return, Tab or nothing."""
+        word = self.inputs.choice(WORDS)
+        end = self.inputs.choice(["", "Return", "Tab"])
+        self.record("type", text=word, then=end)
+        x.type_text(word)
+        if end:
+            x.key(end)
+
     def one_input(self):
         self.before_input = self.last_screen
         self.sent += 1
@@ -357,12 +366,7 @@ class RandomRoad(Road):
             self.record("key", key=name)
             x.key(name)
         elif r < 0.32:
-            word = self.inputs.choice(WORDS)
-            end = self.inputs.choice(["", "Return", "Tab"])
-            self.record("type", text=word, then=end)
-            x.type_text(word)
-            if end:
-                x.key(end)
+            self.type_word()
         elif r < 0.42:
             name = self.inputs.choice(CONTROL_KEYS)
             shift = self.inputs.random() < 0.15
@@ -471,12 +475,7 @@ class RandomRoad(Road):
         a click into the editor window."""
         r = self.inputs.random()
         if r < 0.3:
-            word = self.inputs.choice(WORDS)
-            end = self.inputs.choice(["", "Return", "Tab"])
-            self.record("type", text=word, then=end)
-            x.type_text(word)
-            if end:
-                x.key(end)
+            self.type_word()
         elif r < 0.5:
             name = self.inputs.choice(KEYS)
             self.record("key", key=name)
