@@ -704,7 +704,9 @@ TEST(ModuleFileDeadlines, TheProgressFunctionIsAskedWhileNothingComesAndCancels)
     FtpServer server(folder.Root(), {"--drip", "20"});
     ASSERT_GT(server.Port(), 0);
     PdFtpSession session;
-    session.SetTimeout(1000);
+    // A deadline far above the twenty asks on the slowest machine (and below the drip's pause),
+    // so that the transfer ends by the function's no and never by the deadline.
+    session.SetTimeout(15000);
     ASSERT_EQ(session.Connect(CString("127.0.0.1"), static_cast<WORD>(server.Port()), CString(kUser),
                               CString(kPassword), "config"),
               FtpResult::Ok);
