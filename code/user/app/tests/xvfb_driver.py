@@ -192,6 +192,18 @@ def click(x, y, number=1, times=1):
     time.sleep(0.3)
 
 
+def shift_click(x, y):
+    """A click with Shift held: a selection extended to the point."""
+    shift = X11.XKeysymToKeycode(DISPLAY, X11.XStringToKeysym(b"Shift_L"))
+    XTST.XTestFakeKeyEvent(DISPLAY, shift, 1, 0)
+    X11.XSync(DISPLAY, 0)
+    try:
+        click(x, y)
+    finally:
+        XTST.XTestFakeKeyEvent(DISPLAY, shift, 0, 0)
+        X11.XSync(DISPLAY, 0)
+
+
 def double_click(x, y):
     click(x, y, times=2)
 

@@ -76,6 +76,12 @@ MIXES = {
     2: "the places by their own routes (each component, find, replace, go to, each wizard, Edit > Insert, "
        "a unit's variable table), each with a few inputs of its own (Shift+keys among them); a window "
        "that Escape and Enter leave open is closed as a window manager's close button does",
+    3: "a crowded project of 64 units imported at the start; the doors of a cell being edited (the Edit "
+       "menu, Ctrl+Z and Ctrl+Y, a tool bar button, the context menu while a cell editor is open); copy and "
+       "cut by each door (Ctrl+C, Ctrl+Insert, Ctrl+X, Shift+Delete, the Edit menu, the context menu) of "
+       "a selection of each kind, pasted elsewhere; each wizard opened and ended (Finish, Cancel, "
+       "Escape); statement-list lines drawn from the grammar typed into the STL view with the editing "
+       "keys between them",
 }
 MIX = max(MIXES)
 # The share of inputs, from mix 2 on, that go to a place by its route.
@@ -91,6 +97,37 @@ DIALOG_KEYS = {"find": "f", "replace": "h", "go to": "g"}
 WIZARDS = "itpxeanrl"
 UNIT_TABS = {"MAIN": (365, 539), "SBR_0": (413, 539), "INT_0": (461, 539)}
 VARIABLE_CELLS = ((343, 423, 503, 583), (155, 175, 195, 215))
+# From mix 3 on: the share of inputs that go to the doors of a kind (cell editors, copy and cut,
+# wizards ended, statement-list lines).
+DOOR_SHARE = 0.10
+# The table components a cell of which is edited, and where their first rows' cells are, the
+# program editor as the program first shows it (the grid's left columns, rows 20 points apart).
+TABLE_COMPONENTS = ("symbol table", "status chart", "data block")
+TABLE_CELLS = ((300, 380, 460, 560), (131, 151, 171, 191, 211))
+# The tool bars' buttons (the two rows under the menu bar at the start of a project).
+TOOL_BUTTONS = [(x0, 34) for x0 in (25, 49, 74, 106, 131, 173, 198, 229, 255, 280, 305, 330, 362, 387, 412, 437,
+                                    469, 494)] + [(x0, 65) for x0 in (25, 49, 82, 107, 139, 164, 203, 229, 255)]
+# The doors of copy and cut: keys, the Edit menu's items by their letters, the context menu.
+COPY_DOORS = [("key", "c", ["Control_L"]), ("key", "Insert", ["Control_L"]), ("key", "x", ["Control_L"]),
+              ("key", "Delete", ["Shift_L"]), ("menu", "c"), ("menu", "t"), ("context", None)]
+# The selections that are copied: a network by its margin (the left edge of the network area), a
+# run of networks (Shift+click on a second margin), an element of the grid, a text by Shift+End,
+# a tree item, the rows of a table by their row header.
+SELECTIONS = ("margin", "margins", "element", "text", "tree", "table-rows")
+# Statement-list lines drawn from the scanner's grammar: keywords alone, keywords followed on their
+# line by a statement, a comment or another keyword, statements of each operand form, blank lines.
+STL_KEYWORDS = ["NETWORK", "NETWORK 3", "TITLE=Line title", "NETWORK TITLE=Net", "SBR 1", "INT 2", "RET", "RETI",
+                "MEND", "END_SUBROUTINE_BLOCK", "END_INTERRUPT_BLOCK", "END_ORGANIZATION_BLOCK", "BEGIN",
+                "SUBROUTINE_BLOCK SBR_1:SBR1", "INTERRUPT_BLOCK INT_1:INT1", "// a comment"]
+STL_OPERANDS_BIT = ["I0.0", "Q0.1", "M1.2", "V10.3", "SM0.0", "S0.1", "L0.0", "T37", "C0", "#Start", "I0.9"]
+STL_OPERANDS_WORD = ["VW0", "VB100", "VD4", "*VD40", "&VB100", "LW0", "AIW0", "AQW2", "AC0", "100", "16#FF",
+                     "2#1010", "3.5", "'A'", "\"text\"", "-1", "65536", "#Speed"]
+STL_STATEMENTS = ["LD {b}", "A {b}", "AN {b}", "O {b}", "ON {b}", "= {b}", "S {b}, 1", "R {b}, 2", "NOT", "EU",
+                  "ED", "LPS", "LRD", "LPP", "ALD", "OLD", "MOVW {w}, {w}", "MOVB {w}, {w}", "MOVD {w}, {w}",
+                  "+I {w}, {w}", "TON T37, {w}", "CTU C0, {w}", "LDW= {w}, {w}", "JMP 0", "LBL 0", "CALL SBR_0",
+                  "END", "STOP", "FIFO {w}, {w}", "FND= {w}, {w}, {w}", "ITA {w}, {w}, 16#03", "LSCR S0.1",
+                  "SCRT S0.2", "SCRE", "CSCRE", "FOR VW0, 1, 10", "NEXT", "WDR", "NOP 0", "XYZ Q0.0"]
+STL_KEYS = ["Return", "BackSpace", "Delete", "Home", "End", "Left", "Right", "Up", "Down"]
 SHIFT_KEYS = ["Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next", "Tab"]
 # View menu items by their letter (S and F lead to a first entry that Return chooses).
 LANGUAGES = {"LAD": ("l", False), "STL": ("s", True), "FBD": ("f", True)}
@@ -99,6 +136,34 @@ LANGUAGES = {"LAD": ("l", False), "STL": ("s", True), "FBD": ("f", True)}
 MENUS = "evpdtwfh"
 # The clipboard states a paste meets, with the types under which they are offered.
 TEXT_TYPES = ["UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING", "TEXT"]
+
+
+class _Operands(dict):
+    """The operands a statement of STL_STATEMENTS names: {b} a bit's, {w} a word's, each drawn."""
+    def __init__(self, rng):
+        super().__init__()
+        self.rng = rng
+
+    def __missing__(self, key):
+        return self.rng.choice(STL_OPERANDS_BIT if key == "b" else STL_OPERANDS_WORD)
+
+
+def crowded_text(units=64):
+    """A statement list of the main program, subroutines and interrupts, 64 units in all, for the
+    program block's Import: a crowded project."""
+    def networks(n, seed):
+        body = []
+        for i in range(4):
+            body.append("Network %d\nLD I%d.%d\nA M%d.%d\n= Q%d.%d\nMOVW %d, VW%d\n" %
+                        (i + 1, i % 2, seed % 8, seed % 30, i, i % 2, (seed + i) % 8, seed * 4 + i, 2 * ((seed * 4 + i) % 2000)))
+        return "".join(body)
+    text = "ORGANIZATION_BLOCK MAIN:OB1\nTITLE=Crowded\nBEGIN\n" + networks(4, 0) + "END_ORGANIZATION_BLOCK\n"
+    subroutines = (units - 1) * 3 // 4
+    for n in range(subroutines):
+        text += "SUBROUTINE_BLOCK SBR_%d:SBR%d\nBEGIN\n%sEND_SUBROUTINE_BLOCK\n" % (n, n, networks(4, n + 1))
+    for n in range(units - 1 - subroutines):
+        text += "INTERRUPT_BLOCK INT_%d:INT%d\nBEGIN\n%sEND_INTERRUPT_BLOCK\n" % (n, n, networks(4, n + 50))
+    return text
 
 
 def clipboard_states(rng):
@@ -356,6 +421,11 @@ class RandomRoad(Road):
         self.before_input = self.last_screen
         self.sent += 1
         r = self.inputs.random()
+        if self.mix >= 3:
+            if r < DOOR_SHARE:
+                self.door_input()
+                return
+            r = (r - DOOR_SHARE) / (1 - DOOR_SHARE)  # the rest as in mix 2
         if self.mix >= 2:
             if r < PLACE_SHARE:
                 self.place_input()
@@ -469,6 +539,242 @@ class RandomRoad(Road):
         self.rest()
         for _ in range(self.inputs.randrange(1, 5)):
             self.local_input()
+
+    # The doors of a kind (mix 3).
+
+    def door_input(self):
+        kind = self.inputs.choice(["cell", "cell", "copy", "copy", "wizard", "stl"])
+        if kind == "cell":
+            self.cell_door()
+        elif kind == "copy":
+            self.copy_door()
+        elif kind == "wizard":
+            self.wizard_ended()
+        else:
+            self.stl_lines()
+
+    def component(self, where):
+        self.give_keyboard()
+        x.key("v", "Alt_L")
+        time.sleep(0.4)
+        x.key("c")
+        time.sleep(0.3)
+        x.key(COMPONENTS[where])
+        self.rest()
+
+    def cell_door(self):
+        """A cell of a table (or of a unit's variable table) opened for editing and typed into,
+        then a door while its editor is open: the Edit menu (one of its items), Ctrl+Z, Ctrl+Y, a
+        tool bar button or the context menu (an item of it)."""
+        where = self.inputs.choice(TABLE_COMPONENTS + ("variable table",))
+        cell = self.inputs.choice(TABLE_CELLS[0]), self.inputs.choice(TABLE_CELLS[1])
+        if where == "variable table":
+            unit = self.inputs.choice(sorted(UNIT_TABS))
+            cell = self.inputs.choice(VARIABLE_CELLS[0]), self.inputs.choice(VARIABLE_CELLS[1])
+            x.click(*UNIT_TABS[unit])
+        else:
+            self.component(where)
+        word = self.inputs.choice(WORDS)
+        door = self.inputs.choice(["edit-menu", "undo-item", "ctrl-z", "ctrl-y", "tool", "context"])
+        steps = [self.inputs.choice(["Down", "Down", "Up", "Return"]) for _ in range(self.inputs.randrange(1, 4))]
+        tool = self.inputs.choice(TOOL_BUTTONS)
+        self.record("cell-door", where=where, x=cell[0], y=cell[1], text=word, door=door,
+                    **({"then": steps} if door in ("edit-menu", "context") else {}),
+                    **({"tool": tool} if door == "tool" else {}))
+        x.click(*cell, times=2)
+        time.sleep(0.2)
+        x.type_text(word)
+        if door == "edit-menu":
+            x.key("e", "Alt_L")
+            time.sleep(0.3)
+            for k in steps:
+                x.key(k)
+            x.key("Return")
+        elif door == "undo-item":
+            x.key("e", "Alt_L")
+            time.sleep(0.3)
+            x.key("u")
+        elif door == "ctrl-z":
+            x.key("z", "Control_L")
+        elif door == "ctrl-y":
+            x.key("y", "Control_L")
+        elif door == "tool":
+            x.click(*tool)
+        else:
+            x.right_click(*cell)
+            time.sleep(0.3)
+            for k in steps:
+                x.key(k)
+            x.key("Return")
+        self.rest()
+
+    def select(self, what):
+        """Makes a selection of a kind in the program editor, a table or the tree; gives a point
+        in it (for the context menu)."""
+        if what in ("margin", "margins"):
+            first = (285, self.inputs.randrange(250, 500))
+            x.click(*first)
+            if what == "margins":
+                x.shift_click(285, self.inputs.randrange(250, 500))
+            return first
+        if what == "element":
+            point = self.point((300, 300, 900, 500))
+            x.click(*point)
+            return point
+        if what == "text":
+            point = self.point((300, 240, 900, 500))
+            x.click(*point)
+            x.key("Home")
+            x.key("End", "Shift_L")
+            return point
+        if what == "tree":
+            point = (self.inputs.randrange(60, 200), self.inputs.choice((128, 146, 164, 182, 200, 218)))
+            x.click(*point)
+            return point
+        self.component(self.inputs.choice(TABLE_COMPONENTS))
+        row = (298, self.inputs.choice(TABLE_CELLS[1]))
+        x.click(*row)
+        x.key("Down", "Shift_L")
+        return row
+
+    def copy_door(self):
+        """A selection of a kind copied or cut by a door, then pasted elsewhere: another network,
+        another unit, another table."""
+        what = self.inputs.choice(SELECTIONS)
+        door = self.inputs.choice(COPY_DOORS)
+        owner = self.inputs.choice(["keep", "none", "foreign"])
+        steps = [self.inputs.choice(["Down", "Down", "Up"]) for _ in range(self.inputs.randrange(0, 4))]
+        target_unit = self.inputs.choice(sorted(UNIT_TABS))
+        target = self.point((300, 240, 1200, 500))
+        self.record("copy-door", selection=what, door=door[0], key=door[1], owner=owner, then=steps,
+                    unit=target_unit, x=target[0], y=target[1])
+        if owner != "keep":
+            self.set_clipboard("none" if owner == "none" else "foreign")
+        self.give_keyboard()
+        self.rest()
+        point = self.select(what)
+        if door[0] == "key":
+            x.key(door[1], *door[2])
+        elif door[0] == "menu":
+            x.key("e", "Alt_L")
+            time.sleep(0.3)
+            x.key(door[1])
+        else:
+            x.right_click(*point)
+            time.sleep(0.3)
+            for k in steps:
+                x.key(k)
+            x.key("Return")
+        self.rest()
+        self.check("the copy door %s" % door[0])
+        self.answer_windows(force=True)
+        x.click(*UNIT_TABS[target_unit])
+        x.click(*target)
+        x.key("v", "Control_L")
+        self.rest()
+
+    def wizard_ended(self):
+        """A wizard of the Tools menu opened, walked a few pages with Next, and ended by Finish
+        (Return until it closes), Cancel (Escape on a page then Return on the question) or
+        Escape."""
+        letter = self.inputs.choice(WIZARDS)
+        pages = self.inputs.randrange(0, 6)
+        end = self.inputs.choice(["finish", "cancel", "escape"])
+        self.record("wizard-ended", letter=letter, pages=pages, end=end)
+        self.give_keyboard()
+        x.key("t", "Alt_L")
+        time.sleep(0.4)
+        x.key(letter)
+        self.rest()
+        self.check("the wizard %s opened" % letter)
+        for _ in range(pages):
+            x.key("n", "Alt_L")
+            self.rest()
+        if end == "finish":
+            for _ in range(12):
+                if not self.others():
+                    break
+                x.key("Return")
+                self.rest()
+        elif end == "cancel":
+            x.key("Escape")
+            self.rest()
+            x.key("Return")
+        else:
+            x.key("Escape")
+        self.rest()
+        self.check("the wizard %s ended by %s" % (letter, end))
+
+    def stl_line(self):
+        """A line drawn from the statement-list grammar."""
+        def statement():
+            return self.inputs.choice(STL_STATEMENTS).format_map(_Operands(self.inputs))
+        r = self.inputs.random()
+        if r < 0.1:
+            return ""
+        if r < 0.5:
+            return statement()
+        keyword = self.inputs.choice(STL_KEYWORDS)
+        after = self.inputs.choice(["", "statement", "comment", "keyword"])
+        if after == "statement":
+            return keyword + " " + statement()
+        if after == "comment":
+            return keyword + " // note"
+        if after == "keyword":
+            return keyword + " " + self.inputs.choice(STL_KEYWORDS)
+        return keyword
+
+    def stl_lines(self):
+        """Lines of the grammar typed into the STL view, with editing keys between them at the
+        caret's places."""
+        lines = [self.stl_line() for _ in range(self.inputs.randrange(1, 6))]
+        keys = [[self.inputs.choice(STL_KEYS) for _ in range(self.inputs.randrange(0, 3))] for _ in lines]
+        point = self.point((300, 240, 1200, 500))
+        self.record("stl-lines", lines=lines, keys=keys, x=point[0], y=point[1])
+        self.switch("STL")
+        self.rest()
+        self.answer_windows(force=True)
+        x.click(*point)
+        for line, between in zip(lines, keys):
+            x.type_text(line)
+            x.key("Return")
+            for k in between:
+                x.key(k)
+        self.rest()
+
+    def crowded_import(self):
+        """A crowded project at the start: 64 units (the main program, subroutines, interrupts),
+        each with networks of contacts, coils, moves, timers and calls, imported by Program
+        Block's Import... in the project tree."""
+        path = os.path.join(self.work, "crowded.stl")
+        with open(path, "w") as out:
+            out.write(crowded_text())
+        self.calm()
+        row = self.tree_select("Program Block")
+        before = x.Screen()
+        windows = x.window_ids()
+        x.right_click(row[0] - 95, row[1])
+        self.menu_after(before, row[0] - 95, row[1])
+        x.click(row[0] - 42, row[1] + 102)  # Import...
+        self.expect_soon(lambda: x.window_ids() - windows, "Import...: no file dialog came up")
+        x.settle()
+        dialog = next(iter(x.window_ids() - windows), None)
+        x.type_file_name(path, dialog)
+        # The first Return may only take the name the completer offers; the dialog then stays.
+        for _ in range(3):
+            x.key("Return")
+            try:
+                x.wait_until(lambda: dialog not in x.window_ids(), 10, "")
+                break
+            except RuntimeError:
+                pass
+        self.expect_soon(lambda: dialog not in x.window_ids(), "the file dialog of the import did not close")
+        text = self.expect_soon(lambda: (lambda t: t if "Import finished" in t else None)(self.output_text()),
+                                "the output window does not say that the import finished")
+        self.rest()
+        self.answer_windows(force=True)
+        self.check("the import of the crowded project")
+        self.record("note", what="imported the crowded project (64 units): " + text.strip()[-200:])
 
     def local_input(self):
         """One input where a place left the keyboard: a word, a key, Shift+key, a paste, undo, or
@@ -628,6 +934,9 @@ class RandomRoad(Road):
         self.record("start", seed=self.seed, seconds=self.seconds, mix=self.mix)
         self.launch()
         self.shot("start")
+        if self.mix >= 3:
+            self.structured(self.crowded_import)
+            self.shot("crowded")
         while True:
             why = self.run_until_failure()
             if why is None or not self.go_on or time.time() - self.began >= self.seconds:
