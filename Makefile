@@ -1,48 +1,71 @@
 # Entry points: `make run` and `make test` work on a fresh machine.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
-PACKAGES := cmake ninja-build g++ pkg-config python3 zlib1g-dev qt6-base-dev flex byacc \
-            libgtest-dev libgmock-dev libbenchmark-dev ccache \
-            libsodium-dev libhidapi-dev tshark libcurl4-openssl-dev python3-pyftpdlib mold xvfb poppler-utils dmidecode \
-            xauth libxtst6 xdg-utils clang-format
-# The desktop's file-type database and launcher cache, which `make install` brings up to date.
-PACKAGES += shared-mime-info desktop-file-utils
+# The packages are in three groups, so that each target installs only what it needs: a package
+# build (`DESTDIR=<stage> make install`) in a build environment with the build dependencies alone
+# installs nothing; `make run` adds what running needs; `make test` adds the tests' tools.
+# What building the release tree needs: a package's build dependencies.
+BUILD_PACKAGES := cmake ninja-build g++ pkg-config python3 zlib1g-dev qt6-base-dev flex byacc \
+                  libsodium-dev libhidapi-dev libcurl4-openssl-dev
+# What running the program needs beside: Qt's X11 platform plugin (Qt's libraries only recommend
+# it, and recommended packages are not installed), xdg-utils (through which the program opens a
+# web link or a help page), and the desktop's file-type database and launcher cache, which `make
+# install` brings up to date.
+RUN_PACKAGES := qt6-qpa-plugins xdg-utils shared-mime-info desktop-file-utils
+# What the tests, the benchmarks and a developer's builds need beside.
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev ccache mold tshark python3-pyftpdlib xvfb \
+                 poppler-utils dmidecode xauth libxtst6 clang-format
 # The window tests of the sanitised tree link libjpeg so that it is loaded at their start (see
 # cmake/Zel.cmake).
-PACKAGES += libjpeg-dev
+TEST_PACKAGES += libjpeg-dev
 # gio: the install road asks the desktop for a file's type and its launcher, as a GNOME desktop does.
-PACKAGES += libglib2.0-bin
+TEST_PACKAGES += libglib2.0-bin
 # The window tests draw their pictures with DejaVu Sans and DejaVu Sans Mono, chosen by name.
-PACKAGES += fonts-dejavu-core
+TEST_PACKAGES += fonts-dejavu-core
 # The number tests run under a German and a French locale (a comma for the decimal point) as
 # well as under C; `make deps` generates those two when they are missing.
-PACKAGES += locales
+TEST_PACKAGES += locales
 # A light window manager: a road under Xvfb runs with it as well as without one.
-PACKAGES += openbox
-# The window layer routes the X server's keys for a window a modal dialog blocks to the dialog
-# (platform/ui/windows/CWinApp.cpp): the X protocol's C headers.
-PACKAGES += libxcb1-dev
+TEST_PACKAGES += openbox
+# The window layer's test routes the X server's keys for a window a modal dialog blocks to the
+# dialog (platform/ui/windows/CWinApp.cpp): the X protocol's C library, which it links.
+TEST_PACKAGES += libxcb1-dev
+PACKAGES := $(BUILD_PACKAGES) $(RUN_PACKAGES) $(TEST_PACKAGES)
 TEST_LOCALES := de_DE.UTF-8 fr_FR.UTF-8
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps fuzz-deps build build-check run test bench fuzz fuzz-road fuzz-build fuzz-check clean format tsan plcsim keypad nonunity install uninstall
+.PHONY: deps deps-build deps-run fuzz-deps build build-check run test bench fuzz fuzz-road fuzz-build fuzz-check clean format tsan plcsim keypad nonunity install uninstall
 
-# Installs every missing Debian package; a no-op when all are present.
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# $(call install-missing,PACKAGES): installs those of the packages that are missing; a no-op
+# (nothing asked of sudo or apt-get) when all are present.
+define install-missing
+	@missing=""; for p in $(1); do \
 	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	    echo "Installing:$$missing"; \
 	    if [ -n "$(SUDO)" ] && ! command -v sudo >/dev/null; then \
-	        echo "make deps: these packages are missing and this user is not root; install sudo or run 'make deps' as root." >&2; \
+	        echo "make: these packages are missing and this user is not root; install sudo or run 'make $@' as root." >&2; \
 	        exit 1; \
 	    fi; \
 	    $(SUDO) apt-get update -qq && \
 	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+endef
+
+# What building the release tree needs.
+deps-build:
+	$(call install-missing,$(BUILD_PACKAGES))
+
+# And what running the program needs.
+deps-run: deps-build
+	$(call install-missing,$(RUN_PACKAGES))
+
+# Every package of every target, and the tests' locales.
+deps: deps-run
+	$(call install-missing,$(TEST_PACKAGES))
 	@absent=""; for l in $(TEST_LOCALES); do \
 	    locale -a 2>/dev/null | grep -qix "$$(echo $${l%%.*}.utf8)" || absent="$$absent $$l"; \
 	done; \
@@ -71,7 +94,7 @@ UNITY := -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8
 # Release tree, for running the program (no benchmarks: `make bench` adds them). Warnings are
 # reported, never fatal: another optimisation level can warn falsely, and a user's build must
 # not stop on it.
-build: deps
+build: deps-build
 	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF \
 	    -DZEL_BENCHMARKS=OFF $(UNITY)
 	cmake --build build -j $(JOBS)
@@ -151,12 +174,13 @@ DESTDIR ?=
 install: build
 	@desktop/install.sh build "$(PREFIX)"
 
-# Removes what `make install` put under DESTDIR/PREFIX (the files build/install_manifest.txt
-# lists) and, without DESTDIR, brings the desktop's caches there up to date.
+# Removes what `make install` put under DESTDIR/PREFIX (the files that install's list in
+# build/install-manifests/ names) and, without DESTDIR, brings the desktop's caches there up to
+# date.
 uninstall:
-	@desktop/uninstall.sh "$(PREFIX)" build/install_manifest.txt
+	@desktop/uninstall.sh "$(PREFIX)" build
 
-run: build
+run: deps-run build
 	@if [ -x build/bin/Plindora ]; then \
 	    exec build/bin/Plindora; \
 	else \
@@ -165,7 +189,7 @@ run: build
 	fi
 
 # The keypad editor Padwright, built alone in the release tree and started.
-keypad: deps
+keypad: deps-run
 	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF \
 	    -DZEL_BENCHMARKS=OFF $(UNITY)
 	cmake --build build -j $(JOBS) --target Padwright

@@ -39,6 +39,10 @@ def calls(log):
         return noted.read().splitlines()
 
 
+def staged_files(stage):
+    return [os.path.join(folder, name) for folder, dirs, names in os.walk(stage) for name in names]
+
+
 def main():
     tree = os.path.abspath(sys.argv[1])
     work = tempfile.mkdtemp(prefix="zel-staged-install.")
@@ -78,6 +82,35 @@ def main():
         if left:
             raise RuntimeError("left in the stage after the uninstall: %s" % sorted(left)[:10])
         print("staged install and uninstall: no cache tool ran; nothing is left in the stage")
+
+        # Two installs from one tree, staged in two places: each uninstall finds its own list of
+        # files (the tree keeps one for each DESTDIR and PREFIX), and one that names neither
+        # says which installs there are and how each is removed.
+        stages = [os.path.join(work, "stage-a"), os.path.join(work, "stage-b")]
+        for place in stages:
+            done = install_layout.install(tree, "/usr", manifest, destdir=place, env=env)
+            if done.returncode != 0:
+                raise RuntimeError("the staged install into %s failed: %s %s" % (place, done.stdout, done.stderr))
+        uninstall = [os.path.join(SOURCE, "desktop/uninstall.sh"), "/usr", tree]
+        done = subprocess.run(uninstall, env=dict(env, DESTDIR=stages[0]), capture_output=True, text=True,
+                              timeout=300)
+        if done.returncode != 0 or staged_files(stages[0]) or not staged_files(stages[1]):
+            raise RuntimeError("the uninstall of the first of two staged installs (%d: %s %s) left %d files there"
+                               " and %d in the second" % (done.returncode, done.stdout, done.stderr,
+                                                         len(staged_files(stages[0])), len(staged_files(stages[1]))))
+        env_without = dict(env)
+        env_without.pop("DESTDIR", None)
+        done = subprocess.run(uninstall, env=env_without, capture_output=True, text=True, timeout=300)
+        hint = "DESTDIR=%s make uninstall PREFIX=/usr" % stages[1]
+        if done.returncode == 0 or hint not in done.stderr:
+            raise RuntimeError("an uninstall of an install this tree never made (%d) does not say how to remove "
+                               "the one it made (%r): %s" % (done.returncode, hint, done.stderr))
+        done = subprocess.run(uninstall, env=dict(env, DESTDIR=stages[1]), capture_output=True, text=True,
+                              timeout=300)
+        if done.returncode != 0 or staged_files(stages[1]):
+            raise RuntimeError("the uninstall of the second staged install failed (%d): %s" % (done.returncode,
+                                                                                               done.stderr))
+        print("two staged installs: each uninstall removed its own; the one of neither named the other")
 
         # Without DESTDIR the prefix's own caches are brought up to date, as before.
         prefix = os.path.join(work, "prefix")
