@@ -1093,11 +1093,20 @@ TEST(SeradkFrame, ChannelsAndTheirEvents)
                   (Bytes{l2::L2_FMA_INDICATION, ENGINE_MAC_EVENT_STATIONS_GONE}));
 
         // Off the bus: the live list shows the own station gone, and a further open of
-        // the unchanged configuration is refused.
-        FmaBlock(stale, l2::L2_LAS_READ, list, 127);
-        L2Bench::Pending& read = bench.Send(first, stale);
-        ASSERT_TRUE(bench.Wait(read));
-        EXPECT_EQ((Bytes{stale[l2::APB_ST], list[0]}), (Bytes{0, 0x00}));
+        // the unchanged configuration is refused. The station goes off the bus after the
+        // event, when the refused live list has run out: a busy machine reads the list
+        // before that, so it is read until the station is gone.
+        Bytes lastRead;
+        const bool gone = WaitUntil([&] {
+            FmaBlock(stale, l2::L2_LAS_READ, list, 127);
+            L2Bench::Pending& read = bench.Send(first, stale);
+            if (!bench.Wait(read))
+                return false;
+            lastRead = Bytes{stale[l2::APB_ST], list[0]};
+            return lastRead == Bytes{0, 0x00};
+        });
+        EXPECT_TRUE(gone) << "the last live list read gave status " << int(lastRead.empty() ? -1 : lastRead[0])
+                          << ", own station " << int(lastRead.empty() ? -1 : lastRead[1]);
         EXPECT_EQ(bench.Open(u"ADK"), 0x80000332u);
         // ... and FDL reads are answered at once with status 18 instead of asking it.
         const size_t asked = sim.Received().size();
