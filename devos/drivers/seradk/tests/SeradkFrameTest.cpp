@@ -1097,14 +1097,16 @@ TEST(SeradkFrame, ChannelsAndTheirEvents)
         // event, when the refused live list has run out: a busy machine reads the list
         // before that, so it is read until the station is gone.
         Bytes lastRead;
-        const bool gone = WaitUntil([&] {
-            FmaBlock(stale, l2::L2_LAS_READ, list, 127);
-            L2Bench::Pending& read = bench.Send(first, stale);
-            if (!bench.Wait(read))
-                return false;
-            lastRead = Bytes{stale[l2::APB_ST], list[0]};
-            return lastRead == Bytes{0, 0x00};
-        });
+        const bool gone = WaitUntil(
+            [&]
+            {
+                FmaBlock(stale, l2::L2_LAS_READ, list, 127);
+                L2Bench::Pending& read = bench.Send(first, stale);
+                if (!bench.Wait(read))
+                    return false;
+                lastRead = Bytes{stale[l2::APB_ST], list[0]};
+                return lastRead == Bytes{0, 0x00};
+            });
         EXPECT_TRUE(gone) << "the last live list read gave status " << int(lastRead.empty() ? -1 : lastRead[0])
                           << ", own station " << int(lastRead.empty() ? -1 : lastRead[1]);
         EXPECT_EQ(bench.Open(u"ADK"), 0x80000332u);
