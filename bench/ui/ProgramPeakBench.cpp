@@ -151,7 +151,7 @@ double PeakOfOneStartIn(Display* display, const fs::path& project, const fs::pat
                 const std::string title = XFetchName(display, w.id, &name) && name ? name : "";
                 if (name)
                     XFree(name);
-                error = "a window besides the main window showed with " +
+                error = "a window beside the main window showed with " +
                         (project.empty() ? std::string("no project") : project.filename().string()) + ": \"" + title +
                         "\"";
                 peak = -1;
