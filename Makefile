@@ -112,11 +112,12 @@ build: deps-build
 # compile time: the null pointer check (a null pointer read or written still stops the test,
 # with AddressSanitizer's report of the fault and its stack) and the alignment check (the
 # processors the system runs on read and write unaligned data); the checks of dynamic types,
-# overflows, shifts, bounds, enumerations and the rest stay.
+# overflows, shifts, bounds, enumerations and the rest stay. The benchmarks are compiled here
+# too, as test code, and not run: a change that breaks one fails this build and `make test`.
 build-check: deps
 	cmake -S . -B build-check $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_CXX_FLAGS_DEBUG="-g1 -Og" -DCMAKE_C_FLAGS_DEBUG="-g1 -Og" \
-	    -DZEL_SANITIZE=ON -DZEL_UBSAN_SKIP=null,alignment -DZEL_BENCHMARKS=OFF -DZEL_WERROR=ON -DZEL_TEST_CXX_FLAGS="-O0 -fno-sanitize=undefined -fno-sanitize-address-use-after-scope" $(UNITY)
+	    -DZEL_SANITIZE=ON -DZEL_UBSAN_SKIP=null,alignment -DZEL_BENCHMARKS=ON -DZEL_WERROR=ON -DZEL_TEST_CXX_FLAGS="-O0 -fno-sanitize=undefined -fno-sanitize-address-use-after-scope" $(UNITY)
 	cmake --build build-check -j $(JOBS)
 
 # Builds the checked tree and runs every test of it. A test program's list of cases is read

@@ -259,7 +259,9 @@ function(zel_add_xvfb_test name)
 endfunction()
 
 # zel_add_benchmark(Name SOURCES ... DEPENDS ...): Google Benchmark programs,
-# run by `make bench` on the release build.
+# run by `make bench` on the release build. The checked tree compiles them too (nothing is
+# run there), so that a change that breaks one fails the build: their own sources with the
+# test code's flags, which cost least to compile (they take nothing in the release tree).
 function(zel_add_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
     if(NOT ZEL_BENCHMARKS)
@@ -267,6 +269,7 @@ function(zel_add_benchmark name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
+    zel_test_code_defaults(${name})
     zel_target_defaults(${name})
     set_property(GLOBAL APPEND PROPERTY ZEL_BENCHMARK_TARGETS ${name})
 endfunction()

@@ -32,7 +32,7 @@ public:
     {
         PRJ_InitNewPdProject();
         g_pProject->SetSigServer(g_pISigServer);
-        PRJ_SetLanguage(6);
+        PRJ_SetLanguage(PD_LANG_STL);
         // The mnemonics the program starts with unless the user chose others, so that every
         // line below is an instruction the editor reads, as in a program an engineer writes.
         if (SYS_SetMnemonic(MNEMONIC_INTERNATIONAL) != 0)

@@ -40,7 +40,7 @@ void BM_InsertBoxWithColumnInDenseNetwork(benchmark::State& state)
     PdLadObjMgr lad;
     Pd_ID id;
     pou.Insert(PD_IDTYPE_SBR, id);
-    pou.Insert(id, 0, 1, 2);
+    pou.Insert(id, 0, 1, PD_LANG_LAD);
     for (int row = 0; row < 31; ++row)
     {
         for (int column = 0; column < 30; ++column)

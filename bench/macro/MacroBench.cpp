@@ -119,14 +119,15 @@ void BM_ExpandAndRecognise(benchmark::State& state)
         PdInstruction target(nullptr, true);
         for (const Source& source : program)
         {
-            list.MacroExpansion(source.mode, 2, 0, *source.instruction, Pd_ID(), 0, 0, 0, errors, source.version);
+            list.MacroExpansion(source.mode, PD_LANG_LAD, 0, *source.instruction, Pd_ID(), 0, 0, 0, errors,
+                                source.version);
             int position = 0;
             while (position < list.GetSize())
             {
                 target.Empty();
                 int eno = 0;
                 INSTRUCTION_VERSION version = 0;
-                list.MacroRecognition(position, source.mode, 2, target, eno, version);
+                list.MacroRecognition(position, source.mode, PD_LANG_LAD, target, eno, version);
                 ++recognised;
             }
             list.Empty();

@@ -30,7 +30,7 @@ public:
     void Empty() override {}
 
     CComPtr<ISigZelServer>& GetSigServer() override { return m_Server; }
-    LANGUAGE GetLang() const override { return 6; }
+    LANGUAGE GetLang() const override { return PD_LANG_STL; }
     BOOL IsInRunModeEdit() const override { return FALSE; }
     void AddSbr(DWORD) override {}
     void DelSbr(DWORD) override {}

@@ -73,7 +73,7 @@ bool MakeStlProject(const CString& path, unsigned short networks)
     auto app = StartApp({});
     if (!app)
         return false;
-    PRJ_SetLanguage(6);
+    PRJ_SetLanguage(PD_LANG_STL);
     for (int i = 0; i < 61; ++i)
     {
         Pd_ID unit;

@@ -10,10 +10,12 @@
 //
 // Every start runs in a copy of the folder (home, runtime folder, registry) that a first start
 // of the program left, as the roads' later starts do, and is ended with everything it started
-// once its peak is read. ZEL_PROGRAM_PEAK_PROGRAM names another program binary to start instead
-// of the one beside the benchmark (another tree's, to compare). Without an X display the
-// benchmark runs itself again under testing/xvfb/xvfb_session.py, on a server of its own; run
-// it as `build/bin/ProgramPeakBench` (release tree, `make bench` builds it).
+// once its peak is read; a start where another window (a message box) shows beside the main
+// window when the peak is read fails the benchmark. ZEL_PROGRAM_PEAK_PROGRAM names another
+// program binary to start instead of the one beside the benchmark (another tree's, to
+// compare). Without an X display the benchmark runs itself again under
+// testing/xvfb/xvfb_session.py, on a server of its own; run it as `build/bin/ProgramPeakBench`
+// (release tree, `make bench` builds it).
 #include "BenchProjects.h"
 #include "XProgramSupport.h"
 
@@ -139,6 +141,21 @@ double PeakOfOneStartIn(Display* display, const fs::path& project, const fs::pat
             peak = ResidentBytesOf(child, "VmHWM");
             if (peak < 0)
                 error = "the program's peak resident size could not be read";
+            // A message box in front of the main window means the project's editor was not
+            // drawn: the peak is not the figure this measures.
+            for (const TopWindow& w : ShownTopWindows(display))
+            {
+                if (w.id == main.id || peak < 0)
+                    continue;
+                char* name = nullptr;
+                const std::string title = XFetchName(display, w.id, &name) && name ? name : "";
+                if (name)
+                    XFree(name);
+                error = "a window beside the main window showed with " +
+                        (project.empty() ? std::string("no project") : project.filename().string()) + ": \"" + title +
+                        "\"";
+                peak = -1;
+            }
             break;
         }
         int status = 0;

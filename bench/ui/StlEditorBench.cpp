@@ -35,7 +35,7 @@ public:
     {
         PRJ_InitNewPdProject();
         g_pProject->SetSigServer(g_pISigServer);
-        PRJ_SetLanguage(6);
+        PRJ_SetLanguage(PD_LANG_STL);
         TAB_Insert(1001, m_unit);
         std::string text;
         for (int i = 0; i < lines / 2; ++i)

@@ -162,21 +162,15 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR 
     return static_cast<UINT>(std::atoi(found.c_str()));
 }
 
-BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName)
+namespace
 {
-    const std::string path = ZelProfilePath(fileName);
-    if (path.empty() || !section || !*section)
-        return FALSE;
-    std::lock_guard guard(g_zelProfileLock);
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    // Another program may write the same file: the lock file orders the rewrites.
-    const ZelLockFile fileLock(path + ".lock", 0600);
-    if (fileLock.Error() != 0)
-        return FALSE;
 
-    std::vector<std::string> lines = ProfileReadLines(path);
+// The lines of the file with the key set (a null value removes the key, a null key the
+// section), as WritePrivateProfileStringA describes.
+std::vector<std::string> ProfileSetKey(const std::vector<std::string>& lines, LPCSTR section, LPCSTR key, LPCSTR value)
+{
     std::vector<std::string> out;
+    out.reserve(lines.size() + 2);
     bool inSection = false;
     bool sectionSeen = false;
     bool written = false;
@@ -213,7 +207,10 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         if (inSection && ProfileKeyOf(line, k, v) && ProfileSameName(k, key))
         {
             if (value && !written)
-                out.push_back(k + "=" + value);
+            {
+                // A key already so keeps its line as it stands.
+                out.push_back(v == value ? line : k + "=" + value);
+            }
             written = true;
             continue;
         }
@@ -225,6 +222,30 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         out.push_back(std::string("[") + section + "]");
         out.push_back(std::string(key) + "=" + value);
     }
+    return out;
+}
+
+// Sets the keys of the section in one rewrite of the file; a file whose keys are already so
+// is left as it is.
+BOOL ProfileWriteKeys(LPCSTR section, const std::vector<std::pair<LPCSTR, LPCSTR>>& keys, LPCSTR fileName)
+{
+    const std::string path = ZelProfilePath(fileName);
+    if (path.empty() || !section || !*section)
+        return FALSE;
+    std::lock_guard guard(g_zelProfileLock);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    // Another program may write the same file: the lock file orders the rewrites.
+    const ZelLockFile fileLock(path + ".lock", 0600);
+    if (fileLock.Error() != 0)
+        return FALSE;
+
+    const std::vector<std::string> lines = ProfileReadLines(path);
+    std::vector<std::string> out = lines;
+    for (const auto& [key, value] : keys)
+        out = ProfileSetKey(out, section, key, value);
+    if (out == lines)
+        return TRUE;
 
     const std::string temp = path + ".tmp";
     BOOL ok = FALSE;
@@ -240,4 +261,19 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     if (!ok)
         std::remove(temp.c_str());
     return ok;
+}
+
+} // namespace
+
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName)
+{
+    return ProfileWriteKeys(section, {{key, value}}, fileName);
+}
+
+BOOL ZelWritePrivateProfileStrings(LPCSTR section, const std::vector<std::pair<LPCSTR, LPCSTR>>& keys, LPCSTR fileName)
+{
+    for (const auto& entry : keys)
+        if (!entry.first)
+            return FALSE;
+    return ProfileWriteKeys(section, keys, fileName);
 }

@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -138,6 +141,75 @@ TEST_F(ProfileTest, NamesCompareWithoutCaseAndWritesKeepOtherKeys)
     char shortText[4] = {};
     EXPECT_EQ(GetPrivateProfileStringA("VERRICKINFO", "ObjType", "", shortText, sizeof shortText, "plindora.ini"), 3u);
     EXPECT_STREQ(shortText, "133");
+}
+
+// A write rewrites the file only when it changes it: a value written as it already is, or a key
+// or section removed that is not there, leaves the file (its inode, its bytes) as it was, and
+// a missing file is not made for nothing. Several keys go in one rewrite.
+TEST(Profile, AWriteThatChangesNothingLeavesTheFileAsItIs)
+{
+    const std::string start = "[VERRICKINFO]\nOpen = 1\nCurName=\n\n[Other]\nKeep=yes\n";
+    struct Case
+    {
+        const char* what;
+        std::function<BOOL(const char* path)> write;
+        bool rewritten;
+        const char* text; // the file afterwards; null: as it was
+    };
+    const Case cases[] = {
+        {"the same value", [](const char* p) { return WritePrivateProfileStringA("VERRICKINFO", "Open", "1", p); },
+         false, nullptr},
+        {"the same value, names in another case",
+         [](const char* p) { return WritePrivateProfileStringA("verrickinfo", "OPEN", "1", p); }, false, nullptr},
+        {"an empty value again",
+         [](const char* p) { return WritePrivateProfileStringA("VERRICKINFO", "CurName", "", p); }, false, nullptr},
+        {"a missing key removed",
+         [](const char* p) { return WritePrivateProfileStringA("VERRICKINFO", "ObjID", nullptr, p); }, false, nullptr},
+        {"a missing section removed",
+         [](const char* p) { return WritePrivateProfileStringA("None", nullptr, nullptr, p); }, false, nullptr},
+        {"several keys as they are",
+         [](const char* p) {
+             return ZelWritePrivateProfileStrings("VERRICKINFO", {{"Open", "1"}, {"CurName", ""}}, p);
+         },
+         false, nullptr},
+        {"another value", [](const char* p) { return WritePrivateProfileStringA("VERRICKINFO", "Open", "0", p); }, true,
+         "[VERRICKINFO]\nOpen=0\nCurName=\n\n[Other]\nKeep=yes\n"},
+        {"several keys in one rewrite",
+         [](const char* p)
+         {
+             return ZelWritePrivateProfileStrings(
+                 "VERRICKINFO", {{"Open", "0"}, {"CurName", "/p/a.pdp"}, {"ObjID", "3"}, {"Gone", nullptr}}, p);
+         },
+         true, "[VERRICKINFO]\nOpen=0\nCurName=/p/a.pdp\nObjID=3\n\n[Other]\nKeep=yes\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ProfileFile f;
+        {
+            std::ofstream(f.path) << start;
+        }
+        struct stat before
+        {
+        };
+        ASSERT_EQ(::stat(f.path.c_str(), &before), 0);
+        EXPECT_TRUE(c.write(f.path.c_str()));
+        struct stat after
+        {
+        };
+        ASSERT_EQ(::stat(f.path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.rewritten);
+        EXPECT_EQ(f.Text(), c.text ? c.text : start);
+        EXPECT_FALSE(std::filesystem::exists(f.path + ".tmp"));
+    }
+
+    // Nothing to write into a missing file makes none.
+    ProfileFile f;
+    EXPECT_TRUE(WritePrivateProfileStringA("VERRICKINFO", "Open", nullptr, f.path.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(f.path));
+    // A null key among several is refused before anything is written.
+    EXPECT_FALSE(ZelWritePrivateProfileStrings("VERRICKINFO", {{"Open", "1"}, {nullptr, "x"}}, f.path.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(f.path));
 }
 
 } // namespace

@@ -523,10 +523,22 @@ LONG DBClrLine(const Pd_ID& id, const PdDBLine& data, const PdComment& comment, 
     return 0;
 }
 
+// Line 0 of a page that holds no line: the empty line the editor shows there to type into
+// (a page's line count reads as 1 at least), read as an empty line.
+bool DBIsShownEmptyLine(const Pd_ID& id, int line)
+{
+    if (line != 0)
+        return false;
+    int count = 0;
+    return g_DBDataMgr.GetLineCnt(id, count) >= 0 && count == 0;
+}
+
 LONG DBBldLine(const Pd_ID& id, int line, PdClrString& target)
 {
     target.Empty();
     target.SetLineValid(1);
+    if (DBIsShownEmptyLine(id, line))
+        return 0;
     const WORD l = static_cast<WORD>(line);
     PdString text;
     const PdDBLine* pStored = nullptr;
@@ -558,6 +570,8 @@ LONG DBBldLine(const Pd_ID& id, int line, PdClrString& target)
 long PdStore::DBGetLine(const Pd_ID& id, int line, CString& text)
 {
     text.Empty();
+    if (DBIsShownEmptyLine(id, line))
+        return 0;
     PdString stored;
     LONG status = g_DBDataMgr.GetLine(id, static_cast<WORD>(line), stored);
     if (status < 0)
@@ -578,7 +592,7 @@ long PdStore::DBGetLine(const Pd_ID& id, int line, CString& text)
 long PdStore::DBGetLine(const Pd_ID& id, int line, PdClrString& text)
 {
     LONG status = DBBldLine(id, line, text);
-    if (status < 0)
+    if (status < 0 || DBIsShownEmptyLine(id, line))
         return status;
     const PdDBLine* pLine = nullptr;
     status = g_DBDataMgr.GetLine(id, static_cast<WORD>(line), pLine);

@@ -577,4 +577,39 @@ TEST_F(DbText, EveryKindOfValueReadsBackAfterASaveAsTypedOrLaidOut)
     }
 }
 
+// A page that holds no line (as a project file may hold it) shows the one empty line an editor
+// types into: line 0 reads as an empty line by every read, a line behind it is still refused,
+// and typing into line 0 makes the page's first line.
+TEST_F(DbText, APageWithoutLinesReadsItsShownLineAsEmpty)
+{
+    ASSERT_EQ(g_DBDataMgr.DeleteAllLines(m_Page), 0);
+    int count = -1;
+    ASSERT_EQ(g_Store.DBGetLineCnt(m_Page, count), 0);
+    ASSERT_EQ(count, 0);
+    CString plain = "x";
+    EXPECT_EQ(g_Store.DBGetLine(m_Page, 0, plain), 0);
+    EXPECT_TRUE(plain.IsEmpty());
+    PdClrString coloured;
+    coloured.m_strBlock = "x";
+    EXPECT_EQ(g_Store.DBGetLine(m_Page, 0, coloured), 0);
+    EXPECT_TRUE(coloured.m_strBlock.IsEmpty());
+    EXPECT_TRUE(coloured.IsLineValid());
+    int length = -1;
+    EXPECT_EQ(g_Store.DBGetLineLen(m_Page, 0, length), 0);
+    EXPECT_EQ(length, 0);
+    PdClrStringList lines;
+    EXPECT_EQ(g_Store.DBGetLines(m_Page, 0, 0, lines), 0);
+    CString block;
+    EXPECT_EQ(g_Store.DBGetBlock(m_Page, 0, 0, 0, -1, block), 0);
+    EXPECT_TRUE(block.IsEmpty());
+    // Only the shown line: a line behind it is no line of the page.
+    EXPECT_EQ(g_Store.DBGetLine(m_Page, 1, plain), SC_OBJ_ROW_FAILED);
+    EXPECT_EQ(g_Store.DBGetLineLen(m_Page, 1, length), SC_OBJ_ROW_FAILED);
+
+    ASSERT_EQ(Type(0, 0, "VB0 7"), 0);
+    ASSERT_EQ(g_Store.DBGetLineCnt(m_Page, count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(Plain(0), CString("VB0 7\r\n"));
+}
+
 } // namespace

@@ -258,23 +258,6 @@ void PdNetwork::StoreNetwork(CCompMemFile& file) const
 
 namespace
 {
-// The stored form of a list as Store writes it, into a buffer kept for the next one.
-class RecordWriter final : public IRecordStream
-{
-public:
-    explicit RecordWriter(std::vector<BYTE>& bytes) : m_Bytes(bytes) { m_Bytes.clear(); }
-    UINT Read(void*, UINT) override { return 0; }
-    void Write(const void* lpBuf, UINT nCount) override
-    {
-        const auto* p = static_cast<const BYTE*>(lpBuf);
-        m_Bytes.insert(m_Bytes.end(), p, p + nCount);
-    }
-    void WriteByte(BYTE value) override { m_Bytes.push_back(value); }
-
-private:
-    std::vector<BYTE>& m_Bytes;
-};
-
 // A stored form read back.
 class RecordReader final : public IRecordStream
 {
@@ -299,23 +282,24 @@ private:
 void PdNetwork::RetrieveCompInsts(CCompMemFile& file)
 {
     // The record is read into a list of this thread's, which keeps its instructions for the
-    // next network, and kept as that list stores it: what a save of the list read here would
-    // write.
+    // next network, so that a record the list cannot read fails the open as before; the
+    // record's bytes are then kept as they were read, which the list reads again alike.
     static thread_local PdInstructionList t_Read;
-    static thread_local std::vector<BYTE> t_Bytes;
+    const DWORD start = file.GetPosition();
     t_Read.Retrieve(file);
-    if (t_Read.GetSize() == 0)
+    const bool bEmpty = t_Read.GetSize() == 0;
+    t_Read.Empty();
+    if (bEmpty)
     {
         // Nothing to keep: the network's own list stays as Empty left it.
         return;
     }
-    RecordWriter writer(t_Bytes);
-    t_Read.Store(writer);
-    t_Read.Empty();
-    const DWORD length = static_cast<DWORD>(t_Bytes.size());
+    const DWORD end = file.GetPosition();
+    const DWORD length = end - start;
     m_pStoredInsts = std::make_unique_for_overwrite<BYTE[]>(sizeof length + length);
     std::memcpy(m_pStoredInsts.get(), &length, sizeof length);
-    std::memcpy(m_pStoredInsts.get() + sizeof length, t_Bytes.data(), length);
+    file.Seek(static_cast<LONG>(start), CFile::begin);
+    file.ReadBytes(m_pStoredInsts.get() + sizeof length, length);
 }
 
 PdInstructionList& PdNetwork::MakeCompInsts() const

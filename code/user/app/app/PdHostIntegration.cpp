@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <strings.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -54,10 +56,15 @@ BOOL PdWriteHostKey(const char* key, const char* value)
     return WritePrivateProfileStringA(PD_HOST_SECTION, key, value, PD_HOST_FILE);
 }
 
-void PdClearHostIntegrationKeys()
+void PdClearHostIntegrationKeys(bool bResetOpen)
 {
+    std::vector<std::pair<LPCSTR, LPCSTR>> keys;
+    if (bResetOpen)
+        keys.emplace_back("Open", "0");
     for (const char* key : {"CurName", "ObjType", "ObjID", "UnitType", "UnitID", "envType", "envID"})
-        PdWriteHostKey(key, "");
+        keys.emplace_back(key, "");
+    // One rewrite of the file for all of them, none when they are so already.
+    ZelWritePrivateProfileStrings(PD_HOST_SECTION, keys, PD_HOST_FILE);
 }
 
 int PdGetHostToolLanguageIndex()

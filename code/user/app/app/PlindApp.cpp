@@ -847,13 +847,17 @@ int PdPlindoraApp::ExitInstance()
     // The workers have ended with the servers: nothing posts any more.
     SYS_SetWindowPoster(nullptr);
     CommZelUiUninstallInProcess();
-    if (m_nResetOpenAtExit == 1)
-        PdWriteHostKey("Open", "0");
     m_components.clear();
+    // The host file in one rewrite: "Open" given back and, started by the host tool, its keys
+    // of the project emptied.
     if (m_cmdLine.m_nIntegrated)
     {
-        PdClearHostIntegrationKeys();
+        PdClearHostIntegrationKeys(m_nResetOpenAtExit == 1);
         PdSetMnemonic(m_nStartMnemonic);
+    }
+    else if (m_nResetOpenAtExit == 1)
+    {
+        PdWriteHostKey("Open", "0");
     }
     if (m_pFrame && m_pFrame->GetWidget())
         m_pFrame->SendMessage(WM_PD_COMMIT_EDITS);
@@ -872,10 +876,23 @@ int PdPlindoraApp::ExitInstance()
         if (CRDCLg_oRegCmnLMach* common = GetCmnLMach())
             common->WriteCache(1);
     }
+    if (m_bSettingsHeld)
+    {
+        m_bSettingsHeld = FALSE;
+        ZelRegistryEndWriteBatch();
+    }
     m_pChannel.reset();
     m_pInstance.reset();
     PdRemoveDesktopClipboard();
     return m_nExitCode;
+}
+
+void PdPlindoraApp::HoldSettingsUntilExit()
+{
+    if (m_bSettingsHeld)
+        return;
+    m_bSettingsHeld = TRUE;
+    ZelRegistryBeginWriteBatch();
 }
 
 void PdPlindoraApp::OnFault(std::exception_ptr e)
@@ -1155,6 +1172,9 @@ int PdPlindoraApp::OpenProject(const CString& path)
 {
     if (!m_pFrame || !m_pFrame->SendMessage(WM_PD_COMMIT_EDITS))
         return 1;
+    // What the opening writes (the closed project's editor windows, the opened one's, the
+    // recent list) goes to each hive in one save.
+    const ZelRegistryWriteBatch batch;
     CString password;
     if (m_strPendingLegacyPath == path)
         m_strPendingLegacyPath.Empty();

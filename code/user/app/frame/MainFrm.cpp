@@ -30,6 +30,7 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
 #include <Regbroker/Regbroker.h>
+#include <registry/RegistryWriteBatch.h>
 #include <ui/windows/CWinApp.h>
 #include <ui/drawing/ZelIcons.h>
 #include <ui/drawing/ZelWaitCursor.h>
@@ -538,6 +539,9 @@ CFrameWnd* CMainFrame::GetActiveFrame()
 void CMainFrame::OnClose()
 {
     CWaitCursor wait;
+    // What the close writes (the project's editor windows, the placement) goes to each hive in
+    // one save: with the exit's own writes when the program ends, else at once.
+    const ZelRegistryWriteBatch batch;
     CommitEditorEdits();
     unsigned short project = 0;
     const long status = PRJ_GetCurrentProject(&project);
@@ -566,6 +570,8 @@ void CMainFrame::OnClose()
     placement.width = normal.width();
     placement.height = normal.height();
     PdWriteWindowPlacement(0, placement);
+    if (PdPlindoraApp* app = App())
+        app->HoldSettingsUntilExit();
     m_bClosing = TRUE;
     Default();
 }

@@ -6,6 +6,7 @@
 #include <Sysbase/data/PdDataBlockMap.h>
 #include <Sysbase/symbols/PdGlbTableMap.h>
 #include <Sysbase/project/PdPasswordScrambler.h>
+#include <Sysbase/code/PdAddressOperand.h>
 #include <Sysbase/code/PdInstructionList.h>
 #include <Sysbase/code/PdLineElement.h>
 #include <Sysbase/code/PdLineNetwork.h>
@@ -33,6 +34,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -419,6 +421,75 @@ TEST_F(ProjectFileTest, CompiledInstructionsOfAnOpenedNetworkComeBackWhenAskedFo
     EXPECT_EQ(first[2].GetID(), 600);
     EXPECT_EQ(first.Compare(instructions), 2);
     EXPECT_EQ(unitOf(reread)->GetNetwork(1)->GetCompInsts().Compare(instructions), -1);
+}
+
+// A network keeps the record of its compiled instructions as the file holds it, byte for byte:
+// also bytes that the list reads past and would write otherwise (its two leading bytes, the
+// index word of an instruction's slot), and the list made from it is the one stored.
+TEST_F(ProjectFileTest, ANetworkKeepsTheRecordOfItsInstructionsAsItWasRead)
+{
+    PdInstructionList instructions;
+    for (WORD id = 510; id < 513; ++id)
+    {
+        PdInstruction instruction;
+        instruction.SetID(id);
+        const PdAddressOperand bit(ADDRESS_STRUCT{ADDR_DIRECT, OPSIZE_BIT, AREA_Q, static_cast<DWORD>(id - 510)});
+        ASSERT_TRUE(instruction.GetModelOperands()->Add(&bit));
+        instructions.Add(instruction);
+    }
+    const auto bytesOf = [](CCompMemFile& file)
+    {
+        std::vector<BYTE> bytes(file.GetLength());
+        file.SeekToBegin();
+        file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+        return bytes;
+    };
+    std::vector<BYTE> stored;
+    {
+        PdLineNetwork network;
+        network.ReplaceCompInsts(instructions);
+        CCompMemFile file;
+        network.Store(file);
+        stored = bytesOf(file);
+    }
+    std::vector<BYTE> record;
+    {
+        CCompMemFile file;
+        instructions.Store(file);
+        record = bytesOf(file);
+    }
+    const auto at = std::search(stored.begin(), stored.end(), record.begin(), record.end());
+    ASSERT_NE(at, stored.end());
+    const size_t start = static_cast<size_t>(at - stored.begin());
+    struct Case
+    {
+        const char* what;
+        size_t offset; // in the record
+        BYTE value;
+    };
+    const Case cases[] = {
+        {"as the list stores it", 0, 0},
+        {"the list's first byte", 0, 5},
+        {"the list's second byte", 1, 7},
+        {"the index word of the first slot", 4, 9},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> bytes = stored;
+        bytes[start + c.offset] = c.value;
+        CCompMemFile in;
+        in.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        in.SeekToBegin();
+        PdLineNetwork network;
+        ASSERT_NO_THROW(network.Retrieve(in));
+        EXPECT_EQ(in.GetPosition(), bytes.size()) << "the record is read whole";
+        ASSERT_TRUE(network.KeepsStoredInsts());
+        CCompMemFile out;
+        network.Store(out);
+        EXPECT_TRUE(bytesOf(out) == bytes) << "saved as it was read";
+        EXPECT_EQ(network.GetCompInsts().Compare(instructions), -1);
+    }
 }
 
 TEST_F(ProjectFileTest, PythonReadsTheHeaderAndInflatesTheBody)

@@ -8,7 +8,16 @@
 #include <Plindora/app/PdProjectFileGuard.h>
 #include <Plindora/commands/PdCommandIds.h>
 
+#include <DataBlockEditor/PdDBDocument.h>
 #include <Ifaceset/object/CCompMemFile.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/code/PdLineElement.h>
+#include <Sysbase/code/PdLineNetwork.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/data/PdDataBlock.h>
+#include <Sysbase/data/PdDataBlockMap.h>
+#include <Sysbase/project/PdProject.h>
 #include <testing/OrdinaryUser.h>
 #include <testing/TestLocale.h>
 #include <ui/windows/UiTypes.h>
@@ -875,6 +884,72 @@ TEST_F(ProjectFileRoad, ALatin1FileNameShowsAlikeInTheTitleAndTheConflictBoxes)
         << m_boxes[0].text.GetString();
     EXPECT_EQ(std::string(m_boxes[0].text.GetString()).find("caf?"), std::string::npos) << m_boxes[0].text.GetString();
     std::cout << "Title: " << Title().GetString() << "\nBox: " << m_boxes[0].text.GetString() << "\n";
+}
+
+// A project the model writes without the program: units of statement-list networks and a data
+// block whose page holds no line. The program opens it as the model does, with no message and
+// its program editor showing, and the data block editor shows the page empty.
+TEST_F(ProjectFileRoad, AProjectWithADataPageWithoutLinesOpensWithItsEditors)
+{
+    const std::filesystem::path file = m_dir / "Lines.pdp";
+    {
+        PdProject project;
+        auto* pPous = static_cast<PdPouMap*>(project.GetPouMapObject()->QueryBase(g_pdPouMapID));
+        for (WORD u = 0; u < 3; ++u)
+        {
+            PdPou unit;
+            unit.InsertNetwork(0, PD_LANG_STL, 4);
+            for (WORD n = 0; n < 4; ++n)
+            {
+                auto* pNetwork = dynamic_cast<PdLineNetwork*>(unit.GetNetwork(n));
+                ASSERT_NE(pNetwork, nullptr);
+                for (int l = 0; l < 4; ++l)
+                {
+                    PdLineElement line;
+                    line.SetInstId(l % 2 == 0 ? 510 : 532);
+                    ADDRESS_STRUCT a;
+                    a.m_eMode = ADDR_DIRECT;
+                    a.m_eArea = l % 2 == 0 ? AREA_I : AREA_Q;
+                    a.m_eSize = OPSIZE_BIT;
+                    a.m_ulOffset = static_cast<DWORD>(n * 8 + l);
+                    const PdAddressOperand operand(a);
+                    line.AddOperand(&operand);
+                    pNetwork->AddElement(&line);
+                }
+            }
+            pPous->InsertAt(Pd_ID(PD_IDTYPE_SBR, u, PD_PROT_DEFAULT, GUID_NULL), &unit);
+        }
+        auto* pBlocks = static_cast<PdDataBlockMap*>(project.GetDBMapObject()->QueryBase(g_pdDataBlockMapID));
+        PdDataBlock* pBlock = nullptr;
+        ASSERT_TRUE(pBlocks->GetAt(pBlocks->Add(5000), pBlock) && pBlock != nullptr);
+        ASSERT_EQ(pBlock->GetLineCnt(), 0);
+        ASSERT_EQ(project.SavePrj(CString(file.c_str())), 0);
+    }
+    Start();
+    Window()->show();
+    m_files.push_back(Path("Lines.pdp"));
+    ChooseMenu(ID_PD_FILE_OPEN);
+    // The windows draw: a message from a paint would come here, and again at each paint.
+    for (int i = 0; i < 5; ++i)
+    {
+        Window()->repaint();
+        QApplication::processEvents();
+    }
+    for (const shelltest::Box& box : m_boxes)
+        ADD_FAILURE() << "message: " << box.text.GetString();
+    EXPECT_STREQ(CurrentName().GetString(), "Lines");
+    EXPECT_NE(m_app->GetEditorDocument(0), nullptr) << "the program editor is open";
+    // The data block editor with the page: no line, and no message either.
+    m_app->OpenEditorWindow(1);
+    auto* pDataBlock = dynamic_cast<PdDBDocument*>(m_app->GetEditorDocument(1));
+    ASSERT_NE(pDataBlock, nullptr);
+    for (int i = 0; i < 3; ++i)
+    {
+        Window()->repaint();
+        QApplication::processEvents();
+    }
+    for (const shelltest::Box& box : m_boxes)
+        ADD_FAILURE() << "message in the data block editor: " << box.text.GetString();
 }
 
 } // namespace

@@ -190,13 +190,13 @@ protected:
     LONG m_nBookmarked = 0;
 
 private:
-    // Reads the compiled instructions' record; a list of instructions is kept in its stored
-    // form (m_pStoredInsts).
+    // Reads the compiled instructions' record; the record of a list of instructions is kept
+    // as it was read (m_pStoredInsts).
     void RetrieveCompInsts(CCompMemFile& file);
     // The list made from its stored form, which then goes.
     PdInstructionList& MakeCompInsts() const;
 
-    // The compiled instructions as the list stores them (a 32-bit length, then the record),
+    // The compiled instructions' record as it was read (a 32-bit length, then the record),
     // while nothing has asked for the list since the network was read: most networks of an
     // opened project are drawn and saved again, never compiled, and the record takes a tenth
     // of the memory of the instructions it holds. Null while the list holds them.

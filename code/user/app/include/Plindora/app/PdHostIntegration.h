@@ -18,8 +18,9 @@ inline constexpr const char* PD_HOST_INSTALL_KEY = "HostTool\\Install";
 CString PdReadHostKey(const char* key, const char* defaultText = "");
 int PdReadHostInt(const char* key, int defaultValue);
 BOOL PdWriteHostKey(const char* key, const char* value);
-// Empties CurName, ObjType, ObjID, UnitType, UnitID, envType and envID, in this order.
-void PdClearHostIntegrationKeys();
+// Empties CurName, ObjType, ObjID, UnitType, UnitID, envType and envID, with "Open" set to 0
+// first when asked, in one rewrite of the file (none when they are so already).
+void PdClearHostIntegrationKeys(bool bResetOpen = false);
 
 // The number (from 1) of the installed language whose file extension starts with the same
 // character as the host tool's current language text; -1 when there is none.

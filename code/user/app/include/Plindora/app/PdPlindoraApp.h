@@ -135,6 +135,9 @@ public:
     void CloseEditorDocument(int nKind);
     void CloseAllEditorDocuments();
     int IsClosingEditors() const { return m_nClosingEditors; }
+    // The main window closes for the exit: what it writes from here to the end of ExitInstance
+    // goes to each hive in one save, at the end of ExitInstance.
+    void HoldSettingsUntilExit();
 
     // The project's own file (empty for a project never saved); the frame keeps it current.
     // Setting it after an open or a save guards the file as it is now (see PdProjectFileGuard).
@@ -247,6 +250,8 @@ private:
     WORD m_nResetOpenAtExit = 0;
     BOOL m_bForcedExit = FALSE;
     BOOL m_bServersCreated = FALSE;
+    // The write batch that HoldSettingsUntilExit began.
+    BOOL m_bSettingsHeld = FALSE;
     CString m_strProjectPath;
     PdProjectFileGuard m_fileGuard;
     CString m_strPendingLegacyPath;
