@@ -2,6 +2,7 @@
 // cause codes mapped from errno.
 #include "afx/CFile.h"
 
+#include <win/NamedFile.h>
 #include <win/OwnFile.h>
 
 #include <cerrno>
@@ -77,7 +78,9 @@ BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHe
     if (lpszError == nullptr || nMaxError == 0)
         return FALSE;
     CString text;
-    if (m_lOsError > 0)
+    if (m_lOsError == EINVAL && m_cause == accessDenied)
+        text = ZelNamedFileRefusalText(EINVAL).c_str();
+    else if (m_lOsError > 0)
         text = std::strerror(m_lOsError);
     else
         text.Format("File error %d", m_cause);
@@ -163,28 +166,20 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     }
 
     // A file opened for writing is one the program writes beside the user's files: never through
-    // a link, and only a regular file of the user's (see ZelOpenOwnFile).
+    // a link, and only a regular file of the user's (see ZelOpenOwnFile). A file opened for
+    // reading is opened without waiting and read only when regular (see ZelOpenNamedFile): a
+    // FIFO at the name cannot hang the program, a folder or a device is refused.
     const int flags = OpenFlagsFor(nOpenFlags);
-    int fd = (flags & O_ACCMODE) == O_RDONLY ? ::open(lpszFileName, flags, 0666)
-                                             : ZelOpenOwnFile(lpszFileName, flags & ~O_CLOEXEC, 0666);
-    int error = fd < 0 ? errno : 0;
-    struct stat st = {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-    {
-        // A folder opened for reading succeeds on Linux; the framework's
-        // callers expect a refusal.
-        ::close(fd);
-        fd = -1;
-        error = EISDIR;
-    }
+    const int fd = (flags & O_ACCMODE) == O_RDONLY ? ZelOpenNamedFile(lpszFileName)
+                                                   : ZelOpenOwnFile(lpszFileName, flags & ~O_CLOEXEC, 0666);
+    const int error = fd < 0 ? errno : 0;
     if (fd < 0)
     {
         if (pError != nullptr)
         {
-            // What is not a regular file (a folder, a FIFO) refuses writing as access denied.
-            pError->m_cause = (flags & O_ACCMODE) != O_RDONLY && error == EINVAL
-                                  ? static_cast<int>(CFileException::accessDenied)
-                                  : CFileException::OsErrorToException(error);
+            // What is not a regular file (a folder, a FIFO, a device) is refused as access denied.
+            pError->m_cause = error == EINVAL ? static_cast<int>(CFileException::accessDenied)
+                                              : CFileException::OsErrorToException(error);
             pError->m_lOsError = error;
             pError->m_strFileName = lpszFileName;
         }

@@ -185,14 +185,36 @@ LONG RegistryHive::FinishWriteBatch()
     return error;
 }
 
+LONG RegistryHive::SaveBatchForThisRun()
+{
+    // The batch's changes go over this run's settings in memory; the damaged file stays.
+    std::shared_ptr<const RegistryKey> system;
+    FileStamp systemStamp;
+    if (LONG error = LoadSystem(system, systemStamp))
+        return error;
+    std::unique_ptr<RegistryKey> tree = Merge(system, CopyTree(*m_runOnly));
+    CarryChanges(m_batchBase.get(), *m_batch, *tree);
+    m_runOnly = system ? Subtract(*tree, *system) : CopyTree(*tree);
+    m_cache = std::move(tree);
+    m_cacheStamp = m_runOnlyStamp;
+    m_cacheSystemStamp = systemStamp;
+    return ERROR_SUCCESS;
+}
+
 LONG RegistryHive::SaveBatch()
 {
     m_cache.reset();
+    if (RunOnly())
+        return SaveBatchForThisRun();
     if (int error = MakeFolders(m_file.parent_path(), m_fileMode))
         return ErrorFromErrno(error);
     ZelLockFile fileLock(m_lockFile.string(), m_fileMode, true, ZelFileOwner::Anyone);
     if (fileLock.Error() != 0)
+    {
+        if (EnterRunOnlyIfDamaged(fileLock.Error()) == ERROR_SUCCESS)
+            return SaveBatchForThisRun();
         return ErrorFromErrno(fileLock.Error());
+    }
     if (Exists(m_file) && !MayWrite(m_file))
         return ERROR_ACCESS_DENIED;
     // What other writers saved since the batch read the file stays: the batch's changes go
@@ -203,6 +225,8 @@ LONG RegistryHive::SaveBatch()
     FileStamp systemStamp;
     if (LONG error = LoadMerged(tree, stamp, system, systemStamp, true))
         return error;
+    if (RunOnly())
+        return SaveBatchForThisRun();
     RemoveStaleTemporaries();
     if (CarryChanges(m_batchBase.get(), *m_batch, *tree))
         if (LONG error = WriteFile(*tree, system.get(), stamp))
@@ -342,7 +366,17 @@ LONG RegistryHive::LoadOwn(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp,
     std::string reason;
     const LONG error = Load(m_file, tree, stamp, &reason);
     if (error != ERROR_BADDB)
+    {
+        if (error == ERROR_SUCCESS)
+            m_runOnly.reset();
         return error;
+    }
+    if (RunOnly())
+    {
+        tree = CopyTree(*m_runOnly);
+        stamp = m_runOnlyStamp;
+        return ERROR_SUCCESS;
+    }
     return SetAside(tree, stamp, locked, std::move(reason));
 }
 
@@ -384,17 +418,65 @@ LONG RegistryHive::SetAside(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp
             return ERROR_SUCCESS;
         }
     }
-    tree.reset();
-    stamp = FileStamp{};
+    return KeepForThisRun(tree, stamp, reason, error);
+}
+
+LONG RegistryHive::KeepForThisRun(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp, const std::string& reason,
+                                  int error)
+{
+    // The damaged file stays as it is and is never written; the hive goes on as at a first
+    // start, its changes held in memory for this run, until the file is mended or removed.
     const FileStamp current = StampOf(m_file);
+    if (!m_runOnly || !(m_runOnlyStamp == current))
+    {
+        m_runOnly = std::make_unique<RegistryKey>();
+        m_runOnlyStamp = current;
+    }
+    tree = CopyTree(*m_runOnly);
+    stamp = current;
     if (!(current == m_damagedTold))
     {
         m_damagedTold = current;
-        const std::string why = reason + "; it cannot be set aside: " + std::strerror(error);
+        const std::string why = reason + "; it cannot be set aside (" + std::strerror(error) +
+                                "), so this run keeps its settings in memory only";
         TellDamaged({m_file.string(), std::string(), why},
                     "Registry: the hive file " + m_file.string() + " is damaged (" + why + ") and is left as it is\n");
     }
-    return ERROR_BADDB;
+    return ERROR_SUCCESS;
+}
+
+bool RegistryHive::RunOnly() const
+{
+    return m_runOnly && StampOf(m_file) == m_runOnlyStamp;
+}
+
+LONG RegistryHive::EnterRunOnlyIfDamaged(int error)
+{
+    std::unique_ptr<RegistryKey> tree;
+    FileStamp stamp;
+    std::string reason;
+    if (Load(m_file, tree, stamp, &reason) != ERROR_BADDB)
+        return ERROR_FILE_NOT_FOUND;
+    return KeepForThisRun(tree, stamp, reason, error);
+}
+
+LONG RegistryHive::ModifyForThisRun(const std::function<LONG(RegistryKey&, bool& changed)>& fn)
+{
+    std::shared_ptr<const RegistryKey> system;
+    FileStamp systemStamp;
+    if (LONG error = LoadSystem(system, systemStamp))
+        return error;
+    std::unique_ptr<RegistryKey> tree = Merge(system, CopyTree(*m_runOnly));
+    bool changed = false;
+    m_currentSystem = system.get();
+    const LONG result = fn(*tree, changed);
+    m_currentSystem = nullptr;
+    if (result == ERROR_SUCCESS && changed)
+        m_runOnly = system ? Subtract(*tree, *system) : CopyTree(*tree);
+    m_cache = std::move(tree);
+    m_cacheStamp = m_runOnlyStamp;
+    m_cacheSystemStamp = systemStamp;
+    return result;
 }
 
 LONG RegistryHive::LoadSystem(std::shared_ptr<const RegistryKey>& system, FileStamp& stamp)
@@ -504,6 +586,8 @@ LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool& changed)>
     if (m_batch || BatchOpen())
     {
         // A change of the batch: in memory, saved when the batch ends.
+        if (RunOnly())
+            return ModifyForThisRun(fn);
         if (Exists(m_file) && !MayWrite(m_file))
             return ERROR_ACCESS_DENIED;
         if (LONG error = RefreshBatch())
@@ -516,13 +600,20 @@ LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool& changed)>
             m_batchChanged = true;
         return result;
     }
+    if (RunOnly())
+        return ModifyForThisRun(fn);
     if (int error = MakeFolders(m_file.parent_path(), m_fileMode))
         return ErrorFromErrno(error);
     ZelLockFile fileLock(m_lockFile.string(), m_fileMode, true, ZelFileOwner::Anyone);
     if (fileLock.Error() != 0)
+    {
+        // A damaged file in a folder the user cannot write: kept for this run.
+        if (EnterRunOnlyIfDamaged(fileLock.Error()) == ERROR_SUCCESS)
+            return ModifyForThisRun(fn);
         return ErrorFromErrno(fileLock.Error());
+    }
     if (Exists(m_file) && !MayWrite(m_file))
-        return ERROR_ACCESS_DENIED;
+        return EnterRunOnlyIfDamaged(EACCES) == ERROR_SUCCESS ? ModifyForThisRun(fn) : ERROR_ACCESS_DENIED;
     // Another process may have changed the file since it was cached: start
     // from what is on disk now, under the lock.
     std::unique_ptr<RegistryKey> tree;
@@ -531,6 +622,8 @@ LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool& changed)>
     FileStamp systemStamp;
     if (LONG error = LoadMerged(tree, stamp, system, systemStamp, true))
         return error;
+    if (RunOnly())
+        return ModifyForThisRun(fn);
     RemoveStaleTemporaries();
     bool changed = false;
     m_currentSystem = system.get();
@@ -612,7 +705,18 @@ void RegistryHive::RemoveStaleTemporaries() const
     }
 }
 
-bool RegistryHive::CanWrite() const
+bool RegistryHive::CanWrite()
+{
+    if (FileWritable())
+        return true;
+    // A damaged file that cannot be set aside takes this run's changes in memory: the read
+    // finds out.
+    Read([](const RegistryKey&) { return ERROR_SUCCESS; });
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return RunOnly();
+}
+
+bool RegistryHive::FileWritable() const
 {
     if (Exists(m_file))
         return MayWrite(m_file) && MayWrite(m_file.parent_path());
@@ -656,6 +760,8 @@ void RegistryHive::Forget()
     m_systemUnreadableTold = false;
     m_damagedTold = FileStamp{};
     m_systemDamagedTold = FileStamp{};
+    m_runOnly.reset();
+    m_runOnlyStamp = FileStamp{};
 }
 
 } // namespace zelreg

@@ -40,8 +40,9 @@ public:
     // what it holds cannot be removed from the hive.
     const RegistryKey* SystemLayer() const { return m_currentSystem; }
 
-    // Whether this user may change the hive file (and create it and its folder).
-    bool CanWrite() const;
+    // Whether this user may change the hive: the hive file (and create it and its folder), or,
+    // for a damaged file that cannot be set aside, this run's settings in memory.
+    bool CanWrite();
     // The hive file's modification time, as the keys' last write time.
     FILETIME LastWriteTime() const;
     // Drops the cached tree.
@@ -77,9 +78,22 @@ private:
     // `locked`: the caller holds the hive's file lock.
     LONG LoadOwn(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp, bool locked);
     // Renames the damaged file to a name of its own under the hive's lock (unless another
-    // process has mended or set it aside meanwhile, whose file is then read); ERROR_BADDB when
-    // it cannot be renamed.
+    // process has mended or set it aside meanwhile, whose file is then read); when it cannot be
+    // renamed, the hive is kept for this run (KeepForThisRun).
     LONG SetAside(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp, bool locked, std::string reason);
+    // A damaged file that cannot be set aside (`error` says why): it is left as it is and never
+    // written, and for this run the hive's own layer lives in memory, empty at first as at a
+    // first start, until the file changes. Told once while the file stays.
+    LONG KeepForThisRun(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp, const std::string& reason, int error);
+    // Whether the hive is kept for this run (the damaged file is still the one met).
+    bool RunOnly() const;
+    // When the file is damaged, keeps the hive for this run (ERROR_SUCCESS); else
+    // ERROR_FILE_NOT_FOUND.
+    LONG EnterRunOnlyIfDamaged(int error);
+    // Modify and SaveBatch on this run's settings.
+    LONG ModifyForThisRun(const std::function<LONG(RegistryKey&, bool& changed)>& fn);
+    LONG SaveBatchForThisRun();
+    bool FileWritable() const;
     // The system layer as it is on disk now (null when there is none).
     LONG LoadSystem(std::shared_ptr<const RegistryKey>& system, FileStamp& stamp);
     // The user's tree over the system layer.
@@ -114,6 +128,10 @@ private:
     // The damaged file last told (own or system), so that a file that stays is told once.
     FileStamp m_damagedTold;
     FileStamp m_systemDamagedTold;
+    // The hive's own layer for this run, over a damaged file that cannot be set aside (whose
+    // stamp is kept beside it).
+    std::unique_ptr<RegistryKey> m_runOnly;
+    FileStamp m_runOnlyStamp;
     // The system layer of the change that runs now (under m_mutex).
     const RegistryKey* m_currentSystem = nullptr;
     // The batch's tree and the tree as the file held it (both over the system layer), with the

@@ -6,9 +6,11 @@
 #include "BlockZlib.h"
 
 #include <afx/CString.h>
+#include <win/NamedFile.h>
 #include <win/TaskMem.h>
 #include <win/Time.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,7 @@
 #include <new>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -233,14 +236,33 @@ HRESULT CBlockZel::AddUserFile(const char* pszFileName, const char* pszFilePath)
         if (!path.empty() && path.back() != '/')
             path += '/';
         path += pszFileName;
+        // Opened without waiting and only when a regular file: a FIFO at the name is refused.
         struct stat status
         {
         };
-        std::ifstream file(path, std::ios::binary);
-        if (!file || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        const int fd = ZelOpenNamedFile(path.c_str());
+        if (fd < 0 || ::fstat(fd, &status) != 0)
+        {
+            if (fd >= 0)
+                ::close(fd);
             return eBLOCKZel_ERROR_GPB_NOT_FOUND;
-        ByteVec data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (file.bad() || data.size() != static_cast<std::size_t>(status.st_size))
+        }
+        ByteVec data;
+        bool failed = false;
+        for (char buffer[65536];;)
+        {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                failed = n < 0;
+                break;
+            }
+            data.insert(data.end(), buffer, buffer + n);
+        }
+        ::close(fd);
+        if (failed || data.size() != static_cast<std::size_t>(status.st_size))
             return eBLOCKZel_ERROR_FILE_ACCESS;
         return AddFile(pszFileName, std::move(data), FromUnixTime(status.st_ctime), FromUnixTime(status.st_mtime));
     }

@@ -213,7 +213,8 @@ std::vector<SimInstructionEntry> Build()
     // the point; the number is right-justified, blanks before it, a minus sign in front of a
     // negative one, a 0 before the point. RTA's FMT has the field width (3 to 15) in bits 4-7,
     // the real is rounded to its digits; a number that does not fit fills the field with '*'.
-    // A format out of these ranges switches the ENO off and leaves OUT.
+    // ITA and DTA with more than 5 digits after the point fill their field with blanks; any
+    // other format out of these ranges switches the ENO off and leaves OUT.
     add(684, "ATH", convert, Op::AsciiToHex, 1);
     add(685, "HTA", convert, Op::HexToAscii, 1);
     add(679, "ITA", convert, Op::NumberToAscii, 2);
@@ -251,10 +252,11 @@ std::vector<SimInstructionEntry> Build()
     add(920, "CHR_FIND", strings, Op::CharacterFind);
 
     // Table instructions. A table is its word of entries allowed, its word of entries in use,
-    // then the entries (words). FND searches from INDX on for an entry in the relation to PTN
-    // and leaves its index in INDX (the count of entries when none). FIFO takes the first
-    // entry out (the rest move up), LIFO the last; an empty table sets SM1.5 and leaves DATA.
-    // FILL writes IN into N words from OUT on.
+    // then the entries (words). FIFO's and LIFO's TBL is the first word, FND's the second (the
+    // count in use). FND searches from INDX on while INDX is below the count for an entry in the
+    // relation to PTN and leaves its index in INDX (the count when none, also when INDX starts
+    // at or past the count). FIFO takes the first entry out (the rest move up), LIFO the last;
+    // an empty table sets SM1.5 and leaves DATA. FILL writes IN into N words from OUT on.
     const char* table = "table";
     add(840, "FILL", table, Op::Fill, 2);
     add(842, "FND=", table, Op::Find, 2);

@@ -1187,7 +1187,9 @@ bool CSimProgramScan::Run::Text(const Instruction& i)
         if (!Load(o[0], i.width, value) || !Load(ascii ? o[2] : o[1], 1, format))
             return false;
         std::string text;
-        if (!NumberText(value, i.width, i.real, format, text))
+        if (ascii && !i.real && (format & 0xF0) == 0 && (format & 7) > 5)
+            text.assign(i.width == 2 ? 8 : 12, ' '); // ITA and DTA blank their field
+        else if (!NumberText(value, i.width, i.real, format, text))
             return refuse(0);
         const Operand& out = ascii ? o[1] : o[2];
         if (!ascii)
@@ -1270,27 +1272,24 @@ bool CSimProgramScan::Run::Table(const Instruction& i)
     Operand table;
     if (i.operands.size() < 2 || !Direct(i.operands[0], table))
         return false;
-    DWORD used = 0;
-    Operand usedWord = table;
-    usedWord.offset += 2;
-    if (!Load(usedWord, 2, used))
-        return false;
-    auto entry = [&](DWORD n)
-    {
-        Operand e = table;
-        e.offset += 4 + 2 * n;
-        return e;
-    };
     if (i.op == Op::Find)
     {
+        // FND's table starts at its count of entries in use (the word after the one FIFO and
+        // LIFO start at); its entries follow that word.
+        DWORD count = 0;
         DWORD pattern = 0;
         DWORD index = 0;
-        if (i.operands.size() < 3 || !Load(i.operands[1], 2, pattern) || !Load(i.operands[2], 2, index))
+        if (i.operands.size() < 3 || !Load(table, 2, count) || !Load(i.operands[1], 2, pattern) ||
+            !Load(i.operands[2], 2, index))
             return false;
-        for (; index < used; ++index)
+        if (index >= count)
+            return Store(i.operands[2], 2, count);
+        for (; index < count; ++index)
         {
             DWORD value = 0;
-            if (!Load(entry(index), 2, value))
+            Operand e = table;
+            e.offset += 2 + 2 * index;
+            if (!Load(e, 2, value))
                 return false;
             const long long x = static_cast<SHORT>(value);
             const long long p = static_cast<SHORT>(pattern);
@@ -1303,6 +1302,17 @@ bool CSimProgramScan::Run::Table(const Instruction& i)
         }
         return Store(i.operands[2], 2, index);
     }
+    DWORD used = 0;
+    Operand usedWord = table;
+    usedWord.offset += 2;
+    if (!Load(usedWord, 2, used))
+        return false;
+    auto entry = [&](DWORD n)
+    {
+        Operand e = table;
+        e.offset += 4 + 2 * n;
+        return e;
+    };
     // FIFO, LIFO
     if (used == 0)
     {

@@ -4,6 +4,8 @@
 
 #include <trace/TraceClient.h>
 
+#include <win/NamedFile.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -47,10 +49,10 @@ void SetText(HKEY key, const char* name, const std::string& text)
 
 bool FileReadable(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (file == nullptr)
+    const int fd = ZelOpenNamedFile(path.c_str());
+    if (fd < 0)
         return false;
-    std::fclose(file);
+    ::close(fd);
     return true;
 }
 
@@ -508,7 +510,7 @@ bool TracePanelCore::WriteTraceWriterFile(const std::string& path)
 
 bool TracePanelCore::CopyWholeFile(const std::string& target, const std::string& source)
 {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = ZelOpenNamedFile(source.c_str());
     if (in < 0)
         return false;
     const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -629,10 +631,14 @@ bool TracePanelCore::ConvertBtfToText(const std::string& source, const std::stri
 {
     // The source must open for reading and writing: a file that is read-only cannot be
     // converted, as the engine may still be writing to it otherwise.
-    FILE* in = std::fopen(source.c_str(), "r+b");
+    const int inFd = ZelOpenNamedFile(source.c_str(), O_RDWR);
+    FILE* in = inFd < 0 ? nullptr : ::fdopen(inFd, "r+b");
+    if (in == nullptr && inFd >= 0)
+        ::close(inFd);
     if (in == nullptr)
     {
-        m_shell.ErrorBox(Format("Error BTF converter !  open File (%s):   \n\n%s  ", std::to_string(errno), source));
+        m_shell.ErrorBox(
+            Format("Error BTF converter !  open File (%s):   \n\n%s  ", ZelNamedFileRefusalText(errno), source));
         return false;
     }
     FILE* out = std::fopen(target.c_str(), "wb");

@@ -3,6 +3,7 @@
 #include "afx/CFile.h"
 
 #include "AfxTestUtil.h"
+#include "testing/NamedPaths.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,42 @@ TEST_F(CFileTest, WritingRefusesALinkAFifoAndAnotherUsersFile)
     EXPECT_EQ(std::string(text, 6), "victim");
     CFile own;
     ASSERT_TRUE(own.Open(Path("victim").c_str(), CFile::modeCreate | CFile::modeWrite));
+}
+
+// A file opened for reading is a path the user named: a FIFO never makes the open wait, and what
+// is not a regular file is refused with the reason; a regular file reads.
+TEST_F(CFileTest, ReadingOpensOnlyARegularFileAndNeverWaits)
+{
+    for (const zeltest::NamedKind kind : zeltest::kEveryNamedKind)
+    {
+        CFileException error;
+        const zeltest::NamedRead result =
+            zeltest::ReadNamed(m_dir.Path(), "named", kind, "project",
+                               [&](const std::string& path)
+                               {
+                                   CFile file;
+                                   if (!file.Open(path.c_str(), CFile::modeRead, &error))
+                                       return false;
+                                   char text[16] = {};
+                                   return std::string(text, file.Read(text, 16)) == "project";
+                               });
+        const char* name = zeltest::NamedKindName(kind);
+        EXPECT_FALSE(result.waited) << name;
+        EXPECT_EQ(result.read, kind == zeltest::NamedKind::Regular) << name;
+        if (kind == zeltest::NamedKind::Fifo || kind == zeltest::NamedKind::CharDevice)
+        {
+            EXPECT_EQ(error.m_cause, CFileException::accessDenied) << name;
+            EXPECT_EQ(error.m_lOsError, EINVAL) << name;
+            char text[200] = {};
+            ASSERT_TRUE(error.GetErrorMessage(text, sizeof text));
+            EXPECT_NE(std::string(text).find("not a regular file"), std::string::npos) << text;
+            EXPECT_NE(std::string(text).find("named"), std::string::npos) << text;
+        }
+        if (kind == zeltest::NamedKind::Folder)
+        {
+            EXPECT_EQ(error.m_lOsError, EISDIR);
+        }
+    }
 }
 
 TEST_F(CFileTest, ReadOnlyFileRefusesWriting)

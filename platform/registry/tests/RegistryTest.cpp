@@ -836,36 +836,84 @@ TEST_F(RegistryTest, ADamagedHiveFileIsKeptAsideAndTheHiveStartsEmpty)
 }
 
 // A damaged file in a folder the user cannot write cannot be kept aside: it stays as it is,
-// the hive fails with ERROR_BADDB, and the list says why; it is told once while it stays.
-TEST_F(RegistryTest, ADamagedHiveThatCannotBeRenamedIsLeftAsItIs)
+// byte for byte, and is never written; the hive goes on empty as at a first start, takes this
+// run's changes in memory (also in a write batch) and reads them back, and the list says why
+// the file could not be set aside, once while it stays. The same for each of the user's hives.
+TEST_F(RegistryTest, ADamagedHiveThatCannotBeRenamedGoesOnInMemoryForThisRun)
 {
-    zeltest::OrdinaryUserHome home;
-    const auto folder = home.Config() / "zelkor";
-    std::filesystem::create_directories(folder);
-    const std::string text = "ZELKOR-REGISTRY 1\nkey \"Software\"\n";
-    zeltest::WriteFileBytes(folder / "user.reg", text);
-    home.Give(home.Config());
-    ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
-    const int result = zeltest::RunAsOrdinaryUser(
-        home,
-        []
+    const struct
+    {
+        HKEY hive;
+        const char* file;
+    } hives[] = {
+        {HKEY_CURRENT_USER, "user.reg"}, {HKEY_CLASSES_ROOT, "classes.reg"}, {HKEY_LOCAL_MACHINE, "machine.reg"}};
+    std::string noise(300, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 151 + 7) % 256);
+    for (const auto& h : hives)
+        for (const std::string& text : {std::string("ZELKOR-REGISTRY 1\nkey \"Software\"\n"), noise})
         {
-            ZelRegistryResetForTests();
-            ZelRegistryTakeDamagedHives();
-            HKEY key = nullptr;
-            if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key) != ERROR_BADDB ||
-                RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key) != ERROR_BADDB)
-                return 1;
-            const std::vector<ZelDamagedHive> found = ZelRegistryTakeDamagedHives();
-            if (found.size() != 1 || !found[0].keptAs.empty() ||
-                found[0].reason.find("cannot be set aside") == std::string::npos)
-                return 2;
-            return 0;
-        });
-    chmod(folder.c_str(), 0700);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(zeltest::ReadFileBytes(folder / "user.reg"), text);
-    EXPECT_TRUE(KeptFiles(folder, "user.reg").empty());
+            SCOPED_TRACE(h.file);
+            zeltest::OrdinaryUserHome home;
+            const auto folder = home.Config() / "zelkor";
+            std::filesystem::create_directories(folder);
+            zeltest::WriteFileBytes(folder / h.file, text);
+            home.Give(home.Config());
+            ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+            const HKEY root = h.hive;
+            const std::string file = (folder / h.file).string();
+            const int result = zeltest::RunAsOrdinaryUser(
+                home,
+                [root, file]
+                {
+                    ZelRegistryResetForTests();
+                    ZelRegistryTakeDamagedHives();
+                    HKEY key = nullptr;
+                    if (RegOpenKeyExA(root, "Software", 0, KEY_READ, &key) != ERROR_FILE_NOT_FOUND)
+                        return 1;
+                    if (RegCreateKeyExA(root, "Software\\Zelkor\\Servers", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                        nullptr) != ERROR_SUCCESS)
+                        return 2;
+                    const DWORD one = 1;
+                    if (RegSetValueExA(key, "Registered", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one),
+                                       sizeof one) != ERROR_SUCCESS)
+                        return 3;
+                    RegCloseKey(key);
+                    ZelRegistryBeginWriteBatch();
+                    if (RegCreateKeyExA(root, "Software\\Zelkor\\Batch", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                        nullptr) != ERROR_SUCCESS)
+                        return 4;
+                    RegCloseKey(key);
+                    if (ZelRegistryEndWriteBatch() != ERROR_SUCCESS)
+                        return 5;
+                    DWORD value = 0;
+                    DWORD size = sizeof value;
+                    if (RegOpenKeyExA(root, "Software\\Zelkor\\Servers", 0, KEY_READ, &key) != ERROR_SUCCESS)
+                        return 6;
+                    const LONG read =
+                        RegQueryValueExA(key, "Registered", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+                    RegCloseKey(key);
+                    if (read != ERROR_SUCCESS || value != 1)
+                        return 6;
+                    if (RegOpenKeyExA(root, "Software\\Zelkor\\Batch", 0, KEY_READ, &key) != ERROR_SUCCESS)
+                        return 7;
+                    RegCloseKey(key);
+                    const std::vector<ZelDamagedHive> found = ZelRegistryTakeDamagedHives();
+                    if (found.size() != 1 || found[0].file != file || !found[0].keptAs.empty() ||
+                        found[0].reason.find("cannot be set aside") == std::string::npos ||
+                        found[0].reason.find("in memory") == std::string::npos)
+                        return 8;
+                    return ZelRegistryTakeDamagedHives().empty() ? 0 : 9;
+                });
+            chmod(folder.c_str(), 0700);
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(zeltest::ReadFileBytes(folder / h.file), text);
+            EXPECT_TRUE(KeptFiles(folder, h.file).empty());
+            size_t others = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                others += entry.path().filename() != h.file ? 1 : 0;
+            EXPECT_EQ(others, 0u) << "no temporary or lock file is left in the folder";
+        }
 }
 
 // The machine's file as an administrator leaves it: read-only, in a folder the user cannot

@@ -1,5 +1,7 @@
 // The container block: user files, recipes, data logs and CPU block descriptions.
 #include <testing/BlockTestSupport.h>
+#include <testing/NamedPaths.h>
+#include <testing/TempDir.h>
 #include "BlockZlib.h"
 
 #include <win/TaskMem.h>
@@ -35,6 +37,34 @@ sGPBZel_USER_FILE_INFO Info(CBlockZel& builder, LONG index)
     sGPBZel_USER_FILE_INFO info;
     EXPECT_EQ(builder.GetUserFileByIndex(index, &info), S_OK);
     return info;
+}
+
+// A user file added from the disk is a path the user named: a FIFO at the name never makes the
+// builder wait, what is not a regular file is not added, a regular file is, byte for byte.
+TEST(BlockContainerTest, AUserFileFromTheDiskIsReadOnlyWhenRegularAndNeverWaitedOn)
+{
+    zeltest::TempDir dir;
+    for (const zeltest::NamedKind kind : zeltest::kEveryNamedKind)
+    {
+        const zeltest::NamedRead result =
+            zeltest::ReadNamed(dir.Path(), "note.txt", kind, "user bytes",
+                               [&](const std::string&)
+                               {
+                                   CComPtr<CBlockZel> builder = NewBlockZel();
+                                   if (builder->AddUserFile("note.txt", dir.Path().c_str()) != S_OK)
+                                       return false;
+                                   sGPBZel_USER_FILE_INFO info;
+                                   BYTE* pData = nullptr;
+                                   LONG nData = 0;
+                                   const bool same = builder->GetUserFile("note.txt", &info, &pData, &nData) == S_OK &&
+                                                     std::string(reinterpret_cast<const char*>(pData),
+                                                                 static_cast<size_t>(nData)) == "user bytes";
+                                   CoTaskMemFree(pData);
+                                   return same;
+                               });
+        EXPECT_FALSE(result.waited) << zeltest::NamedKindName(kind);
+        EXPECT_EQ(result.read, kind == zeltest::NamedKind::Regular) << zeltest::NamedKindName(kind);
+    }
 }
 
 TEST(BlockContainerTest, FilesKeepTheirOffsetsInListOrder)

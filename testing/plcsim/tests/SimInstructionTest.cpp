@@ -690,7 +690,7 @@ TEST_F(SimInstructions, AsciiConversions)
          {"VR0=3.14159", "VR4=-0.5", "VR8=2.5"},
          {"VB10='  3.14'", "VB20='***'", "VB30='  3'"}},
         {"a format out of range leaves OUT",
-         {"LD SM0.0", "ITA VW0, VB10, 0x06", "AENO", "= Q0.0", "LD SM0.0", "RTA VR2, VB20, 0x21", "AENO", "= Q0.1"},
+         {"LD SM0.0", "ITA VW0, VB10, 0x12", "AENO", "= Q0.0", "LD SM0.0", "RTA VR2, VB20, 0x21", "AENO", "= Q0.1"},
          {"VW0=1", "VR2=1.0", "VB10=0x55", "VB20=0x55"},
          {"VB10=0x55", "VB20=0x55", "Q0.0=0", "Q0.1=0"}},
     });
@@ -788,23 +788,90 @@ TEST_F(SimInstructions, Tables)
          {"LD SM0.0", "FIFO VW0, VW100", "AENO", "= Q0.0"},
          {"VW0=4", "VW100=5"},
          {"VW100=5", "SM1.5=1", "Q0.0=0"}},
-        {"FND= and FND> from INDX on",
-         {"LD SM0.0", "FND= VW0, 22, VW100", "FND> VW0, 30, VW102", "FND<> VW0, 11, VW104"},
-         {"VW0=4", "VW2=3", "VW4=11", "VW6=22", "VW8=33", "VW104=1"},
-         {"VW100=1", "VW102=2", "VW104=1"}},
-        {"FND< finds none", {"LD SM0.0", "FND< VW0, 0, VW100"}, {"VW0=4", "VW2=2", "VW4=1", "VW6=2"}, {"VW100=2"}},
         // A table or block named through a pointer is the one the pointer holds: its entries are
         // stepped from there, and the pointers stay as they were.
-        {"FIFO, LIFO and FND through a pointer",
-         {"LD SM0.0", "MOVD &VW0, VD40", "MOVD &VW20, VD44", "FIFO *VD40, VW100", "LIFO *VD44, VW102",
-          "FND= *VD40, 33, VW104"},
+        {"FIFO and LIFO through a pointer",
+         {"LD SM0.0", "MOVD &VW0, VD40", "MOVD &VW20, VD44", "FIFO *VD40, VW100", "LIFO *VD44, VW102"},
          {"VW0=4", "VW2=3", "VW4=11", "VW6=22", "VW8=33", "VW20=4", "VW22=2", "VW24=5", "VW26=6"},
-         {"VW100=11", "VW2=2", "VW4=22", "VW6=33", "VW102=6", "VW22=1", "VW24=5", "VW104=1", "VW42=0"}},
+         {"VW100=11", "VW2=2", "VW4=22", "VW6=33", "VW102=6", "VW22=1", "VW24=5", "VW42=0"}},
         {"FILL and a block move through pointers",
          {"LD SM0.0", "MOVD &VW70, VD48", "MOVD &VW80, VD52", "FILL 7, *VD48, 2", "BMW *VD48, *VD52, 3"},
          {"VW74=9"},
          {"VW70=7", "VW72=7", "VW74=9", "VW80=7", "VW82=7", "VW84=9", "VW86=0"}},
     });
+}
+
+// FND's TBL is the table's count of entries in use (EC, the word after the TL word that FIFO
+// and LIFO start at), the entries follow it. The search runs from INDX while INDX < EC, leaves
+// INDX at the first match and sets it to EC when none matches, also when it starts at or past
+// EC. The table below: TL at VW0, EC (3) at VW2, entries 11, -5, 22 at VW4 to VW8, and a word
+// past the count, 22 again, at VW10.
+TEST_F(SimInstructions, TableFindStartsAtTheCountOfEntries)
+{
+    const std::vector<std::string> table = {"VW0=6", "VW2=3", "VW4=11", "VW6=-5", "VW8=22", "VW10=22"};
+    const struct
+    {
+        const char* name;
+        std::string find; // the instruction with VW100 as INDX
+        int index;        // INDX before
+        int found;        // INDX after
+    } cases[] = {
+        {"FND= from the first entry", "FND= VW2, 22, VW100", 0, 2},
+        {"FND= from the match itself", "FND= VW2, 22, VW100", 2, 2},
+        {"FND<> skips the entries equal to PTN", "FND<> VW2, 11, VW100", 0, 1},
+        {"FND< compares signed words", "FND< VW2, 0, VW100", 0, 1},
+        {"FND> from INDX past the first match", "FND> VW2, 10, VW100", 1, 2},
+        {"FND= of the word past the count finds none", "FND= VW2, 22, VW100", 3, 3},
+        {"FND= of an entry before INDX finds none", "FND= VW2, 11, VW100", 1, 3},
+        {"FND<> from INDX past the count", "FND<> VW2, 0, VW100", 7, 3},
+        {"FND= from INDX far past the count", "FND= VW2, 22, VW100", -1, 3},
+        {"FND= through a pointer to EC", "FND= *VD40, -5, VW100", 0, 1},
+        {"FND> through a pointer, none", "FND> *VD40, 22, VW100", 0, 3},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> before = table;
+        before.push_back("VW100=" + std::to_string(c.index));
+        Run({{c.name,
+              {"LD SM0.0", "MOVD &VW2, VD40", c.find},
+              before,
+              {"VW100=" + std::to_string(c.found), "VW2=3", "VW4=11", "VD40=" + std::to_string(0x84000002)}}});
+    }
+    Run({
+        {"an empty table", {"LD SM0.0", "FND= VW2, 0, VW100"}, {"VW0=4", "VW100=2"}, {"VW100=0"}},
+        {"the program's table at the end of V memory",
+         {"LD SM0.0", "FND= VW10236, 5, VW100", "FND<> VW10236, 5, VW102"},
+         {"VW10234=1", "VW10236=1", "VW10238=5"},
+         {"VW100=0", "VW102=1"}},
+    });
+}
+
+// ITA writes 8 characters, DTA 12; more than 5 digits after the point blanks the whole field.
+TEST_F(SimInstructions, NumberTextsWithTooManyDigitsAreBlank)
+{
+    const struct
+    {
+        const char* name;
+        std::string convert; // writes from VB10 on, or through VD40 (&VB10)
+        std::string text;    // VB10 on after the scan
+    } cases[] = {
+        {"ITA with 5 digits", "ITA VW0, VB10, 5", " 0.12345"},
+        {"ITA with 6 digits", "ITA VW0, VB10, 6", "        "},
+        {"ITA with 7 digits and a comma", "ITA VW0, VB10, 0x0F", "        "},
+        {"ITA with 6 digits through a pointer", "ITA VW0, *VD40, 6", "        "},
+        {"DTA with 5 digits", "DTA VD2, VB10, 5", "    -1.00000"},
+        {"DTA with 6 digits", "DTA VD2, VB10, 6", "            "},
+        {"DTA with 7 digits through a pointer", "DTA VD2, *VD40, 0x0F", "            "},
+    };
+    for (const auto& c : cases)
+    {
+        const bool wide = c.convert.rfind("DTA", 0) == 0;
+        const std::string next = wide ? "VB22" : "VB18";
+        Run({{c.name,
+              {"LD SM0.0", "MOVD &VB10, VD40", c.convert, "AENO", "= Q0.0"},
+              {"VW0=12345", "VD2=-100000", "VB10='xxxxxxxxxxxxx'"},
+              {"VB10='" + c.text + "'", next + "=" + std::to_string(int('x')), "Q0.0=1"}}});
+    }
 }
 
 TEST_F(SimInstructions, SubroutinesWithParametersInLocalMemory)

@@ -13,6 +13,7 @@
 #include <Hostbridge/tables/NamedTableElement.h>
 #include <Hostbridge/stations/Stations.h>
 
+#include <win/NamedFile.h>
 #include <win/OwnFile.h>
 
 #include <cerrno>
@@ -45,10 +46,9 @@ std::list<std::unique_ptr<CLinkFile>>& LinkFiles()
 
 std::string ReadWholeFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::string bytes;
+    ZelReadNamedFile(path.c_str(), bytes);
+    return bytes;
 }
 
 // Writes through a temporary file in the same folder, so that a failed write leaves the old
@@ -231,7 +231,10 @@ LONG CNetShelf::UpdateDocument()
     // A table file that is gone leaves the shelf with what it holds: an empty document in its
     // place would lose every station of the container.
     const std::string path = PathOf(".tab");
-    if (m_pDocument != nullptr && !std::ifstream(path, std::ios::binary))
+    const int probe = m_pDocument != nullptr ? ZelOpenNamedFile(path.c_str()) : -1;
+    if (probe >= 0)
+        ::close(probe);
+    else if (m_pDocument != nullptr)
     {
         TraceLineAt(kHbTraceProgress, "%s: Nothing to Reload due to no data file exists\n", kHbModuleName);
         return 0;

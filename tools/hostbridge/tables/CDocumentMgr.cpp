@@ -5,6 +5,7 @@
 #include <Hostbridge/host/HbReporter.h>
 #include <Hostbridge/host/HbTrace.h>
 
+#include <win/NamedFile.h>
 #include <win/OwnFile.h>
 
 #include <fcntl.h>
@@ -78,15 +79,13 @@ CDocumentMgr::MasterCopy* CDocumentMgr::Find(LONG containerType, LONG containerI
 
 void CDocumentMgr::ReadFile(MasterCopy& master)
 {
-    std::ifstream in(master.path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (ZelReadNamedFile(master.path.c_str(), bytes) != 0)
     {
         TraceLineAt(kHbTraceTrouble, "%s: CDocumentMgr::GetMasterCopy: document could not be opened\n", kHbModuleName);
         return;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    master.content = bytes.str();
+    master.content = std::move(bytes);
     master.damageReported = false;
     ++m_fileReads;
 }

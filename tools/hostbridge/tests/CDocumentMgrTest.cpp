@@ -6,6 +6,7 @@
 #include <Hostbridge/tables/TableDocument.h>
 
 #include "hostfake/FakeHost.h"
+#include "testing/NamedPaths.h"
 #include "testing/TempDir.h"
 
 #include <registry/Registry.h>
@@ -79,6 +80,31 @@ TEST(CDocumentMgrTest, TheMasterCopyHoldsTheFilesBytesAndIsReadOnce)
     std::unique_ptr<TableDocument> second = manager.GetDocument(0x145201, 5, path, 3);
     EXPECT_NE(first.get(), second.get());
     EXPECT_EQ(manager.FileReads(), reads + 1);
+    manager.Clear();
+}
+
+// The container's table file is a path the host names: a FIFO at the name never makes the module
+// wait, what is not a regular file is not read, a regular file is.
+TEST(CDocumentMgrTest, TheMasterCopyReadsOnlyARegularFileAndNeverWaits)
+{
+    zeltest::TempDir dir;
+    CDocumentMgr& manager = CDocumentMgr::Instance();
+    LONG container = 20;
+    for (const zeltest::NamedKind kind : zeltest::kEveryNamedKind)
+    {
+        const zeltest::NamedRead result =
+            zeltest::ReadNamed(dir.Path(), "ZelkorOMX.tab", kind, "table bytes",
+                               [&](const std::string& path)
+                               {
+                                   manager.Clear();
+                                   manager.GetDocument(0x145201, ++container, path, 3);
+                                   const CDocumentMgr::MasterCopy* master =
+                                       manager.GetCurrentMasterCopy(0x145201, container);
+                                   return master != nullptr && master->content == "table bytes";
+                               });
+        EXPECT_FALSE(result.waited) << zeltest::NamedKindName(kind);
+        EXPECT_EQ(result.read, kind == zeltest::NamedKind::Regular) << zeltest::NamedKindName(kind);
+    }
     manager.Clear();
 }
 

@@ -1,8 +1,13 @@
 // KeypadImageIO: conversion between keypad images and Qt images, and image file loading.
 #include "KeypadImageIO.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+
+#include <win/NamedFile.h>
+
+#include <string>
 
 namespace Padwright
 {
@@ -21,12 +26,9 @@ QRgb ToQRgb(ColourRef c)
 }
 
 // The resolution fields of a Windows bitmap file's information header, or 0 and 0.
-std::pair<std::int32_t, std::int32_t> BitmapFileResolution(const QString& path)
+std::pair<std::int32_t, std::int32_t> BitmapFileResolution(const QByteArray& file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {0, 0};
-    const QByteArray head = file.read(14 + 32);
+    const QByteArray head = file.left(14 + 32);
     if (head.size() < 46 || head[0] != 'B' || head[1] != 'M')
         return {0, 0};
     const auto le32 = [&head](int at)
@@ -117,7 +119,17 @@ QImage ToDrawnImage(const CPicture& picture)
 
 bool LoadPictureFromFile(CPicture& picture, const QString& path)
 {
-    QImageReader reader(path);
+    // The file is read whole through the named-file reader first: a FIFO or a device at the
+    // name is refused instead of making the reader wait on it.
+    std::string bytes;
+    if (ZelReadNamedFile(QFile::encodeName(path).constData(), bytes) != 0)
+        return false;
+    const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    QImageReader reader(&buffer);
     const QByteArray format = reader.format();
     if (format.isEmpty())
         return false;
@@ -131,7 +143,7 @@ bool LoadPictureFromFile(CPicture& picture, const QString& path)
     ColourRef transparent = 0;
     if (format == "bmp")
     {
-        const auto [nX, nY] = BitmapFileResolution(path);
+        const auto [nX, nY] = BitmapFileResolution(data);
         image.SetResolution(nX, nY);
     }
     else

@@ -1,5 +1,6 @@
 // PadwrightInstance: the lock over flock(2) and the local socket beside it.
 #include "PadwrightInstance.h"
+#include "PadwrightInstanceLine.h"
 
 #include <win/UserFolders.h>
 
@@ -10,18 +11,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-namespace
-{
-
-// The messages a later start sends, one line each: "activate", or "open " and the file's path,
-// percent-encoded so that no byte of a name can end the line early.
-constexpr char kActivate[] = "activate\n";
-constexpr char kOpen[] = "open ";
-// A line longer than this is no message of ours.
-constexpr qint64 kLongestLine = 3 * 4096 + 16;
-
-} // namespace
 
 PadwrightInstance::PadwrightInstance()
 {
@@ -74,20 +63,18 @@ bool PadwrightInstance::Acquire(std::function<void(const QString& file)> onAnoth
                                 if (!pSocket->canReadLine())
                                 {
                                     // A line that does not end within the limit is refused.
-                                    if (pSocket->bytesAvailable() > kLongestLine)
+                                    if (pSocket->bytesAvailable() > kPadwrightLongestLine)
                                         pSocket->disconnectFromServer();
                                     return;
                                 }
-                                const QByteArray line = pSocket->readLine(kLongestLine);
+                                const QByteArray line = pSocket->readLine(kPadwrightLongestLine);
                                 pSocket->disconnectFromServer();
                                 if (!m_OnAnotherStart)
                                     return;
                                 // Only the two messages are understood; anything else is ignored.
-                                if (line == kActivate)
-                                    m_OnAnotherStart(QString());
-                                else if (line.startsWith(kOpen) && line.endsWith('\n'))
-                                    m_OnAnotherStart(QFile::decodeName(QByteArray::fromPercentEncoding(
-                                        line.mid(sizeof kOpen - 1, line.size() - sizeof kOpen))));
+                                const PadwrightInstanceMessage message = PadwrightReadInstanceLine(line);
+                                if (message.kind != PadwrightInstanceMessage::Kind::None)
+                                    m_OnAnotherStart(message.file);
                             });
                 }
             });
@@ -103,10 +90,7 @@ bool PadwrightInstance::ActivateRunning(const QString& file) const
     socket.connectToServer(m_SocketPath);
     if (!socket.waitForConnected(2000))
         return false;
-    if (file.isEmpty())
-        socket.write(kActivate);
-    else
-        socket.write(QByteArray(kOpen) + QFile::encodeName(file).toPercentEncoding() + '\n');
+    socket.write(PadwrightInstanceLine(file));
     const bool bSent = socket.waitForBytesWritten(2000);
     socket.disconnectFromServer();
     return bSent;

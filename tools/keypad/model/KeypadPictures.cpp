@@ -3,6 +3,8 @@
 
 #include "Padwright/KeypadStream.h"
 
+#include <win/NamedFile.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -42,7 +44,7 @@ void CPicture::SetFormatReader(FormatReader reader)
 
 bool CPicture::LoadFromFile(const std::string& path)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(ZelFopenNamedFile(path.c_str()), &std::fclose);
     if (!pFile)
         return false;
     std::vector<std::uint8_t> bytes;

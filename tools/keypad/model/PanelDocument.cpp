@@ -4,6 +4,7 @@
 #include "Padwright/KeyPadGridCells.h"
 #include "Padwright/KeypadStream.h"
 
+#include <win/NamedFile.h>
 #include <win/OwnFile.h>
 
 #include <cerrno>
@@ -157,7 +158,7 @@ KeypadLoadResult CPanelDoc::Serialize(bool bStoring, std::vector<std::uint8_t>& 
 
 KeypadLoadResult CPanelDoc::OnOpenDocument(const std::string& path)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(ZelFopenNamedFile(path.c_str()), &std::fclose);
     if (!pFile)
         return KeypadLoadResult::Damaged;
     std::vector<std::uint8_t> data;

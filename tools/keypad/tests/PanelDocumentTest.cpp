@@ -1,7 +1,10 @@
 // The keypad document: new keypads, undo history, pictures, properties and the panel exports.
 #include "KeypadSamples.h"
 
+#include "Padwright/KeypadPictures.h"
 #include "Padwright/PanelDocument.h"
+#include "testing/NamedPaths.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +215,53 @@ TEST_F(PanelDocumentTest, Exports)
 // link, a FIFO and another user's file at the name are refused (errno says which, for the
 // message) and left as they are; nothing is written through the link; the temporary file of a
 // save is a new name that is gone afterwards. The user's own file is written.
+// A keypad file opened and a picture placed are paths the user named: a FIFO at the name never
+// makes the editor wait, what is not a regular file is refused, a regular file reads.
+TEST_F(PanelDocumentTest, OpeningAKeypadOrAPictureReadsOnlyARegularFileAndNeverWaits)
+{
+    zeltest::TempDir dir;
+    CPanelDoc saved;
+    padsample::FillSample(saved, kFamilyQ3);
+    ASSERT_TRUE(saved.OnSaveDocument((dir.Path() / "saved.tq3").string()));
+    ASSERT_TRUE(KeypadImage(4, 4, 8).SaveBmp((dir.Path() / "saved.bmp").string()));
+    const auto bytes = [&](const char* name)
+    {
+        std::ifstream in(dir.Path() / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string keypad = bytes("saved.tq3");
+    const std::string bitmap = bytes("saved.bmp");
+    const struct
+    {
+        const char* name;
+        const char* file;
+        const std::string& contents;
+        std::function<bool(const std::string&)> read;
+    } readers[] = {
+        {"the keypad file", "named.tq3", keypad,
+         [](const std::string& path)
+         {
+             CPanelDoc doc;
+             return doc.OnOpenDocument(path) == KeypadLoadResult::Loaded;
+         }},
+        {"a picture", "named.bmp", bitmap,
+         [](const std::string& path)
+         {
+             CPicture picture;
+             return picture.LoadFromFile(path);
+         }},
+    };
+    for (const auto& reader : readers)
+        for (const zeltest::NamedKind kind : zeltest::kEveryNamedKind)
+        {
+            const zeltest::NamedRead result =
+                zeltest::ReadNamed(dir.Path(), reader.file, kind, reader.contents, reader.read);
+            const std::string what = std::string(reader.name) + ", " + zeltest::NamedKindName(kind);
+            EXPECT_FALSE(result.waited) << what;
+            EXPECT_EQ(result.read, kind == zeltest::NamedKind::Regular) << what;
+        }
+}
+
 TEST_F(PanelDocumentTest, SaveAndExportsRefuseALinkAFifoAndAnotherUsersFile)
 {
     namespace fs = std::filesystem;

@@ -1,6 +1,8 @@
 // The file layer of the legacy readers: whole files into memory, failures into a status.
 #include "LegacyImport/LegacyFiles.h"
 
+#include <win/NamedFile.h>
+
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -50,17 +52,12 @@ LONG LoadLegacyFile(const CString& basePath, const char* pszExtension, std::opti
         const std::optional<std::filesystem::path> path = FindFile(basePath.Str() + pszExtension);
         if (!path)
             return 0;
-        std::ifstream in(*path, std::ios::binary);
-        if (!in)
+        // A FIFO, a device or a folder at the name is not a legacy file: it is refused without
+        // waiting on it.
+        std::string read;
+        if (ZelReadNamedFile(path->c_str(), read, LEGACY_MAX_FILE) != 0)
             return SC_LEGACY_FILE_CORRUPT;
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        if (size < 0 || static_cast<std::size_t>(size) > LEGACY_MAX_FILE)
-            return SC_LEGACY_FILE_CORRUPT;
-        in.seekg(0, std::ios::beg);
-        std::vector<BYTE> data(static_cast<std::size_t>(size));
-        if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size))
-            return SC_LEGACY_FILE_CORRUPT;
+        std::vector<BYTE> data(read.begin(), read.end());
         bytes = std::move(data);
         return 0;
     }

@@ -345,8 +345,9 @@ long PdStore::PrjImport(const CString& path, WORD& errors)
         }
     }
     CFile importFile;
-    if (!importFile.Open(path, CFile::modeRead | CFile::typeBinary))
-        return SC_IMPORT_FAILED;
+    CFileException readError;
+    if (!importFile.Open(path, CFile::modeRead | CFile::typeBinary, &readError))
+        return PdReadFailureStatus(static_cast<int>(readError.m_lOsError), SC_IMPORT_FAILED);
     const CString errorPath = path + ".ERR";
     CFile errorFile;
     CFileException openError;

@@ -24,6 +24,8 @@
 #include "SigServerLoader.h"
 #include "StlInstructionLines.h"
 
+#include <testing/NamedPaths.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -1039,6 +1041,63 @@ TEST_F(ImportExportTest, AFailedImportLeavesTheProgramAsItWas)
     EXPECT_EQ(Collapsed(ExportText("last.awl")), Collapsed(before));
     // A file that cannot be read.
     EXPECT_EQ(g_Store.PrjImport(Path("missing.awl"), errors), ZelResult(0xA0000A8F));
+}
+
+// A project opened and a file imported are paths the user named: a FIFO at the name never makes
+// the program wait, a FIFO, a device or a folder is refused with the status that says so, a file
+// the user may not read is refused, and a regular file opens or imports.
+TEST_F(ImportExportTest, OpenAndImportReadOnlyARegularFileAndNeverWait)
+{
+    FillProgram();
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_SaveAs(Path("saved.pdp")), 0);
+    std::ifstream saved(Path("saved.pdp").Str(), std::ios::binary);
+    const std::string project((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    const std::string program = "ORGANIZATION_BLOCK Other:OB1\r\nBEGIN\r\nNetwork 1 \r\nLD I1.0\r\n"
+                                "END_ORGANIZATION_BLOCK\r\n";
+    LONG status = 0;
+    const struct
+    {
+        const char* name;
+        const char* file;
+        const std::string& contents;
+        LONG refused; // the status for a FIFO or a device (a folder: not a regular file)
+        std::function<bool(const std::string&)> read;
+    } readers[] = {
+        {"Import", "named.awl", program, ZelResult(0xA00003FD),
+         [&](const std::string& path)
+         {
+             WORD errors = 0;
+             status = g_Store.PrjImport(CString(path.c_str()), errors);
+             return status >= 0 && errors == 0;
+         }},
+        {"File > Open", "named.pdp", project, ZelResult(0xA00003EA), // the path is not valid
+         [&](const std::string& path)
+         {
+             WORD handle = 0;
+             status = g_Retrieve.SRV_PRJ_Open(CString(path.c_str()), "", "", handle);
+             if (status == 0)
+                 g_Store.SRV_PRJ_Close(handle);
+             return status == 0;
+         }},
+    };
+    for (const auto& reader : readers)
+        for (const zeltest::NamedKind kind : zeltest::kEveryNamedKind)
+        {
+            status = 0;
+            const zeltest::NamedRead result =
+                zeltest::ReadNamed(m_Dir, reader.file, kind, reader.contents, reader.read);
+            const std::string what = std::string(reader.name) + ", " + zeltest::NamedKindName(kind);
+            EXPECT_FALSE(result.waited) << what;
+            EXPECT_EQ(result.read, kind == zeltest::NamedKind::Regular) << what;
+            if (kind == zeltest::NamedKind::Fifo || kind == zeltest::NamedKind::CharDevice)
+            {
+                EXPECT_EQ(status, reader.refused) << what;
+            }
+            if (kind == zeltest::NamedKind::Folder)
+            {
+                EXPECT_EQ(status, ZelResult(0xA00003FD)) << what;
+            }
+        }
 }
 
 // Every unit with its protection, its password's presence and its times: what an export and

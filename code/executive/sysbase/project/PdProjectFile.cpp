@@ -101,7 +101,7 @@ long PdProject::OpenPrj(const CString& path, const CString& password, const CStr
             CFile file;
             CFileException error;
             if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone, &error))
-                return PdFileErrorCode(error.m_cause, false);
+                return PdReadFailureStatus(static_cast<int>(error.m_lOsError), PdFileErrorCode(error.m_cause, false));
             CCompMemFile body;
             PdProjectFileHeader header;
             const WORD nKey = PdGetProjectPasswordKey();

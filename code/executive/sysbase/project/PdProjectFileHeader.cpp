@@ -259,6 +259,11 @@ STATUSCODE PdWriteFailureStatus(int error, STATUSCODE otherwise)
     }
 }
 
+STATUSCODE PdReadFailureStatus(int error, STATUSCODE otherwise)
+{
+    return error == EINVAL || error == EISDIR ? SC_PRJ_FILE_NOT_REGULAR : otherwise;
+}
+
 void PdRemoveStaleSaveFiles(const CString& target)
 {
     std::string path;

@@ -200,8 +200,9 @@ long PdProjectList::VerifyLib(const CString& path, GUID& guid, int bSkipChecks, 
             if (bSkipChecks == 0 && !HasLibraryExtension(path))
                 return SC_LIB_NOT_ALLOWED;
             CFile file;
-            if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone))
-                return SC_LIB_CANNOT_OPEN;
+            CFileException error;
+            if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone, &error))
+                return PdReadFailureStatus(static_cast<int>(error.m_lOsError), SC_LIB_CANNOT_OPEN);
             try
             {
                 PdProjectFileHeader header;

@@ -4,6 +4,7 @@
 
 #include <kernel/IoManager.h>
 #include <sbusk/SbusShell.h>
+#include <testing/NamedPaths.h>
 #include <testing/TempDir.h>
 #include <trace/TraceClient.h>
 #include <win/DebugOutput.h>
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 namespace
@@ -292,6 +295,48 @@ TEST_F(TracePanelCoreTest, ABadBinaryTraceFileIsRefusedWithAMessage)
     // A file that cannot be opened for writing is not converted.
     EXPECT_FALSE(m_panel.ConvertBtfToText((m_folder / "missing.btf").string(), (m_folder / "x.TRC").string()));
     EXPECT_NE(m_shell.boxes.back().find("open File"), std::string::npos);
+}
+
+// A trace file converted or copied is a path the user named: a FIFO never makes the panel wait,
+// what is not a regular file is refused (the converter says why), a regular file reads.
+TEST_F(TracePanelCoreTest, TraceFilesAreReadOnlyWhenRegularAndNeverWaitedOn)
+{
+    const std::string records = zeltest::ReadFileBytes(std::string(std::getenv("ZEL_TEST_DATA")) + "/records.btf");
+    int converted = 0;
+    const struct
+    {
+        const char* name;
+        bool says; // tells the user why in a box
+        std::function<bool(const std::string&)> read;
+    } readers[] = {
+        {"the converter", true,
+         [&](const std::string& path)
+         {
+             m_shell.boxes.clear();
+             const std::string target = (m_folder / ("out" + std::to_string(++converted) + ".TRC")).string();
+             return m_panel.ConvertBtfToText(path, target) && m_shell.boxes.empty();
+         }},
+        {"the copy", false,
+         [&](const std::string& path)
+         {
+             const std::filesystem::path target = m_folder / ("copy" + std::to_string(++converted));
+             return TracePanelCore::CopyWholeFile(target.string(), path) && zeltest::ReadFileBytes(target) == records;
+         }},
+    };
+    for (const auto& reader : readers)
+        for (const zeltest::NamedKind kind : zeltest::kEveryNamedKind)
+        {
+            const zeltest::NamedRead result =
+                zeltest::ReadNamed(m_folder.Path(), "named.btf", kind, records, reader.read);
+            const std::string what = std::string(reader.name) + ", " + zeltest::NamedKindName(kind);
+            EXPECT_FALSE(result.waited) << what;
+            EXPECT_EQ(result.read, kind == zeltest::NamedKind::Regular) << what;
+            if (reader.says && kind == zeltest::NamedKind::Fifo)
+            {
+                ASSERT_FALSE(m_shell.boxes.empty()) << what;
+                EXPECT_NE(m_shell.boxes.back().find("not a regular file"), std::string::npos) << m_shell.boxes.back();
+            }
+        }
 }
 
 TEST_F(TracePanelCoreTest, EngineSettingsFilesAreCreatedOnceAndUpdatedInPlace)

@@ -44,9 +44,11 @@
 // (`classes.reg.damaged-20270102-023512`; "-2", "-3", ... after it when that name is
 // taken, so an earlier kept file stays), and the hive goes on empty, as before its
 // first start; ZelRegistryTakeDamagedHives tells which files were kept so. Where the
-// file cannot be renamed (a folder the user cannot write), reads and writes of that
-// hive fail with ERROR_BADDB. A damaged machine's file is left out, as one the user
-// cannot read. Each case is a line in the debug output too.
+// file cannot be renamed (a folder the user cannot write), it is left as it is and never
+// written, and the hive goes on empty all the same, its changes kept in memory for this
+// run only (until the file is mended or removed); the list tells the file and why it could
+// not be set aside. A damaged machine's file is left out, as one the user cannot read.
+// Each case is a line in the debug output too.
 //
 // Names. Key and value names compare without regard to ASCII letter case and
 // keep the spelling they were created with. A key name is 1 to 255 bytes and

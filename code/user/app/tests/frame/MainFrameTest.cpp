@@ -5,6 +5,7 @@
 // in a child process.
 #include <shelltest/AppDriver.h>
 
+#include <testing/OrdinaryUser.h>
 #include <testing/TempDir.h>
 #include <Plindora/frame/MainFrm.h>
 #include <Plindora/app/PdAbout.h>
@@ -44,6 +45,7 @@
 #include <fstream>
 #include <string>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -328,6 +330,86 @@ TEST_F(MainFrame, AStartWithADamagedMachineFileKeepsItAsideAndStarts)
     EXPECT_TRUE(found);
     std::error_code ignored;
     fs::remove_all(folder, ignored);
+}
+
+// A class registry of random bytes in a settings folder the user cannot write (a user who is
+// not root: root writes any folder) cannot be set aside. The start goes on all the same, with
+// no message box: the servers are registered in memory for this run, as at a first start, the
+// output window names the damaged file and why it cannot be set aside, and the file stays as
+// it was.
+TEST_F(MainFrame, AStartWithADamagedClassRegistryInAFolderItCannotWriteStarts)
+{
+    // The home of the user is made by the parent; the child, which runs this test again, finds
+    // it through the environment.
+    std::unique_ptr<zeltest::OrdinaryUserHome> home;
+    if (!::testing::internal::InDeathTestChild())
+    {
+        home = std::make_unique<zeltest::OrdinaryUserHome>();
+        ::setenv("ZEL_TEST_CLOSED_HOME", home->Path().c_str(), 1);
+    }
+    const fs::path base = std::getenv("ZEL_TEST_CLOSED_HOME");
+    const fs::path folder = base / "config" / "zelkor";
+    const fs::path file = folder / "classes.reg";
+    std::string random(4096, '\0');
+    unsigned state = 4242;
+    for (char& c : random)
+    {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 16);
+    }
+    if (!::testing::internal::InDeathTestChild())
+    {
+        fs::create_directories(folder);
+        zeltest::WriteFileBytes(file, random);
+        home->Give(base);
+        ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    }
+    const auto start = [&]
+    {
+        // The start by hand, as the user: a child's failed assertion would say nothing the
+        // parent sees.
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(zeltest::kOrdinaryGid) != 0 ||
+                                 ::setuid(zeltest::kOrdinaryUid) != 0))
+            ::_exit(3);
+        ::setenv("HOME", base.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (base / "cache").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (base / "data").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (base / "run").c_str(), 1);
+        ::unsetenv("ZEL_REGISTRY_DIR");
+        static int argc = 1;
+        static char name[] = "Plindora";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<PdPlindoraApp>(argc, argv, std::vector<CString>());
+        if (!m_app->InitInstance())
+        {
+            std::fprintf(stderr, "the start did not happen (exit code %d)\n", m_app->GetExitCode());
+            std::fflush(nullptr);
+            ::_exit(2);
+        }
+        bool told = false;
+        for (const CString& line : OutputLines())
+            told = told || (line.Find(file.c_str()) >= 0 && line.Find("cannot be set aside") >= 0);
+        const bool started = Frame().GetWidget()->isVisible();
+        CLSID host{};
+        const bool registered = ZelClsidFromProgId(COMMZELHOST_REMOTE_PROGID_INDEPENDENT, &host) == S_OK;
+        for (const CString& line : OutputLines())
+            std::fprintf(stderr, "output: %s\n", line.GetString());
+        for (const auto& box : m_boxes)
+            std::fprintf(stderr, "box: %s\n", box.text.GetString());
+        std::fprintf(stderr, "told %d, started %d, registered %d\n", told, started, registered);
+        std::fflush(nullptr);
+        ::_exit(told && started && registered && m_boxes.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(start(), ::testing::ExitedWithCode(0), "");
+    ::chmod(folder.c_str(), 0755);
+    ::unsetenv("ZEL_TEST_CLOSED_HOME");
+    EXPECT_EQ(zeltest::ReadFileBytes(file), random);
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path() != file)
+            others.push_back(entry.path().filename().string());
+    EXPECT_TRUE(others.empty()) << (others.empty() ? std::string() : others.front());
 }
 
 // A runtime folder too deep for the sockets gives way to the one in the user's cache: the

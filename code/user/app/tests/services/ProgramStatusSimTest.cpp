@@ -2093,7 +2093,7 @@ const ImportedFamily kImportedFamilies[] = {
      "ROUND VD8, VD12\nEND_ORGANIZATION_BLOCK\n",
      {{0, "VD4", Shown::Word, 300}, {0, "VD8", Shown::Real, 300.0}, {0, "VD12", Shown::Word, 300}}},
     {"Table",
-     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD I0.0\nMOVW +0, VW120\nFND= VW100, +20, VW120\n"
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD I0.0\nMOVW +0, VW120\nFND= VW102, +20, VW120\n"
      "END_ORGANIZATION_BLOCK\n",
      {{0, "VW120", Shown::Word, 1}},
      {{100, 4}, {102, 3}, {104, 10}, {106, 20}, {108, 30}}},

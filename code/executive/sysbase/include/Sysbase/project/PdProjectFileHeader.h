@@ -27,6 +27,12 @@ inline constexpr STATUSCODE SC_PRJ_NEEDS_NATIVE_MODE = ZelResult(0xA00003F9);
 inline constexpr STATUSCODE SC_PRJ_VERSION_UNSUPPORTED = ZelResult(0xA00003FB);
 // A file the program writes beside the user's files found a link, a file that is not regular
 // or another user's file at its name, and left it as it is.
+// A file named to be read (opened, imported) that is not a regular file: a folder, a FIFO, a
+// device.
+inline constexpr STATUSCODE SC_PRJ_FILE_NOT_REGULAR = ZelResult(0xA00003FD);
+// The status for a failed open of a file to be read: SC_PRJ_FILE_NOT_REGULAR when it is not a
+// regular file (the errno of ZelOpenNamedFile), else `otherwise`.
+STATUSCODE PdReadFailureStatus(int error, STATUSCODE otherwise);
 inline constexpr STATUSCODE SC_PRJ_FILE_REFUSED = ZelResult(0xA00003FC);
 // The status for a failed write of such a file: SC_PRJ_FILE_REFUSED for a refusal (the errno of
 // ZelOpenOwnFile), else `otherwise`.
