@@ -2,6 +2,7 @@
 #include <win/Profile.h>
 
 #include <win/LockFile.h>
+#include <win/OwnFile.h>
 #include <win/UserFolders.h>
 
 #include <algorithm>
@@ -226,18 +227,10 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         out.push_back(std::string(key) + "=" + value);
     }
 
-    const std::string temp = path + ".tmp";
-    BOOL ok = FALSE;
-    {
-        std::ofstream file(temp, std::ios::trunc);
-        for (const std::string& line : out)
-            file << line << '\n';
-        file.flush();
-        ok = file.good() ? TRUE : FALSE;
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
-        ok = FALSE;
-    if (!ok)
-        std::remove(temp.c_str());
-    return ok;
+    // Written whole beside the file and renamed over it; a link or another user's file at the
+    // name is left as it is.
+    std::string text;
+    for (const std::string& line : out)
+        text += line + '\n';
+    return ZelReplaceOwnFile(path.c_str(), text.data(), text.size()) == 0 ? TRUE : FALSE;
 }
