@@ -177,8 +177,11 @@ int ZelReplaceOwnFile(const char* path, const void* data, size_t size, mode_t mo
     if (fd < 0)
         return errno;
     int error = 0;
+    // An existing file keeps its permissions.
+    if (struct stat st{}; ::stat(path, &st) == 0 && ::fchmod(fd, st.st_mode & 07777) != 0)
+        error = errno;
     const auto* bytes = static_cast<const char*>(data);
-    for (size_t done = 0; done < size;)
+    for (size_t done = 0; error == 0 && done < size;)
     {
         const ssize_t n = ::write(fd, bytes + done, size - done);
         if (n < 0 && errno == EINTR)

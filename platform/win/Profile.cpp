@@ -169,6 +169,9 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     if (path.empty() || !section || !*section)
         return FALSE;
     std::lock_guard guard(g_zelProfileLock);
+    // A link, a FIFO or another user's file at the name is left as it is (and not read first).
+    if (ZelCheckOwnFileOrAbsent(path.c_str()) != 0)
+        return FALSE;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     // Another program may write the same file: the lock file orders the rewrites.

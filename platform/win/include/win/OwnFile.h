@@ -49,7 +49,8 @@ int ZelCreateOwnTempFile(const std::string& stem, mode_t mode, std::string& path
 int ZelWriteOwnFile(const char* path, const void* data, size_t size, mode_t mode = 0666);
 
 // Replaces the file at `path` with `size` bytes as a whole: written to a new temporary file
-// beside it ("<file>.new-XXXXXX", made with `mode` less the umask), synced and renamed over it,
+// beside it ("<file>.new-XXXXXX"; a new file gets `mode` less the umask, an existing one keeps
+// its permissions), synced and renamed over it,
 // so that a reader never sees half and a kill leaves the old file. Refused, and left as it is,
 // when the name holds a link, something that is not a regular file, or another user's file
 // (the errno of ZelOpenOwnFile). 0, or the errno of the refusal or of the failed step; on every
