@@ -8,6 +8,7 @@
 #include <registry/Registry.h>
 #include <win/OwnFile.h>
 #include <testing/OrdinaryUser.h>
+#include <testing/PlantedNames.h>
 #include <testing/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -259,6 +260,30 @@ TEST(SaveTarget, TheUsersOwnLinks)
     EXPECT_EQ(target.linkTarget, "later.pdp");
     EXPECT_EQ(ZelResolveSaveTarget((dir / "elsewhere" / "chain.pdp").string(), target), 0);
     EXPECT_EQ(target.path, (dir / "real.pdp").string());
+}
+
+// The same walk as every writer of the user's files takes: the save follows a link of the
+// user's to a file of the user's and refuses every other planted name.
+TEST(SaveTarget, TheSaveWalksThePlantedNames)
+{
+    if (std::string reason; zeltest::PlantedNamesSkipped(reason))
+        GTEST_SKIP() << reason;
+    const std::vector<std::string> problems =
+        zeltest::WalkPlantedNames("q.pdp", zeltest::OwnLinks::Followed,
+                                  [](const std::string& path)
+                                  {
+                                      try
+                                      {
+                                          PdReplaceFileWith(CString(path.c_str()), reinterpret_cast<const BYTE*>(kNew),
+                                                            std::char_traits<char>::length(kNew));
+                                          return true;
+                                      }
+                                      catch (const CStatusException&)
+                                      {
+                                          return false;
+                                      }
+                                  });
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 } // namespace
