@@ -12,7 +12,6 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMessageBox>
 #include <QStringList>
 
 #include <sys/stat.h>
@@ -66,12 +65,12 @@ private:
         ZelSaveTarget target;
         if (ZelResolveSaveTarget(name.toStdString(), target) != 0)
             return true;
+        // Through the window model's message box, as the program's other questions.
         const QString text =
             tr("%1 already exists. It is a symbolic link to %2, and saving replaces that file.\n\n"
                "Do you want to replace it?")
                 .arg(QFileInfo(files.front()).fileName(), QFile::decodeName(QByteArray::fromStdString(target.path)));
-        if (QMessageBox::warning(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-            QMessageBox::Yes)
+        if (AfxMessageBox(ZelCString(text), MB_YESNO | MB_ICONWARNING, ZelCString(windowTitle())) == IDYES)
             return true;
         setOption(QFileDialog::DontConfirmOverwrite, false);
         return false;
