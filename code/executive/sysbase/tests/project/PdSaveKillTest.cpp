@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,6 +194,54 @@ TEST_P(SaveKill, TheNextOpenFindsAWholeFileWhateverTheMomentOfTheKill)
     }
     std::cout << c.name << ": " << rounds << " rounds, " << nOld << " found the old file, " << nNew << " the new one; "
               << nInRewrite << " killed during the rewrite in place\n";
+}
+
+// What a save killed during its rewrite in place leaves: the whole new bytes under
+// "<name>.saved-XXXXXX" of the file or of another hard link to it, and a file half rewritten.
+// The next open copies them over the file and removes them; one that a running save holds, and
+// one of another file, are left alone.
+TEST(SaveKillLeftovers, TheNextOpenFinishesAnInterruptedRewrite)
+{
+    const zeltest::ScopedRegistry registry;
+    const zeltest::TempDir dir;
+    PdInstallPasswordScrambler();
+    PdProject full;
+    zeltest::FillProject(full);
+    const std::string whole = SavedBytes(full, dir / "p.pdp");
+    fs::create_hard_link(dir / "p.pdp", dir / "second.pdp");
+    const std::string half = whole.substr(0, whole.size() / 2) + std::string(whole.size() / 3, 'x');
+    const auto interrupted = [&](const char* pending)
+    {
+        RewriteFile(dir / "p.pdp", half);
+        WriteFileBytes(dir / pending, whole);
+    };
+
+    for (const char* pending : {"p.pdp.saved-Ab12Cd", "second.pdp.saved-Zz09Yy"})
+    {
+        SCOPED_TRACE(pending);
+        interrupted(pending);
+        PdProject opened;
+        EXPECT_EQ(opened.OpenPrj(CString((dir / "p.pdp").c_str()), "secret", ""), 0);
+        EXPECT_EQ(ReadFileBytes(dir / "p.pdp"), whole);
+        EXPECT_EQ(ReadFileBytes(dir / "second.pdp"), whole);
+        EXPECT_FALSE(fs::exists(dir / pending));
+    }
+
+    // A save still running holds its file locked; another file's is none of this one's.
+    interrupted("p.pdp.saved-Held00");
+    WriteFileBytes(dir / "other.pdp.saved-Ab12Cd", "other");
+    const int held = ::open((dir / "p.pdp.saved-Held00").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    PdProject notYet;
+    EXPECT_NE(notYet.OpenPrj(CString((dir / "p.pdp").c_str()), "secret", ""), 0);
+    EXPECT_EQ(ReadFileBytes(dir / "p.pdp"), half);
+    EXPECT_TRUE(fs::exists(dir / "p.pdp.saved-Held00"));
+    ::close(held);
+    PdProject now;
+    EXPECT_EQ(now.OpenPrj(CString((dir / "p.pdp").c_str()), "secret", ""), 0);
+    EXPECT_EQ(ReadFileBytes(dir / "p.pdp"), whole);
+    EXPECT_EQ(ReadFileBytes(dir / "other.pdp.saved-Ab12Cd"), "other");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveKill,
