@@ -5,6 +5,7 @@
 #include "com/ClassRegistry.h"
 
 #include <win/UserFolders.h>
+#include <win/OwnFile.h>
 
 #include <cerrno>
 #include <chrono>
@@ -162,7 +163,7 @@ HRESULT ZelListenLocalServer(const std::string& socketPath, int* pListenFd, int*
         return Fail(E_INVALIDARG,
                     socketPath.empty() ? std::string("No socket path was given.") : TooLongSocket(socketPath));
     const std::string lockPath = socketPath + ".lock";
-    const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int lockFd = ZelOpenOwnFile(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
     if (lockFd < 0)
         return Fail(E_ACCESSDENIED, "The lock file " + lockPath + " cannot be opened: " + std::strerror(errno) + ".");
     // A server that is ending (its last client gone) stops answering a moment before it lets

@@ -4,6 +4,7 @@
 // terminal stays quiet. What a user must act on is told on standard error by the code that
 // meets it, never through this sink.
 #include "win/DebugOutput.h"
+#include "win/OwnFile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -59,7 +60,8 @@ int FileFor(const std::string& path)
     if (g_file.fd >= 0)
         ::close(g_file.fd);
     g_file.path = path;
-    g_file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Never through a link at the name, and only into a regular file of the user's.
+    g_file.fd = ZelOpenOwnFile(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     return g_file.fd;
 }
 

@@ -168,6 +168,42 @@ int ZelWriteOwnFile(const char* path, const void* data, size_t size, mode_t mode
     return error;
 }
 
+int ZelReplaceOwnFile(const char* path, const void* data, size_t size, mode_t mode)
+{
+    if (const int refused = ZelCheckOwnFileOrAbsent(path); refused != 0)
+        return refused;
+    std::string temp;
+    const int fd = ZelCreateOwnTempFile(std::string(path) + ".new-", mode, temp);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    // An existing file keeps its permissions.
+    if (struct stat st{}; ::stat(path, &st) == 0 && ::fchmod(fd, st.st_mode & 07777) != 0)
+        error = errno;
+    const auto* bytes = static_cast<const char*>(data);
+    for (size_t done = 0; error == 0 && done < size;)
+    {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temp.c_str(), path) != 0)
+        error = errno;
+    if (error != 0)
+        ::unlink(temp.c_str());
+    return error;
+}
+
 int ZelCheckOwnFileOrAbsent(const char* path)
 {
     struct stat st
@@ -176,6 +212,46 @@ int ZelCheckOwnFileOrAbsent(const char* path)
     if (::lstat(path, &st) != 0)
         return errno == ENOENT ? 0 : errno;
     return CheckKind(st, ZelFileOwner::User);
+}
+
+int ZelResolveSaveTarget(const std::string& named, ZelSaveTarget& target)
+{
+    constexpr int MaxLinkHops = 40;
+    target = ZelSaveTarget{named, {}, {}};
+    const uid_t user = ::geteuid();
+    std::string current = named;
+    for (int hop = 0; hop < MaxLinkHops; ++hop)
+    {
+        struct stat st
+        {
+        };
+        if (::lstat(current.c_str(), &st) != 0)
+            return hop == 0 ? 0 : ELOOP; // a link to nothing is not followed
+        if (!S_ISLNK(st.st_mode))
+        {
+            if (hop == 0)
+                return 0;
+            if (!S_ISREG(st.st_mode) || st.st_uid != user)
+                return ELOOP;
+            target.path = current;
+            return 0;
+        }
+        std::string text(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+        const ssize_t n = ::readlink(current.c_str(), text.data(), text.size());
+        if (n <= 0 || static_cast<size_t>(n) >= text.size())
+            return ELOOP;
+        text.resize(static_cast<size_t>(n));
+        if (hop == 0)
+        {
+            target.link = current;
+            target.linkTarget = text;
+        }
+        if (st.st_uid != user)
+            return ELOOP;
+        const size_t slash = current.find_last_of('/');
+        current = text[0] == '/' || slash == std::string::npos ? text : current.substr(0, slash + 1) + text;
+    }
+    return ELOOP;
 }
 
 std::string ZelOwnFileRefusalText(int error)

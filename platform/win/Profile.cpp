@@ -2,6 +2,7 @@
 #include <win/Profile.h>
 
 #include <win/LockFile.h>
+#include <win/OwnFile.h>
 #include <win/UserFolders.h>
 
 #include <algorithm>
@@ -233,6 +234,9 @@ BOOL ProfileWriteKeys(LPCSTR section, const std::vector<std::pair<LPCSTR, LPCSTR
     if (path.empty() || !section || !*section)
         return FALSE;
     std::lock_guard guard(g_zelProfileLock);
+    // A link, a FIFO or another user's file at the name is left as it is (and not read first).
+    if (ZelCheckOwnFileOrAbsent(path.c_str()) != 0)
+        return FALSE;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     // Another program may write the same file: the lock file orders the rewrites.
@@ -247,20 +251,12 @@ BOOL ProfileWriteKeys(LPCSTR section, const std::vector<std::pair<LPCSTR, LPCSTR
     if (out == lines)
         return TRUE;
 
-    const std::string temp = path + ".tmp";
-    BOOL ok = FALSE;
-    {
-        std::ofstream file(temp, std::ios::trunc);
-        for (const std::string& line : out)
-            file << line << '\n';
-        file.flush();
-        ok = file.good() ? TRUE : FALSE;
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
-        ok = FALSE;
-    if (!ok)
-        std::remove(temp.c_str());
-    return ok;
+    // Written whole beside the file and renamed over it; a link or another user's file at the
+    // name is left as it is.
+    std::string text;
+    for (const std::string& line : out)
+        text += line + '\n';
+    return ZelReplaceOwnFile(path.c_str(), text.data(), text.size()) == 0 ? TRUE : FALSE;
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "FeatFileReader.h"
 
+#include <win/OwnFile.h>
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -196,24 +198,12 @@ void FeatTable::SaveAdditions(const std::string& path)
             text += "\n" + r.text;
     }
 
-    const std::string temp = path + ".new";
+    // Written whole beside the file and renamed over it, with the file's permissions; a link or
+    // another user's file at the name is left as it is.
+    if (const int error = ZelReplaceOwnFile(path.c_str(), text.data(), text.size(), mode); error != 0)
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw SystemError("cannot be written", temp);
-        out << text;
-        out.flush();
-        if (!out)
-        {
-            std::remove(temp.c_str());
-            throw SystemError("cannot be written", temp);
-        }
-    }
-    if (chmod(temp.c_str(), mode) != 0 || rename(temp.c_str(), path.c_str()) != 0)
-    {
-        const auto error = SystemError("cannot replace the file", path);
-        std::remove(temp.c_str());
-        throw error;
+        errno = error;
+        throw SystemError("cannot replace the file", path);
     }
     m_added.clear();
 }

@@ -11,6 +11,7 @@
 
 #include <registry/Registry.h>
 #include <win/DebugOutput.h>
+#include <win/OwnFile.h>
 #include <win/Numbers.h>
 
 #include <algorithm>
@@ -184,7 +185,7 @@ void CreateTraceMutex()
         OutputDebugStringA("ERROR: Can't create QnTRC_MUTEX, GetLastError()=2 \n");
         return;
     }
-    s.lockFd = ::open((folder + "/QnTRACE_MUTEX").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    s.lockFd = ZelOpenOwnFile((folder + "/QnTRACE_MUTEX").c_str(), O_RDWR | O_CREAT, 0600);
     if (s.lockFd < 0)
     {
         char text[96];
@@ -199,8 +200,7 @@ void CreateTraceMutex()
     if (s.counterFd >= 0)
         return;
     const std::string folder = trc_private_folder();
-    const int fd =
-        folder.empty() ? -1 : ::open((folder + "/QnTRACE_SECTION").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = folder.empty() ? -1 : ZelOpenOwnFile((folder + "/QnTRACE_SECTION").c_str(), O_RDWR | O_CREAT, 0600);
     void* view = MAP_FAILED;
     if (fd >= 0 && ::ftruncate(fd, std::max<off_t>(4, ::lseek(fd, 0, SEEK_END))) == 0)
         view = ::mmap(nullptr, 4, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -456,7 +456,7 @@ FILE* OpenTraceFile()
     TrcState& s = State();
     const auto open = [](int number, long* size) -> FILE*
     {
-        FILE* file = std::fopen(FileName(number).c_str(), "a");
+        FILE* file = ZelFopenOwnFile(FileName(number).c_str(), "a");
         if (file == nullptr)
             return nullptr;
         std::fseek(file, 0, SEEK_END);
@@ -494,7 +494,7 @@ void WriteFileLine(FILE* file, const char* line)
     if (size <= s.fileLimit)
         return;
     s.fileNumber = 3 - s.fileNumber;
-    FILE* other = std::fopen(FileName(s.fileNumber).c_str(), "a");
+    FILE* other = ZelFopenOwnFile(FileName(s.fileNumber).c_str(), "a");
     if (other == nullptr)
         return;
     std::fseek(other, 0, SEEK_END);

@@ -3,6 +3,7 @@
 #include <tracepanel/TracePanelCore.h>
 
 #include <trace/TraceClient.h>
+#include <win/OwnFile.h>
 
 #include <win/NamedFile.h>
 
@@ -541,7 +542,7 @@ bool TracePanelCore::UpdateTraceWriterFile(const std::string& path)
     FILE* in = std::fopen(temporary.c_str(), "rb");
     if (in == nullptr)
         return false;
-    FILE* out = std::fopen(path.c_str(), "wb");
+    FILE* out = ZelFopenOwnFile(path.c_str(), "wb");
     if (out == nullptr)
     {
         std::fclose(in);
@@ -631,17 +632,14 @@ bool TracePanelCore::ConvertBtfToText(const std::string& source, const std::stri
 {
     // The source must open for reading and writing: a file that is read-only cannot be
     // converted, as the engine may still be writing to it otherwise.
-    const int inFd = ZelOpenNamedFile(source.c_str(), O_RDWR);
-    FILE* in = inFd < 0 ? nullptr : ::fdopen(inFd, "r+b");
-    if (in == nullptr && inFd >= 0)
-        ::close(inFd);
+    FILE* in = ZelFopenOwnFile(source.c_str(), "r+b");
     if (in == nullptr)
     {
         m_shell.ErrorBox(
             Format("Error BTF converter !  open File (%s):   \n\n%s  ", ZelNamedFileRefusalText(errno), source));
         return false;
     }
-    FILE* out = std::fopen(target.c_str(), "wb");
+    FILE* out = ZelFopenOwnFile(target.c_str(), "wb");
     if (out == nullptr)
     {
         m_shell.ErrorBox(Format("Error BTF converter !  create File (%s):   \n\n%s  ", std::to_string(errno), target));

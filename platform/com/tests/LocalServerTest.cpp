@@ -191,4 +191,23 @@ TEST(LocalServer, TheNextServerTakesOverFromOneThatIsEnding)
     ::close(lockFd);
 }
 
+// The lock file beside the socket is opened without following a link: one planted there is
+// left as it is, the file it names keeps its bytes, and the server says why it does not serve.
+TEST(LocalServer, ALinkAtTheLockFilesNameIsLeftAsItIs)
+{
+    zeltest::TempDir dir{zeltest::SocketFolderBase()};
+    const std::string socket = (dir / "s").string();
+    const std::filesystem::path victim = dir / "victim.txt";
+    zeltest::WriteFileBytes(victim, "victim");
+    std::filesystem::create_symlink(victim, socket + ".lock");
+    int listenFd = -1;
+    int lockFd = -1;
+    EXPECT_EQ(ZelListenLocalServer(socket, &listenFd, &lockFd), E_ACCESSDENIED);
+    EXPECT_NE(ZelLocalServerProblem().find("The lock file " + socket + ".lock cannot be opened"), std::string::npos)
+        << ZelLocalServerProblem();
+    EXPECT_EQ(listenFd, -1);
+    EXPECT_EQ(zeltest::ReadFileBytes(victim), "victim");
+    EXPECT_TRUE(std::filesystem::is_symlink(socket + ".lock"));
+}
+
 } // namespace

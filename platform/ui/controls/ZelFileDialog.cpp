@@ -4,6 +4,8 @@
 #include <ui/windows/CWinApp.h>
 #include <ui/windows/UiTypes.h>
 
+#include <win/OwnFile.h>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +13,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -34,10 +38,44 @@ public:
     void accept() override
     {
         ForgetTheFoldersOnTheTypedWay();
+        if (!AskBeforeReplacingThroughALink())
+            return;
         QFileDialog::accept();
+        setOption(QFileDialog::DontConfirmOverwrite, false);
     }
 
 private:
+    // The question before a file is replaced names the file that is really written: at a
+    // symbolic link of the user's that is the file the link leads to. A link that a save would
+    // refuse is not asked about; the save says why it refuses.
+    bool AskBeforeReplacingThroughALink()
+    {
+        if (acceptMode() != QFileDialog::AcceptSave || testOption(QFileDialog::DontConfirmOverwrite))
+            return true;
+        const QStringList files = selectedFiles();
+        if (files.size() != 1)
+            return true;
+        const QByteArray name = QFile::encodeName(files.front());
+        struct stat st
+        {
+        };
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        setOption(QFileDialog::DontConfirmOverwrite, true);
+        ZelSaveTarget target;
+        if (ZelResolveSaveTarget(name.toStdString(), target) != 0)
+            return true;
+        // Through the window model's message box, as the program's other questions.
+        const QString text =
+            tr("%1 already exists. It is a symbolic link to %2, and saving replaces that file.\n\n"
+               "Do you want to replace it?")
+                .arg(QFileInfo(files.front()).fileName(), QFile::decodeName(QByteArray::fromStdString(target.path)));
+        if (AfxMessageBox(ZelCString(text), MB_YESNO | MB_ICONWARNING, ZelCString(windowTitle())) == IDYES)
+            return true;
+        setOption(QFileDialog::DontConfirmOverwrite, false);
+        return false;
+    }
+
     void ForgetTheFoldersOnTheTypedWay()
     {
         const auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));

@@ -21,6 +21,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -156,6 +159,72 @@ TEST(FileNames, TheFileDialogTakesAndGivesTheFileSystemsNames)
         EXPECT_EQ(QFileInfo(proposed).fileName().toStdString(), name);
         EXPECT_STREQ(save.path.GetString(), (folder / ("new " + name)).string().c_str());
     }
+}
+
+// The save dialog's question before replacing a file names the file that is really written: at a
+// link of the user's, the file the link leads to (No stays in the dialog, Yes takes the name); a
+// link that the save refuses (another user's) is not asked about, the save says why.
+TEST(FileNames, TheQuestionBeforeReplacingThroughALinkNamesItsTarget)
+{
+    zeltest::TempDir dir;
+    std::ofstream(dir / "real.pdp") << "x";
+    std::filesystem::create_symlink(dir / "real.pdp", dir / "q1.pdp");
+    const bool root = ::geteuid() == 0;
+    if (root)
+    {
+        std::filesystem::create_symlink(dir / "real.pdp", dir / "q2.pdp");
+        ASSERT_EQ(::lchown((dir / "q2.pdp").c_str(), 65534, 65534), 0);
+    }
+    std::vector<std::string> boxes;
+    std::vector<int> answers;
+    QString chosen;
+    const ZelModalRunner old = ZelSetModalRunner({[&](QWidget* w)
+                                                  {
+                                                      auto* dialog = qobject_cast<QFileDialog*>(w);
+                                                      EXPECT_NE(dialog, nullptr);
+                                                      if (!dialog)
+                                                          return IDCANCEL;
+                                                      dialog->selectFile(chosen);
+                                                      // Asked and answered No: the dialog stays; the second accept is
+                                                      // answered Yes.
+                                                      static_cast<QDialog*>(dialog)->accept();
+                                                      if (dialog->result() != QDialog::Accepted && !answers.empty())
+                                                          static_cast<QDialog*>(dialog)->accept();
+                                                      return dialog->result() == QDialog::Accepted ? IDOK : IDCANCEL;
+                                                  },
+                                                  [&](const CString& text, const CString&, UINT)
+                                                  {
+                                                      boxes.emplace_back(text.GetString());
+                                                      if (answers.empty())
+                                                          return IDCANCEL;
+                                                      const int answer = answers.front();
+                                                      answers.erase(answers.begin());
+                                                      return answer;
+                                                  }});
+    const ZelFileDialogRunner oldFiles = ZelSetFileDialogRunner({});
+    const auto save = [&](const char* name)
+    {
+        chosen = QString::fromStdString((dir / name).string());
+        ZelFileRequest request;
+        request.bOpen = FALSE;
+        request.filter = "Projects (*.pdp)|*.pdp||";
+        request.initialFolder = Bytes(dir.Path().string());
+        const int answer = ZelRunFileDialog(request);
+        return answer == IDOK ? std::string(request.path.GetString()) : std::string("cancelled");
+    };
+    answers = {IDNO, IDYES};
+    EXPECT_EQ(save("q1.pdp"), (dir / "q1.pdp").string());
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "q1.pdp already exists. It is a symbolic link to " + (dir / "real.pdp").string() +
+                            ", and saving replaces that file.\n\nDo you want to replace it?");
+    if (root)
+    {
+        boxes.clear();
+        EXPECT_EQ(save("q2.pdp"), (dir / "q2.pdp").string());
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+    }
+    ZelSetModalRunner(old);
+    ZelSetFileDialogRunner(oldFiles);
 }
 
 // A path typed into the name field while the dialog is not the active window (its keys came

@@ -2,8 +2,10 @@
 // file at the name is refused and left as it is, by every way in (open, fopen, a whole write,
 // a lock file, the check before a rename); a regular file of the user's is written; a temporary
 // file never opens a name that is there. The user's road runs as a user who is not root.
+#include <win/DebugOutput.h>
 #include <win/LockFile.h>
 #include <win/OwnFile.h>
+#include <win/Profile.h>
 
 #include "testing/OrdinaryUser.h"
 #include "testing/TempDir.h"
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/types.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,6 +261,70 @@ TEST_F(OwnFile, AsAnOrdinaryUserAnotherUsersWritableFileIsRefused)
         });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadText(theirs), "root on host, process 1\n");
+}
+
+// The platform's own writers of files beside the user's, each with what is planted at the name
+// it writes (or at the fixed name of the temporary file it once wrote first): the victim a link
+// names keeps its bytes, nothing is made where a dangling link points, a FIFO stays a FIFO (and
+// nothing waits for a reader), a folder stays a folder.
+TEST_F(OwnFile, ThePlatformsWritersLeaveWhatIsPlantedAtTheirNames)
+{
+    struct PlatformWriter
+    {
+        const char* name;
+        const char* plantSuffix; // where the plant goes: the file's name with this suffix
+        std::function<void(const std::string&)> write;
+    };
+    const std::vector<PlatformWriter> writers = {
+        {"a profile key, at its old temporary name", ".tmp",
+         [](const std::string& path)
+         { EXPECT_TRUE(WritePrivateProfileStringA("Recent", "File1", "/p/a.pdp", path.c_str())); }},
+        {"the debug output file", "",
+         [](const std::string& path)
+         {
+             zeltest::ScopedEnv sink("ZEL_DEBUG_OUTPUT", path);
+             OutputDebugStringA("a traced line\n");
+         }},
+        {"a whole file replaced", "",
+         [](const std::string& path) { EXPECT_NE(ZelReplaceOwnFile(path.c_str(), "mine", 4), 0); }},
+        {"a profile key", "",
+         [](const std::string& path) { WritePrivateProfileStringA("Recent", "File1", "/p/a.pdp", path.c_str()); }},
+    };
+    struct Plant
+    {
+        const char* name;
+        std::function<void(const fs::path& at, const fs::path& victim)> make;
+        std::function<bool(const fs::path& at, const fs::path& victim)> intact;
+    };
+    const std::vector<Plant> plants = {
+        {"a link to the victim", [](const fs::path& at, const fs::path& victim) { fs::create_symlink(victim, at); },
+         [](const fs::path& at, const fs::path& victim) { return fs::is_symlink(at) && ReadText(victim) == "victim"; }},
+        {"a dangling link",
+         [](const fs::path& at, const fs::path& victim) { fs::create_symlink(victim.string() + ".new", at); },
+         [](const fs::path& at, const fs::path& victim)
+         { return fs::is_symlink(at) && !fs::exists(victim.string() + ".new"); }},
+        {"a FIFO", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         [](const fs::path& at, const fs::path&) { return fs::is_fifo(fs::symlink_status(at)); }},
+        {"a folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); },
+         [](const fs::path& at, const fs::path&) { return fs::is_directory(fs::symlink_status(at)); }},
+    };
+    int n = 0;
+    for (const PlatformWriter& writer : writers)
+        for (const Plant& plant : plants)
+        {
+            SCOPED_TRACE(std::string(writer.name) + " at " + plant.name);
+            const fs::path folder = m_dir / ("case" + std::to_string(++n));
+            fs::create_directory(folder);
+            const fs::path victim = folder / "victim.txt";
+            WriteText(victim, "victim");
+            const fs::path file = folder / "settings.ini";
+            const fs::path at = file.string() + writer.plantSuffix;
+            plant.make(at, victim);
+            writer.write(file.string());
+            EXPECT_TRUE(plant.intact(at, victim));
+            for (const auto& entry : fs::directory_iterator(folder))
+                EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+        }
 }
 
 } // namespace

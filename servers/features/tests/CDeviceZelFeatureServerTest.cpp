@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -188,6 +189,38 @@ TEST_F(FeatureServer, FailedWriteKeepsTheAdditionsAndTheFile)
     zeltest::WriteFileBytes(m_path, TwoRecords());
     ASSERT_EQ(m_server->SerializeFeaturesOnClose(), S_OK);
     EXPECT_EQ(featzel::FeatFileReader::ReadFile(m_path).size(), 3u);
+}
+
+// The additions are written beside the file under a new name and renamed over it: a link planted
+// at the old fixed name of that file is not written through, and a link in the file's own place
+// is left as it is (the additions wait for the next close).
+TEST_F(FeatureServer, AdditionsAreWrittenThroughNoPlantedLink)
+{
+    const std::string victim = (m_dir / "victim.txt").string();
+    zeltest::WriteFileBytes(victim, "victim");
+    ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+    LONG index = -1;
+    ASSERT_EQ(Add(Record("CPU M3", "0301"), &index), S_OK);
+    ASSERT_EQ(symlink(victim.c_str(), (m_path + ".new").c_str()), 0);
+    ASSERT_EQ(m_server->SerializeFeaturesOnClose(), S_OK);
+    EXPECT_EQ(zeltest::ReadFileBytes(victim), "victim");
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat(victim.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(lstat(m_path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(featzel::FeatFileReader::ReadFile(m_path).size(), 3u);
+
+    ASSERT_EQ(Add(Record("CPU M4", "0301"), &index), S_OK);
+    const std::string moved = (m_dir / "moved.dvp").string();
+    ASSERT_EQ(rename(m_path.c_str(), moved.c_str()), 0);
+    ASSERT_EQ(symlink(victim.c_str(), m_path.c_str()), 0);
+    EXPECT_EQ(m_server->SerializeFeaturesOnClose(), E_FAIL);
+    EXPECT_EQ(zeltest::ReadFileBytes(victim), "victim");
+    ASSERT_EQ(lstat(m_path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
 TEST_F(FeatureServer, TypeListInFileOrderOrSorted)

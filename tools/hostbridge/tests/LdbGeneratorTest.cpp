@@ -3,6 +3,7 @@
 #include <Hostbridge/tables/LdbGenerator.h>
 
 #include "hostfake/FakeHost.h"
+#include "testing/PlantedNames.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -187,6 +189,22 @@ TEST_F(LdbGeneratorTest, ALinkAFifoOrAnotherUsersFileIsNotWritten)
         EXPECT_EQ(zeltest::ReadFileBytes(m_dir / "START2.LDB"), "theirs");
     }
     EXPECT_EQ(generator.Generate(m_station, m_node, (m_dir / "OWN.LDB").string(), false), kLdbWritten);
+}
+
+// The host module's local database file is written like every file of the user's: in a sticky
+// and in a group folder, as a user who is not root, every planted name but a file of the user's
+// is refused and what it names is left as it was.
+TEST_F(LdbGeneratorTest, TheFileWalksThePlantedNames)
+{
+    if (std::string reason; zeltest::PlantedNamesSkipped(reason))
+        GTEST_SKIP() << reason;
+    AddConnection(10, m_profibus, kProfibusNode);
+    hostfake::FakeHost::Instance().SetByte(m_partner, 0x836, 5);
+    LdbGenerator generator;
+    const std::vector<std::string> problems = zeltest::WalkPlantedNames(
+        "START.LDB", zeltest::OwnLinks::Refused,
+        [&](const std::string& path) { return generator.Generate(m_station, m_node, path, false) == kLdbWritten; });
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 } // namespace

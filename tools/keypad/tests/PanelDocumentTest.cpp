@@ -5,6 +5,7 @@
 #include "Padwright/PanelDocument.h"
 #include "testing/NamedPaths.h"
 #include "testing/TempDir.h"
+#include "testing/PlantedNames.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,20 @@ TEST_F(PanelDocumentTest, SaveAndExportsRefuseALinkAFifoAndAnotherUsersFile)
     for (const fs::directory_entry& entry : fs::directory_iterator(dir))
         EXPECT_EQ(entry.path().filename().string().find(".saving"), std::string::npos) << entry.path();
     fs::remove_all(dir);
+}
+
+// The keypad file is saved like every file of the user's: in a sticky and in a group folder,
+// as a user who is not root, every planted name but a file of the user's is refused (the keypad
+// editor follows no link at all) and what it names is left as it was.
+TEST(PanelDocumentWalk, TheSaveWalksThePlantedNames)
+{
+    if (std::string reason; zeltest::PlantedNamesSkipped(reason))
+        GTEST_SKIP() << reason;
+    CPanelDoc doc;
+    padsample::FillSample(doc, kFamilyQ3);
+    const std::vector<std::string> problems = zeltest::WalkPlantedNames(
+        "panel.kpd", zeltest::OwnLinks::Refused, [&](const std::string& path) { return doc.OnSaveDocument(path); });
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/project/PdProjectList.h>
 #include <com/ClassRegistry.h>
+#include <testing/PlantedNames.h>
 
 #include "SigServerLoader.h"
 #include "StlInstructionLines.h"
@@ -1466,6 +1467,21 @@ protected:
     CComPtr<IDeviceZelFeatureServer> m_pFeatures;
     IDeviceZelFeatureServer* m_pOldFeatures = nullptr;
 };
+
+// The export writes the user's file like every writer of the user's files: in a sticky and in
+// a group folder, as a user who is not root, every planted name but a file of the user's is
+// refused (the export follows no link at all) and what it names is left as it was.
+TEST_F(DataBlockImportTest, TheExportWalksThePlantedNames)
+{
+    if (std::string reason; zeltest::PlantedNamesSkipped(reason))
+        GTEST_SKIP() << reason;
+    const Pd_ID page = FirstPage();
+    Fill(page, "VB100 1, 2, 3 //first\r\n 4, 5\r\nVW200 7");
+    const std::vector<std::string> problems = zeltest::WalkPlantedNames(
+        "pages.txt", zeltest::OwnLinks::Refused,
+        [&](const std::string& path) { return g_Retrieve.SRV_PRJ_ExportDB(page, CString(path.c_str())) == 0; });
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+}
 
 TEST_F(DataBlockImportTest, ExportThenImportIntoANewProjectGivesTheSamePages)
 {

@@ -91,6 +91,8 @@ long PdProject::OpenPrj(const CString& path, const CString& password, const CStr
         [&]() -> LONG
         {
             PdCheckProjectFileKind(path);
+            // A save that was killed half way through rewriting the file is finished first.
+            PdFinishInterruptedSave(path);
             CString name;
             CString folder;
             CString fileName;

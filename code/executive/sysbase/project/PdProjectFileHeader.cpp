@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -156,28 +157,30 @@ namespace
 // Temporary files of a save are named "<file>.saving-XXXXXX" beside the file they replace.
 constexpr const char* TempMarker = ".saving-";
 constexpr size_t TempRandomChars = 6;
-constexpr int MaxLinkHops = 40;
 
-// The file that a path finally names: symbolic links are followed (also one whose target does
-// not exist yet) so that a save replaces the target, not the link. A loop is a bad path.
-std::string FinalTarget(const std::string& path)
+// Once the new bytes of a save that rewrites a file in place are whole on disk, their
+// temporary file takes this name ("<file>.saved-XXXXXX") until the file holds them: a save
+// killed in between leaves the only whole copy there, and the next open or save finishes it.
+constexpr const char* PendingMarker = ".saved-";
+
+// The file a save to the named path writes: a link is followed only when it is the user's and
+// leads to a regular file of the user's (SC_PRJ_LINK_REFUSED otherwise).
+std::string SaveTargetOf(const CString& named)
 {
-    std::string current = path;
-    for (int hop = 0; hop < MaxLinkHops; ++hop)
+    ZelSaveTarget target;
+    if (ZelResolveSaveTarget(std::string(named.GetString(), static_cast<size_t>(named.GetLength())), target) != 0)
+        THROW_STATUS(SC_PRJ_LINK_REFUSED);
+    return target.path;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
     {
-        struct stat st
-        {
-        };
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
-        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
-        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<size_t>(n) >= target.size())
-            THROW_STATUS(SC_PRJ_BAD_PATH);
-        target.resize(static_cast<size_t>(n));
-        current = target[0] == '/' ? target : FolderOf(current) + target;
+        ::fsync(fd);
+        ::close(fd);
     }
-    THROW_STATUS(SC_PRJ_BAD_PATH);
 }
 
 bool WriteAll(int fd, const BYTE* pData, size_t nSize, off_t nOffset, int& nError)
@@ -264,17 +267,95 @@ STATUSCODE PdReadFailureStatus(int error, STATUSCODE otherwise)
     return error == EINVAL || error == EISDIR ? SC_PRJ_FILE_NOT_REGULAR : otherwise;
 }
 
+namespace
+{
+
+// Copies the whole new bytes of an interrupted save over the file (opened without following a
+// link, a regular file of the user's), cut to their length and synced. False when that did not
+// happen completely: the pending file is then kept for the next try.
+bool CopyPendingInPlace(int pendingFd, const std::string& path)
+{
+    struct stat st
+    {
+    };
+    if (::fstat(pendingFd, &st) != 0)
+        return false;
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    for (size_t nRead = 0; nRead < bytes.size();)
+    {
+        const ssize_t n = ::pread(pendingFd, bytes.data() + nRead, bytes.size() - nRead, static_cast<off_t>(nRead));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        nRead += static_cast<size_t>(n);
+    }
+    const int fd = ZelOpenOwnFile(path.c_str(), O_WRONLY, 0);
+    if (fd < 0)
+        return false;
+    int nError = 0;
+    const bool bDone = WriteAll(fd, reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), 0, nError) &&
+                       ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && bDone;
+}
+
+} // namespace
+
+void PdFinishInterruptedSave(const CString& target)
+{
+    ZelSaveTarget resolved;
+    if (ZelResolveSaveTarget(std::string(target.GetString(), static_cast<size_t>(target.GetLength())), resolved) != 0)
+        return;
+    const std::string& path = resolved.path;
+    struct stat file
+    {
+    };
+    if (::lstat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_uid != ::geteuid())
+        return;
+    const std::string folder = FolderOf(path);
+    DIR* pDir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (pDir == nullptr)
+        return;
+    const size_t marker = std::strlen(PendingMarker);
+    const uid_t owner = ::geteuid();
+    std::vector<std::string> pending;
+    while (const dirent* pEntry = ::readdir(pDir))
+    {
+        // "<name>.saved-XXXXXX" where <name> is this file or another hard link to it.
+        const std::string name = pEntry->d_name;
+        if (name.size() <= marker + TempRandomChars ||
+            name.compare(name.size() - TempRandomChars - marker, marker, PendingMarker) != 0)
+            continue;
+        struct stat base
+        {
+        };
+        const std::string baseName = folder + name.substr(0, name.size() - TempRandomChars - marker);
+        if (::lstat(baseName.c_str(), &base) == 0 && base.st_dev == file.st_dev && base.st_ino == file.st_ino)
+            pending.push_back(folder + name);
+    }
+    ::closedir(pDir);
+    for (const std::string& name : pending)
+    {
+        // Only a whole new file of this user's that no running save holds.
+        const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == owner && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            CopyPendingInPlace(fd, path))
+            ::unlink(name.c_str());
+        ::close(fd);
+    }
+}
+
 void PdRemoveStaleSaveFiles(const CString& target)
 {
-    std::string path;
-    try
-    {
-        path = FinalTarget(std::string(target.GetString(), static_cast<size_t>(target.GetLength())));
-    }
-    catch (const CStatusException&)
-    {
+    ZelSaveTarget resolved;
+    if (ZelResolveSaveTarget(std::string(target.GetString(), static_cast<size_t>(target.GetLength())), resolved) != 0)
         return;
-    }
+    const std::string& path = resolved.path;
     const std::string folder = FolderOf(path);
     const std::string prefix = path.substr(folder.size()) + TempMarker;
     DIR* pDir = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -304,8 +385,10 @@ void PdRemoveStaleSaveFiles(const CString& target)
 
 void PdReplaceFileWith(const CString& target, const BYTE* pData, size_t nSize)
 {
-    // A save through a symbolic link replaces the file the link names; the link stays.
-    const std::string path = FinalTarget(std::string(target.GetString(), static_cast<size_t>(target.GetLength())));
+    // A save through a symbolic link of the user's replaces the file the link names; the link
+    // stays. Another user's link, and one that leads anywhere but to a file of the user's, is
+    // refused.
+    const std::string path = SaveTargetOf(target);
     const std::string folder = FolderOf(path);
     if (!folder.empty())
     {
@@ -324,11 +407,17 @@ void PdReplaceFileWith(const CString& target, const BYTE* pData, size_t nSize)
     // A read-only project stays as it is: the rename below would replace it whatever its mode.
     if (bExists && (existing.st_mode & 0222) == 0)
         THROW_STATUS(SC_PRJ_ACCESS_DENIED);
+    // Another user's file is replaced only when its owner lets this user write it (a project
+    // shared in a group's folder).
+    if (bExists && existing.st_uid != ::geteuid() && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        THROW_STATUS(SC_PRJ_ACCESS_DENIED);
     // Writing past the process's file size limit would end the process (SIGXFSZ).
     if (struct rlimit limit{}; ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
                                nSize > static_cast<size_t>(limit.rlim_cur))
         THROW_STATUS(SC_PRJ_DISK_FULL);
-    // Temporary files of earlier saves that never finished go first.
+    // A save that was killed while it rewrote the file in place is finished first, and the
+    // temporary files of earlier saves that never got that far go.
+    PdFinishInterruptedSave(finalPath);
     PdRemoveStaleSaveFiles(finalPath);
     // A new name in the target's folder (O_EXCL | O_NOFOLLOW: nothing planted there is opened),
     // renamed over the file once it is whole.
@@ -352,7 +441,19 @@ void PdReplaceFileWith(const CString& target, const BYTE* pData, size_t nSize)
     if (nError == 0)
     {
         if (bExists && S_ISREG(existing.st_mode) && existing.st_nlink > 1)
-            nError = RewriteInPlace(path, pData, nSize);
+        {
+            // The whole new file keeps its lock under the name that says so, until the file
+            // holds it.
+            std::string pending = path + PendingMarker + temp.substr(temp.size() - TempRandomChars);
+            if (std::rename(temp.c_str(), pending.c_str()) != 0)
+                nError = errno;
+            else
+            {
+                temp = std::move(pending);
+                SyncFolder(folder);
+                nError = RewriteInPlace(path, pData, nSize);
+            }
+        }
         else if (std::rename(temp.c_str(), path.c_str()) != 0)
             nError = errno;
         else

@@ -65,6 +65,7 @@ bool IsToolboxLibrary(const GUID& guid)
 void OpenWithHeader(CFile& file, const CString& path, PdProjectFileHeader& header, bool bLibrary)
 {
     PdCheckProjectFileKind(path);
+    PdFinishInterruptedSave(path);
     CFileException error;
     if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone, &error))
         AfxThrowFileException(error.m_cause, error.m_lOsError, path.GetString());

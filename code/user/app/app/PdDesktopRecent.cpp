@@ -1,12 +1,13 @@
 // The desktop's recently used files: the XML bookmark list read, changed and written whole.
 #include <Plindora/app/PdDesktopRecent.h>
 
+#include <win/OwnFile.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace
@@ -125,11 +126,8 @@ bool PdAddToDesktopRecent(const QString& path, const QString& mimeType)
     if (QDomDocument written; !written.setContent(bytes, true))
         return false;
     QDir().mkpath(QFileInfo(file).absolutePath());
-    // Written whole beside the list and renamed over it, so that a reader never sees half.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(bytes);
-    return out.commit();
+    // Written whole beside the list and renamed over it, so that a reader never sees half; a
+    // link or another user's file at its name is left as it is.
+    return ZelReplaceOwnFile(QFile::encodeName(file).constData(), bytes.constData(), static_cast<size_t>(bytes.size()),
+                             0600) == 0;
 }

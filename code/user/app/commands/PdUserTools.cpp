@@ -1,11 +1,12 @@
 // The user tools list and its file.
 #include <Plindora/commands/PdUserTools.h>
 
+#include <win/OwnFile.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdlib>
@@ -125,9 +126,6 @@ BOOL PdUserTools::Save() const
     if (m_tools.empty())
         return !QFile::exists(path) || QFile::remove(path);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return FALSE;
     QByteArray bytes;
     for (const PdUserTool& tool : m_tools)
     {
@@ -137,8 +135,12 @@ BOOL PdUserTools::Save() const
                              EscapeToolField(tool.m_strDirectory) + QLatin1Char('\n');
         bytes += line.toLatin1();
     }
-    file.write(bytes);
-    return file.commit();
+    // Written whole beside the list and renamed over it; a link or another user's file at its
+    // name is left as it is.
+    return ZelReplaceOwnFile(QFile::encodeName(path).constData(), bytes.constData(),
+                             static_cast<size_t>(bytes.size())) == 0
+               ? TRUE
+               : FALSE;
 }
 
 void PdUserTools::RemoveAt(int nIndex)

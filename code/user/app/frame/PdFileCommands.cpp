@@ -55,6 +55,7 @@
 #include <ui/controls/ZelFileDialog.h>
 #include <ui/services/ZelPrint.h>
 #include <ui/drawing/ZelWaitCursor.h>
+#include <win/OwnFile.h>
 
 #include <QMenu>
 #include <QPageLayout>
@@ -95,6 +96,23 @@ void LogFormatted(UINT nTextId, const CString& argument)
 }
 
 constexpr LONG kImportFileUnreadable = static_cast<LONG>(0xA0000A8F);
+// The model's refusal of a symbolic link at the name of the project file.
+constexpr LONG kLinkRefused = static_cast<LONG>(0xA00003FE);
+
+// The failure of a save of the project to `path`: a refused link is named with where it points.
+void ReportSaveFailure(const CString& path, LONG status)
+{
+    ZelSaveTarget target;
+    if (status == kLinkRefused && ZelResolveSaveTarget(path.GetString(), target) != 0 && !target.link.empty())
+    {
+        CString text;
+        text.Format(PdLoadText(19214).GetString(), PdShownPath(CString(target.link.c_str())).GetString(),
+                    PdShownPath(CString(target.linkTarget.c_str())).GetString());
+        PdReportErrorText(IDS_PD_FILE_FAILED, status, text);
+        return;
+    }
+    PdReportError(IDS_PD_FILE_FAILED, status);
+}
 
 bool IsProgramUnit(Pd_IDType type)
 {
@@ -396,12 +414,20 @@ int PdFileCommands::SaveProject()
     tail.MakeLower();
     if (isDefault || path.IsEmpty() || tail != ".pdp")
         return SaveProjectAs();
+    // A link that the save would refuse (another user may have put it in the file's place) is
+    // refused before anything is asked; the question names the file that is really written.
+    ZelSaveTarget target;
+    if (ZelResolveSaveTarget(path.GetString(), target) != 0)
+    {
+        ReportSaveFailure(path, kLinkRefused);
+        return 0;
+    }
     // Another program saved over the file since this one read or wrote it: the
     // user chooses between overwriting its work, another file, and not saving.
     if (app->GetProjectFileGuard().ChangedOnDisk())
     {
         CString text;
-        text.Format(PdLoadText(19213).GetString(), PdShownPath(path).GetString());
+        text.Format(PdLoadText(19213).GetString(), PdShownPath(CString(target.path.c_str())).GetString());
         switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONWARNING))
         {
         case IDYES:
@@ -418,7 +444,7 @@ int PdFileCommands::SaveProject()
     const long status = path.Right(4) == ".pdp" ? PRJ_Save() : PRJ_SaveAs(path.GetString());
     if (status < 0)
     {
-        PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
+        ReportSaveFailure(path, static_cast<LONG>(status));
         return 0;
     }
     app->SetProjectPath(path);
@@ -441,7 +467,7 @@ int PdFileCommands::SaveProjectAs()
         // A Save As that fails changes nothing: the project keeps its file.
         if (const long status = PRJ_SaveAs(chosen.GetString()); status < 0)
         {
-            PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
+            ReportSaveFailure(chosen, static_cast<LONG>(status));
             return 0;
         }
         app->SetPendingLegacyPath(CString());
@@ -498,7 +524,7 @@ int PdFileCommands::SaveProjectAs()
     // A Save As that fails changes nothing: the project keeps its file, name and folder.
     if (const long status = PRJ_SaveAs(path.GetString()); status < 0)
     {
-        PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
+        ReportSaveFailure(path, static_cast<LONG>(status));
         return 0;
     }
     if (app)

@@ -257,6 +257,23 @@ TEST_F(TraceClientTest, ThePrivateFolderHoldsTheTwoRotatingFiles)
     EXPECT_EQ(trc_current_file_number(), 2);
 }
 
+// The trace files are appended to without following a link: a link planted at a trace file's
+// name is left as it is and the file it names keeps its bytes.
+TEST_F(TraceClientTest, ALinkAtATraceFilesNameIsNotWrittenThrough)
+{
+    const std::string folder = (m_folder / "trace").string();
+    std::filesystem::create_directories(folder);
+    const std::string victim = (m_folder / "victim.txt").string();
+    zeltest::WriteFileBytes(victim, "victim");
+    std::filesystem::create_symlink(victim, folder + "/qnfile1.TRC");
+    std::filesystem::create_symlink(victim, folder + "/qnfile2.TRC");
+    Apply({{"Level", "0xff"}, {"Format", "text"}, {"Byte/File", "30"}, {"FileName", "qnfile.trc"}});
+    for (int i = 0; i < 4; ++i)
+        Write("f", TRC_FM, "MCP", ("line " + std::to_string(i) + "   ").c_str());
+    EXPECT_EQ(zeltest::ReadFileBytes(victim), "victim");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "/qnfile1.TRC"));
+}
+
 TEST_F(TraceClientTest, TheSharedBufferWrapsAndKeepsItsCreatorsSize)
 {
     Apply({{"Level", "0xff"}, {"Format", "text"}, {"Output", "SM"}, {"sm_size", "40"}});

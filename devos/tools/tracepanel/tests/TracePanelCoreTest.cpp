@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <sys/stat.h>
 
 namespace
@@ -336,6 +337,45 @@ TEST_F(TracePanelCoreTest, TraceFilesAreReadOnlyWhenRegularAndNeverWaitedOn)
                 ASSERT_FALSE(m_shell.boxes.empty()) << what;
                 EXPECT_NE(m_shell.boxes.back().find("not a regular file"), std::string::npos) << m_shell.boxes.back();
             }
+        }
+}
+
+// The converter writes neither through a link at the converted file's name nor into a source
+// that is a link, a FIFO or a folder: the file the link names keeps its bytes and the panel says
+// it could not open the file.
+TEST_F(TracePanelCoreTest, TheConverterWritesThroughNoPlantedName)
+{
+    namespace fs = std::filesystem;
+    const std::string data = std::getenv("ZEL_TEST_DATA");
+    const fs::path source = m_folder / "records.btf";
+    zeltest::WriteFileBytes(source, zeltest::ReadFileBytes(data + "/records.btf"));
+    const fs::path victim = m_folder / "victim.txt";
+    zeltest::WriteFileBytes(victim, "victim");
+    struct Plant
+    {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Plant plants[] = {
+        {"a link to the victim", [&](const fs::path& at) { fs::create_symlink(victim, at); }},
+        {"a dangling link", [&](const fs::path& at) { fs::create_symlink(m_folder / "made.txt", at); }},
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
+    };
+    int n = 0;
+    for (const Plant& plant : plants)
+        for (const bool atTarget : {true, false})
+        {
+            SCOPED_TRACE(std::string(plant.name) + (atTarget ? " at the converted file" : " as the source"));
+            const fs::path target = m_folder / ("out" + std::to_string(++n) + ".TRC");
+            const fs::path planted = atTarget ? target : m_folder / ("in" + std::to_string(n) + ".btf");
+            plant.make(planted);
+            m_shell.boxes.clear();
+            EXPECT_FALSE(m_panel.ConvertBtfToText(atTarget ? source.string() : planted.string(), target.string()));
+            EXPECT_NE(m_shell.boxes.at(0).find(atTarget ? "create File" : "open File"), std::string::npos)
+                << m_shell.boxes.at(0);
+            EXPECT_EQ(zeltest::ReadFileBytes(victim), "victim");
+            EXPECT_FALSE(fs::exists(m_folder / "made.txt"));
         }
 }
 

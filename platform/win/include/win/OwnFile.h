@@ -48,10 +48,36 @@ int ZelCreateOwnTempFile(const std::string& stem, mode_t mode, std::string& path
 // ZelOpenOwnFile. 0, or the errno of the refusal or of the failed write.
 int ZelWriteOwnFile(const char* path, const void* data, size_t size, mode_t mode = 0666);
 
+// Replaces the file at `path` with `size` bytes as a whole: written to a new temporary file
+// beside it ("<file>.new-XXXXXX"; a new file gets `mode` less the umask, an existing one keeps
+// its permissions), synced and renamed over it,
+// so that a reader never sees half and a kill leaves the old file. Refused, and left as it is,
+// when the name holds a link, something that is not a regular file, or another user's file
+// (the errno of ZelOpenOwnFile). 0, or the errno of the refusal or of the failed step; on every
+// failure the temporary file goes.
+int ZelReplaceOwnFile(const char* path, const void* data, size_t size, mode_t mode = 0666);
+
 // 0 when nothing is at `path` or a regular file of this user's is; else the errno
 // ZelOpenOwnFile would fail with. For callers that replace a file by renaming a new one over it
 // (which never follows a link) and must still refuse what the name holds now.
 int ZelCheckOwnFileOrAbsent(const char* path);
+
+// The file that a save to a path the user named writes. A symbolic link at that name is
+// followed only when it is the user's (as the kernel follows links in sticky folders), each
+// link of a chain too, and only to a regular file of the user's; `link` and `linkTarget` name
+// the first link and what it says, also when it is refused.
+struct ZelSaveTarget
+{
+    std::string path;
+    std::string link;
+    std::string linkTarget;
+};
+
+// 0 with `target.path` the file to write: the named path itself when no link is at its name
+// (nothing there, or whatever is there: the save judges that), else the file the links lead
+// to. ELOOP when a link is refused: another user's link, a dangling link, a loop, or a link to
+// a folder, a FIFO, a device or another user's file.
+int ZelResolveSaveTarget(const std::string& named, ZelSaveTarget& target);
 
 // "a symbolic link", "not a regular file", "a file of another user" or the system's text: why
 // the file was refused, for a message that names the file.

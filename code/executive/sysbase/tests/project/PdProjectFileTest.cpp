@@ -1118,9 +1118,9 @@ TEST_F(ProjectFileTest, AReadOnlyProjectFileIsNotReplaced)
     EXPECT_EQ(nFiles, 1);
 }
 
-// A save through a symbolic link replaces the file the link names and keeps the link (also a
-// link to a file not there yet, and a chain of links); a project with a further hard link is
-// written so that every name sees the new project; a loop of links is a bad path.
+// A save through a symbolic link of the user's replaces the file the link names and keeps the
+// link (also a chain of links); a project with a further hard link is written so that every
+// name sees the new project; a link to a file not there yet and a loop of links are refused.
 TEST_F(ProjectFileTest, ASaveGoesThroughLinksToTheirTarget)
 {
     namespace fs = std::filesystem;
@@ -1155,17 +1155,18 @@ TEST_F(ProjectFileTest, ASaveGoesThroughLinksToTheirTarget)
     ASSERT_EQ(reopened.OpenPrj(PathOf("link.pdp"), "", ""), 0);
     EXPECT_EQ(reopened.GetEditor(), 3);
 
-    ASSERT_EQ(changed.SavePrj(PathOf("dangling.pdp")), 0);
+    // A link to nothing, and a loop, lead to no file of the user's: refused.
+    EXPECT_EQ(changed.SavePrj(PathOf("dangling.pdp")), SC_PRJ_LINK_REFUSED);
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.pdp"));
-    EXPECT_EQ(ReadFileBytes(dir / "later.pdp"), saved);
+    EXPECT_FALSE(fs::exists(dir / "later.pdp"));
 
-    EXPECT_EQ(changed.SavePrj(PathOf("loop-a.pdp")), SC_PRJ_BAD_PATH);
+    EXPECT_EQ(changed.SavePrj(PathOf("loop-a.pdp")), SC_PRJ_LINK_REFUSED);
 
     // Nothing but the files and links made above.
     int nEntries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Path()))
         ++nEntries;
-    EXPECT_EQ(nEntries, 8);
+    EXPECT_EQ(nEntries, 7);
 }
 
 // The temporary file of a save that was killed is removed by the next save or open of the same

@@ -14,7 +14,16 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <testing/TempDir.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -240,6 +249,37 @@ TEST_F(ShellCommands, ProgramStatusItemShowsTheNewStateWhileSwitching)
     Frame().UpdateCommandUI();
     EXPECT_EQ(item->text(), ZelQString(PdLoadText(4240)));
     EXPECT_FALSE(item->isChecked());
+}
+
+// The tools list is written beside its file and renamed over it: a link, a dangling link or a
+// FIFO at its name is left as it is, and nothing is written where a link points.
+TEST(UserTools, WhatIsPlantedAtTheListsNameIsLeftAsItIs)
+{
+    namespace fs = std::filesystem;
+    const zeltest::TempDir dir;
+    const zeltest::ScopedEnv config("XDG_CONFIG_HOME", dir.Path().string());
+    const fs::path list = dir / "Plindora" / "tools.dat";
+    const fs::path victim = dir / "victim.txt";
+    zeltest::WriteFileBytes(victim, "victim");
+    const std::vector<std::pair<const char*, std::function<void()>>> plants = {
+        {"a link", [&] { fs::create_symlink(victim, list); }},
+        {"a dangling link", [&] { fs::create_symlink(dir / "made.dat", list); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0); }},
+    };
+    for (const auto& [name, plant] : plants)
+    {
+        SCOPED_TRACE(name);
+        fs::create_directories(list.parent_path());
+        plant();
+        PdUserTools tools;
+        tools.Add({"Editor", "/usr/bin/env", "", ""});
+        EXPECT_FALSE(tools.Save());
+        EXPECT_EQ(zeltest::ReadFileBytes(victim), "victim");
+        EXPECT_FALSE(fs::exists(dir / "made.dat"));
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(list)));
+        EXPECT_EQ(std::distance(fs::directory_iterator(list.parent_path()), fs::directory_iterator()), 1);
+        fs::remove(list);
+    }
 }
 
 TEST(UserTools, FileRoundTripAndArgumentsWithoutAShell)

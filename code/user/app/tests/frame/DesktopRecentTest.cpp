@@ -108,6 +108,22 @@ TEST_F(DesktopRecent, AListThatCannotBeReadIsLeftAlone)
     }
 }
 
+// The list is written beside its file and renamed over it: a link at its name (the list another
+// user's link names, say) is left as it is and nothing is written where it points.
+TEST_F(DesktopRecent, ALinkAtTheListsNameIsLeftAsItIs)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(m_dir / "data");
+    const char* list = R"(<?xml version="1.0" encoding="UTF-8"?>
+<xbel version="1.0" xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks" xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info"/>
+)";
+    zeltest::WriteFileBytes(m_dir / "victim.xbel", list);
+    fs::create_symlink(m_dir / "victim.xbel", m_dir / "data" / "recently-used.xbel");
+    EXPECT_FALSE(PdAddToDesktopRecent(QStringLiteral("/p/a.pdp"), QStringLiteral("application/x-zelkor-project")));
+    EXPECT_EQ(zeltest::ReadFileBytes(m_dir / "victim.xbel"), list);
+    EXPECT_TRUE(fs::is_symlink(m_dir / "data" / "recently-used.xbel"));
+}
+
 // Saved and opened in the started program: the desktop's list names the project.
 TEST_F(DesktopRecent, ASavedAndOpenedProjectIsOnTheDesktopsList)
 {

@@ -599,6 +599,75 @@ TEST_F(ProjectFileRoad, ASaveOverAnotherProgramsSaveAsksFirst)
     EXPECT_TRUE(m_answers.empty());
 }
 
+// A link that another user put in the place of the open project (in a folder both may write) is
+// refused by Save before anything is asked, and by Save As, with a message that names the link
+// and where it points; the file it names keeps its bytes. At a link of the user's own, the
+// question before the save names the file that is really written.
+TEST_F(ProjectFileRoad, ALinkOfAnotherUserInTheProjectsPlaceIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link to another user";
+    namespace fs = std::filesystem;
+    StartWithSavedProject("Press", "Press.pdp");
+    fs::create_directory(m_dir / "private");
+    fs::permissions(m_dir / "private", fs::perms(0700));
+    zeltest::WriteFileBytes(m_dir / "private" / "notes.txt", "the owner's notes");
+    const auto plant = [this](const char* name, const fs::path& target)
+    {
+        fs::create_symlink(target, m_dir / name);
+        ASSERT_EQ(::lchown((m_dir / name).c_str(), 65534, 65534), 0);
+    };
+    // The other user's swap: the project moved aside and a link in its place.
+    fs::rename(m_dir / "Press.pdp", m_dir / "Press.old");
+    plant("Press.pdp", m_dir / "private" / "notes.txt");
+    ASSERT_EQ(PRJ_SetEditor(PD_EDITOR_FBD), 0);
+
+    const std::string notes = (m_dir / "private" / "notes.txt").string();
+    const auto refusal = [&](const char* link)
+    {
+        ASSERT_EQ(m_boxes.size(), 1u);
+        const std::string text = m_boxes[0].text.GetString();
+        EXPECT_NE(text.find(Path(link).GetString() + std::string(" is a symbolic link to ") + notes), std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("changed by another program"), std::string::npos) << text;
+        EXPECT_EQ(ReadAll(m_dir / "private" / "notes.txt"), "the owner's notes");
+        EXPECT_TRUE(fs::is_symlink(m_dir / link));
+        EXPECT_EQ(Dirty(), 1);
+    };
+    m_boxes.clear();
+    m_answers.push_back(IDOK);
+    ChooseMenu(ID_PD_FILE_SAVE);
+    refusal("Press.pdp");
+    std::cout << "Save at another user's link: " << m_boxes[0].text.GetString() << "\n";
+
+    plant("q1.pdp", m_dir / "private" / "notes.txt");
+    m_boxes.clear();
+    m_answers.push_back(IDOK);
+    m_files.push_back(Path("q1.pdp"));
+    ChooseMenu(ID_PD_FILE_SAVE_AS);
+    refusal("q1.pdp");
+    EXPECT_STREQ(m_app->GetProjectPath().GetString(), Path("Press.pdp").GetString());
+
+    // The user's own link to the user's file: the question names that file.
+    fs::remove(m_dir / "Press.pdp");
+    zeltest::WriteFileBytes(m_dir / "Press.old", ReadAll(m_dir / "Press.old") + "x");
+    fs::create_symlink(m_dir / "Press.old", m_dir / "Press.pdp");
+    m_boxes.clear();
+    m_answers.push_back(IDCANCEL);
+    ChooseMenu(ID_PD_FILE_SAVE);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    const std::string question = m_boxes[0].text.GetString();
+    EXPECT_NE(question.find("The file " + (m_dir / "Press.old").string() + " was changed"), std::string::npos)
+        << question;
+    m_boxes.clear();
+    m_answers.push_back(IDYES);
+    ChooseMenu(ID_PD_FILE_SAVE);
+    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(Dirty(), 0);
+    EXPECT_TRUE(fs::is_symlink(m_dir / "Press.pdp"));
+    EXPECT_EQ(ReadAll(m_dir / "private" / "notes.txt"), "the owner's notes");
+}
+
 // A project another program has open: opening it says which program holds it, No leaves the
 // project that was open, Yes opens it. The open project's marker names this program and goes
 // when the project closes.

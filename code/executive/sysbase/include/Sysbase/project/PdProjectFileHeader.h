@@ -37,6 +37,9 @@ inline constexpr STATUSCODE SC_PRJ_FILE_REFUSED = ZelResult(0xA00003FC);
 // The status for a failed write of such a file: SC_PRJ_FILE_REFUSED for a refusal (the errno of
 // ZelOpenOwnFile), else `otherwise`.
 STATUSCODE PdWriteFailureStatus(int error, STATUSCODE otherwise);
+// The named file is a symbolic link that is not the user's, or one that does not lead to a
+// regular file of the user's: nothing is written through it.
+inline constexpr STATUSCODE SC_PRJ_LINK_REFUSED = ZelResult(0xA00003FE);
 inline constexpr STATUSCODE SC_PRJ_WRONG_PASSWORD = ZelResult(0xA000013E);
 
 // The status of a failure while a file's contents are read. What a file holds never ends the
@@ -68,17 +71,28 @@ void PdCheckProjectFileKind(const CString& path);
 // Writes the bytes to a new temporary file beside the target ("<file>.saving-XXXXXX") and
 // renames it over the target once everything is on disk. Throws the save code of the failing
 // step; on every failure the temporary file is removed and the target is left as it was. A
-// target that is a symbolic link is followed: the file it names is replaced and the link
-// stays. A target with further hard links is rewritten in place once the whole new file has
-// been written beside it, so that every name sees the new project. A target without write
-// permission is refused (SC_PRJ_ACCESS_DENIED) even for a user whom the system would let
-// replace it, and a file larger than the process may write is refused before anything is
-// written (SC_PRJ_DISK_FULL). Temporary files that earlier saves of the same file left
-// behind are removed first.
+// symbolic link at the target's name is followed only when it is the user's and leads (each
+// link of a chain the user's too) to a regular file of the user's: the file it names is
+// replaced and the link stays. Any other link (another user's, a dangling one, a loop, one to a
+// folder or to another user's file) is refused with SC_PRJ_LINK_REFUSED. A target with further
+// hard links is rewritten in place once the whole new file has been written beside it, so that
+// every name sees the new project; until the rewrite is done that whole file is kept as
+// "<file>.saved-XXXXXX", which the next open or save copies over the file if the save was
+// killed. A target without write permission, and another user's file that this user may not
+// write, is refused (SC_PRJ_ACCESS_DENIED) even for a user whom the system would let replace
+// it, and a file larger than the process may write is refused before anything is written
+// (SC_PRJ_DISK_FULL). Temporary files that earlier saves of the same file left behind are
+// removed first.
 void PdReplaceFileWith(const CString& path, const BYTE* pData, size_t nSize);
 
-// Removes the temporary files of saves of this file (followed through symbolic links) that
-// never finished: regular files of this user that no running save holds.
+// Finishes a save of this file that was killed while it rewrote the file in place: the whole
+// new bytes it left ("<name>.saved-XXXXXX" of this file or another hard link of it in its
+// folder, a regular file of this user's that no running save holds) are copied over the file,
+// and then removed. Called before a project or library file is read or saved.
+void PdFinishInterruptedSave(const CString& path);
+
+// Removes the temporary files of saves of this file (followed through the user's symbolic
+// links) that never finished: regular files of this user that no running save holds.
 void PdRemoveStaleSaveFiles(const CString& path);
 
 // The 16-bit key word under which the password field is scrambled: the local-machine value
