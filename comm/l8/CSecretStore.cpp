@@ -42,7 +42,7 @@ bool LoadKey(unsigned char key[crypto_secretbox_KEYBYTES])
     if (sodium_init() < 0)
         return false;
     const std::string path = KeyFilePath();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0 && errno == ENOENT)
     {
         const size_t slash = path.rfind('/');
@@ -63,7 +63,7 @@ bool LoadKey(unsigned char key[crypto_secretbox_KEYBYTES])
         if (errno != EEXIST)
             return false;
         // Another process made it first: read that one.
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     }
     if (fd < 0)
         return false;

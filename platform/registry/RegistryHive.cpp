@@ -319,14 +319,15 @@ LONG RegistryHive::Load(const std::filesystem::path& path, std::unique_ptr<Regis
 {
     tree = std::make_unique<RegistryKey>();
     stamp = FileStamp{};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: something at the name that is not a regular file (a FIFO) is not read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? ERROR_SUCCESS : ErrorFromErrno(errno);
     struct stat info
     {
     };
     std::string text;
-    bool ok = ::fstat(fd, &info) == 0;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (ok)
     {
         text.resize(static_cast<size_t>(info.st_size));

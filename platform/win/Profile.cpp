@@ -2,6 +2,7 @@
 #include <win/Profile.h>
 
 #include <win/LockFile.h>
+#include <win/NamedFile.h>
 #include <win/OwnFile.h>
 #include <win/UserFolders.h>
 
@@ -44,7 +45,11 @@ bool ProfileSameName(const std::string& a, const char* b)
 std::vector<std::string> ProfileReadLines(const std::string& path)
 {
     std::vector<std::string> lines;
-    std::ifstream in(path);
+    // Read only when a regular file is there: a FIFO at the name must not make the program wait.
+    std::string bytes;
+    if (ZelReadNamedFile(path.c_str(), bytes) != 0)
+        return lines;
+    std::istringstream in(bytes);
     std::string line;
     while (std::getline(in, line))
     {

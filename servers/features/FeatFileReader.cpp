@@ -1,6 +1,8 @@
 // Parser and checker of the device feature file.
 #include "FeatFileReader.h"
 
+#include <win/NamedFile.h>
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -605,11 +607,12 @@ std::vector<FeatRecord> FeatFileReader::Parse(const std::string& text, const std
 
 std::vector<FeatRecord> FeatFileReader::ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Read only when a regular file is there (never waited on).
+    std::string bytes;
+    if (ZelReadNamedFile(path.c_str(), bytes) != 0)
         throw FeatFileError(path, 0, "cannot be read");
     std::ostringstream text;
-    text << in.rdbuf();
+    text << bytes;
     return Parse(text.str(), path);
 }
 

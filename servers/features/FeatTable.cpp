@@ -3,6 +3,7 @@
 
 #include "FeatFileReader.h"
 
+#include <win/NamedFile.h>
 #include <win/OwnFile.h>
 
 #include <dlfcn.h>
@@ -171,12 +172,12 @@ void FeatTable::SaveAdditions(const std::string& path)
     if (stat(path.c_str(), &info) == 0)
     {
         mode = info.st_mode & 07777;
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
+        const int error = ZelReadNamedFile(path.c_str(), text);
+        if (error != 0)
+        {
+            errno = error;
             throw SystemError("cannot be read", path);
-        std::ostringstream content;
-        content << in.rdbuf();
-        text = content.str();
+        }
         for (const FeatRecord& r : FeatFileReader::Parse(text, path))
             onDisk.emplace(r.type, r.version);
         if (!text.empty() && text.back() != '\n')

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -131,9 +132,19 @@ LONG InstallN1LegacyDrv()
 
 bool IsDriverSetupRunning()
 {
-    const int fd = ::open(CoinstSetupLockPath().c_str(), O_RDONLY | O_CLOEXEC);
+    // The lock may lie in a shared folder: opened without waiting and without following a link,
+    // and only a regular file is a lock.
+    const int fd = ::open(CoinstSetupLockPath().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
     if (fd < 0)
         return false;
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        return false;
+    }
     const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return held;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include <sys/stat.h>
+
 constexpr std::array<TraceDriverInfo, kTraceDriverCount> kTraceDrivers = {{
     {"mtrans", "ActivMtrans", "LevelButtonMtrans", "LevelActivMtrans", "mtrans", "mtransk", "400000ff", "mtrans(32)",
      1066, 1078, 1079},
@@ -183,9 +185,13 @@ PanelSettings DefaultPanelSettings()
     s.Path = trc_private_folder();
     const std::string writerSettings =
         CommonAppDataFolder() + "/Halvren/Automation/Traceforge/meta/TraceWriter/" + kTraceWriterSettingsName;
-    if (FILE* file = std::fopen(writerSettings.c_str(), "r"))
+    // Whether the trace writer's settings are there: a regular file at the name (looked at, not
+    // opened: the folder is shared, and something else there must not make the panel wait).
+    struct stat info
     {
-        std::fclose(file);
+    };
+    if (::stat(writerSettings.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    {
         s.Path_Engine = CommonAppDataFolder() + "/Halvren/Automation/Traceforge/BinaryTraces";
     }
     else

@@ -539,7 +539,8 @@ bool TracePanelCore::UpdateTraceWriterFile(const std::string& path)
 {
     const std::string temporary = path + ".TMP";
     CopyWholeFile(temporary, path);
-    FILE* in = std::fopen(temporary.c_str(), "rb");
+    // What is at the temporary name is read only when it is a regular file (never waited on).
+    FILE* in = ZelFopenNamedFile(temporary.c_str());
     if (in == nullptr)
         return false;
     FILE* out = ZelFopenOwnFile(path.c_str(), "wb");

@@ -79,6 +79,9 @@ KNOWN_SHARED = {
     0xA00003F8: {"SC_LEGACY_MODE_REFUSED", "SC_PRJ_NEEDS_IEC_MODE"},
     # A program that cannot be converted to the model: legacy import, comparison and upload.
     0xA00003FA: {"SC_COMPARE_CANNOT_DECODE", "SC_LEGACY_CANNOT_CONVERT", "UDM_E_NOT_SUPPORTED"},
+    # A symbolic link at the project file's name that the save does not write through: the
+    # project file's refusal and the program's name for it (it then names the link's target).
+    0xA00003FE: {"SC_PRJ_LINK_REFUSED", "kLinkRefused"},
     # An empty name: the verbs and the wizard pages.
     0xA0000709: {"SC_POU_NAME_EMPTY", "kEnterName", "kUnnamedStepRoutine"},
     # A text that is not a valid operand: the verbs, the editor and the wizard pages.

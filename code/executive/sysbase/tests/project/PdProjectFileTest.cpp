@@ -877,11 +877,12 @@ TEST_F(ProjectFileTest, EveryRefusalOfOpening)
     // The editor checks run only for a project in the project list.
     PdProject loose;
     EXPECT_EQ(loose.OpenPrj(variant("e.pdp", badEditor), "secret", ""), 0);
-    // A folder where the file should be cannot be read as one, also by root.
+    // A folder where the file should be cannot be read as one, also by root: the refusal says
+    // that what is there is not a regular file.
     ASSERT_TRUE(std::filesystem::create_directory(dir / "folder.pdp"));
     PdProject denied;
     const std::string before = BodyOf(denied);
-    EXPECT_EQ(denied.OpenPrj(PathOf("folder.pdp"), "secret", ""), SC_PRJ_ACCESS_DENIED);
+    EXPECT_EQ(denied.OpenPrj(PathOf("folder.pdp"), "secret", ""), SC_PRJ_FILE_NOT_REGULAR);
     EXPECT_EQ(BodyOf(denied), before);
 }
 
