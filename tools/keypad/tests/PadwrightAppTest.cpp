@@ -48,6 +48,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -1978,5 +1979,147 @@ TEST(PadwrightPropertiesTest, FunctionsOfferedPerFamily)
     for (std::int32_t nCode : {43, 56, 59, 61, 63, 66, 67, 68, 69})
         EXPECT_EQ(std::find(q1.begin(), q1.end(), nCode), q1.end()) << nCode;
 }
+
+} // namespace
+
+namespace
+{
+
+// Undo and Redo of the keypad editor by each door (Edit menu, toolbar button, keys), with the
+// label editor open or not, and with steps on the stacks or none.
+enum class PadDoor
+{
+    EditMenu,
+    Toolbar,
+    CtrlZ,
+    AltBackspace,
+    EditRedo,
+    CtrlY,
+};
+
+struct PadUndoCase
+{
+    const char* name;
+    PadDoor door;
+    bool editing;
+    bool steps;
+};
+
+const PadUndoCase kPadUndoCases[] = {
+    {"UndoMenuNothing", PadDoor::EditMenu, false, false}, {"UndoMenuStep", PadDoor::EditMenu, false, true},
+    {"UndoMenuEditing", PadDoor::EditMenu, true, true},   {"UndoButtonNothing", PadDoor::Toolbar, false, false},
+    {"UndoButtonStep", PadDoor::Toolbar, false, true},    {"UndoButtonEditing", PadDoor::Toolbar, true, true},
+    {"CtrlZNothing", PadDoor::CtrlZ, false, false},       {"CtrlZStep", PadDoor::CtrlZ, false, true},
+    {"CtrlZEditing", PadDoor::CtrlZ, true, true},         {"AltBackspaceStep", PadDoor::AltBackspace, false, true},
+    {"RedoMenuNothing", PadDoor::EditRedo, false, false}, {"RedoMenuStep", PadDoor::EditRedo, false, true},
+    {"RedoMenuEditing", PadDoor::EditRedo, true, true},   {"CtrlYNothing", PadDoor::CtrlY, false, false},
+    {"CtrlYStep", PadDoor::CtrlY, false, true},           {"CtrlYEditing", PadDoor::CtrlY, true, true},
+};
+
+class PadwrightUndoDoorTest : public PadwrightAppTest, public ::testing::WithParamInterface<PadUndoCase>
+{
+};
+
+// Each door is enabled as the rule says and does what it says: the label editor's own undo
+// while it is open (Redo does nothing then), else the document's stacks, else nothing.
+TEST_P(PadwrightUndoDoorTest, EachDoorFollowsTheOneRule)
+{
+    const PadUndoCase& c = GetParam();
+    // Button 1 with a label, put there without a step.
+    Doc().AssignCells(1, padsample::CellsAt({{5, 2}, {5, 3}, {6, 2}, {6, 3}}));
+    Doc().buttons.Find(1)->data.name = "Start";
+    m_pApp->UpdateAllViews();
+    ASSERT_FALSE(Doc().CanUndo());
+    if (c.steps)
+    {
+        // Two buttons drawn, the second taken back: a step to undo and one to redo.
+        ClickTool("DrawButtonTool");
+        Drag(CellCentre(5, 6), CellCentre(5, 6));
+        ClickTool("DrawButtonTool");
+        Drag(CellCentre(5, 9), CellCentre(5, 9));
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(Doc().CanUndo());
+        ASSERT_TRUE(Doc().CanRedo());
+    }
+    CEditLC* pEditor = nullptr;
+    if (c.editing)
+    {
+        const ButtonLabel* pLabel = nullptr;
+        for (const ButtonLabel& label : Doc().labels.Labels())
+            if (label.id == 1)
+                pLabel = &label;
+        ASSERT_NE(pLabel, nullptr);
+        Frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame(), 120000));
+        ClickTool("EditTextTool");
+        QTest::mouseClick(
+            View(), Qt::LeftButton, Qt::NoModifier,
+            QPoint((pLabel->rect.left + pLabel->rect.right) / 2, (pLabel->rect.top + pLabel->rect.bottom) / 2));
+        ASSERT_TRUE(View()->IsEditingLabel());
+        pEditor = View()->LabelEditor();
+        QTest::keyClick(pEditor, Qt::Key_End);
+        TypeText(pEditor, QStringLiteral("X"));
+        ASSERT_EQ(pEditor->text(), QStringLiteral("StartX"));
+    }
+    const std::vector<std::uint8_t> before = Doc().WriteKeypad();
+    const bool bRedo = c.door == PadDoor::EditRedo || c.door == PadDoor::CtrlY;
+    // The rule: the open editor has the commands (its own undo; no redo), else the stacks.
+    const bool bEditorUndo = c.editing && !bRedo;
+    const bool bDocument = !c.editing && c.steps;
+    const bool ruled = bEditorUndo || bDocument;
+    const int nCommand = bRedo ? 57644 : 57643;
+    Frame()->UpdateCommandUI();
+    EXPECT_EQ(Frame()->Action(nCommand)->isEnabled(), ruled);
+    QWidget* pKeys = pEditor ? static_cast<QWidget*>(pEditor) : static_cast<QWidget*>(View());
+    switch (c.door)
+    {
+    case PadDoor::EditMenu:
+    case PadDoor::EditRedo:
+        Frame()->Action(nCommand)->trigger();
+        break;
+    case PadDoor::Toolbar:
+    {
+        QWidget* pButton = nullptr;
+        for (QToolBar* pBar : Frame()->findChildren<QToolBar*>())
+            if (QWidget* w = pBar->widgetForAction(Frame()->Action(57643)))
+                pButton = w;
+        ASSERT_NE(pButton, nullptr);
+        EXPECT_EQ(pButton->isEnabled(), ruled);
+        QTest::mouseClick(pButton, Qt::LeftButton);
+        break;
+    }
+    case PadDoor::CtrlZ:
+        QTest::keyClick(pKeys, Qt::Key_Z, Qt::ControlModifier);
+        break;
+    case PadDoor::AltBackspace:
+        QTest::keyClick(pKeys, Qt::Key_Backspace, Qt::AltModifier);
+        break;
+    case PadDoor::CtrlY:
+        QTest::keyClick(pKeys, Qt::Key_Y, Qt::ControlModifier);
+        break;
+    }
+    Settle();
+    if (c.editing)
+    {
+        ASSERT_TRUE(View()->IsEditingLabel()) << "the door closed the label editor";
+        EXPECT_EQ(pEditor->text(), bEditorUndo ? QStringLiteral("Start") : QStringLiteral("StartX"));
+        EXPECT_EQ(Doc().WriteKeypad(), before);
+        QTest::keyClick(pEditor, Qt::Key_Escape);
+        Settle();
+    }
+    else if (bDocument)
+    {
+        EXPECT_NE(Doc().WriteKeypad(), before);
+        EXPECT_EQ(Doc().buttons.Count(), bRedo ? 3u : 1u);
+    }
+    else
+    {
+        EXPECT_EQ(Doc().WriteKeypad(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, PadwrightUndoDoorTest, ::testing::ValuesIn(kPadUndoCases),
+                         [](const ::testing::TestParamInfo<PadUndoCase>& info)
+                         { return std::string(info.param.name); });
 
 } // namespace

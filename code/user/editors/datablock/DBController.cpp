@@ -12,6 +12,7 @@
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdEditorMenus.h>
 #include <EditorFramework/PdTabManager.h>
+#include <EditorFramework/PdUndoRule.h>
 #include <ui/controls/CMenu.h>
 #include <ui/windows/CWinApp.h>
 #include <ui/drawing/ZelWaitCursor.h>
@@ -109,16 +110,11 @@ BOOL DBController::IsCommandEnabled(UINT nID)
     }
     case ZTC_EDIT_UNDO:
     {
-        if (IsReadOnly())
-            return FALSE;
-        int available = 0;
-        const long status = TAB_IsUndoAvailable(m_Id, available);
-        if (status < 0)
-        {
-            Report(status);
-            return FALSE;
-        }
-        return available != 0;
+        LONG failure = 0;
+        const PdUndoTarget target = PdUndoTargetNow(UndoSource(), &failure);
+        if (failure < 0)
+            Report(failure);
+        return target != PdUndoTarget::Nothing;
     }
     case ZTC_EDIT_CUT:
     case ID_DB_DELETE_SELECTION:
@@ -307,24 +303,34 @@ void DBController::NextAddressLine()
     view->RunCommand(ZTC_LINE_END);
 }
 
+PdUndoSource DBController::UndoSource()
+{
+    // The page has no cell editor: its text is the document.
+    return {.editable = [this] { return !IsReadOnly(); },
+            .available = [this](int& available) { return static_cast<LONG>(TAB_IsUndoAvailable(m_Id, available)); },
+            .undo = [this] { TakeBackStep(); },
+            .report = [this](LONG status) { Report(status); }};
+}
+
 void DBController::Undo()
 {
-    if (IsReadOnly())
-        return;
-    // Ctrl+Z reaches the page whether or not the menu's Undo is enabled: with the page's undo
-    // list empty (a page just opened, its steps taken back) there is nothing to give back, and
-    // the model takes a request for it as an internal error, so it is not asked.
-    int available = 0;
-    if (const long asked = TAB_IsUndoAvailable(m_Id, available); asked < 0)
+    // Ctrl+Z reaches the page whether or not the menu's Undo is enabled: the menu's rule
+    // decides here too. With the page's undo list empty (a page just opened, its steps taken
+    // back) the model is not asked: it takes that request as an internal error.
+    LONG failure = 0;
+    if (PdUndoTargetNow(UndoSource(), &failure) != PdUndoTarget::Document)
     {
-        Report(asked);
+        if (failure < 0)
+            Report(failure);
+        else
+            MessageBeep(MB_OK);
         return;
     }
-    if (!available)
-    {
-        MessageBeep(MB_OK);
-        return;
-    }
+    TakeBackStep();
+}
+
+void DBController::TakeBackStep()
+{
     CWaitCursor wait;
     EDT_PATH path;
     path.id = m_Id;

@@ -5,7 +5,9 @@
 
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdEditorHost.h>
+#include <EditorFramework/PdEditorIds.h>
 #include <EditorFramework/PdTabManager.h>
+#include <EditorFramework/PdUndoRule.h>
 
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
@@ -57,6 +59,8 @@ PdDBView::PdDBView()
 {
     SetMarginWidth(DB_GUTTER_WIDTH);
     SetController(std::make_unique<DBController>(this, this));
+    // Edit > Undo, a toolbar's Undo and the context menu's reach the page as its key does.
+    PdBindUndo(*this, ID_PD_EDIT_UNDO, GetDBController()->UndoSource());
     GetEditModel();
     ApplyFontAndColors();
 }

@@ -16,6 +16,7 @@
 #include <Sheets/SBSheet.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -132,6 +133,77 @@ TEST_F(SystemBlock, CancelChangesNothing)
     ASSERT_EQ(PRJ_GetSystemBlockData(after), 0);
     EXPECT_TRUE(after == before);
     EXPECT_TRUE(Reopened() == before);
+}
+
+// Ctrl+Z on every page of the sheet, in every text field and table: with nothing typed it
+// changes nothing; a letter typed into a field is taken back, a letter typed into a table's
+// cell too. The sheet has no undo of its own: no message comes up, and Cancel leaves the
+// block as it was.
+TEST_F(SystemBlock, CtrlZOnEveryPageIsTheFieldsOwn)
+{
+    Start();
+    EXSBData before;
+    ASSERT_EQ(PRJ_GetSystemBlockData(before), 0);
+    int fields = 0;
+    int tables = 0;
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            auto* tree = dialog->findChild<QTreeWidget*>();
+            EXPECT_NE(tree, nullptr);
+            const int topics = tree ? tree->topLevelItem(0)->childCount() : 0;
+            for (int n = 1; n <= topics; ++n)
+            {
+                ChooseTopic(dialog, n);
+                QApplication::processEvents();
+                for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+                {
+                    if (!edit->isVisibleTo(dialog) || !edit->isEnabled() || edit->isReadOnly())
+                        continue;
+                    SCOPED_TRACE(tree->topLevelItem(0)->child(n - 1)->text(0).toStdString());
+                    ++fields;
+                    const QString text = edit->text();
+                    edit->setFocus();
+                    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+                    EXPECT_EQ(edit->text(), text);
+                    QTest::keyClick(edit, Qt::Key_End);
+                    QTest::keyClick(edit, Qt::Key_1);
+                    // A range field that sets its text itself has no typing left to take back:
+                    // then the key changes nothing.
+                    const QString typed = edit->text();
+                    const bool undoable = edit->isUndoAvailable();
+                    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+                    EXPECT_EQ(edit->text(), undoable ? text : typed);
+                }
+                for (QAbstractItemView* table : dialog->findChildren<QAbstractItemView*>())
+                {
+                    if (!table->isVisibleTo(dialog) || !table->isEnabled() || table == tree)
+                        continue;
+                    ++tables;
+                    table->setFocus();
+                    QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+                    if (auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                        cell && table->isAncestorOf(cell))
+                    {
+                        const QString text = cell->text();
+                        QTest::keyClick(cell, Qt::Key_1);
+                        const QString typed = cell->text();
+                        const bool undoable = cell->isUndoAvailable();
+                        QTest::keyClick(cell, Qt::Key_Z, Qt::ControlModifier);
+                        EXPECT_EQ(cell->text(), undoable ? text : typed);
+                        QTest::keyClick(cell, Qt::Key_Escape);
+                    }
+                }
+            }
+            return IDCANCEL;
+        });
+    ChooseMenu(ID_PD_VIEW_SYSTEM_BLOCK);
+    ASSERT_TRUE(m_dialogs.empty());
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+    EXPECT_GT(fields, 0);
+    EXSBData after;
+    ASSERT_EQ(PRJ_GetSystemBlockData(after), 0);
+    EXPECT_TRUE(after == before);
 }
 
 } // namespace

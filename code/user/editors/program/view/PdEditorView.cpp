@@ -1147,6 +1147,17 @@ void PdEditorView::OnContextMenu(CWnd*, CPoint point)
 
 BOOL PdEditorView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
+    // Undo is the local variable table's while it has the keys: a click into the table does
+    // not make it the active view, and Edit > Undo would take back a step of the networks
+    // where Ctrl+Z takes back one of the table.
+    if (nID == ID_PE_EDIT_UNDO)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        PdLocalVarTableView* table = GetVarTableView();
+        QWidget* own = table ? table->GetWidget() : nullptr;
+        if (focus && own && (focus == own || own->isAncestorOf(focus)))
+            return table->OnCmdMsg(nID, pCmdUI);
+    }
     // The focused part first, then the view's own commands and the rest of the route.
     if (PEBaseCtrl* part = GetFocusedPart())
     {

@@ -4,12 +4,18 @@
 
 #include <ProgramEditor/model/IPEModel.h>
 #include <ProgramEditor/model/PEShell.h>
+#include <ProgramEditor/parts/PETextBaseCtrl.h>
 
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdTabManager.h>
+#include <EditorFramework/PdUndoRule.h>
 #include <Ifaceset/object/StatusCode.h>
 #include <ui/windows/CWinApp.h>
 #include <ui/drawing/ZelWaitCursor.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 
@@ -95,13 +101,31 @@ void PdEditorView::BindCommands()
            });
     OnCommand(ID_PE_EDIT_SELECT_ALL, [this] { OnSelectAll(); });
     enable(ID_PE_EDIT_SELECT_ALL, [this]() -> BOOL { return !IsReadOnly(); });
-    OnCommand(ID_PE_EDIT_UNDO, [this] { OnUndo(); });
-    enable(ID_PE_EDIT_UNDO,
-           [this]() -> BOOL
-           {
-               int available = 0;
-               return !IsReadOnly() && PEGetModel().IsUndoAvailable(m_pouId, available) == 0 && available;
-           });
+    // Undo is the typing's while a text field of the editor has the focus (a title, a comment,
+    // an operand being entered), else the unit's.
+    auto typing = [this]() -> QWidget*
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* own = GetWidget();
+        if (!focus || !own || !own->isAncestorOf(focus))
+            return nullptr;
+        return qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ? focus : nullptr;
+    };
+    PdBindUndo(*this, ID_PE_EDIT_UNDO,
+               {.editor = typing,
+                .editable = [this] { return !IsReadOnly(); },
+                .available = [this](int& available) { return PEGetModel().IsUndoAvailable(m_pouId, available); },
+                .editorUndo =
+                    [this, typing]
+                {
+                    // A title or comment stores what it gives back, as its own typing does.
+                    if (auto* text = dynamic_cast<PETextBaseCtrl*>(GetFocusedPart()))
+                        text->Undo();
+                    else
+                        PdEditorUndo(typing());
+                },
+                .undo = [this] { OnUndo(); },
+                .report = [this](LONG status) { ReportError(status); }});
     OnCommand(ID_PE_DELETE_SELECTION, [this] { OnDeleteSelection(); });
     enable(ID_PE_DELETE_SELECTION,
            [this, focused]() -> BOOL

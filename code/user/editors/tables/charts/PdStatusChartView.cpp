@@ -10,6 +10,7 @@
 #include <Controls/PdColor.h>
 #include <EditorFramework/PdEditorIds.h>
 #include <EditorFramework/PdTabManager.h>
+#include <EditorFramework/PdUndoRule.h>
 #include <ui/drawing/ZelWaitCursor.h>
 #include <ui/services/ZelClipboard.h>
 
@@ -1106,7 +1107,13 @@ void PdStatusChartView::BindCommands()
 {
     auto notPaused = [] { return !PdGetTableShell().IsTrendPaused(); };
     auto tableEditable = [this] { return !PdGetTableShell().IsTrendPaused() && !m_grid.IsActiveEditing(); };
-    OnCommand(ID_PD_EDIT_UNDO, [this] { OnUndo(); });
+    // Undo is the cell editor's while one is open, else the chart's.
+    PdBindUndo(*this, ID_PD_EDIT_UNDO,
+               {.editor = [this] { return m_grid.IsActiveEditing() ? m_grid.GetActiveEditor() : nullptr; },
+                .available = [this](int& available) { return m_exec.IsUndoAvailable(m_ChartId, available); },
+                .undo = [this] { OnUndo(); },
+                .report = [this](LONG status) { Report(status); },
+                .bReportWhenEnabling = true});
     OnCommand(ID_PD_EDIT_CUT, [this] { OnCut(); });
     OnCommand(ID_PD_EDIT_COPY, [this] { OnCopy(); });
     OnCommand(ID_PD_EDIT_PASTE, [this] { OnPaste(); });
@@ -1182,23 +1189,6 @@ void PdStatusChartView::BindCommands()
         OnUpdateCommandUI(id, [this, which](CCmdUI* ui) { ui->Enable(CanSymbolDialog(which)); });
     }
 
-    OnUpdateCommandUI(ID_PD_EDIT_UNDO,
-                      [this](CCmdUI* ui)
-                      {
-                          if (m_grid.IsActiveEditing())
-                          {
-                              auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor());
-                              ui->Enable(edit && edit->isUndoAvailable());
-                              return;
-                          }
-                          int available = 0;
-                          if (const LONG status = m_exec.IsUndoAvailable(m_ChartId, available); status < 0)
-                          {
-                              Report(status);
-                              return;
-                          }
-                          ui->Enable(available != 0);
-                      });
     for (UINT id : {ID_PD_EDIT_CUT, ID_PD_EDIT_COPY})
         OnUpdateCommandUI(id,
                           [this, notPaused](CCmdUI* ui)

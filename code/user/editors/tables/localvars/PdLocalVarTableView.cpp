@@ -6,6 +6,7 @@
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
 #include <EditorFramework/PdEditorIds.h>
+#include <EditorFramework/PdUndoRule.h>
 #include <ui/windows/CWinApp.h>
 #include <ui/services/ZelClipboard.h>
 #include <ui/services/ZelDragDrop.h>
@@ -551,19 +552,13 @@ void PdLocalVarTableView::BindCommands()
         int col = 0;
         return m_grid.GetCurrentCell(row, col) && GetVarData() != nullptr && GetVarData()->IsCellEditable(row, col);
     };
-    OnCommand(ID_PD_EDIT_UNDO,
-              [this]
-              {
-                  if (IsReadOnly())
-                      return;
-                  if (m_grid.IsActiveEditing())
-                  {
-                      if (auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor()))
-                          edit->undo();
-                      return;
-                  }
-                  OnUndo();
-              });
+    // Undo is the cell editor's while one is open, else the table's.
+    PdBindUndo(*this, ID_PD_EDIT_UNDO,
+               {.editor = [this] { return m_grid.IsActiveEditing() ? m_grid.GetActiveEditor() : nullptr; },
+                .editable = notReadOnly,
+                .available = [this](int& available) { return m_exec.IsUndoAvailable(m_PouId, available); },
+                .undo = [this] { OnUndo(); },
+                .report = [this](LONG status) { Report(status); }});
     OnCommand(ID_PD_EDIT_COPY, [this] { m_grid.Copy(); });
     OnCommand(ID_PD_EDIT_CUT,
               [this]
@@ -651,18 +646,6 @@ void PdLocalVarTableView::BindCommands()
     OnUpdateCommandUI(ID_PD_VAR_IMPORT, [this](CCmdUI* ui) { ui->Enable(PdGetEditorHost().CanImport(m_PouId)); });
     OnUpdateCommandUI(ID_PD_VAR_EXPORT, [this](CCmdUI* ui) { ui->Enable(PdGetEditorHost().CanExport(m_PouId)); });
 
-    OnUpdateCommandUI(ID_PD_EDIT_UNDO,
-                      [this, notReadOnly](CCmdUI* ui)
-                      {
-                          if (m_grid.IsActiveEditing())
-                          {
-                              auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor());
-                              ui->Enable(edit && edit->isUndoAvailable());
-                              return;
-                          }
-                          int available = 0;
-                          ui->Enable(m_exec.IsUndoAvailable(m_PouId, available) >= 0 && available && notReadOnly());
-                      });
     OnUpdateCommandUI(ID_PD_EDIT_COPY,
                       [this, currentEditable](CCmdUI* ui)
                       {

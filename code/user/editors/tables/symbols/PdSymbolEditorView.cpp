@@ -5,6 +5,7 @@
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdEditorIds.h>
 #include <EditorFramework/PdTabManager.h>
+#include <EditorFramework/PdUndoRule.h>
 #include <ui/windows/CWinApp.h>
 #include <ui/drawing/ZelWaitCursor.h>
 
@@ -511,8 +512,8 @@ BOOL PdSymbolEditorView::OnGridKey(UINT nChar, UINT nFlags)
                 OnPaste();
             break;
         default:
-            if (editable)
-                OnUndo();
+            // The menu's own rule decides, the key does what Edit > Undo would.
+            OnCmdMsg(ID_PD_EDIT_UNDO, nullptr);
             break;
         }
         return TRUE;
@@ -816,27 +817,9 @@ void PdSymbolEditorView::OnPaste()
 
 void PdSymbolEditorView::OnUndo()
 {
-    if (m_grid.IsActiveEditing())
-    {
-        if (auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor()))
-            edit->undo();
-        return;
-    }
+    // Only called by the undo rule, when the table's undo list holds a step.
     if (!Access())
         return;
-    // Ctrl+Z is the table's whatever the menu's Undo says: with nothing to undo the model is not
-    // asked (it takes that request as an internal error).
-    int available = 0;
-    if (const LONG asked = Access()->IsUndoAvailable(m_TableId, available); asked != 0)
-    {
-        Report(asked);
-        return;
-    }
-    if (!available)
-    {
-        MessageBeep(MB_OK);
-        return;
-    }
     PdSymRect rect;
     LONG option = 0;
     if (const LONG status = Access()->Undo(m_TableId, rect, option); status != 0)
@@ -866,7 +849,15 @@ void PdSymbolEditorView::BindCommands()
         int row = 0, col = 0;
         return m_grid.GetCurrentCell(row, col) && row >= 1 && row <= m_grid.GetRowCount();
     };
-    OnCommand(ID_PD_EDIT_UNDO, [this] { OnUndo(); });
+    // Undo is the cell editor's while one is open, else the table's.
+    PdBindUndo(*this, ID_PD_EDIT_UNDO,
+               {.editor = [this] { return m_grid.IsActiveEditing() ? m_grid.GetActiveEditor() : nullptr; },
+                .editable = editable,
+                .available = [this](int& available)
+                { return Access() ? Access()->IsUndoAvailable(m_TableId, available) : kNoAccess; },
+                .undo = [this] { OnUndo(); },
+                .report = [this](LONG status) { Report(status); },
+                .bReportWhenEnabling = true});
     OnCommand(ID_PD_EDIT_CUT, [this] { OnCut(); });
     OnCommand(ID_PD_EDIT_COPY, [this] { OnCopy(); });
     OnCommand(ID_PD_EDIT_PASTE, [this] { OnPaste(); });
@@ -904,29 +895,6 @@ void PdSymbolEditorView::BindCommands()
                   if (const LONG status = Access() ? Access()->SaveSymbolTable(m_TableId) : kNoAccess; status != 0)
                       Report(status, IDS_PD_EDITOR_GENERAL);
               });
-    OnUpdateCommandUI(
-        ID_PD_EDIT_UNDO,
-        [this, editable](CCmdUI* ui)
-        {
-            if (!editable())
-            {
-                ui->Enable(FALSE);
-                return;
-            }
-            if (m_grid.IsActiveEditing())
-            {
-                auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor());
-                ui->Enable(edit && edit->isUndoAvailable());
-                return;
-            }
-            int available = 0;
-            if (const LONG status = Access() ? Access()->IsUndoAvailable(m_TableId, available) : kNoAccess; status != 0)
-            {
-                Report(status);
-                return;
-            }
-            ui->Enable(available != 0);
-        });
     OnUpdateCommandUI(ID_PD_EDIT_PASTE,
                       [this, editable](CCmdUI* ui)
                       {

@@ -6,6 +6,7 @@
 
 #include <Ifaceset/object/Pd_ID.h>
 #include <ExecgateInterfaces/OperandFlags.h>
+#include <EditorFramework/PdUndoRule.h>
 #include <ui/controls/CZelTextView.h>
 
 class PdDBView;
@@ -54,6 +55,8 @@ public:
     BOOL GoToPosition(int nLine, int nColumn, int nLength);
     // Whether a command is enabled now (the update rules).
     BOOL IsCommandEnabled(UINT nID);
+    // What the undo rule is told about the page: its key and the menu's doors ask the same.
+    PdUndoSource UndoSource();
 
     BOOL OnCommand(UINT nID) override;
     void OnCaretUpdate() override;
@@ -67,6 +70,8 @@ private:
     void Report(LONG status);
     void NextAddressLine();
     void Undo();
+    // Takes the page's last step back (the undo rule found one).
+    void TakeBackStep();
     void ToggleBookmark();
 
     Pd_ID m_Id;
