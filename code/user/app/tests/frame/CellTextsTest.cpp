@@ -21,6 +21,7 @@
 #include <TableEditors/symbols/PdSymbolEditorDoc.h>
 #include <TableEditors/symbols/PdSymbolEditorView.h>
 #include <testing/TypeKeys.h>
+#include <ui/services/ZelClipboard.h>
 #include <ui/windows/UiTypes.h>
 
 #include <QClipboard>
@@ -50,6 +51,13 @@ protected:
     {
         Start();
         Window()->show();
+        Window()->activateWindow();
+        QApplication::setActiveWindow(Window());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(), 120000));
+        // The program editor in ladder whatever view the last start left (in statement list
+        // Ctrl+V does not reach the variable table).
+        ChooseMenu(ID_PD_VIEW_LADDER);
+        QApplication::processEvents();
         PdTabManager* tabs = PdGetEditorTabManager(0);
         ASSERT_NE(tabs, nullptr);
         ASSERT_GE(tabs->GetTabCount(), 2);
@@ -84,6 +92,7 @@ protected:
     }
     static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         QApplication::processEvents();
     }
@@ -109,10 +118,13 @@ protected:
     static void PasteIntoCell(CZelGrid& grid, int row, int col, const QString& text)
     {
         QGuiApplication::clipboard()->setText(text);
+        ASSERT_EQ(QGuiApplication::clipboard()->text(), text) << "the clipboard took the text";
+        ASSERT_EQ(ZelGetClipboardText(), ZelCString(text)) << "the program reads the text";
         grid.SetCurrentCell(row, col);
         grid.GetView()->setFocus();
         QApplication::processEvents();
-        Key(Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(grid.GetView(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
     }
     // The one box since the last call names the status's text (none when the status is 0).
     void ExpectBox(LONG status, const std::string& where)
