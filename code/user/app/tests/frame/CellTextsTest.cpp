@@ -120,10 +120,14 @@ protected:
         QGuiApplication::clipboard()->setText(text);
         ASSERT_EQ(QGuiApplication::clipboard()->text(), text) << "the clipboard took the text";
         ASSERT_EQ(ZelGetClipboardText(), ZelCString(text)) << "the program reads the text";
-        grid.SetCurrentCell(row, col);
-        grid.GetView()->setFocus();
+        // The user clicks the cell, then presses Ctrl+V.
+        QTableView* view = grid.GetView();
+        const QRect cell = view->visualRect(view->model()->index(row - 1, col - 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QApplication::processEvents();
-        QTest::keyClick(grid.GetView(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(grid.IsCurrentCell(row, col));
+        ASSERT_EQ(grid.GetActiveEditor(), nullptr);
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
         QApplication::processEvents();
     }
     // The one box since the last call names the status's text (none when the status is 0).
