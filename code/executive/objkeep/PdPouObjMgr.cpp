@@ -884,7 +884,8 @@ LONG PdPouObjMgr::GetSITCount(const Pd_ID& id, WORD network, WORD& count) const
         [&]()
         {
             PdSymObjMgr::CatchUpSymUses();
-            count = static_cast<WORD>(Network(id, network).GetSymUseCnt());
+            const PdNetwork& used = Network(id, network);
+            count = static_cast<WORD>(used.GetLocalUseCnt() + used.GetSymUseCnt());
         });
 }
 
@@ -894,10 +895,14 @@ LONG PdPouObjMgr::GetSITRow(const Pd_ID& id, WORD network, WORD row, CString& na
         [&]()
         {
             PdSymObjMgr::CatchUpSymUses();
-            const EXString* pName = Network(id, network).GetSymUseRow(row);
+            // The local variables first, as the program names them ("#" and the name), then
+            // the global symbols.
+            const PdNetwork& used = Network(id, network);
+            const int locals = used.GetLocalUseCnt();
+            const EXString* pName = row < locals ? used.GetLocalUseRow(row) : used.GetSymUseRow(row - locals);
             if (pName == nullptr)
                 THROW_STATUS(SC_OBJ_ROW_FAILED);
-            name = pName->GetString();
+            name = row < locals ? CString("#") + pName->GetString() : CString(pName->GetString());
         });
 }
 

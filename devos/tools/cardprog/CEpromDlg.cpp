@@ -93,6 +93,12 @@ CEpromDlg::CEpromDlg(CWnd* pParent, unsigned setupFlags, const SmBiosReader& fir
     m_model.bSetup = setupFlags;
 }
 
+CEpromDlg::~CEpromDlg()
+{
+    if (m_bBoxHelpSet)
+        ZelSetMessageBoxHelp(m_previousBoxHelp);
+}
+
 void CEpromDlg::ShowWarning(unsigned textId, unsigned captionId)
 {
     AfxMessageBox(CString(sLoadResString(textId).c_str()), MB_OK | MB_ICONWARNING,
@@ -249,6 +255,12 @@ BOOL CEpromDlg::OnInitDialog()
     // The dialog's window for the watchdog and for a second opening: this process, listening.
     OpenChannel();
     DvSP_RegSetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance", std::to_string(TrayOwnWindow()));
+    // The message boxes of the applet open this dialog's help topic on F1.
+    if (!m_bBoxHelpSet)
+    {
+        m_previousBoxHelp = ZelSetMessageBoxHelp({0x20065, [](DWORD context) { WinHelp(context, 1); }});
+        m_bBoxHelpSet = true;
+    }
     m_model.GetHardware(m_firmware);
     m_model.GetFlashSettings();
     m_model.GetEPROMSettings();

@@ -448,8 +448,12 @@ public:
         QString text = index.data(Qt::EditRole).toString();
         if (auto* combo = qobject_cast<QComboBox*>(editor))
         {
-            int i = combo->findText(text, Qt::MatchStartsWith);
-            if (i >= 0 && combo->currentIndex() != i)
+            // The list shows the cell's own choice, or none: a cell without one (or with a
+            // text that is none of the choices) never takes the first choice unasked.
+            int i = text.isEmpty() ? -1 : combo->findText(text, Qt::MatchFixedString);
+            if (i < 0 && !text.isEmpty())
+                i = combo->findText(text, Qt::MatchStartsWith);
+            if (combo->currentIndex() != i)
                 combo->setCurrentIndex(i);
             return;
         }
@@ -464,7 +468,12 @@ public:
     {
         QString text;
         if (auto* combo = qobject_cast<QComboBox*>(editor))
+        {
+            // Nothing chosen in the list: the cell keeps what it holds.
+            if (combo->currentIndex() < 0)
+                return;
             text = combo->currentText();
+        }
         else if (auto* edit = qobject_cast<QLineEdit*>(editor))
             text = edit->text();
         if (text != index.data(Qt::EditRole).toString())

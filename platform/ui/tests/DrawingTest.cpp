@@ -553,6 +553,48 @@ TEST(MessageBoxDefault, EnterPressesTheButtonTheCallNames)
     ZelSetModalRunner(old);
 }
 
+// F1 on a real box opens the help context set for message boxes; without one it opens
+// nothing, and the setting given back is the one before.
+TEST(MessageBoxHelp, F1OpensTheContextSetForTheBoxes)
+{
+    const ZelModalRunner old = ZelSetModalRunner({nullptr, nullptr});
+    std::vector<DWORD> shown;
+    for (const DWORD context : {DWORD{0x20065}, DWORD{0}})
+    {
+        shown.clear();
+        const ZelMessageBoxHelp before = ZelSetMessageBoxHelp({context, [&](DWORD asked) { shown.push_back(asked); }});
+        EXPECT_EQ(ZelGetMessageBoxHelpContext(), context);
+        bool pressed = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout,
+                         [&]
+                         {
+                             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                             if (box == nullptr || !box->isVisible() || pressed)
+                                 return;
+                             pressed = true;
+                             QTest::keyClick(box, Qt::Key_F1);
+                             QTest::keyClick(box, Qt::Key_Return);
+                         });
+        poll.start(20);
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout,
+                         []
+                         {
+                             if (QWidget* box = QApplication::activeModalWidget())
+                                 box->close();
+                         });
+        deadline.start(60000);
+        AfxMessageBox(CString("The driver could not be installed."), MB_OK | MB_ICONWARNING, CString("Setup"));
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(shown, context != 0 ? std::vector<DWORD>{context} : std::vector<DWORD>{}) << context;
+        EXPECT_EQ(ZelSetMessageBoxHelp(before).context, context);
+    }
+    EXPECT_EQ(ZelGetMessageBoxHelpContext(), 0u);
+    ZelSetModalRunner(old);
+}
+
 // A box's caption never shows a mnemonic marker, whichever text gave it.
 TEST(MessageBoxCaption, ShowsNoMnemonics)
 {

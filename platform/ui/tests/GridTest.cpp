@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <string>
 #include <QLineEdit>
 #include <QTest>
 
@@ -99,6 +100,41 @@ TEST_F(GridFixture, ComboCellEditsFromItsChoices)
     box->setCurrentIndex(2);
     grid.EndEditing(TRUE);
     EXPECT_STREQ(Value(1, 3), "DWORD");
+}
+
+// A list cell takes only what the user chooses: an empty cell, or one whose text is none of the
+// choices, opens with nothing chosen, and letters that match no choice store nothing (the
+// first choice was taken unasked); letters that match one choose it.
+TEST_F(GridFixture, AListCellStoresOnlyAChoiceTheUserMade)
+{
+    CZelGridStyle combo;
+    combo.control = GX_IDS_CTRL_COMBOBOX;
+    combo.choices = std::vector<CString>{"BOOL", "WORD", "DWORD"};
+    grid.SetStyleRange(CZelGridRange{1, 3, 2, 3}, combo);
+    grid.SetValueRange(CZelGridRange::Cell(1, 3), "");
+    grid.SetValueRange(CZelGridRange::Cell(2, 3), "REAL");
+    const struct
+    {
+        int row;
+        const char* keys;
+        const char* stored;
+    } cases[] = {{1, "", ""}, {1, "FOO", ""}, {2, "", "REAL"}, {2, "XYZ", "REAL"}, {1, "W", "WORD"}, {2, "D", "DWORD"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string("row ") + std::to_string(c.row) + " keys " + c.keys);
+        grid.SetCurrentCell(c.row, 3);
+        ASSERT_TRUE(grid.StartEditing());
+        auto* box = qobject_cast<QComboBox*>(grid.GetActiveEditor());
+        ASSERT_NE(box, nullptr);
+        if (*c.keys == 0)
+        {
+            EXPECT_EQ(box->currentIndex(), -1) << "nothing chosen while the cell holds no choice";
+        }
+        for (const char* k = c.keys; *k; ++k)
+            QTest::keyClick(box, *k);
+        grid.EndEditing(TRUE);
+        EXPECT_STREQ(Value(c.row, 3), c.stored);
+    }
 }
 
 TEST_F(GridFixture, InsertsRemovesAndHidesRows)

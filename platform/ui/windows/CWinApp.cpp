@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 
@@ -324,6 +325,28 @@ CString WithoutMnemonics(const CString& text)
 
 } // namespace
 
+namespace
+{
+
+ZelMessageBoxHelp& MessageBoxHelp()
+{
+    static ZelMessageBoxHelp s_help;
+    return s_help;
+}
+
+} // namespace
+
+ZelMessageBoxHelp ZelSetMessageBoxHelp(ZelMessageBoxHelp help)
+{
+    std::swap(MessageBoxHelp(), help);
+    return help;
+}
+
+DWORD ZelGetMessageBoxHelpContext()
+{
+    return MessageBoxHelp().context;
+}
+
 int AfxMessageBox(const CString& text, UINT nType, const CString& shownCaption)
 {
     const CString caption = WithoutMnemonics(shownCaption);
@@ -376,6 +399,11 @@ int AfxMessageBox(const CString& text, UINT nType, const CString& shownCaption)
     box.setStandardButtons(set);
     const size_t defaultIndex = (nType & MB_DEFMASK) >> 8;
     box.setDefaultButton(order[defaultIndex < order.size() ? defaultIndex : 0]);
+    if (const ZelMessageBoxHelp help = MessageBoxHelp(); help.context != 0 && help.show)
+    {
+        auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &box);
+        QObject::connect(f1, &QShortcut::activated, &box, [help] { ZelGuard([&help] { help.show(help.context); }); });
+    }
     QPointer<QWidget> owner = QApplication::activeWindow();
     int result = box.exec();
     if (owner)

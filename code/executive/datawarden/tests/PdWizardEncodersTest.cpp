@@ -29,6 +29,7 @@
 #include <testing/TempDir.h>
 
 #include <fstream>
+#include <functional>
 
 #include <map>
 #include <set>
@@ -936,6 +937,188 @@ TEST_F(PdModemEncoderTest, RowsThatWouldLeaveTheReservedBytesAreRefused)
     config.m_strPassword = "toolongpw";
     EXPECT_EQ(g_PrjDataMgr.StoreModemModuleConfig(config), SC_WIZ_FIELD_TOO_LONG);
     EXPECT_EQ(Saved(), before);
+}
+
+// The value rows of a page, by their line numbers.
+std::vector<WORD> ValueLines(const Pd_ID& page)
+{
+    int lines = 0;
+    EXPECT_EQ(g_DBDataMgr.GetLineCnt(page, lines), 0);
+    std::vector<WORD> values;
+    for (WORD line = 0; line < lines; ++line)
+    {
+        const PdDBLine* pLine = nullptr;
+        if (g_DBDataMgr.GetLine(page, line, pLine) == 0 && pLine != nullptr && pLine->GetOperandCnt() != 0)
+            values.push_back(line);
+    }
+    return values;
+}
+
+// The line of the value row at byte offset `offset` of V memory.
+WORD LineAt(const Pd_ID& page, DWORD offset)
+{
+    for (const WORD line : ValueLines(page))
+    {
+        ADDRESS_STRUCT address;
+        EXPECT_EQ(g_DBDataMgr.GetAddress(page, line, address), 0);
+        if (address.m_ulOffset == offset)
+            return line;
+    }
+    ADD_FAILURE() << "no row at VB" << offset;
+    return 0;
+}
+
+void SetText(const Pd_ID& page, WORD line, const CString& text)
+{
+    LITERAL_STRUCT literal;
+    ASSERT_EQ(g_DBDataMgr.GetLiteral(page, line, 1, literal), 0);
+    literal.m_Data.m_strText = text;
+    ASSERT_EQ(g_DBDataMgr.SetLiteral(page, line, 1, literal), 0);
+}
+
+// The decoder over pages the encoder wrote and then changed as an older program, another
+// module or a hand edit leaves them: what each rebuilds, and the status of each that does not
+// have the module's form.
+TEST_F(PdModemEncoderTest, DecoderRebuildsWhatTheRowsHoldAndRefusesWhatIsNoModemBlock)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(EX_EMQ2WizardConfiguration&)> configure;
+        std::function<void(const Pd_ID&)> change;
+        LONG status;
+        std::function<void(const EX_EMQ2WizardConfiguration&)> check;
+    };
+    const auto none = [](const Pd_ID&) {};
+    const auto fixedOnly = [](EX_EMQ2WizardConfiguration& config)
+    {
+        config.SetCallbackEnabled(0);
+        config.m_CallbackNumbers.clear();
+        config.SetPagingEnabled(0);
+        config.m_PagingNumbers.clear();
+        config.m_MessageTexts.clear();
+        config.m_MessageNames.clear();
+    };
+    const auto withTransfer = [](EX_EMQ2WizardConfiguration& config)
+    {
+        config.SetPeerToPeerEnabled(1);
+        EXPagingPhoneNumber peer;
+        peer.m_strPhoneNumber = "5559876";
+        peer.m_nProtocol = 6;
+        peer.m_strSymbolName = "Plant";
+        config.m_PeerNumbers.push_back(peer);
+        EXPeerPagingMessage transfer;
+        ASSERT_EQ(transfer.InitFromString("R=2,VW0,VW10"), 1);
+        transfer.m_strName = "Pull";
+        config.m_PeerTransfers.push_back(transfer);
+    };
+    const std::vector<Case> cases = {
+        {"the fixed rows alone", fixedOnly, none, 0,
+         [](const EX_EMQ2WizardConfiguration& read)
+         {
+             EXPECT_EQ(read.GetCallbackEnabled(), 0);
+             EXPECT_TRUE(read.m_CallbackNumbers.empty());
+             EXPECT_TRUE(read.m_PagingNumbers.empty());
+             EXPECT_EQ(read.m_strPassword, "secret");
+             EXPECT_EQ(read.GetLastDataBlockRow(), 15);
+         }},
+        {"callback to any number",
+         [&](EX_EMQ2WizardConfiguration& config)
+         {
+             fixedOnly(config);
+             config.SetCallbackEnabled(1);
+             config.m_bCallbackAnyNumber = 1;
+         },
+         none, 0,
+         [](const EX_EMQ2WizardConfiguration& read)
+         {
+             EXPECT_EQ(read.m_bCallbackAnyNumber, 1);
+             EXPECT_TRUE(read.m_CallbackNumbers.empty());
+         }},
+        {"callback on without a row at VB u+24",
+         [&](EX_EMQ2WizardConfiguration& config)
+         {
+             fixedOnly(config);
+             config.SetCallbackEnabled(1);
+             config.m_CallbackNumbers.resize(1);
+             config.m_CallbackNumbers[0].m_strPhoneNumber = "2468";
+         },
+         [](const Pd_ID& page)
+         {
+             const WORD length = LineAt(page, 124);
+             ASSERT_EQ(g_DBDataMgr.DeleteLine(page, length, 2), 0);
+         },
+         SC_WIZ_CONFIG_NOT_FOUND, nullptr},
+        {"a callback text that is no phone number", nullptr,
+         [](const Pd_ID& page) { SetText(page, LineAt(page, 125), "////"); }, SC_WIZ_CONFIG_NOT_FOUND, nullptr},
+        {"a message that reads as a transfer",
+         [](EX_EMQ2WizardConfiguration& config) { config.m_MessageTexts[0] = "R=1,VW0,VW2"; }, none, 0,
+         [](const EX_EMQ2WizardConfiguration& read)
+         {
+             EXPECT_TRUE(read.m_MessageTexts.empty());
+             ASSERT_EQ(read.m_PeerTransfers.size(), 1u);
+             EXPECT_EQ(read.m_PeerTransfers[0].GenerateMessageString().Trim(), CString("R=1,VW0,VW2"));
+             EXPECT_EQ(read.m_PeerTransfers[0].m_strName, "Greeting");
+         }},
+        {"another module's type string", nullptr, [](const Pd_ID& page) { SetText(page, LineAt(page, 100), "MQ04A"); },
+         SC_WIZ_OTHER_MODULE, nullptr},
+        {"a number at the starting address", nullptr,
+         [](const Pd_ID& page)
+         {
+             const WORD line = LineAt(page, 100);
+             LITERAL_STRUCT number;
+             number.m_eType = LITERAL_UNSIGNED;
+             number.m_eSize = OPSIZE_BYTE;
+             number.m_Data.m_ulValue = 7;
+             ASSERT_EQ(g_DBDataMgr.SetLiteral(page, line, 1, number), 0);
+         },
+         SC_WIZ_CONFIG_NOT_FOUND, nullptr},
+        // Numbers 1 (paging), 2 (peer), then messages 1 (message), 2 (transfer): without the
+        // paging number's index row the 2 ends the paging numbers and names the peer.
+        {"an index beyond the paging numbers names the next phase's entry", withTransfer,
+         [](const Pd_ID& page)
+         {
+             const std::vector<WORD> values = ValueLines(page);
+             ASSERT_GE(values.size(), 4u);
+             ASSERT_EQ(g_DBDataMgr.DeleteLine(page, values[values.size() - 4], 1), 0);
+         },
+         0,
+         [](const EX_EMQ2WizardConfiguration& read)
+         {
+             ASSERT_EQ(read.m_PeerNumbers.size(), 1u);
+             EXPECT_EQ(read.m_PeerNumbers[0].m_strSymbolName, "Plant");
+             ASSERT_EQ(read.m_MessageNames.size(), 1u);
+             EXPECT_EQ(read.m_MessageNames[0], "Greeting");
+             ASSERT_EQ(read.m_PeerTransfers.size(), 1u);
+             EXPECT_EQ(read.m_PeerTransfers[0].m_strName, "Pull");
+         }},
+        {"an index beyond the transfers", withTransfer,
+         [](const Pd_ID& page)
+         {
+             const std::vector<WORD> values = ValueLines(page);
+             LITERAL_STRUCT literal;
+             ASSERT_EQ(g_DBDataMgr.GetLiteral(page, values.back(), 1, literal), 0);
+             literal.m_Data.m_ulValue = 3;
+             ASSERT_EQ(g_DBDataMgr.SetLiteral(page, values.back(), 1, literal), 0);
+         },
+         SC_WIZ_CONFIG_NOT_FOUND, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WORD project = 0;
+        ASSERT_EQ(NewProject(project), 0);
+        Use(project);
+        EX_EMQ2WizardConfiguration config = Modem();
+        if (c.configure)
+            c.configure(config);
+        ASSERT_EQ(g_PrjDataMgr.StoreModemModuleConfig(config), 0);
+        c.change(Page("MDM1_PAGE"));
+        EX_EMQ2WizardConfiguration read = config;
+        EXPECT_EQ(g_WizDataMgr.FindEMQ2Configuration(read), c.status);
+        if (c.status == 0 && c.check)
+            c.check(read);
+    }
 }
 
 class PdPositionEncoderTest : public PdWizardEncodersTest

@@ -314,11 +314,22 @@ LONG PdWizardEncoders::DecodeEMQ2Configuration(EX_EMQ2WizardConfiguration& confi
     }
     (void)n;
     const bool bMessaging = config.GetPagingEnabled() != 0 || config.GetPeerToPeerEnabled() != 0;
+    // The next row with values at byte offset `offset` of V memory, rows at other offsets or
+    // of another size passed over; false when the rows run out first.
+    const auto seek = [&](DWORD offset) -> bool
+    {
+        for (; next(); ++row)
+        {
+            const ADDRESS_STRUCT address = RowAddress(row);
+            if (address.m_eSize == OPSIZE_BYTE && address.m_ulOffset == offset)
+                return true;
+        }
+        return false;
+    };
     if (config.GetCallbackEnabled() != 0)
     {
-        if (!next() || RowAddress(row).m_ulOffset != u + MdmHeaderLength)
+        if (!seek(u + MdmHeaderLength))
             return SC_WIZ_CONFIG_NOT_FOUND;
-        config.m_bCallbackAnyNumber = 0;
         for (int i = 0; i < k; ++i)
         {
             const CString number = ReadRowString(row);
@@ -328,17 +339,17 @@ LONG PdWizardEncoders::DecodeEMQ2Configuration(EX_EMQ2WizardConfiguration& confi
                 continue;
             }
             EXPagingPhoneNumber callback;
-            callback.m_strPhoneNumber = number;
+            if (callback.InitFromString(number) == 0)
+                return SC_WIZ_CONFIG_NOT_FOUND;
             config.m_CallbackNumbers.push_back(callback);
+            config.m_bCallbackAnyNumber = 0;
         }
         last = static_cast<WORD>(row - 1);
     }
     if (bMessaging)
     {
         const DWORD numbers = u + MdmHeaderLength + static_cast<DWORD>(config.GetCountCallbackNumbers() * lc);
-        while (next() && RowAddress(row).m_ulOffset != numbers)
-            ++row;
-        if (row >= rows)
+        if (!seek(numbers))
             return SC_WIZ_CONFIG_NOT_FOUND;
         config.m_PagingNumbers.clear();
         config.m_PeerNumbers.clear();
@@ -392,31 +403,53 @@ LONG PdWizardEncoders::DecodeEMQ2Symbols(EX_EMQ2WizardConfiguration& config, WOR
     const auto peers = static_cast<DWORD>(config.m_PeerNumbers.size());
     const auto names = static_cast<DWORD>(config.m_MessageNames.size());
     const auto transfers = static_cast<DWORD>(config.m_PeerTransfers.size());
-    // The index rows: numbers 1..A, A+1..A+P, then messages 1..G, G+1..G+T.
+    // The index rows: numbers 1..A, A+1..A+P, then messages 1..G, G+1..G+T. A phase ends
+    // after its last index, or at a row whose index lies beyond it, which the next phase
+    // reads; the messages end the decoding when there are no transfers.
     const DWORD phases[4][2] = {{1, paging}, {paging + 1, paging + peers}, {1, names}, {names + 1, names + transfers}};
-    for (const auto& phase : phases)
+    for (int phase = 0; phase < 4; ++phase)
     {
-        for (DWORD expected = phase[0]; expected <= phase[1];)
+        const DWORD first = phases[phase][0];
+        const DWORD end = phases[phase][1];
+        if (end < first)
+            continue;
+        for (;;)
         {
-            while (row < rows && RowOperands(static_cast<WORD>(row)) == 0)
+            while (row < rows && RowOperands(row) == 0)
                 ++row;
             if (row >= rows)
                 return SC_WIZ_CONFIG_NOT_FOUND;
             const DWORD v = RowValue(row).m_Data.m_ulValue;
-            if (v == 0 || v != expected)
+            if (v == 0)
                 return SC_WIZ_CONFIG_NOT_FOUND;
+            if (v < first || v > end)
+            {
+                if (phase == 3)
+                    return SC_WIZ_CONFIG_NOT_FOUND;
+                break;
+            }
             const CString symbol = FindWizardSymbol(RowAddress(row));
-            if (&phase == &phases[0])
+            switch (phase)
+            {
+            case 0:
                 config.m_PagingNumbers[v - 1].m_strSymbolName = symbol;
-            else if (&phase == &phases[1])
+                break;
+            case 1:
                 config.m_PeerNumbers[v - paging - 1].m_strSymbolName = symbol;
-            else if (&phase == &phases[2])
+                break;
+            case 2:
                 config.m_MessageNames[v - 1] = symbol;
-            else
+                break;
+            default:
                 config.m_PeerTransfers[v - names - 1].m_strName = symbol;
+                break;
+            }
             ++row;
-            ++expected;
+            if (v == end)
+                break;
         }
+        if (phase == 2 && transfers == 0)
+            return 0;
     }
     return 0;
 }

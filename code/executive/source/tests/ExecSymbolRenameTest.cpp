@@ -451,4 +451,91 @@ TEST_F(ExecSymbolRename, TheUnusedMarkFollowsTheProgram)
     }
 }
 
+// The table under a network lists each symbol as the network uses it: a local variable with
+// its L address, a global symbol with its own, even when the two have one name; the global one
+// that only the local's name matches is not used by the program.
+TEST_F(ExecSymbolRename, ANetworksTableListsALocalUseAsTheLocalVariable)
+{
+    ASSERT_EQ(m_Started, 0) << m_Servers.FailedServer();
+    ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+    ASSERT_EQ(PRJ_SetDeviceIDs(CString("CPU M3"), CString("02.01")), 0);
+    ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+    Pd_ID table;
+    ASSERT_EQ(TAB_GetId(kSymbolTable, 0, table), 0);
+    unsigned short rows = 0;
+    ASSERT_EQ(SYM_GetNumberRows(table, rows), 0);
+    while (rows < 2)
+        ASSERT_EQ(SYM_InsertRow(table, rows++, 1), 0);
+    ASSERT_EQ(SYM_SetName(table, 0, "Speed"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 0, "VW10"), 0);
+    ASSERT_EQ(SYM_SetName(table, 1, "Limit"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 1, "VW12"), 0);
+    const auto unused = [&]
+    {
+        SYM_ELEMENT element;
+        EXPECT_EQ(SYM_GetRow(table, 0, element), 0);
+        return (element.flags & 0x0400) != 0;
+    };
+
+    const struct
+    {
+        const char* program;
+        std::vector<std::string> rows; // "name|address", the local's address as "L"
+        bool speedUnused;
+    } cases[] = {
+        {"LD SM0.0\r\nMOVW #Speed, VW30\r\n", {"#Speed|L"}, true},
+        {"LD SM0.0\r\nMOVW #Speed, Limit\r\n", {"#Speed|L", "Limit|VW12"}, true},
+        {"LD SM0.0\r\nMOVW #Speed, Speed\r\n", {"#Speed|L", "Speed|VW10"}, false},
+        {"LD SM0.0\r\nMOVW Speed, VW30\r\n", {"Speed|VW10"}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.program);
+        // Each program in a subroutine of its own whose temporary variable Speed is an INT.
+        Pd_ID sbr;
+        ASSERT_EQ(TAB_Insert(kSubroutine, sbr), 0);
+        unsigned short locals = 0;
+        ASSERT_EQ(VAR_GetNumberRows(sbr, locals), 0);
+        VAR_ELEMENT speed;
+        for (unsigned short i = 0; i < locals; ++i)
+        {
+            ASSERT_EQ(VAR_GetRow(sbr, i, speed), 0);
+            if (std::string(speed.strVarType.Str()) != "TEMP")
+                continue;
+            ASSERT_EQ(VAR_SetName(sbr, i, "Speed"), 0);
+            ASSERT_EQ(VAR_SetDataType(sbr, i, "INT"), 0);
+            ASSERT_EQ(VAR_SetComment(sbr, i, "the local one"), 0);
+            ASSERT_EQ(VAR_GetRow(sbr, i, speed), 0);
+            break;
+        }
+        ASSERT_EQ(speed.strName.Str(), "Speed");
+        const std::string address = speed.strAddress.Str();
+        ASSERT_EQ(address.rfind("LW", 0), 0u) << address;
+        Type(sbr, c.program);
+        ASSERT_EQ(CompileAll(), 0) << Events();
+
+        std::vector<std::string> listed;
+        unsigned short count = 0;
+        EXPECT_EQ(POU_GetSITRowCnt(sbr, 0, count), 0);
+        for (unsigned short i = 0; i < count; ++i)
+        {
+            SYM_ELEMENT element;
+            EXPECT_EQ(POU_GetSITRow(sbr, 0, i, element), 0);
+            std::string line = std::string(element.strName.Str()) + "|" + element.strAddress.Str();
+            if (element.strName == "#Speed")
+            {
+                EXPECT_EQ(line, "#Speed|" + address);
+                EXPECT_EQ(element.strDataType.Str(), "INT");
+                EXPECT_EQ(element.strComment.Str(), "the local one");
+                line = "#Speed|L";
+            }
+            listed.push_back(line);
+        }
+        EXPECT_EQ(listed, c.rows);
+        EXPECT_EQ(unused(), c.speedUnused);
+        // The subroutine's program goes before the next case: the mark is that of one program.
+        ASSERT_EQ(TAB_Delete(sbr), 0);
+    }
+}
+
 } // namespace

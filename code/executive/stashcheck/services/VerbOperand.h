@@ -3,7 +3,11 @@
 #pragma once
 
 #include <Ifaceset/codec/COperand.h>
+#include <win/WinTypes.h>
 #include <afx/CString.h>
+
+// A cell text that names no data type or display format.
+inline constexpr long SC_SYM_NO_DATA_TYPE = ZelResult(0xA0000A2B);
 
 // True when the text parses as exactly one operand; the operand is then filled in.
 bool VerbParseOperand(const CString& text, COperand& operand);

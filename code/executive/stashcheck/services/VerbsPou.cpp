@@ -10,6 +10,7 @@
 #include <Stashcheck/PdParser.h>
 #include <Stashcheck/TextExport.h>
 #include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/symbols/PdLocal.h>
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/project/PdProjectList.h>
 
@@ -416,6 +417,22 @@ long PdRetrieve::SRV_POU_GetSITRow(const Pd_ID& id, WORD network, WORD row, SYM_
     if (status != 0)
         return status;
     element.strName = name;
+    if (name.GetLength() > 1 && name[0] == '#')
+    {
+        // A local variable of the unit: its L address, data type and comment as its table
+        // shows them.
+        PdLocal local;
+        if (g_VarDataMgr.GetLocal(id, name.Mid(1), local) != 0)
+            return status;
+        VAR_ELEMENT row;
+        SRV_VAR_LocalToElement(local, row);
+        element.strAddress = row.strAddress;
+        element.strDataType = row.strDataType;
+        element.strComment = row.strComment;
+        if (!element.strAddress.IsEmpty())
+            element.flags |= 0x800;
+        return status;
+    }
     PdGlobal symbol;
     if (g_SymDataMgr.GetSymbol(name, symbol, GUID_NULL) != 0)
     {

@@ -14,7 +14,6 @@ namespace
 
 constexpr long SC_SYM_BAD_NAME_TEXT = ZelResult(0xA0000967);
 constexpr long SC_SYM_BAD_VALUE_TEXT = ZelResult(0xA0000968);
-constexpr long SC_SYM_NO_DATA_TYPE = ZelResult(0xA0000A2B);
 
 // Row flags of the symbol table editor.
 constexpr DWORD kFlagTypeCell = 0x0001;

@@ -78,8 +78,19 @@ long PdStore::SRV_VAR_SetName(const Pd_ID& id, const WORD& row, const CString& t
 
 long PdStore::SRV_VAR_SetDataType(const Pd_ID& id, const WORD& row, const CString& text)
 {
+    CString typed = text;
+    typed.Trim();
     DWORD mask = 0;
-    CBuildOperand().GetDataTypeMask(text, mask);
+    if (!typed.IsEmpty() && !CBuildOperand().GetDataTypeMask(text, mask))
+        return SC_SYM_NO_DATA_TYPE;
+    if (mask == 0)
+    {
+        // No type at all: an open row stays open, a variable keeps the type it has.
+        PdLocal local;
+        if (const long status = g_VarDataMgr.GetRow(id, row, local); status != 0)
+            return status;
+        return local.IsEditable() ? SC_SYM_NO_DATA_TYPE : 0;
+    }
     return g_VarDataMgr.SetDataType(id, row, mask, 1);
 }
 
@@ -109,6 +120,16 @@ long PdStore::SRV_VAR_PasteRect(const Pd_ID& id, const VAR_RECTANGLE& rect)
         for (int cell = 0; cell < text[i].GetColumnCount(); ++cell)
         {
             CString value = text[i].GetColumn(cell);
+            // A type that names none refuses the paste as a typed one does; an empty one
+            // clears the cell, as Delete does.
+            if (cell == nameCell + 2 && !value.IsEmpty())
+            {
+                DWORD mask = 0;
+                CString typed = value;
+                typed.Trim();
+                if (!typed.IsEmpty() && !CBuildOperand().GetDataTypeMask(value, mask))
+                    return SC_SYM_NO_DATA_TYPE;
+            }
             if (cell == nameCell && !value.IsEmpty())
             {
                 COperand operand;

@@ -234,12 +234,32 @@ TEST_F(DocumentVerbTest, LocalVariablesAreTypedIntoTheOpenRows)
     EXPECT_EQ(Local(sbr, temp).strAddress, CString("L2.0"));
     EXPECT_EQ(LocalRows(sbr), 7);
 
-    // The EN row takes no name; an unknown type or an empty name leaves an open row open.
+    // The EN row takes no name; an unknown type (refused: it names no data type) or an empty
+    // name leaves an open row open.
     EXPECT_EQ(g_Store.SRV_VAR_SetName(sbr, 0, "enable"), static_cast<LONG>(SC_VAR_NOT_DEFINED));
     EXPECT_EQ(Local(sbr, 0).strName, CString("EN"));
-    ASSERT_EQ(g_Store.SRV_VAR_SetDataType(sbr, 6, "NOTATYPE"), 0);
+    EXPECT_EQ(g_Store.SRV_VAR_SetDataType(sbr, 6, "NOTATYPE"), ZelResult(0xA0000A2B));
     ASSERT_EQ(g_Store.SRV_VAR_SetName(sbr, 6, ""), 0);
     EXPECT_EQ(Local(sbr, 6).flags & 0x8, 0);
+
+    // A variable's data type: a text that names none, or none at all, is refused and the
+    // variable keeps its type (it became BOOL); a type is taken.
+    const struct
+    {
+        const char* text;
+        LONG status;
+        const char* type;
+    } types[] = {{"FOO", ZelResult(0xA0000A2B), "INT"},
+                 {"bad type", ZelResult(0xA0000A2B), "INT"},
+                 {"", ZelResult(0xA0000A2B), "INT"},
+                 {"  ", ZelResult(0xA0000A2B), "INT"},
+                 {"word", 0, "WORD"}};
+    for (const auto& t : types)
+    {
+        EXPECT_EQ(g_Store.SRV_VAR_SetDataType(sbr, 1, t.text), t.status) << t.text;
+        EXPECT_EQ(Local(sbr, 1).strDataType, CString(t.type)) << t.text;
+        EXPECT_EQ(Local(sbr, 1).strAddress, CString("LW0")) << t.text;
+    }
 
     // A main program's temporaries, and the typing undone.
     ASSERT_EQ(g_Store.SRV_VAR_SetName(Main(), 0, "count"), 0);

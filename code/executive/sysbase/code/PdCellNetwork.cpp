@@ -97,7 +97,10 @@ void PdCellNetwork::UpdateSymUses(int bRemove)
     std::optional<PdSymbolContext> context;
     m_Cells.ForEachCell([&](PdCellElement& element) { UpdateElementSymUses(element.GetOperands(), bRemove, context); });
     if (bRemove)
+    {
         m_SymUses.Empty();
+        m_LocalUses.Empty();
+    }
 }
 
 void PdCellNetwork::SwitchToSymbol(const PdPou& pou, int mode)

@@ -100,7 +100,10 @@ void PdLineNetwork::UpdateSymUses(int bRemove)
     std::optional<PdSymbolContext> context;
     m_Lines.ForEachLine([&](PdLineElement& element) { UpdateElementSymUses(element.GetOperands(), bRemove, context); });
     if (bRemove)
+    {
         m_SymUses.Empty();
+        m_LocalUses.Empty();
+    }
 }
 
 void PdLineNetwork::SwitchToSymbol(const PdPou& pou, int mode)

@@ -63,6 +63,7 @@ void PdNetwork::Empty()
     m_pStoredInsts.reset();
     m_CompInsts.Empty();
     m_SymUses.Empty();
+    m_LocalUses.Empty();
 }
 
 void PdNetwork::AssignNetwork(const PdNetwork& other)
@@ -125,6 +126,23 @@ void PdNetwork::UpdateSymUse(const CBaseOperand& operand, int bRemove)
 
 void PdNetwork::UpdateSymUseIn(const PdSymbolContext& context, const CBaseOperand& operand, int bRemove)
 {
+    // A local variable is a use of the unit's variable, never of a global symbol of the same
+    // name.
+    if (operand.GetOperandType() == OPERAND_VARIABLE)
+    {
+        const auto* pLocal = dynamic_cast<const PdVariableOperand*>(&operand);
+        if (pLocal != nullptr && pLocal->IsLocal())
+        {
+            if (pLocal->IsValid())
+            {
+                if (bRemove)
+                    m_LocalUses.RemoveUse(pLocal->GetName());
+                else
+                    m_LocalUses.AddUse(pLocal->GetName());
+            }
+            return;
+        }
+    }
     if (context.m_pGlobals != nullptr)
     {
         const PdGlbTableMap* pGlobals = context.m_pGlobals;

@@ -175,6 +175,14 @@ void PdGridCore::OnTextNotInCodePage(int nRow, int nCol)
     PdGetEditorHost().ReportError(IDS_PD_EDITOR_GENERAL, SC_NAME_NOT_IN_CODE_PAGE);
 }
 
+BOOL PdGridView::ClipboardTextFitsCodePage()
+{
+    if (ZelClipboardTextFitsCodePage())
+        return TRUE;
+    PdGetEditorHost().ReportError(IDS_PD_EDITOR_GENERAL, SC_NAME_NOT_IN_CODE_PAGE);
+    return FALSE;
+}
+
 void PdGridCore::OnContextMenu(CWnd* pWnd, CPoint point)
 {
     // Asked for from the keyboard, the menu shows at the current cell.

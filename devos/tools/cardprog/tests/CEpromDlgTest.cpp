@@ -52,12 +52,15 @@ public:
                                         [this](const CString& text, const CString&, UINT type)
                                         {
                                             boxes.push_back(text.GetString());
+                                            helpContexts.push_back(ZelGetMessageBoxHelpContext());
                                             return (type & 0x0F) == MB_YESNO ? yesNo : IDOK;
                                         }});
     }
     ~ModalScript() { ZelSetModalRunner(m_previous); }
     void Then(Step step) { m_steps.push_back(std::move(step)); }
     std::vector<std::string> boxes;
+    // The help context of each box, as F1 on it would open.
+    std::vector<DWORD> helpContexts;
     // The user's answer to a question with Yes and No.
     int yesNo = IDNO;
 
@@ -501,6 +504,7 @@ TEST_F(CEpromDlgTest, YesToTheRestartQuestionRestartsTheComputerOrSaysWhyNot)
         DvSP_RegCreateKey(flash);
         DvSP_RegSetValue(flash, "DriveLetter", "E:");
         m_script.boxes.clear();
+        m_script.helpContexts.clear();
         m_script.yesNo = IDYES;
         m_script.Then(
             [&](CDialog& d)
@@ -516,6 +520,9 @@ TEST_F(CEpromDlgTest, YesToTheRestartQuestionRestartsTheComputerOrSaysWhyNot)
                 : std::vector<std::string>{question, "The computer was not restarted (systemctl reboot answered "
                                                      "1). Restart it yourself before you use the new setting."};
         EXPECT_EQ(m_script.boxes, expected) << answer;
+        // Every box of the dialog has the dialog's help topic; the host's have none again.
+        EXPECT_EQ(m_script.helpContexts, std::vector<DWORD>(expected.size(), 0x20065)) << answer;
+        EXPECT_EQ(ZelGetMessageBoxHelpContext(), 0u);
     }
     // No to the question: nothing is restarted.
     DvSP_RegCreateKey("System\\CurrentControlSet\\Services\\flashk\\Parameters");

@@ -543,7 +543,7 @@ void PdStatusChartView::OnCopy()
 void PdStatusChartView::OnPaste()
 {
     CHT_RECTANGLE rect;
-    if (!GetSelectionRect(rect))
+    if (!GetSelectionRect(rect) || !ClipboardTextFitsCodePage())
         return;
     WORD pasted = 0;
     if (LONG status = m_exec.PasteRect(m_ChartId, rect, pasted); status < 0)

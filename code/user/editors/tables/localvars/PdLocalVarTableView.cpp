@@ -588,7 +588,8 @@ void PdLocalVarTableView::BindCommands()
                   int row = 0;
                   int col = 0;
                   // Desktop text is what the table pastes; the private formats are other tables'.
-                  if (!m_grid.GetCurrentCell(row, col) || row <= 0 || ZelGetClipboardText().IsEmpty())
+                  if (!m_grid.GetCurrentCell(row, col) || row <= 0 || ZelGetClipboardText().IsEmpty() ||
+                      !ClipboardTextFitsCodePage())
                       return;
                   // The whole text goes to the table in one step (one undo record).
                   const WORD first = static_cast<WORD>(row - 1);

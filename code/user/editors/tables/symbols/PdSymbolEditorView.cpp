@@ -272,6 +272,16 @@ BOOL PdSymGridData::StoreValueRowCol(int nRow, int nCol, const CString& value)
         return TRUE;
     }
     Invalidate();
+    // In the data type column the code says that the text names no data type: the cell keeps
+    // the type it has, and a text the user typed is told why.
+    if (status == kStatusNothingChanged && nCol == 5)
+    {
+        CString typed = text;
+        typed.Trim();
+        if (!typed.IsEmpty())
+            PdGetEditorHost().ReportError(IDS_PD_SYMBOL_OPS, status);
+        return FALSE;
+    }
     if (status != 0 && status != kStatusNothingChanged)
     {
         PdGetEditorHost().ReportError(IDS_PD_SYMBOL_OPS, status);
@@ -798,7 +808,7 @@ void PdSymbolEditorView::OnPaste()
         return;
     }
     PdSymRect rect;
-    if (!GetSelectionRect(rect) || !Access())
+    if (!GetSelectionRect(rect) || !Access() || !ClipboardTextFitsCodePage())
         return;
     WORD count = 0;
     if (const LONG status = Access()->PasteRect(m_TableId, rect, count); status != 0)

@@ -101,8 +101,14 @@ public:
         rows[row].strAddress = text;
         return 0;
     }
+    // As the model reads a data type: a text that names none is 0xA0000A2B, nothing stored.
     LONG SetDataType(const Pd_ID& table, WORD row, const CString& text) override
     {
+        bool known = false;
+        for (const char* type : {"BOOL", "BYTE", "WORD", "INT", "DWORD", "DINT", "REAL"})
+            known = known || text.CompareNoCase(type) == 0;
+        if (!known)
+            return static_cast<LONG>(0xA0000A2B);
         Record(table);
         Rows(table).at(row).strDataType = text;
         return 0;

@@ -142,6 +142,52 @@ TEST_F(SymbolTableTest, RefusedNameOrAddressIsReportedAndLeavesTheTableUnchanged
     }
 }
 
+// In the typed programming mode the data type column is a list: letters that match no type
+// choose none and store nothing, letters of a type choose it. A text that reaches the cell's
+// store through the grid and names no type is refused with the table's message (it was taken
+// and shown); an empty one is refused without one. Either way the cell shows the type the model holds.
+TEST_F(SymbolTableTest, ADataTypeThatIsNoneIsRefusedAndTheCellKeepsItsType)
+{
+    host.programmingMode = 1;
+    model.Add(0, "Speed", "VW10");
+    model.tables[0][0].strDataType = "INT";
+    Open();
+    struct Case
+    {
+        bool typed;
+        const char* text;
+        const char* kept;
+        bool reported;
+    } cases[] = {{true, "QQ", "INT", false},        {true, "W", "WORD", false}, {false, "FOO", "WORD", true},
+                 {false, "bad type", "WORD", true}, {false, "", "WORD", false}, {false, "INT", "INT", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        host.reports.clear();
+        Current(1, 5);
+        if (c.typed)
+        {
+            Key(Qt::Key_F2);
+            ASSERT_NE(View()->GetGrid().GetActiveEditor(), nullptr);
+            View()->GetGrid().GetActiveEditor()->setFocus();
+            Type(c.text);
+            Key(Qt::Key_Return);
+        }
+        else
+            View()->GetGrid().SetValueRange(CZelGridRange::Cell(1, 5), CString(c.text), TRUE);
+        QApplication::processEvents();
+        EXPECT_STREQ(model.tables[0][0].strDataType.GetString(), c.kept);
+        View()->OnDocumentHint(0);
+        EXPECT_STREQ(Cell(1, 5).GetString(), c.kept);
+        ASSERT_EQ(host.reports.size(), c.reported ? 1u : 0u);
+        if (c.reported)
+        {
+            EXPECT_EQ(host.reports[0].textId, 10987u);
+            EXPECT_EQ(host.reports[0].status, static_cast<LONG>(0xA0000A2B));
+        }
+    }
+}
+
 TEST_F(SymbolTableTest, TextsAreCutToTheirColumnLimits)
 {
     Open();

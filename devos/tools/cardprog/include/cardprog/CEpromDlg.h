@@ -6,6 +6,7 @@
 #include <cardprog/TrayChannel.h>
 
 #include <ui/controls/CDialog.h>
+#include <ui/windows/CWinApp.h>
 
 #include <string>
 #include <functional>
@@ -37,6 +38,7 @@ class CEpromDlg final : public CDialog, private ICardprogPrompt
 {
 public:
     CEpromDlg(CWnd* pParent, unsigned setupFlags, const SmBiosReader& firmware);
+    ~CEpromDlg() override;
 
     BOOL OnInitDialog() override;
     void CreateControls(QDialog* pDialog) override;
@@ -104,6 +106,9 @@ private:
     const SmBiosReader& m_firmware;
     TrayEndpoint m_channel;
     std::unique_ptr<QObject> m_channelNotifier;
+    // The message boxes' help before the dialog set its own, given back when it ends.
+    ZelMessageBoxHelp m_previousBoxHelp;
+    bool m_bBoxHelpSet = false;
 };
 
 // Brings the dialog of the published window forward (a second opening sends it).

@@ -77,6 +77,15 @@ struct ZelModalRunner
 // Installs a runner; a member left empty keeps the real behaviour. Answers the previous one.
 ZelModalRunner ZelSetModalRunner(ZelModalRunner runner);
 int ZelRunModal(QWidget* pDialog);
+// The help context of the message boxes while it is set (0: none) and what opens its page:
+// F1 on such a box calls `show` with the context. Answers the previous setting.
+struct ZelMessageBoxHelp
+{
+    DWORD context = 0;
+    std::function<void(DWORD context)> show;
+};
+ZelMessageBoxHelp ZelSetMessageBoxHelp(ZelMessageBoxHelp help);
+DWORD ZelGetMessageBoxHelpContext();
 int AfxMessageBox(const CString& text, UINT nType = MB_OK, const CString& caption = CString());
 int AfxMessageBox(UINT nTextID, UINT nType = MB_OK);
 void MessageBeep(UINT nType);

@@ -118,6 +118,9 @@ public:
     PdSymUseList& GetSymUses() { return m_SymUses; }
     int GetSymUseCnt() const { return m_SymUses.GetRowCount(); }
     const EXString* GetSymUseRow(int nRow) const { return m_SymUses.GetRow(nRow); }
+    // The uses of the unit's local variables, by their names (without "#").
+    int GetLocalUseCnt() const { return m_LocalUses.GetRowCount(); }
+    const EXString* GetLocalUseRow(int nRow) const { return m_LocalUses.GetRow(nRow); }
     // Networks reach the signature server through their project.
     void SetSigServer(const CComPtr<ISigZelServer>&) {}
 
@@ -186,6 +189,7 @@ protected:
     PdCommentList m_CodeComments;
     LANGUAGE m_nLanguage = PD_LANG_NONE;
     PdSymUseList m_SymUses;
+    PdSymUseList m_LocalUses;
     PdInstructionList m_CompInsts;
     LONG m_nBookmarked = 0;
 

@@ -88,6 +88,9 @@ public:
     int m_bCellChanged = 0;
 
     PdGridCore& GetGrid() { return m_grid; }
+    // Whether the desktop's text fits the project's code page, as a paste into the table needs;
+    // when it does not, the user is told why (as for a letter typed into a cell).
+    BOOL ClipboardTextFitsCodePage();
 
     // Virtual operations in slot order.
     virtual int GetDataState() { return m_pData ? m_pData->GetDataState() : 0; }
