@@ -2,7 +2,7 @@
 // 20,000 instructions, 3,000 symbols, 128 data-block tabs and 10 charts. The counter PeakRSS_MB is the process's
 // peak resident size after the benchmark; run each benchmark in a process of its own
 // (--benchmark_filter) to read its own peak.
-#include "BenchProjects.h"
+#include <testing/BenchProjects.h>
 
 #include <Sysbase/data/PdDBLine.h>
 #include <Sysbase/data/PdDataBlock.h>

@@ -16,7 +16,7 @@
 // compare). Without an X display the benchmark runs itself again under
 // testing/xvfb/xvfb_session.py, on a server of its own; run it as `build/bin/ProgramPeakBench`
 // (release tree, `make bench` builds it).
-#include "BenchProjects.h"
+#include <testing/BenchProjects.h>
 #include "XProgramSupport.h"
 
 #include <benchmark/benchmark.h>

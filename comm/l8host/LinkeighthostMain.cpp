@@ -13,6 +13,7 @@
 
 #ifdef ZEL_HOST_UI
 #include <CommZelUi/CommZelUi.h>
+#include <ui/windows/ZelDisplay.h>
 #endif
 
 #include <com/ClassRegistry.h>
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <strings.h>
 
@@ -92,9 +94,18 @@ int main(int argc, char** argv)
     // host a finished test left behind does not hold the test's output open.
     if (const char* idle = std::getenv("ZEL_HOST_IDLE_MS"); idle != nullptr && std::atoi(idle) > 0)
         options.idleMs = std::atoi(idle);
-    for (int i = 1; i < argc; ++i)
+        // The host's own arguments. With its windows, Qt's standard options (-style, -platform,
+        // -display, ...) are Qt's, which reads them from the arguments the application object is
+        // given; the host reads its own from the rest.
+#ifdef ZEL_HOST_UI
+    const std::vector<std::string> args = ZelSplitQtOptions(argc, argv).own;
+#else
+    const std::vector<std::string> args(argv + 1, argv + argc);
+#endif
+    const int count = static_cast<int>(args.size());
+    for (int i = 0; i < count; ++i)
     {
-        const std::string arg = argv[i];
+        const std::string& arg = args[static_cast<size_t>(i)];
         if (IsHelpSwitch(arg))
         {
             std::fputs(kUsage, stdout);
@@ -105,7 +116,7 @@ int main(int argc, char** argv)
             std::printf("Linkeighthost %s\n", ZEL_PRODUCT_VERSION);
             return 0;
         }
-        const char* registration = RegistrationSwitch(argv[i]);
+        const char* registration = RegistrationSwitch(arg.c_str());
         if (registration != nullptr && std::strcmp(registration, "UnregServer") == 0)
             return FAILED(ZelUnregisterClass(kHostClass)) ? 1 : 0;
         if (registration != nullptr)
@@ -120,10 +131,10 @@ int main(int argc, char** argv)
             const LONG saved = ZelRegistryEndWriteBatch();
             return FAILED(hr) || saved != ERROR_SUCCESS ? 1 : 0;
         }
-        if (arg == "--socket" && i + 1 < argc)
-            options.socketPath = argv[++i];
-        else if (arg == "--idle-ms" && i + 1 < argc)
-            options.idleMs = std::atoi(argv[++i]);
+        if (arg == "--socket" && i + 1 < count)
+            options.socketPath = args[static_cast<size_t>(++i)];
+        else if (arg == "--idle-ms" && i + 1 < count)
+            options.idleMs = std::atoi(args[static_cast<size_t>(++i)].c_str());
         else
         {
             if (arg == "--socket" || arg == "--idle-ms")

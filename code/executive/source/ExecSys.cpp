@@ -19,6 +19,16 @@ long SYS_NoConnectionStatus(long otherwise)
     return PdNoConnectionStatus(otherwise);
 }
 
+CString SYS_ConnectionHostLine()
+{
+    return PdConnectionHostLine();
+}
+
+bool SYS_IsNoConnectionStatus(long status)
+{
+    return PdIsNoConnectionStatus(status);
+}
+
 void SYS_SetWindowPoster(IZelWindowPoster* poster)
 {
     ZelSetWindowPoster(poster);

@@ -4,6 +4,7 @@
 #include <texts/Resbroker.h>
 #include <trace/TraceClient.h>
 #include <ui/windows/CWinApp.h>
+#include <ui/windows/ZelDisplay.h>
 
 #include <QDir>
 
@@ -25,12 +26,13 @@ public:
 };
 
 // --help and --version are answered on the terminal before any window, as every program of the
-// system does; the panel takes no other option.
+// system does; the panel takes no other option of its own. Qt's standard options (-style,
+// -platform, -display, ...) go to Qt, which reads them from the arguments the application object
+// is given.
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
+    for (const std::string& arg : ZelSplitQtOptions(argc, argv).own)
     {
-        const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h")
         {
             std::fputs("usage: Tracepanel [--help | --version]\n"

@@ -136,6 +136,71 @@ TEST(Windows, AControlIsFoundByItsIdDepthFirstInTheOrderOfTheChildren)
     delete cwnd;
 }
 
+// Once a window is gone, or has let go of its widget, nothing finds it through the widget,
+// whoever owns the widget: not the widget itself, a child of it, the parent's control search,
+// nor a child window's parent. A widget taken over again finds its new window.
+TEST(Windows, AWindowThatIsGoneIsFoundThroughNoWidget)
+{
+    enum class End
+    {
+        Destroyed,
+        Unsubclassed
+    };
+    const struct
+    {
+        const char* name;
+        bool created; // made by Create under a parent, else a subclassed widget of the parent's
+        End end;
+    } cases[] = {{"created child destroyed", true, End::Destroyed},
+                 {"subclassed control destroyed", false, End::Destroyed},
+                 {"subclassed control released", false, End::Unsubclassed}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Receiver window;
+        QWidget* widget = nullptr;
+        auto* wnd = new CWnd;
+        if (c.created)
+        {
+            ASSERT_TRUE(wnd->Create(&window, CRect(0, 0, 5, 5), 12));
+            widget = wnd->GetWidget();
+        }
+        else
+        {
+            widget = new QWidget(window.GetWidget());
+            ZelSetCtrlId(widget, 12);
+            ASSERT_TRUE(wnd->SubclassWindow(widget));
+        }
+        auto* inner = new QWidget(widget);
+        CWnd child;
+        ASSERT_TRUE(child.Create(inner, CRect(0, 0, 2, 2), 13));
+        ASSERT_EQ(CWnd::FromWidget(widget), wnd);
+        ASSERT_EQ(CWnd::FromWidget(inner), wnd);
+        ASSERT_EQ(child.GetParent(), wnd);
+        ASSERT_EQ(window.GetDlgItem(12), wnd);
+
+        if (c.end == End::Destroyed)
+            delete wnd;
+        else
+            EXPECT_EQ(wnd->UnsubclassWindow(), widget);
+        // The widget lives on under its parent.
+        ASSERT_EQ(window.GetDlgItemWidget(12), widget);
+        // A widget without a window of its own answers its parent's.
+        EXPECT_EQ(CWnd::FromWidget(widget), &window);
+        EXPECT_EQ(CWnd::FromWidget(inner), nullptr);
+        EXPECT_EQ(child.GetParent(), &window);
+        EXPECT_EQ(window.GetDlgItem(12), nullptr);
+
+        CWnd again;
+        ASSERT_TRUE(again.SubclassWindow(widget));
+        EXPECT_EQ(CWnd::FromWidget(widget), &again);
+        EXPECT_EQ(child.GetParent(), &again);
+        EXPECT_EQ(window.GetDlgItem(12), &again);
+        if (c.end == End::Unsubclassed)
+            delete wnd;
+    }
+}
+
 TEST(DrawingContext, FillsLinesAndMeasuresText)
 {
     CMemDC dc(40, 20);

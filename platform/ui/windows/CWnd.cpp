@@ -280,6 +280,33 @@ bool CWndEventBridge::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+namespace
+{
+
+// A widget names its window by the window's handle, never by its address: a handle is not
+// used again, and the table forgets it when the window goes, so a widget that outlives its
+// window (one its Qt parent owns) finds nothing rather than a window that is gone.
+constexpr const char* kWndProperty = "zelWnd";
+
+CWnd* WndOfWidget(const QWidget* pWidget)
+{
+    const QVariant v = pWidget->property(kWndProperty);
+    if (!v.isValid())
+        return nullptr;
+    return Table().Find(reinterpret_cast<HWND>(v.value<quintptr>()));
+}
+
+// Lets the widget forget the window of the handle; a window that took the widget over since
+// keeps it.
+void ForgetWnd(QWidget* pWidget, HWND hWnd)
+{
+    const QVariant v = pWidget->property(kWndProperty);
+    if (v.isValid() && reinterpret_cast<HWND>(v.value<quintptr>()) == hWnd)
+        pWidget->setProperty(kWndProperty, QVariant());
+}
+
+} // namespace
+
 CWnd::CWnd() = default;
 
 CWnd::~CWnd()
@@ -291,6 +318,7 @@ CWnd::~CWnd()
     {
         if (m_pBridge)
             w->removeEventFilter(m_pBridge.get());
+        ForgetWnd(w, m_hWnd);
         if (m_bOwnsWidget)
             delete w;
     }
@@ -305,12 +333,12 @@ void CWnd::AttachWidget(QWidget* pWidget, BOOL bOwned)
 {
     m_pWidget = pWidget;
     m_bOwnsWidget = bOwned;
-    pWidget->setProperty("zelWnd", QVariant::fromValue(static_cast<void*>(this)));
+    if (!m_hWnd)
+        m_hWnd = Table().Register(this);
+    pWidget->setProperty(kWndProperty, QVariant::fromValue(reinterpret_cast<quintptr>(m_hWnd)));
     if (!m_pBridge)
         m_pBridge = std::make_unique<CWndEventBridge>(this);
     pWidget->installEventFilter(m_pBridge.get());
-    if (!m_hWnd)
-        m_hWnd = Table().Register(this);
 }
 
 BOOL CWnd::Create(CWnd* pParent, const CRect& rect, UINT nID)
@@ -350,6 +378,8 @@ QWidget* CWnd::UnsubclassWindow()
     QWidget* w = m_pWidget.data();
     if (w && m_pBridge)
         w->removeEventFilter(m_pBridge.get());
+    if (w)
+        ForgetWnd(w, m_hWnd);
     m_pWidget = nullptr;
     m_bOwnsWidget = FALSE;
     return w;
@@ -374,9 +404,8 @@ CWnd* CWnd::FromWidget(const QWidget* pWidget)
 {
     for (const QWidget* w = pWidget; w; w = w->parentWidget())
     {
-        QVariant v = w->property("zelWnd");
-        if (v.isValid())
-            return static_cast<CWnd*>(v.value<void*>());
+        if (CWnd* wnd = WndOfWidget(w))
+            return wnd;
         if (w != pWidget)
             break;
     }
@@ -431,8 +460,7 @@ CWnd* CWnd::GetDlgItem(int nID) const
     QWidget* w = GetDlgItemWidget(nID);
     if (!w)
         return nullptr;
-    QVariant v = w->property("zelWnd");
-    return v.isValid() ? static_cast<CWnd*>(v.value<void*>()) : nullptr;
+    return WndOfWidget(w);
 }
 
 CWnd* CWnd::GetParent() const
@@ -441,9 +469,8 @@ CWnd* CWnd::GetParent() const
         return nullptr;
     for (QWidget* w = m_pWidget->parentWidget(); w; w = w->parentWidget())
     {
-        QVariant v = w->property("zelWnd");
-        if (v.isValid())
-            return static_cast<CWnd*>(v.value<void*>());
+        if (CWnd* wnd = WndOfWidget(w))
+            return wnd;
     }
     return nullptr;
 }

@@ -731,6 +731,11 @@ void CPanelView::mousePressEvent(QMouseEvent* pEvent)
             {
                 m_dragging = false;
                 m_drawId = 0;
+                // The refused drag ends here: nothing of it stays painted while the reason
+                // shows, nor after it (the button is let go over the message, and the view
+                // then has no release of this drag to tidy up with).
+                ClearHover();
+                repaint();
                 m_App.Message(607, QMessageBox::Warning, QMessageBox::Ok,
                               {QString::fromLatin1(GetFamilyInfo(doc.GetFamily()).pszLabel), QString::number(nMax)});
                 return;

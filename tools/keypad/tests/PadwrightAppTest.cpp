@@ -785,6 +785,74 @@ TEST_F(PadwrightAppTest, NoMoreKeysThanTheDisplayHolds)
     EXPECT_TRUE(Doc().IsModified());
 }
 
+// A drag the editor refuses leaves nothing of itself painted over the grid: a 21st key drawn
+// on the TD Q3c (refused with its reason when the button goes down, which the user lets go over
+// the message), and a key moved onto another (its drop refused). No cell is marked afterwards
+// and the view paints no grey block where the drag went.
+TEST_F(PadwrightAppTest, ARefusedDragLeavesNoDragFeedbackPainted)
+{
+    for (int i = 0; i < 20; ++i)
+    {
+        KeyCellList cells;
+        cells.FindOrAdd(KeyNumberAt(4 + i / 16, i % 16), i % 16, 4 + i / 16);
+        Doc().AssignCells(i + 1, cells);
+    }
+    m_pApp->UpdateAllViews();
+    ASSERT_EQ(Doc().buttons.Count(), 20u);
+    const auto marked = [this]
+    {
+        int count = 0;
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 16; ++c)
+                count += View()->CellAt(r, c).hover ? 1 : 0;
+        return count;
+    };
+    // The grey of the drag's block where the drag ended.
+    const auto greyAt = [this](QPoint centre)
+    {
+        Settle();
+        const QImage shown = View()->grab().toImage();
+        int grey = 0;
+        for (int y = centre.y() - 3; y <= centre.y() + 3; ++y)
+            for (int x = centre.x() - 3; x <= centre.x() + 3; ++x)
+                grey += shown.pixelColor(x, y) == QColor(128, 128, 128) ? 1 : 0;
+        return grey;
+    };
+    const auto answerOk = [](QWidget* pModal)
+    {
+        auto* pBox = qobject_cast<QMessageBox*>(pModal);
+        ASSERT_NE(pBox, nullptr);
+        QTest::mouseClick(pBox->button(QMessageBox::Ok), Qt::LeftButton);
+    };
+    {
+        SCOPED_TRACE("a 21st key");
+        Trigger(32837); // Tools > Draw Button
+        QTest::mouseMove(View(), CellCentre(6, 2));
+        Settle();
+        ASSERT_GT(marked(), 0) << "the tool shows where the key would go";
+        // The reason comes while the button is down; the user lets it go over the message, so
+        // the view has no release of this drag to tidy up with.
+        m_Script.Expect(answerOk);
+        QTest::mousePress(View(), Qt::LeftButton, {}, CellCentre(6, 2));
+        Settle();
+        EXPECT_TRUE(m_Script.AllAnswered());
+        EXPECT_EQ(Doc().buttons.Count(), 20u);
+        EXPECT_EQ(marked(), 0);
+        EXPECT_EQ(greyAt(CellCentre(6, 2)), 0);
+        Settle();
+    }
+    {
+        SCOPED_TRACE("a key moved onto another");
+        QTest::keyClick(View(), Qt::Key_Escape); // no tool: the pointer picks and moves
+        Settle();
+        Drag(CellCentre(4, 0), CellCentre(4, 1));
+        EXPECT_EQ(View()->CellAt(4, 0).buttonId, 1);
+        EXPECT_EQ(View()->CellAt(4, 1).buttonId, 2);
+        EXPECT_EQ(marked(), 0);
+        EXPECT_EQ(greyAt(CellCentre(4, 1)), 0);
+    }
+}
+
 TEST_F(PadwrightAppTest, DamagedOrNewerFilesShowWhyAndChangeNothing)
 {
     ClickTool("DrawButtonTool");

@@ -4,6 +4,7 @@
 #include <texts/Resbroker.h>
 #include <win/CodePage.h>
 
+#include <atomic>
 #include <string_view>
 
 namespace
@@ -230,8 +231,37 @@ bool EXString::operator>=(const char16_t* other) const
     return !(*this < other);
 }
 
+namespace
+{
+
+std::atomic<EXStatusMessage> g_statusMessage{nullptr};
+// The message may load texts of its own, statuses among them: those are their texts.
+thread_local bool t_inStatusMessage = false;
+
+} // namespace
+
+void EXSetStatusMessage(EXStatusMessage message)
+{
+    g_statusMessage.store(message);
+}
+
 void EXString::GetString(int id)
 {
+    if (id < 0 && !t_inStatusMessage)
+        if (const EXStatusMessage message = g_statusMessage.load())
+        {
+            struct Inside
+            {
+                Inside() { t_inStatusMessage = true; }
+                ~Inside() { t_inStatusMessage = false; }
+            } inside;
+            CString text;
+            if (message(id, text))
+            {
+                CString::operator=(text);
+                return;
+            }
+        }
     if (Resbroker_GetString(id, *this))
         return;
     // The fallback is formatted here, never from a loaded text, so that a translation

@@ -21,6 +21,33 @@ constexpr CHT_FLAGS kFlagIndirect = 0x08;
 constexpr CHT_FLAGS kFlagPartial = 0x10;
 constexpr CHT_FLAGS kFlagReadValid = 0x20;
 constexpr CHT_FLAGS kFlagNewOrForced = 0x80;
+// The row's address is used wrongly (0x01) or names no symbol (0x02); its New Value does not
+// fit the address (0x40).
+constexpr CHT_FLAGS kFlagIllegalUse = 0x01;
+constexpr CHT_FLAGS kFlagUndefined = 0x02;
+constexpr CHT_FLAGS kFlagWriteMisfit = 0x40;
+// The refusals of a value typed for an operand, as the value parser gives them to the program
+// editor's write: a text that is no value, a value larger than the operand holds.
+constexpr LONG SC_VALUE_UNREADABLE = ZelResult(0xA0000029);
+constexpr LONG SC_VALUE_TOO_LARGE = ZelResult(0xA0000024);
+
+// Why a chart row's New Value cannot be written, 0 when it can be: a text that is no value and
+// a value too large for the address are refused as the program editor's write refuses them, a
+// row whose address cannot be written (or that is being forced) as blocked.
+LONG RowWriteRefusal(const PdStatus& value)
+{
+    const CHT_FLAGS flags = value.GetFlags();
+    if ((flags & (kFlagIllegalUse | kFlagUndefined)) != 0)
+        return SC_SL_ROW_BLOCKED;
+    if (value.IsWriteIllegalSyntax() && value.GetStatusFormat() != STATUS_FORMAT_STRING &&
+        value.GetStrWrite().GetSize() > 0)
+        return SC_VALUE_UNREADABLE;
+    if ((flags & kFlagWriteMisfit) != 0)
+        return SC_VALUE_TOO_LARGE;
+    if ((flags & kFlagNewOrForced) != 0)
+        return SC_SL_ROW_BLOCKED;
+    return 0;
+}
 constexpr DWORD kOperandForced = 0x10;
 constexpr DWORD kOperandAnyForce = 0x70;
 constexpr int kMaxNonIOForces = 16;
@@ -140,6 +167,11 @@ LONG PdStatusLoopMgr::SetMemory(PdStatus& value, eSET_MEMORY_TYPES type)
     ADDRESS_STRUCT address;
     if (const LONG status = ResolveAddress(value.GetOperand(), address); status < 0)
         return status;
+    // The controller takes no written value for an analog input, whichever door the value
+    // comes through (a chart row, the program editor's operand, the Write dialog): it is
+    // refused here, before anything is sent, with the way that does give it a value.
+    if (type == eSET_MEMORY_WRITE && address.m_eArea == AREA_AI)
+        return SC_SL_INPUT_WRITE;
     if (const LONG status = SetCommRemoteAddress(true); status < 0)
         return status;
     const bool bRunning = m_nOpMode.load() == eCOMMZel_OPMODE_RUN && m_bPlcRunning.load() != 0;
@@ -434,16 +466,9 @@ LONG PdStatusLoopMgr::ChartSetMemory(const Pd_ID& chart, int row, eSET_MEMORY_TY
         if (!value.IsReadValid())
             return 0;
     }
-    else if ((value.GetFlags() & (0x01 | 0x02 | 0x40 | kFlagNewOrForced)) != 0)
-        return SC_SL_ROW_BLOCKED;
-    // The controller takes no written value for an analog input: it is refused here, before
-    // anything is sent, with the way that does give it a value.
-    if (type == eSET_MEMORY_WRITE)
-    {
-        ADDRESS_STRUCT address;
-        if (ResolveAddress(value.GetOperand(), address) >= 0 && address.m_eArea == AREA_AI)
-            return SC_SL_INPUT_WRITE;
-    }
+    else if (const LONG refused = RowWriteRefusal(value); refused != 0)
+        return refused;
+    // An analog input's write is refused by SetMemory, before anything is sent.
     if (const LONG status = SetMemory(value, type); status < 0)
         return status;
     // The row's value is now in the controller: its write value is done with.
@@ -461,7 +486,8 @@ LONG PdStatusLoopMgr::Write(const Pd_ID& chart)
     {
         const LONG status = Write(chart, row);
         // A row the controller cannot take leaves the others to be written.
-        if (status == SC_SL_OUTPUTS_DISABLED || status == SC_SL_INPUT_WRITE)
+        if (status == SC_SL_OUTPUTS_DISABLED || status == SC_SL_INPUT_WRITE || status == SC_VALUE_UNREADABLE ||
+            status == SC_VALUE_TOO_LARGE)
             refused = status;
         else if (status < 0)
             return status;

@@ -2,6 +2,7 @@
 // self-registration of server libraries.
 #include "Sysbase/project/PdComServers.h"
 
+#include <Ifaceset/object/EXString.h>
 #include <Regcommon/Regcommon.h>
 #include <Sysbase/project/PdProjectList.h>
 
@@ -257,6 +258,20 @@ void UseOwnServerLibraries(const CString& serverFolder)
     }
 }
 
+namespace
+{
+
+// The texts' message of a status that comes of the connection host being down.
+bool HostStatusMessage(int status, CString& text)
+{
+    if (!PdIsNoConnectionStatus(status))
+        return false;
+    text = PdConnectionHostLine();
+    return !text.IsEmpty();
+}
+
+} // namespace
+
 // A. COM for this thread. B, C: the connection host, its connection server and the feature
 // server; a missing host registers the signature server's library before its first attempt.
 // D to F: the signature server, registered and tried once more when creation fails, then set
@@ -304,6 +319,7 @@ LONG PdCreateCOMServers(const CString& accessPoint, const CString& serverFolder,
     }
 
     g_lastStatus = status;
+    EXSetStatusMessage(&HostStatusMessage);
     if (pStatus != nullptr)
         *pStatus = status;
     if (FAILED(status.m_hrBlockwright))
@@ -330,6 +346,7 @@ LONG PdReleaseCOMServers()
 {
     for (const auto& hook : ServerReleaseHooks())
         hook();
+    EXSetStatusMessage(nullptr);
     g_Projects.Empty();
     Resbroker_BindSignatureObject(nullptr);
     g_Projects.ReleaseSignatures();
@@ -383,6 +400,43 @@ LONG PdNoConnectionStatus(LONG otherwise)
         return ZEL_E_SERVER_NOT_STARTED;
     default:
         return host;
+    }
+}
+
+CString PdConnectionHostLine()
+{
+    const HRESULT host = g_lastStatus.m_hrHost;
+    if (host == PD_E_NOT_TRIED || SUCCEEDED(host))
+        return CString();
+    const CString why = g_lastStatus.m_strHostProblem.empty()
+                            ? CString(EXString(static_cast<int>(PdNoConnectionStatus(host))))
+                            : CString(g_lastStatus.m_strHostProblem.c_str());
+    CString line;
+    line.Format(CString(EXString(4767)).GetString(), why.GetString());
+    return line;
+}
+
+bool PdIsNoConnectionStatus(LONG status)
+{
+    const HRESULT host = g_lastStatus.m_hrHost;
+    if (host == PD_E_NOT_TRIED || SUCCEEDED(host))
+        return false;
+    if (status == host || status == PdNoConnectionStatus(host))
+        return true;
+    switch (static_cast<DWORD>(status))
+    {
+    case static_cast<DWORD>(ZEL_E_NO_RUNTIME_FOLDER):
+    case static_cast<DWORD>(ZEL_E_SERVER_NOT_STARTED):
+    case static_cast<DWORD>(E_NOTIMPL):
+    case static_cast<DWORD>(E_POINTER):
+    case static_cast<DWORD>(E_FAIL):
+    case static_cast<DWORD>(E_UNEXPECTED):
+    case static_cast<DWORD>(E_INVALIDARG):
+    case static_cast<DWORD>(E_NOINTERFACE):
+    case static_cast<DWORD>(CO_E_SERVER_EXEC_FAILURE):
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -303,13 +303,9 @@ void RegisterOwnServers()
 // online before an online request says so in its message.
 void ReportConnectionHost(CMainFrame& frame)
 {
-    const PdComServerStatus& status = SYS_GetComServerStatus();
-    if (status.m_hrHost == PD_E_NOT_TRIED || SUCCEEDED(status.m_hrHost))
+    const CString line = SYS_ConnectionHostLine();
+    if (line.IsEmpty())
         return;
-    const CString why = status.m_strHostProblem.empty() ? PdStatusText(SYS_NoConnectionStatus(status.m_hrHost))
-                                                        : CString(status.m_strHostProblem.c_str());
-    CString line;
-    line.Format(PdLoadText(4767).GetString(), why.GetString());
     LOG_SendInfo(line.GetString());
     frame.GetOutputWindow().ShowLog();
 }

@@ -257,7 +257,11 @@ void CDialogCompare::RunCompare()
         int errors = 0;
         const LONG status = online.CompileDataBlock(errors);
         if (status < 0 && status != PD_ONLINE_COMPILE_ERRORS)
+        {
+            // A compile that could not run says why: the compare has nothing to compare.
+            online.ReportError(12242, status);
             return -1;
+        }
         if (errors)
         {
             AfxMessageBox(PdOnlineText(12114), MB_OK | MB_ICONWARNING, PdOnlineText(8068));
@@ -270,8 +274,11 @@ void CDialogCompare::RunCompare()
     {
         m_bCompiled = TRUE;
         int errors = 0;
-        if (online.CompileProgramBlocks(errors) < 0)
+        if (const LONG status = online.CompileProgramBlocks(errors); status < 0)
+        {
+            online.ReportError(12242, status);
             return;
+        }
         if (errors)
         {
             AfxMessageBox(PdOnlineText(12114), MB_OK | MB_ICONWARNING, PdOnlineText(8068));

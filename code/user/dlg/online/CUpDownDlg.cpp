@@ -8,6 +8,7 @@
 #include "PdTransferAnimation.h"
 
 #include <Execgate/ExecCom.h>
+#include <Execgate/ExecSys.h>
 #include <ui/windows/CWinApp.h>
 #include <ui/windows/UiTypes.h>
 #include <ui/drawing/ZelWaitCursor.h>
@@ -847,6 +848,14 @@ BOOL CUpDownBaseDlg::AddMainFinding(int& nItem, CString& report)
 {
     const UDMGR_DATA& s = *m_pData;
     const DWORD code = static_cast<DWORD>(m_pData->nRunStatus);
+    // Without the connection host nothing compiles and nothing reaches the controller: the
+    // finding is why the host did not start, as the start said it.
+    if (m_pData->bCommFailure || m_pData->bCompileFailed || m_pData->nRunStatus != 0)
+        if (const CString host = SYS_ConnectionHostLine(); !host.IsEmpty())
+        {
+            AppendReportItem(nItem, report, 0, 0, host);
+            return TRUE;
+        }
     if (m_pData->bCommFailure)
     {
         AppendReportItem(nItem, report, 15734, 15735);

@@ -17,6 +17,13 @@ const PdComServerStatus& SYS_GetComServerStatus();
 // The status that a request needing the connection server answers when there is none: why the
 // connection host did not come up at start-up, else `otherwise`.
 long SYS_NoConnectionStatus(long otherwise);
+// Why the connection host did not come up at start-up, as the start's output line says it
+// (the folder or program and what went wrong); empty while the host is up or was not tried.
+CString SYS_ConnectionHostLine();
+// Whether a status comes of the connection host being down since start-up: its own codes, and
+// the codes of the internal kind that the servers it did not bring give. The message of such a
+// status is SYS_ConnectionHostLine: every request that needs the host says what the start said.
+bool SYS_IsNoConnectionStatus(long status);
 // The program's poster of window messages for the model's workers, and its main window: set
 // before the first worker starts and once the window exists, cleared (null) at the end.
 void SYS_SetWindowPoster(IZelWindowPoster* poster);

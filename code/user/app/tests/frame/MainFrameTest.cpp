@@ -10,6 +10,7 @@
 #include <Plindora/frame/MainFrm.h>
 #include <Plindora/app/PdAbout.h>
 #include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 #include <Plindora/app/PdHelpers.h>
 #include <Plindora/app/PdPlindoraApp.h>
 
@@ -34,6 +35,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -437,6 +441,108 @@ TEST_F(MainFrame, ARuntimeFolderTooDeepForTheSocketsGivesWayOrIsTold)
     said.Format(PdLoadText(4767).GetString(), "Set XDG_RUNTIME_DIR to a shorter folder of your own");
     EXPECT_TRUE(Contains(OutputLines(), said)) << said.GetString();
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// With the runtime folder and the cache both too deep for the sockets, the connection host does
+// not start, and every command that needs it says why as the start did (what to set first),
+// in its message or its output line: none ends in an internal error.
+TEST_F(MainFrame, EveryCommandThatNeedsTheConnectionHostSaysWhyItDidNotStart)
+{
+    const fs::path deep = m_dir / std::string(60, 'r') / std::string(60, 's');
+    fs::create_directories(deep);
+    zeltest::ScopedEnv runtime("XDG_RUNTIME_DIR", deep.string());
+    zeltest::ScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
+    zeltest::ScopedEnv home("HOME", deep.string());
+    Start();
+    const CString why("Set XDG_RUNTIME_DIR to a shorter folder of your own");
+    ASSERT_TRUE(Contains(OutputLines(), why)) << "the start's line";
+    // The dialogs the commands open are gone on with: their OK (or default) button pressed, as
+    // the user presses it to run what the dialog does.
+    std::vector<std::string> dialogs;
+    ZelModalRunner runner = ZelSetModalRunner({});
+    // What a dialog shows of its own (the up/down dialog tells its end in its window).
+    const auto shown = [](QWidget* dialog)
+    {
+        std::string all;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            all += label->text().toStdString() + " ";
+        for (QPlainTextEdit* edit : dialog->findChildren<QPlainTextEdit*>())
+            all += edit->toPlainText().toStdString() + " ";
+        return all;
+    };
+    runner.runDialog = [&dialogs, &shown, why](QWidget* dialog)
+    {
+        auto* d = qobject_cast<QDialog*>(dialog);
+        QPushButton* press = nullptr;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->isEnabled() && (ZelGetCtrlId(b) == IDOK || (press == nullptr && b->isDefault())))
+                press = b;
+        if (press != nullptr && dialogs.size() < 20)
+            press->click();
+        QCoreApplication::processEvents();
+        // A dialog still open after its button tells its end in its window: it is waited for.
+        if (dialog->isVisible())
+            static_cast<void>(
+                QTest::qWaitFor([&] { return shown(dialog).find(why.GetString()) != std::string::npos; }, 20000));
+        dialogs.push_back(dialog->windowTitle().toStdString() + ": " + shown(dialog));
+        return d != nullptr && d->result() == QDialog::Accepted ? IDOK : IDCANCEL;
+    };
+    // Every question is answered so that the command goes on: Yes, OK, and No to saving first.
+    runner.messageBox = [this](const CString& text, const CString& caption, UINT type)
+    {
+        m_boxes.push_back({text, caption, type});
+        switch (type & 0x0F)
+        {
+        case MB_YESNOCANCEL:
+            return IDNO;
+        case MB_YESNO:
+            return IDYES;
+        default:
+            return IDOK;
+        }
+    };
+    ZelSetModalRunner(runner);
+    const struct
+    {
+        const char* name;
+        UINT command;
+    } commands[] = {{"Compile", ID_PD_PLC_COMPILE},
+                    {"Compile All", ID_PD_PLC_COMPILE_ALL},
+                    {"Download", ID_PD_DOWNLOAD},
+                    {"Upload", ID_PD_UPLOAD},
+                    {"RUN", ID_PD_PLC_RUN},
+                    {"STOP", ID_PD_PLC_STOP},
+                    {"Information", ID_PD_PLC_INFORMATION},
+                    {"Clear", ID_PD_PLC_CLEAR},
+                    {"Power-up reset", ID_PD_PLC_POWER_UP_RESET},
+                    {"Program memory cartridge", ID_PD_PLC_PROGRAM_CARTRIDGE},
+                    {"Erase memory cartridge", ID_PD_PLC_ERASE_CARTRIDGE},
+                    {"Data block from RAM", ID_PD_PLC_DB_FROM_RAM},
+                    {"Time of day clock", ID_PD_PLC_CLOCK},
+                    {"Compare", ID_PD_PLC_COMPARE},
+                    {"Controller type", ID_PD_PLC_TYPE},
+                    {"Program status", ID_PD_DEBUG_PROGRAM_STATUS},
+                    {"Chart status", ID_PD_DEBUG_CHART_STATUS},
+                    {"Communications", ID_PD_TOOLS_COMMUNICATIONS}};
+    for (const auto& c : commands)
+    {
+        SCOPED_TRACE(c.name);
+        Frame().GetOutputWindow().Clear();
+        m_boxes.clear();
+        ChooseMenu(c.command);
+        QCoreApplication::processEvents();
+        std::string said;
+        for (const Box& box : m_boxes)
+            said += std::string(box.text.GetString()) + " | ";
+        for (const CString& line : OutputLines())
+            said += std::string(line.GetString()) + " / ";
+        for (const std::string& title : dialogs)
+            said += "[" + title + "] ";
+        dialogs.clear();
+        std::printf("%s: %s\n", c.name, said.c_str());
+        EXPECT_EQ(said.find("Internal error"), std::string::npos) << said;
+        EXPECT_NE(said.find(why.GetString()), std::string::npos) << said;
+    }
 }
 
 // A data block that holds values compiles without errors, and its size and error count land in

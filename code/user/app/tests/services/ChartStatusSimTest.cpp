@@ -16,6 +16,8 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
+#include <Execgate/ExecTxt.h>
+#include <ProgramEditor/status/PEWriteForceDlg.h>
 #include <TableEditors/charts/PdChartExec.h>
 #include <Controls/PdColor.h>
 #include <TableEditors/charts/PdStatusChartView.h>
@@ -42,6 +44,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -779,6 +782,131 @@ TEST_F(ChartStatusSim, TheTrendDrawsTimerAndCounterBitsAsTheControllerHoldsThem)
     ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
     EXPECT_FALSE(PdIsChartStatusOn());
     EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+// Every door that writes a value answers alike for a value it cannot write: the chart's Write
+// All (the value typed as the row's New Value), the Write dialog of the chart's row (its
+// Write... command) and the program editor's Write dialog on the operand of a statement-list
+// line. An analog input is refused with the way that gives it a value, before anything is sent;
+// a value out of the word's range and a text that is no value are refused as well. Nothing
+// reaches the controller, and a dialog stays open on its value. With chart status on and off.
+TEST_F(ChartStatusSim, EveryWriteDoorGivesTheSameAnswerForAValueItCannotWrite)
+{
+    StartWithChart();
+    if (HasFatalFailure())
+        return;
+    Pd_ID table;
+    ASSERT_EQ(TAB_GetId(static_cast<Pd_IDType>(3003), 0, table), 0);
+    ASSERT_EQ(SYM_SetName(table, 0, "Flow_Raw"), 0);
+    ASSERT_EQ(SYM_SetValue(table, 0, "AIW2"), 0);
+    ASSERT_EQ(CHT_InsertRow(m_chart, 2, 1), 0);
+    ASSERT_EQ(CHT_SetAddress(m_chart, 2, "Flow_Raw"), 0);
+    // The program reads the same two words on lines 1 and 2 of its first network; the editor
+    // shows each line's first operand from its eighth character ("MOVW   VW10, VW22").
+    const Pd_ID main(1000, 0, 1, GUID_NULL);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(main, 0, 0, 0, endLine, endColumn, "LD SM0.0\r\nMOVW Flow_Raw, VW20\r\nMOVW VW10, VW22"), 0);
+    Frame().RefreshAll(0);
+    const auto controllerBytes = [this]
+    {
+        std::vector<BYTE> bytes;
+        m_station.Configure([&](CSimController& plc) { bytes = {plc.Area(kSimAreaV)[10], plc.Area(kSimAreaV)[11]}; });
+        return bytes;
+    };
+    // A Write dialog's run: the value typed, Write pressed; what it said, and whether it stayed.
+    struct Run
+    {
+        std::string said;
+        bool stayedOpen = false;
+    };
+    const auto runDialog = [this](const char* value, const std::function<void()>& open)
+    {
+        Run run;
+        m_boxes.clear();
+        m_dialogs.push_back(
+            [&](QWidget* dialog)
+            {
+                auto* edit = dialog->findChild<QLineEdit*>();
+                EXPECT_NE(edit, nullptr);
+                if (edit == nullptr)
+                    return IDCANCEL;
+                edit->setText(QString::fromLatin1(value));
+                for (int i = 0; i < 3; ++i)
+                    m_answers.push_back(IDOK);
+                for (auto* b : dialog->findChildren<QPushButton*>())
+                    if (ZelGetCtrlId(b) == IDOK)
+                        b->click();
+                m_answers.clear();
+                run.stayedOpen = static_cast<QDialog*>(dialog)->result() != QDialog::Accepted;
+                return run.stayedOpen ? IDCANCEL : IDOK;
+            });
+        open();
+        EXPECT_TRUE(m_dialogs.empty()) << "the Write dialog did not open";
+        m_dialogs.clear();
+        run.said = Texts();
+        return run;
+    };
+    const struct
+    {
+        const char* name;
+        unsigned short row; // of the chart
+        int line;           // of the statement list
+        const char* value;
+    } values[] = {{"analog input", 2, 1, "+16000"}, {"word out of range", 0, 2, "+70000"}, {"no value", 0, 2, "abc"}};
+    for (const bool statusOn : {true, false})
+        for (const auto& v : values)
+        {
+            SCOPED_TRACE(std::string(v.name) + (statusOn ? ", chart status on" : ", chart status off"));
+            if (PdIsChartStatusOn() != statusOn)
+                ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+            ASSERT_EQ(PdIsChartStatusOn(), statusOn);
+            const std::vector<BYTE> before = controllerBytes();
+            // Write All: the value typed as the row's New Value, then the menu's Write All.
+            m_boxes.clear();
+            for (int i = 0; i < 3; ++i)
+                m_answers.push_back(IDOK);
+            std::string writeAll;
+            if (const long typed = CHT_SetWrite(m_chart, v.row, v.value); typed != 0)
+                writeAll = std::string(PdStatusText(typed).GetString()) + "\n";
+            else
+            {
+                ChooseMenu(ID_PD_DEBUG_WRITE_ALL);
+                writeAll = Texts();
+            }
+            m_answers.clear();
+            ASSERT_EQ(CHT_SetWrite(m_chart, v.row, ""), 0);
+            // Write... of the chart row's context menu.
+            PdStatusChartView* view = ChartView();
+            ASSERT_NE(view, nullptr);
+            view->GetGrid().SetCurrentCell(static_cast<int>(v.row) + 1, 1);
+            const Run chart = runDialog(v.value, [&] { EXPECT_TRUE(view->OnCmdMsg(ID_PD_CHT_WRITE_VALUE, nullptr)); });
+            // The program editor's Write dialog on the line's first operand.
+            const Run editor = runDialog(v.value,
+                                         [&]
+                                         {
+                                             PEWriteForceDlg dialog(PE_WRITE_TEXT, FALSE);
+                                             dialog.SetTextLocation(main, 0, v.line, 7);
+                                             dialog.DoModal();
+                                         });
+            std::printf("%s, status %s: Write All \"%s\", chart's Write \"%s\", editor's Write \"%s\"\n", v.name,
+                        statusOn ? "on" : "off", writeAll.c_str(), chart.said.c_str(), editor.said.c_str());
+            EXPECT_FALSE(writeAll.empty()) << "Write All said nothing";
+            EXPECT_EQ(chart.said, writeAll);
+            EXPECT_EQ(editor.said, writeAll);
+            EXPECT_TRUE(chart.stayedOpen) << "the chart's Write dialog closed as if it had written";
+            EXPECT_TRUE(editor.stayedOpen) << "the editor's Write dialog closed as if it had written";
+            EXPECT_EQ(controllerBytes(), before);
+            if (v.row == 2)
+            {
+                EXPECT_EQ(Current(2), CString("+0")) << "the analog input took a value";
+                EXPECT_NE(writeAll.find("Analog inputs cannot be written; only Force gives an analog input a value."),
+                          std::string::npos)
+                    << writeAll;
+            }
+            ASSERT_EQ(CHT_SetWrite(m_chart, v.row, ""), 0);
+        }
+    EXPECT_FALSE(PdIsChartStatusOn());
 }
 
 // An analog input cannot be written: Write All refuses its row before anything is sent, says

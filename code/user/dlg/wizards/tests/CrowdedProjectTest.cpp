@@ -4,6 +4,7 @@
 // what the wizards store shares no byte with anything else.
 #include <shelltest/CrowdedProject.h>
 #include <shelltest/WizardWalkFixture.h>
+#include <testing/BenchProjects.h>
 
 #include <Wizards/ASiWizard.h>
 #include <Wizards/DataLogWizard.h>
@@ -19,6 +20,10 @@
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <Execgate/ExecWiz.h>
+
+#include <EditorFramework/PdDocument.h>
+#include <EditorFramework/PdTabManager.h>
+#include <Sysbase/project/PdProject.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -1214,6 +1219,146 @@ TEST_F(CrowdedProject, TheOpenerHasTheKeyboardBackWhenADialogCloses)
               ID_WIZFINISH);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), main) << "the main window is active again";
+}
+
+// Every wizard ended by Cancel, by Escape and by Finish on a project as large as users' largest
+// (64 units of 100 networks, 4,000 symbols, a data block and charts), with an editor of every
+// kind open and one of them (the program editor on a unit of each language, the data block,
+// the status chart, the symbol table, the cross reference) holding the keyboard when the wizard
+// opens. The end reloads the editors' tabs while the keyboard may still be on a control of the
+// wizard's pages that has lost its window; the tabs are reloaded once more after the wizard's
+// windows are gone. The run ends clean under the sanitizers.
+TEST_F(CrowdedProject, EveryWizardEndedOverTheLargestProjectWithEveryEditorFocused)
+{
+    Start();
+    const std::filesystem::path file = m_dir / "Largest.pdp";
+    {
+        PdProject project;
+        benchprojects::FillSaveProject(project, 1);
+        ASSERT_EQ(project.SavePrj(CString(file.c_str())), 0);
+    }
+    ASSERT_EQ(m_app->OpenProject(CString(file.c_str())), 1);
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    for (int kind = 0; kind < 5; ++kind)
+        m_app->OpenEditorWindow(kind);
+    QMainWindow* main = Window();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main, 120000));
+    // The editors that hold the keyboard in turn: each open editor's view, the program editor
+    // on its first three units as well (one of each language) when it shows them as tabs.
+    struct Target
+    {
+        int kind;
+        int tab; // -1: the view as it is
+    };
+    std::vector<Target> targets;
+    for (int kind = 0; kind < 5; ++kind)
+    {
+        auto* doc = dynamic_cast<PdDocument*>(m_app->GetEditorDocument(kind));
+        PdTabManager* tabs = doc ? doc->GetTabManager() : nullptr;
+        if ((tabs == nullptr || tabs->GetActivePane() == nullptr) && (doc == nullptr || doc->GetViews().empty()))
+            continue;
+        if (kind == 0 && tabs != nullptr && tabs->GetTabCount() > 3)
+            for (int tab = 1; tab <= 3; ++tab)
+                targets.push_back({kind, tab});
+        else
+            targets.push_back({kind, -1});
+    }
+    std::string named;
+    for (const Target& t : targets)
+        named += " " + std::to_string(t.kind) + (t.tab >= 0 ? "/" + std::to_string(t.tab) : "");
+    std::printf("editors that hold the keyboard in turn:%s\n", named.c_str());
+    EXPECT_GE(targets.size(), 5u) << named;
+    const auto focusEditor = [this](const Target& target)
+    {
+        auto* doc = dynamic_cast<PdDocument*>(m_app->GetEditorDocument(target.kind));
+        ASSERT_NE(doc, nullptr) << target.kind;
+        PdTabManager* tabs = doc->GetTabManager();
+        if (tabs != nullptr && target.tab >= 0)
+            tabs->ActivateTabAndFocus(target.tab, TRUE);
+        CWnd* pane =
+            tabs != nullptr && tabs->GetActivePane() != nullptr ? tabs->GetActivePane() : doc->GetViews().front();
+        ASSERT_TRUE(pane != nullptr && pane->GetWidget() != nullptr) << target.kind;
+        QWidget* view = pane->GetWidget();
+        if (QWidget* focus = QApplication::focusWidget();
+            focus == nullptr || (focus != view && !view->isAncestorOf(focus)))
+            pane->SetFocus();
+        QCoreApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == view || (focus != nullptr && view->isAncestorOf(focus))) << "editor " << target.kind;
+    };
+    // The questions the wizards ask over this project (its symbols lie on much of V memory):
+    // those a walk answers take its answer, every other one Yes or OK.
+    ZelModalRunner runner = ZelSetModalRunner({});
+    ZelSetModalRunner({runner.runDialog, [this](const CString& text, const CString& caption, UINT type)
+                       {
+                           m_boxes.push_back({text, caption, type});
+                           if (!m_answers.empty())
+                           {
+                               const int answer = m_answers.front();
+                               m_answers.pop_front();
+                               return answer;
+                           }
+                           const UINT buttons = type & 0x0F;
+                           return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+                       }});
+    const auto reloadTabs = [this]
+    {
+        for (int kind : {3, 1, 0})
+            if (auto* doc = dynamic_cast<PdDocument*>(m_app->GetEditorDocument(kind)))
+                if (PdTabManager* tabs = doc->GetTabManager())
+                    tabs->LoadTabs(0);
+    };
+    const auto escape = [this](QWidget* dialog)
+    {
+        m_answers.push_back(IDYES);
+        QWidget* target = QApplication::focusWidget();
+        if (target == nullptr || !dialog->isAncestorOf(target))
+            target = ActivePage(dialog);
+        QTest::keyClick(target, Qt::Key_Escape);
+        m_answers.clear();
+    };
+    enum class End
+    {
+        Cancel,
+        Escape,
+        Finish
+    };
+    ASSERT_FALSE(targets.empty());
+    int run = 0;
+    for (const Row& row : AllRows())
+        for (const End end : {End::Cancel, End::Escape, End::Finish})
+        {
+            const Target& target = targets[static_cast<size_t>(run++) % targets.size()];
+            SCOPED_TRACE(std::string(row.name) +
+                         (end == End::Cancel   ? ", Cancel"
+                          : end == End::Escape ? ", Escape"
+                                               : ", Finish") +
+                         ", editor " + std::to_string(target.kind) + "/" + std::to_string(target.tab));
+            focusEditor(target);
+            if (end == End::Finish)
+                FinishStraight(row);
+            else
+                EXPECT_EQ(Run(row.type,
+                              [&](QWidget* dialog)
+                              {
+                                  // On a page past the first, with the keyboard on one of its fields.
+                                  row.fill(dialog, ActiveTemplate(dialog));
+                                  NextFrom(row, dialog, false);
+                                  m_answers.clear();
+                                  if (end == End::Cancel)
+                                      Cancel(dialog);
+                                  else
+                                      escape(dialog);
+                              }),
+                          IDCANCEL);
+            m_answers.clear();
+            m_dialogs.clear();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            reloadTabs();
+        }
+    EXPECT_EQ(run, 36);
 }
 
 // The rows of AllRows, in its order, as the names of the cases.

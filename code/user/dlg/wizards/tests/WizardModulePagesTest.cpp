@@ -14,6 +14,10 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 namespace
 {
 
@@ -151,6 +155,43 @@ TEST_F(WizardModulePages, PositionsRunFromZeroToTheCountLessOneAndTheUpdateTypeF
         });
     EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
     EXPECT_EQ(sheet.m_config.GetUpdateType(), 1);
+}
+
+// A module wizard reads the controller's modules through the connection host: with the
+// runtime folder and the cache both too deep for its socket, the host did not start, and Read
+// says why as the start did (what to set first), not an internal error.
+TEST_F(WizardModulePages, ReadingTheModulesWithoutTheConnectionHostSaysWhyItDidNotStart)
+{
+    const std::filesystem::path deep = m_dir / std::string(60, 'r') / std::string(60, 's');
+    std::filesystem::create_directories(deep);
+    SetEnv("XDG_RUNTIME_DIR", deep.string());
+    SetEnv("HOME", deep.string());
+    const zeltest::ScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
+    Start();
+    ModuleSheet sheet;
+    std::string said;
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            dialog->show();
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, 120000));
+            Click(dialog, ID_WIZNEXT);
+            EXPECT_EQ(sheet.GetActiveIndex(), 1);
+            QWidget* existing = sheet.m_existing.GetWidget();
+            Click(existing, PdWizardExistingConfigPage::IDC_MOVE);
+            m_boxes.clear();
+            for (int i = 0; i < 3; ++i)
+                m_answers.push_back(IDOK);
+            Click(existing, PdWizardExistingConfigPage::IDC_READ);
+            m_answers.clear();
+            for (const shelltest::Box& box : m_boxes)
+                said += std::string(box.text.GetString()) + " | ";
+            return IDCANCEL;
+        });
+    sheet.DoModal();
+    EXPECT_NE(said.find("Set XDG_RUNTIME_DIR to a shorter folder of your own"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Internal error"), std::string::npos) << said;
 }
 
 // The command byte of a module position is the output start of its record (the controller's

@@ -5,6 +5,12 @@
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
+// The message of a status code (an id below zero) that is more than its text: answers true
+// with the message in `text`, false to leave the status its text. The layer that knows such a
+// status installs it (null removes it); it is asked on every thread that loads a text.
+using EXStatusMessage = bool (*)(int status, CString& text);
+void EXSetStatusMessage(EXStatusMessage message);
+
 // The text is bytes in the process code page. EXString is the framework string with these
 // additions, so every CString operation reads it as it stands.
 class EXString : public CString

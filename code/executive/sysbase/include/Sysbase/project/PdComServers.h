@@ -49,6 +49,15 @@ const PdComServerStatus& PdLastComServerStatus();
 // the connection host did not come up at start-up (a failure that would read as an
 // internal one becomes ZEL_E_SERVER_NOT_STARTED), else `otherwise`.
 LONG PdNoConnectionStatus(LONG otherwise);
+// Why the connection host did not come up at start-up, as the start's output line says it
+// (the folder or program and what went wrong); empty while the host is up or was not tried.
+CString PdConnectionHostLine();
+// Whether a status comes of the connection host being down since start-up: its own code (and
+// what PdNoConnectionStatus makes of it), and the codes of the internal kind that the servers
+// it did not bring give. While the host is down, the message of such a status is
+// PdConnectionHostLine (installed as the texts' status message by the servers' creation):
+// every request that needs the host says what the start said, whichever window tells it.
+bool PdIsNoConnectionStatus(LONG status);
 
 // The pointer-record services of a connection server as the system-block pages hold them;
 // null for a null server.

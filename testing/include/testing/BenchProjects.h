@@ -1,7 +1,8 @@
 // The projects of the project-file benchmarks, made in memory: the large mixed-language
 // project (64 units of 100 networks, symbols, a data block and charts, times a scale) and
 // projects of statement-list units of four-line networks. The program's own benchmarks open
-// the same projects (their files saved from these).
+// the same projects (their files saved from these), and so do the program's tests of a project
+// as large as users' largest.
 #pragma once
 
 #include <Sysbase/code/PdInstructionList.h>
