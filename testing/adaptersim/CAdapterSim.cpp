@@ -220,11 +220,16 @@ void CAdapterSim::ReceiveFrame()
         Write({kNak});
         return;
     }
+    // The message is kept before it is acknowledged: a test that sees the driver's delivery
+    // finds it among the received ones, however late this thread runs after the DLE.
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_received.push_back(message);
+    }
     Write({kDle});
     std::vector<std::vector<BYTE>> answers;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_received.push_back(message);
         if (m_responder)
             answers = m_responder(message);
         for (auto& answer : answers)
