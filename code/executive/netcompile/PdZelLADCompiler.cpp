@@ -1649,7 +1649,7 @@ LONG PdZelLADCompiler::ParallelMerge(ELEMENT* pE, ELEMENT* pF, NODE* n1, NODE* n
             return LogError(SC_NC_NOT_IN_SERIES, r, c, -1);
         if (atRail && id == 35)
             return LogError(SC_NC_OUTPUT_AT_RAIL, r, c, -1);
-        if (atRail && (id == 367 || id == 436 || id == 437))
+        if (atRail && (id == 367 || id == 436 || id == 437 || id == 455))
             return LogError(SC_NC_CONTROL_AT_RAIL, r, c, -1);
         if (atRail && IsOutput(id))
             return LogError(SC_NC_OUTPUT_AT_RAIL, r, c, -1);
@@ -1767,7 +1767,7 @@ LONG PdZelLADCompiler::FinalElement(ELEMENT* pElement, int& generated)
     const bool atRail = IsRail(pElement->m_pLeft);
     if (atRail && id == 35)
         return LogError(SC_NC_OUTPUT_AT_RAIL, r, c, -1);
-    if (atRail && (id == 367 || id == 436 || id == 437))
+    if (atRail && (id == 367 || id == 436 || id == 437 || id == 455))
         return LogError(SC_NC_CONTROL_AT_RAIL, r, c, -1);
     generated = 1;
     if (IsOutput(id))

@@ -44,7 +44,8 @@ bool IsCoilId(WORD id)
 }
 bool IsVersionCoilId(WORD id)
 {
-    return id == 367 || id == 430 || InRange(id, 435, 437);
+    // Version 1 of the conditional end of a sequence step (455) is the only one: logic feeds it.
+    return id == 367 || id == 430 || InRange(id, 435, 437) || id == 455;
 }
 
 void SetText(char (&field)[GRID_TEXT_SIZE], const CString& text)

@@ -1176,3 +1176,98 @@ TEST_F(LanguageSwitchTest, ANotKeepsItsCodeFromLadThroughFbdToStl)
 }
 
 } // namespace
+
+namespace
+{
+
+// Every program-control instruction that logic feeds, behind every form of logic: one contact,
+// a negated one, a series, a parallel branch, after a branch joined in series, inside a
+// branch of the logic stack (LPS, LRD, LPP) and after a coil on the same rung. LAD draws each
+// network and FBD draws it with the logic on the instruction's EN; each comes back from either
+// to the same lines and code, and FBD goes on to the same ladder.
+TEST_F(LanguageSwitchTest, ProgramControlBehindEveryLogicFormIsDrawnInLadAndFbd)
+{
+    const char* const controls[] = {"END", "STOP", "CRET", "CRETI", "JMP w1", "SCRT S0.2",
+                                    "WDR", "ENI",  "DISI", "CEND",  "CSCRE"};
+    // X stands for the instruction.
+    const char* const forms[] = {
+        "LD I0.0 / X",
+        "LDN I0.0 / X",
+        "LD I0.0 / A I0.1 / X",
+        "LD I0.0 / O I0.1 / X",
+        "LD I0.0 / A I0.1 / AN I0.2 / X",
+        "LD I0.0 / LD I0.1 / O I0.2 / ALD / X",
+        "LD I0.0 / A I0.1 / LD I0.2 / A I0.3 / OLD / X",
+        "LD I0.0 / LPS / A I0.1 / X / LPP / = Q0.0",
+        "LD I0.0 / LPS / A I0.1 / = Q0.0 / LRD / A I0.2 / X / LPP / = Q0.1",
+        "LD I0.0 / LPS / A I0.1 / = Q0.0 / LPP / A I0.2 / X",
+        "LD I0.0 / = Q0.0 / X",
+        "LD I0.0 / A I0.1 / = Q0.0 / A I0.2 / X",
+    };
+    std::string failures;
+    int cases = 0;
+    for (const char* control : controls)
+        for (const char* form : forms)
+        {
+            std::string text = form;
+            text.replace(text.find('X'), 1, control);
+            LOG_ClearEvents();
+            ++cases;
+            std::string failed;
+            for (const LANGUAGE language : {PD_LANG_LAD, PD_LANG_FBD})
+            {
+                const char* name = language == PD_LANG_LAD ? "LAD" : "FBD";
+                const WORD network = Typed(text);
+                const PdInstructionList original = Compiled(network);
+                const std::string lines = LinesOf(*Lines(network));
+                if (const LONG status = Convert(network, language); status != 0)
+                {
+                    failed += std::string(" ") + name + " refuses (" + std::to_string(status) + ")";
+                    continue;
+                }
+                if (Instructions(network).Compare(original) != -1)
+                    failed += std::string(" ") + name + " changes the code: " + CodeOf(Instructions(network));
+                // The picture compiles to the same code.
+                int pictureErrors = -1;
+                int pictureSize = -1;
+                const LONG compiled =
+                    language == PD_LANG_LAD
+                        ? g_LadCompiler.CompileNetwork(m_Pou, network, pictureErrors, pictureSize, 1, 0)
+                        : g_FbdCompiler.CompileNetwork(m_Pou, network, pictureErrors, pictureSize, 1, 0);
+                if (compiled != 0 || pictureErrors != 0)
+                    failed += std::string(" ") + name + " picture does not compile (" + std::to_string(compiled) + ")";
+                else if (Instructions(network).Compare(original) != -1)
+                    failed += std::string(" ") + name + " picture compiles to " + CodeOf(Instructions(network));
+                if (language == PD_LANG_FBD)
+                {
+                    // On to LAD: the same code.
+                    const WORD viaFbd = Typed(text);
+                    Compiled(viaFbd);
+                    if (Convert(viaFbd, PD_LANG_FBD) != 0 || Convert(viaFbd, PD_LANG_LAD) != 0)
+                        failed += " FBD->LAD refused";
+                    else if (Instructions(viaFbd).Compare(original) != -1)
+                        failed += " FBD->LAD changes the code: " + CodeOf(Instructions(viaFbd));
+                }
+                if (const LONG status = Convert(network, PD_LANG_STL); status != 0)
+                {
+                    failed += std::string(" ") + name + "->STL refused (" + std::to_string(status) + ")";
+                    continue;
+                }
+                if (PdLineNetwork* pBack = Lines(network); pBack == nullptr || LinesOf(*pBack) != lines)
+                    failed += std::string(" ") + name + "->STL gives " + (pBack ? LinesOf(*pBack) : "nothing");
+                int errors = -1;
+                int size = -1;
+                if (g_StlCompiler.CompileNetwork(m_Pou, network, errors, size, 0) != 0 || errors != 0 ||
+                    Instructions(network).Compare(original) != -1)
+                    failed += std::string(" ") + name + "->STL compiles to other code";
+            }
+            if (!Events().empty())
+                failed += " event: " + std::string(Events()[0].text);
+            if (!failed.empty())
+                failures += text + ":" + failed + "\n";
+        }
+    EXPECT_EQ(failures, "");
+    EXPECT_EQ(cases, static_cast<int>(std::size(controls) * std::size(forms)));
+}
+
+} // namespace

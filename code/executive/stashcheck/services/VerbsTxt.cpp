@@ -21,10 +21,12 @@
 #include <Sysbase/project/ZelWindowPoster.h>
 #include <texts/Resbroker.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -857,6 +859,49 @@ bool ParseKeepsLines(const CString& text, int networks)
     return at == all.size();
 }
 
+// Whether a line of the text is a network header (NETWORK, with whatever follows it).
+bool IsHeaderLine(const std::string& line)
+{
+    size_t at = 0;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+        ++at;
+    static const char kHeader[] = "network";
+    for (size_t k = 0; k + 1 < sizeof(kHeader); ++k)
+        if (at + k >= line.size() || std::tolower(static_cast<unsigned char>(line[at + k])) != kHeader[k])
+            return false;
+    const size_t end = at + sizeof(kHeader) - 1;
+    return end >= line.size() || !std::isalnum(static_cast<unsigned char>(line[end]));
+}
+
+// Whether a parse of the text into several networks keeps every line of it that is no header
+// and not blank as a line of a network, in the text's order. A word that the parse takes for
+// a part of a header (a title typed on a line of its own behind it, TITLE=..., a block's or a
+// declaration's word) leaves the line it stood on empty or takes it away.
+bool ParseKeepsEveryLine(const CString& text, int networks)
+{
+    const std::string& all = text.Str();
+    std::vector<const std::string*> lines;
+    for (int n = 0; n < networks; ++n)
+        for (int j = 0; j < g_Parser.GetNetworkLineCount(n); ++j)
+            lines.push_back(g_Parser.GetNetworkLineText(n, j));
+    size_t next = 0;
+    for (size_t start = 0; start < all.size();)
+    {
+        size_t end = all.find("\r\n", start);
+        end = end == std::string::npos ? all.size() : end + 2;
+        const std::string line = all.substr(start, end - start);
+        start = end;
+        if (IsHeaderLine(line) || line.find_first_not_of(" \t\r\n") == std::string::npos)
+            continue;
+        while (next < lines.size() && *lines[next] != line)
+            ++next;
+        if (next == lines.size())
+            return false;
+        ++next;
+    }
+    return true;
+}
+
 // Stores the lines of the text as typed, unparsed: the line being typed keeps its characters
 // and no other line or network changes until the line is ended.
 LONG InsertTypedLines(const Pd_ID& id, WORD net, int line, const CString& text)
@@ -911,13 +956,77 @@ LONG InsertLinesEachRead(const Pd_ID& id, WORD net, int line, const CString& tex
     return status;
 }
 
+// Stores the lines of the text one by one where the text holds network headers whose parse
+// would lose a line (ParseKeepsEveryLine): each header divides the network there, with the
+// title, comment and statement its own line gives the network it starts; every other line is
+// read on its own (InsertLinesEachRead), in the network its place gives it. The networks made
+// are counted in made.
+LONG InsertHeadersEachRead(const Pd_ID& id, const EDT_PATH& path, WORD net, int line, const CString& text, int& made)
+{
+    made = 0;
+    const std::string all = text.Str();
+    WORD target = net;
+    int at = line;
+    LONG status = 0;
+    for (size_t start = 0; start < all.size() && status >= 0;)
+    {
+        size_t end = all.find("\r\n", start);
+        end = end == std::string::npos ? all.size() : end + 2;
+        const std::string piece = all.substr(start, end - start);
+        start = end;
+        if (!IsHeaderLine(piece))
+        {
+            status = InsertLinesEachRead(id, target, at, CString(piece.c_str()));
+            ++at;
+            continue;
+        }
+        g_Parser.SetInputText(piece);
+        int errors = 0;
+        if (g_Parser.ParseProgramText(errors) != 0 || g_Parser.GetNetworkCount() != 2 ||
+            g_Parser.GetNetworkLineCount(0) != 0)
+        {
+            // A header that does not read as one stays the typed line it is.
+            status = InsertTypedLines(id, target, at, CString(piece.c_str()));
+            ++at;
+            continue;
+        }
+        const CString title(*g_Parser.GetNetworkTitle(1));
+        const CString comment(*g_Parser.GetNetworkComment(1));
+        std::vector<std::string> behind;
+        for (int j = 0; j < g_Parser.GetNetworkLineCount(1); ++j)
+            behind.push_back(*g_Parser.GetNetworkLineText(1, j));
+        status = g_TxtDataMgr.RecordMod(path, EDT_INS_NET);
+        if (status >= 0)
+            status = TxtDivNetwork(id, target, at);
+        if (status < 0)
+            break;
+        ++target;
+        ++made;
+        at = 0;
+        status = PouMgr().SetComment(id, target, PdString(comment));
+        if (status >= 0)
+            status = PouMgr().SetTitle(id, target, PdString(title));
+        for (size_t j = 0; j < behind.size() && status >= 0; ++j)
+        {
+            // The header's own line end closes its line: no line stands for it.
+            if (behind[j].find_first_not_of(" \t\r\n") == std::string::npos)
+                continue;
+            status = InsertLinesEachRead(id, target, at, CString(behind[j].c_str()));
+            ++at;
+        }
+    }
+    return status;
+}
+
 // Inserts text at (line, col) and stores the parse of the changed lines; out: the position
 // behind the text. Without an own recording the caller's recording holds the edit. While a
 // line is typed (bTyping) the edit changes that line only.
 // With bWholeLine the text takes the place of the whole of the line (which must exist), as if
-// typed into the line emptied first; col is then 0.
+// typed into the line emptied first; col is then 0. With bJoined the text is what a deletion
+// across lines left of them (the first line's start and the last line's end): read as a line
+// ended by Return is, each line on its own.
 LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& outCol, const CString& text, int bRecord,
-              bool bTyping, bool bWholeLine = false)
+              bool bTyping, bool bWholeLine = false, bool bJoined = false)
 {
     LONG status = g_TxtDataMgr.SetNetLang(id, net);
     if (status < 0)
@@ -1002,7 +1111,7 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
         // as typed below, and read when the line is ended.
         if (parsed > 0 && bTyping)
             networks = -1;
-        else if (parsed > 0 && bNewLine)
+        else if (parsed > 0 && (bNewLine || bJoined))
             networks = -2;
         else if (parsed != 0)
             status = parsed > 0 ? static_cast<LONG>(PD_E_STL_SYNTAX) : parsed;
@@ -1012,15 +1121,27 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
     if (status >= 0 && networks == -2)
     {
         // Return broke a line whose two halves are no text of the language together (a
-        // block's end keyword before the caret): each line is read on its own.
+        // block's end keyword before the caret), or a deletion joined two such lines: each
+        // line is read on its own.
         status = InsertLinesEachRead(id, net, line, newText);
         bInserted = true;
         networks = 0;
     }
-    if (status >= 0 && bNewLine && networks == 1 && !ParseKeepsLines(newText, networks))
+    int made = 0;
+    if (status >= 0 && (bNewLine || bJoined) && networks > 1 && !ParseKeepsEveryLine(newText, networks))
+    {
+        // A header whose parse with the lines around it takes a line away (a title typed on
+        // a line of its own behind it, a block's or a declaration's word): the header divides
+        // the network still, and each other line is read on its own.
+        status = InsertHeadersEachRead(id, path, net, line, newText, made);
+        bInserted = true;
+        networks = 0;
+    }
+    if (status >= 0 && (bNewLine || bJoined) && networks == 1 && !ParseKeepsLines(newText, networks))
     {
         // Return ended a line that the parse of the whole takes apart (a title, TITLE=..., is
-        // no line of a network: it went to the unit's comment, and the line was lost): each
+        // no line of a network: it went to the unit's comment, and the line was lost), or a
+        // deletion joined a line to such a line (the joined text went into the title): each
         // line is read on its own, one that is no line of the language stays as typed.
         status = InsertLinesEachRead(id, net, line, newText);
         bInserted = true;
@@ -1044,7 +1165,9 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
         const int first = i == 0 ? line : 0;
         if (i > 0)
         {
-            if (networks > 2)
+            // The last network of the text is the one divided off, which holds the lines
+            // behind the edit; those between are new.
+            if (i < networks - 1)
                 status = PouMgr().Insert(id, target, 1, PD_LANG_STL);
             if (status >= 0)
                 status = PouMgr().SetComment(id, target, PdString(CString(*g_Parser.GetNetworkComment(i))));
@@ -1065,7 +1188,7 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
                 status = g_Store.TxtFmtLine(id, target, first + j);
         }
     }
-    if (status >= 0 && networks > 1)
+    if (status >= 0 && (networks > 1 || made > 0))
     {
         IZelWindowPoster* pPoster = ZelGetWindowPoster();
         const HWND hMain = ZelGetMainWindow();
@@ -1087,7 +1210,7 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
     {
         status = g_TxtDataMgr.RecordOff();
         // An edit that made networks of its own is a step that nothing joins.
-        if (status >= 0 && bLineEdit && networks > 1)
+        if (status >= 0 && bLineEdit && (networks > 1 || made > 0))
             g_TxtDataMgr.EndLineEdit(id, net, bNewLine ? line + 1 : line);
     }
     else if (status < 0 && bRemoved && !bInserted)
@@ -1158,8 +1281,8 @@ LONG DelBlock(const Pd_ID& id, WORD net, int a, int c, int b, int d, int bRecord
     {
         int outLine = a;
         int outCol = 0;
-        // Deleting within one line is typing in it.
-        status = SetBlock(id, net, a, 0, outLine, outCol, remaining, 0, a == b);
+        // Deleting within one line is typing in it; across lines it joins them.
+        status = SetBlock(id, net, a, 0, outLine, outCol, remaining, 0, a == b, false, a != b);
     }
     // The line that now sits at a is formatted; deleting the last lines leaves none there.
     int count = 0;

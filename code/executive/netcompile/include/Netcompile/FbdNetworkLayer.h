@@ -31,11 +31,12 @@ inline constexpr bool IsFbdStandAloneId(WORD id)
     return id == 430 || id == 432 || id == 433 || id == 435 || (id >= 439 && id <= 441);
 }
 // The boxes of program control that the statement list runs on the logic stack's top (a
-// sequence step, a jump, the ends, a return, STOP, the watchdog, interrupts on and off): their
-// signatures have no EN, and a box that logic feeds gets one, after the box's own parameters.
+// sequence step, a jump, the ends, a return, STOP, the watchdog, interrupts on and off, the
+// conditional end of a sequence step): their signatures have no EN, and a box that logic feeds
+// gets one, after the box's own parameters.
 inline constexpr bool IsFbdConditionedControlId(WORD id)
 {
-    return id == 367 || id == 372 || id == 431 || id == 434 || (id >= 436 && id <= 441);
+    return id == 367 || id == 372 || id == 431 || id == 434 || (id >= 436 && id <= 441) || id == 455;
 }
 
 // Ticks and justifications of a pin.

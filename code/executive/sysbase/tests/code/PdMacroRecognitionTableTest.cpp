@@ -232,8 +232,8 @@ Trace ProgramTrace()
     return trace;
 }
 
-constexpr std::uint64_t kSingleDigest = 0x70fbecdb565342ddULL;
-constexpr std::uint64_t kProgramDigest = 0xe0b7db6af6515d53ULL;
+constexpr std::uint64_t kSingleDigest = 0xe203086dc9e0c07dULL;
+constexpr std::uint64_t kProgramDigest = 0xbbe2762c21ad6dcfULL;
 
 TEST_F(PdMacroRecognitionTableTest, EveryNativeIdAloneAndBehindItsAenoComesBackAsBefore)
 {

@@ -11,6 +11,8 @@
 #include <Execgate/ExecTxt.h>
 #include <ui/controls/CMenu.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -57,16 +59,26 @@ void PEController::NewLine()
     if (QWidget* widget = GetView()->GetWidget())
         widget->resize(widget->width(), widget->height() + GetView()->GetLineHeight());
     const int networksBefore = NetworkCount();
+    // The lines from the caret's on: the part of its line behind the caret and those below.
+    const int linesBehind = LineCount() - GetView()->GetCaretLine();
     GetView()->RunCommand(ZTC_NEWLINE);
     End();
     ToHost(WM_PE_LAYOUT_NETWORK, static_cast<WPARAM>(m_nNetwork), static_cast<LPARAM>(m_nNetwork));
-    // A header line ended by Return (NETWORK) made a network of the lines behind the caret: the
-    // new line is the first of that network, and the typing goes on there. This control's
-    // network keeps only the lines above the header.
+    // A header line ended by Return (NETWORK) made a network of the lines behind the header:
+    // this control's network keeps only the lines above it. The last network it made ends with
+    // the lines from the caret's on, and the typing goes on at the first of them; a statement
+    // typed behind the header on its line stays above the caret.
     if (const int added = NetworkCount() - networksBefore; added > 0 && networksBefore > 0)
     {
+        const int network = m_nNetwork + added;
+        int count = 0;
+        if (TXT_GetLineCount(m_pouId, static_cast<unsigned short>(network), count) != 0)
+            count = 0;
+        const int line = std::max(count - linesBehind, 0);
+        const int column = line < count ? GetView()->GetCaretColumn() : 0;
         ToHost(WM_PE_LAYOUT);
-        ToHost(WM_PE_CARET_TO_NETWORK, static_cast<WPARAM>(m_nNetwork + added), 0);
+        ToHost(WM_PE_CARET_TO_NETWORK, static_cast<WPARAM>(network),
+               static_cast<LPARAM>((static_cast<DWORD>(line) << 16) | static_cast<DWORD>(column)));
         return;
     }
     if (Moved() == 0)
