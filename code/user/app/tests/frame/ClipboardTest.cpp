@@ -26,6 +26,7 @@
 #include <ProgramEditor/stl/PECodeTextCtrl.h>
 #include <ProgramEditor/graphics/PEGraphicsCursor.h>
 #include <ProgramEditor/graphics/PEGraphicsProperties.h>
+#include <ProgramEditor/parts/PEBase.h>
 #include <ProgramEditor/view/PdEditorView.h>
 #include <Stashcheck/CommonClipboard.h>
 #include <TableEditors/charts/PdStatusChartDoc.h>
@@ -43,6 +44,8 @@
 #include <QTreeWidgetItemIterator>
 
 #include <fstream>
+#include <functional>
+#include <ui/controls/CMenu.h>
 
 namespace
 {
@@ -576,6 +579,216 @@ TEST_F(AppTreeInsert, ADoubleClickedInstructionGoesToTheStatementListCaret)
     EXPECT_NE(lines[1].find("NOP"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("Q0.0"), std::string::npos) << lines[2];
     EXPECT_TRUE(m_boxes.empty()) << Boxes();
+}
+
+// Networks selected in the left margin of the program editor, in each language, copied or cut
+// through each door the user has, whatever held the desktop clipboard before: the clipboard
+// then holds exactly the selected networks (what a copy of them gives), a paste brings them
+// into another unit, and a cut takes them from the unit, whose paste puts them back. The
+// networks' number and the margin keep the keys away from the title the margin's click placed
+// the caret in (Ctrl+C and Ctrl+Insert went to the empty title and copied nothing).
+class AppMarginCopy : public AppClipboard
+{
+protected:
+    void SetUp() override
+    {
+        AppClipboard::SetUp();
+        m_oldRunner = ZelSetPopupMenuRunner([this](QMenu*) { return m_menuChoice; });
+    }
+    void TearDown() override
+    {
+        ZelSetPopupMenuRunner(m_oldRunner);
+        AppClipboard::TearDown();
+    }
+
+    // The widget of the view at its point (a part or the margin), with the point in it.
+    static QWidget* ChildAt(PdEditorView* view, QPoint& at)
+    {
+        QWidget* top = view->GetWidget();
+        QWidget* child = top->childAt(at);
+        if (!child)
+            return top;
+        at = child->mapFrom(top, at);
+        return child;
+    }
+
+    // The margin beside a network's title, in the view's coordinates.
+    static QPoint MarginOf(PdEditorView* view, int network)
+    {
+        PEBaseCtrl* title = view->GetPart(network, PE_PART_TITLE);
+        EXPECT_NE(title, nullptr) << network;
+        if (!title)
+            return {};
+        QWidget* w = PEGetPartWnd(title)->GetWidget();
+        const QPoint middle = w->mapTo(view->GetWidget(), QPoint(w->width() / 2, w->height() / 2));
+        return QPoint(PdEditorView::kGutterWidth / 2, middle.y());
+    }
+
+    static void ClickMargin(PdEditorView* view, int network, Qt::KeyboardModifiers keys = {})
+    {
+        QPoint at = MarginOf(view, network);
+        QWidget* target = ChildAt(view, at);
+        QTest::mouseClick(target, Qt::LeftButton, keys, at);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    // The bytes of the networks' own format on the desktop clipboard.
+    static QByteArray NetworksOnClipboard()
+    {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data ? data->data(PdDesktopClipboardMimeType(PD_CF_NETWORK)) : QByteArray();
+    }
+
+    ZelPopupMenuRunner m_oldRunner;
+    UINT m_menuChoice = 0;
+};
+
+TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
+{
+    StartActive();
+    Pd_ID subroutine;
+    ImportTwoNetworks(subroutine);
+
+    struct Door
+    {
+        const char* name;
+        bool cut;
+        // Runs the door on the view whose networks are selected.
+        std::function<void(PdEditorView*)> use;
+    };
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers)
+    {
+        return [k, modifiers](PdEditorView* view)
+        {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : view->GetWidget(), k, modifiers);
+            QApplication::processEvents();
+        };
+    };
+    auto menu = [this](UINT id) { return [this, id](PdEditorView*) { ChooseMenu(id); }; };
+    // The margin's context menu at the selected network, its entry chosen.
+    auto context = [this](UINT id)
+    {
+        return [this, id](PdEditorView* view)
+        {
+            QPoint at = MarginOf(view, 0);
+            QWidget* target = ChildAt(view, at);
+            m_menuChoice = id;
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+            QApplication::sendEvent(target, &event);
+            m_menuChoice = 0;
+            QApplication::processEvents();
+        };
+    };
+    const std::vector<Door> doors = {
+        {"Ctrl+C", false, key(Qt::Key_C, Qt::ControlModifier)},
+        {"Ctrl+Insert", false, key(Qt::Key_Insert, Qt::ControlModifier)},
+        {"Edit > Copy", false, menu(ID_PD_EDIT_COPY)},
+        {"the context menu's Copy", false, context(ID_PD_EDIT_COPY)},
+        {"Ctrl+X", true, key(Qt::Key_X, Qt::ControlModifier)},
+        {"Shift+Delete", true, key(Qt::Key_Delete, Qt::ShiftModifier)},
+        {"Edit > Cut", true, menu(ID_PD_EDIT_CUT)},
+        {"the context menu's Cut", true, context(ID_PD_EDIT_CUT)},
+    };
+    struct Owner
+    {
+        const char* name;
+        std::function<void()> put;
+    };
+    const Pd_ID main = m_main;
+    const std::vector<Owner> owners = {
+        {"no owner", [] { QGuiApplication::clipboard()->clear(); }},
+        {"another program's data",
+         []
+         {
+             auto* data = new QMimeData;
+             data->setData("application/x-other-program", QByteArray("\x01\x02", 2));
+             data->setText("other");
+             QGuiApplication::clipboard()->setMimeData(data);
+         }},
+        {"the program's own copy of the last network", [main] { EXPECT_EQ(POU_CopyNet(main, 1, 1), 0); }},
+    };
+    struct Selection
+    {
+        const char* name;
+        int count;
+    };
+    const std::vector<Selection> selections = {{"network 1", 1}, {"networks 1 and 2", 2}};
+
+    int cases = 0;
+    for (const UINT language : {ID_PD_VIEW_LADDER, ID_PD_VIEW_STL, ID_PD_VIEW_FBD})
+    {
+        // The cut and pasted networks left edits to undo: the switch asks, the user goes on.
+        ChooseLanguageAfterEdits(language);
+        QApplication::processEvents();
+        ASSERT_EQ(PdGetEditor(), language == ID_PD_VIEW_LADDER ? PD_EDITOR_LAD
+                                 : language == ID_PD_VIEW_STL  ? PD_EDITOR_STL
+                                                               : PD_EDITOR_FBD);
+        for (const Selection& selection : selections)
+            for (const Door& door : doors)
+                for (const Owner& owner : owners)
+                {
+                    SCOPED_TRACE(std::string("view ") + std::to_string(language) + ", " + selection.name + ", " +
+                                 door.name + ", before: " + owner.name);
+                    m_boxes.clear();
+                    // What the selected networks give on the clipboard.
+                    ASSERT_EQ(POU_CopyNet(m_main, 0, static_cast<unsigned short>(selection.count)), 0);
+                    const QByteArray wanted = NetworksOnClipboard();
+                    ASSERT_FALSE(wanted.isEmpty());
+                    owner.put();
+                    QApplication::processEvents();
+
+                    PdEditorView* view = ShowUnit(m_main);
+                    ASSERT_NE(view, nullptr);
+                    ClickMargin(view, 0);
+                    if (selection.count > 1)
+                        ClickMargin(view, selection.count - 1, Qt::ShiftModifier);
+                    ASSERT_TRUE(view->HasRange());
+                    door.use(view);
+                    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                    EXPECT_EQ(NetworksOnClipboard(), wanted) << "the clipboard does not hold the selection";
+
+                    unsigned short networks = 0;
+                    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+                    const unsigned short left = static_cast<unsigned short>(2 - selection.count);
+                    EXPECT_EQ(networks, door.cut ? std::max<unsigned short>(left, 1) : 2);
+
+                    // Into another unit: the subroutine gains the networks.
+                    unsigned short before = 0;
+                    ASSERT_EQ(POU_GetNetCnt(subroutine, before), 0);
+                    ASSERT_NE(ShowUnit(subroutine), nullptr);
+                    Edit(ID_PD_EDIT_PASTE);
+                    unsigned short after = 0;
+                    ASSERT_EQ(POU_GetNetCnt(subroutine, after), 0);
+                    EXPECT_EQ(after, before + selection.count);
+                    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                    ASSERT_EQ(POU_DelNet(subroutine, 0, static_cast<unsigned short>(after - before)), 0);
+
+                    if (door.cut && networks < 2)
+                    {
+                        // Into the same unit: Edit > Paste where they were puts the unit back
+                        // as it was (over the empty network a cut of all of them leaves).
+                        PdEditorView* back = ShowUnit(m_main);
+                        ASSERT_NE(back, nullptr);
+                        if (left == 0)
+                            ClickMargin(back, 0);
+                        else if (PEBaseCtrl* title = back->GetPart(0, PE_PART_TITLE))
+                            QTest::mouseClick(PEGetPartWnd(title)->GetWidget(), Qt::LeftButton, {}, QPoint(8, 8));
+                        Edit(ID_PD_EDIT_PASTE);
+                        EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                        ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+                        ASSERT_EQ(networks, 2);
+                        ASSERT_EQ(POU_CopyNet(m_main, 0, static_cast<unsigned short>(selection.count)), 0);
+                        EXPECT_EQ(NetworksOnClipboard(), wanted) << "the unit is not as before the cut";
+                    }
+                    PdRefreshEditorTabs(1004, 0);
+                    Frame().RefreshAll(7);
+                    QApplication::processEvents();
+                    ++cases;
+                }
+    }
+    EXPECT_EQ(cases, 3 * 2 * 8 * 3);
 }
 
 } // namespace
