@@ -66,6 +66,18 @@ int CombinationOf(const QKeyEvent& key)
     return QKeyCombination(modifiers, static_cast<Qt::Key>(key.key())).toCombined();
 }
 
+// The desktop's other copy and cut keys in an editor without accelerators of its own (the
+// tables): Edit > Copy and Cut, as Ctrl+C and Ctrl+X are there. A grid knows only those two.
+UINT OtherClipboardCommand(const QKeyEvent& key)
+{
+    const int combination = CombinationOf(key);
+    if (combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Insert).toCombined())
+        return ID_PD_EDIT_COPY;
+    if (combination == QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete).toCombined())
+        return ID_PD_EDIT_CUT;
+    return 0;
+}
+
 // The keys a LAD or FBD network acts on itself while it has the focus: cursor travel, the
 // line, contact, coil and box keys, operand entry and the FBD pin and input keys. They come
 // before the frame's shortcuts (F6 opens the coils there). F2 stays the program editor's
@@ -231,8 +243,19 @@ UINT EditorKeyCommand(QWidget* focus, const QKeyEvent& key, bool& enabled)
     if (!frame || !frame->m_pTemplate)
         return 0;
     const std::map<int, UINT>* table = AcceleratorsOf(frame->m_pTemplate->GetResourceId());
-    const auto it = table ? table->find(CombinationOf(key)) : std::map<int, UINT>::const_iterator{};
-    if (!table || it == table->end())
+    if (!table)
+    {
+        const UINT nID = OtherClipboardCommand(key);
+        if (nID == 0 || ControlOwnsKey(focus, key))
+            return 0;
+        CCmdUI state(nID);
+        if (!RouteEditorCommand(focus, frame, nID, &state))
+            return 0;
+        enabled = state.m_bEnabled != FALSE;
+        return nID;
+    }
+    const auto it = table->find(CombinationOf(key));
+    if (it == table->end())
         return 0;
     const bool networks = IsCopyOrCut(it->second) && NetworkRangeViewOf(focus) != nullptr;
     if (!networks && ControlOwnsKey(focus, key))

@@ -791,4 +791,130 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
     EXPECT_EQ(cases, 3 * 2 * 8 * 3);
 }
 
+// Rows selected in the symbol table and the status chart, copied or cut through each key and
+// Edit > Copy and Cut, whatever held the clipboard before: the clipboard holds the rows (the
+// program's own format and their text), and a cut row pasted back stands where it was.
+TEST_F(AppTableClipboard, SelectedRowsReachTheClipboardByEveryDoor)
+{
+    StartActive();
+    struct Door
+    {
+        const char* name;
+        bool cut;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        UINT menu;
+    };
+    const Door doors[] = {
+        {"Ctrl+C", false, Qt::Key_C, Qt::ControlModifier, 0},
+        {"Ctrl+Insert", false, Qt::Key_Insert, Qt::ControlModifier, 0},
+        {"Edit > Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY},
+        {"Ctrl+X", true, Qt::Key_X, Qt::ControlModifier, 0},
+        {"Shift+Delete", true, Qt::Key_Delete, Qt::ShiftModifier, 0},
+        {"Edit > Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT},
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> put;
+    } owners[] = {
+        {"no owner", [] { QGuiApplication::clipboard()->clear(); }},
+        {"another program's data",
+         []
+         {
+             auto* data = new QMimeData;
+             data->setData("application/x-other-program", QByteArray("\x01\x02", 2));
+             data->setText("other");
+             QGuiApplication::clipboard()->setMimeData(data);
+         }},
+        {"the program's own text", [] { QGuiApplication::clipboard()->setText("Pump\tQ0.1"); }},
+    };
+    struct Table
+    {
+        const char* name;
+        UINT open;
+        std::function<CZelGrid*()> grid;
+        std::function<void()> fill;
+        // The first row's text as the table shows it.
+        std::function<std::string()> first;
+    };
+    Pd_ID symbols;
+    Pd_ID chart;
+    const Table tables[] = {
+        {"the symbol table", ID_PD_VIEW_SYMBOL_TABLE,
+         [this]() -> CZelGrid* { return SymbolView() ? &SymbolView()->GetGrid() : nullptr; },
+         [&]
+         {
+             symbols = SymbolView()->GetTableId();
+             ASSERT_EQ(SYM_SetName(symbols, 0, "Motor"), 0);
+             ASSERT_EQ(SYM_SetValue(symbols, 0, "I0.0"), 0);
+             SymbolView()->OnDocumentHint(0);
+         },
+         [&]
+         {
+             SYM_ELEMENT row;
+             return SYM_GetRow(symbols, 0, row) == 0 ? std::string(row.strName.GetString()) : std::string();
+         }},
+        {"the status chart", ID_PD_VIEW_STATUS_CHART,
+         [this]() -> CZelGrid* { return ChartView() ? &ChartView()->GetGrid() : nullptr; },
+         [&]
+         {
+             chart = ChartView()->GetChartIdValue();
+             ASSERT_EQ(CHT_InsertRow(chart, 0, 2), 0);
+             ASSERT_EQ(CHT_SetAddress(chart, 0, "VB7"), 0);
+             ChartView()->OnDocumentHint(0);
+         },
+         [&]
+         {
+             CHT_ELEMENT row;
+             return CHT_GetRow(chart, 0, row, CHT_REFRESH_WITH_TREND) == 0 ? std::string(row.operandText.GetString())
+                                                                           : std::string();
+         }},
+    };
+    for (const Table& table : tables)
+    {
+        ChooseMenu(table.open);
+        QApplication::processEvents();
+        ASSERT_NE(table.grid(), nullptr) << table.name;
+        table.fill();
+        QApplication::processEvents();
+        const std::string first = table.first();
+        ASSERT_FALSE(first.empty()) << table.name;
+        for (const Door& door : doors)
+            for (const auto& owner : owners)
+            {
+                SCOPED_TRACE(std::string(table.name) + ", " + door.name + ", before: " + owner.name);
+                m_boxes.clear();
+                owner.put();
+                CZelGrid* grid = table.grid();
+                ASSERT_NE(grid, nullptr);
+                SelectRows(*grid, 1, 1);
+                if (door.menu)
+                    ChooseMenu(door.menu);
+                else
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid->GetView(),
+                                    door.key, door.modifiers);
+                QApplication::processEvents();
+                EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                EXPECT_TRUE(OnClipboard(CLIP_PRIVATE_FORMAT_NAME)) << "the rows are not on the clipboard";
+                EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QString::fromStdString(first)))
+                    << QGuiApplication::clipboard()->text().toStdString();
+                if (door.cut)
+                {
+                    EXPECT_NE(table.first(), first) << "the cut row is still there";
+                    // Edit > Paste in the same row puts it back.
+                    SelectRows(*table.grid(), 1, 1);
+                    ChooseMenu(ID_PD_EDIT_PASTE);
+                    QApplication::processEvents();
+                    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                    EXPECT_EQ(table.first(), first) << "the pasted row is not the cut one";
+                }
+                else
+                {
+                    EXPECT_EQ(table.first(), first) << "a copy leaves the row";
+                }
+            }
+    }
+}
+
 } // namespace
