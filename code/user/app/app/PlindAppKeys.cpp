@@ -6,6 +6,7 @@
 
 #include <EditorFramework/PdDocument.h>
 #include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/parts/PEBase.h>
 #include <ProgramEditor/view/PdEditorView.h>
 
 #include <ui/windows/CCmdTarget.h>
@@ -175,8 +176,15 @@ BOOL RouteEditorCommand(QWidget* focus, PdChildFrame* frame, UINT nID, CCmdUI* p
 PdEditorView* NetworkRangeViewOf(QWidget* focus)
 {
     for (QWidget* w = focus; w; w = w->parentWidget())
-        if (auto* view = dynamic_cast<PdEditorView*>(CWnd::FromWidget(w)))
+    {
+        CWnd* wnd = CWnd::FromWidget(w);
+        if (auto* view = dynamic_cast<PdEditorView*>(wnd))
             return view->HasRange() ? view : nullptr;
+        // A view of its own inside the editor (its local variable table) copies its own
+        // selection; a network's statement list is a part of the network.
+        if (dynamic_cast<CView*>(wnd) && !dynamic_cast<PEBaseCtrl*>(wnd))
+            return nullptr;
+    }
     return nullptr;
 }
 

@@ -43,6 +43,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <QThread>
+
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <ui/controls/CMenu.h>
@@ -624,13 +627,32 @@ protected:
         return QPoint(PdEditorView::kGutterWidth / 2, middle.y());
     }
 
+    // Runs the program's events until the condition holds, two minutes at the most.
+    template <class F> static bool Eventually(F condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            QApplication::processEvents();
+            if (condition())
+                return true;
+            QThread::msleep(10);
+        }
+        return condition();
+    }
+
+    // A click in the margin beside the network; the view takes it in its own time.
     static void ClickMargin(PdEditorView* view, int network, Qt::KeyboardModifiers keys = {})
     {
         QPoint at = MarginOf(view, network);
         QWidget* target = ChildAt(view, at);
         QTest::mouseClick(target, Qt::LeftButton, keys, at);
-        QApplication::processEvents();
-        QApplication::processEvents();
+        Eventually(
+            [&]
+            {
+                PEBaseCtrl* title = view->GetPart(network, PE_PART_TITLE);
+                return view->HasRange() && title && title->IsSelected();
+            });
     }
 
     // The bytes of the networks' own format on the desktop clipboard.
@@ -913,6 +935,131 @@ TEST_F(AppTableClipboard, SelectedRowsReachTheClipboardByEveryDoor)
                 {
                     EXPECT_EQ(table.first(), first) << "a copy leaves the row";
                 }
+            }
+    }
+}
+
+// What the user selects inside a network, copied or cut through each key and Edit > Copy and
+// Cut, whatever held the clipboard before: a contact of a ladder network goes as a ladder
+// element, a line of a statement list as text; a cut takes it away and Edit > Paste at the
+// same place puts it back.
+TEST_F(AppMarginCopy, WhatANetworkSelectsReachesTheClipboardByEveryDoor)
+{
+    StartActive();
+    Pd_ID subroutine;
+    ImportTwoNetworks(subroutine);
+    struct Door
+    {
+        const char* name;
+        bool cut;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        UINT menu;
+    };
+    const Door doors[] = {
+        {"Ctrl+C", false, Qt::Key_C, Qt::ControlModifier, 0},
+        {"Ctrl+Insert", false, Qt::Key_Insert, Qt::ControlModifier, 0},
+        {"Edit > Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY},
+        {"Ctrl+X", true, Qt::Key_X, Qt::ControlModifier, 0},
+        {"Shift+Delete", true, Qt::Key_Delete, Qt::ShiftModifier, 0},
+        {"Edit > Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT},
+    };
+    const Pd_ID main = m_main;
+    const struct
+    {
+        const char* name;
+        std::function<void()> put;
+    } owners[] = {
+        {"no owner", [] { QGuiApplication::clipboard()->clear(); }},
+        {"another program's data",
+         []
+         {
+             auto* data = new QMimeData;
+             data->setData("application/x-other-program", QByteArray("\x01\x02", 2));
+             data->setText("other");
+             QGuiApplication::clipboard()->setMimeData(data);
+         }},
+        {"the program's own copy of a network", [main] { EXPECT_EQ(POU_CopyNet(main, 1, 1), 0); }},
+    };
+    auto lineOne = [this]
+    {
+        PdClrString read;
+        return TXT_GetLines(m_main, 0, 0, read) == 0 ? CString(read).Str() : std::string();
+    };
+    struct Selection
+    {
+        const char* name;
+        UINT language;
+        std::function<void(PdEditorView*)> select;
+        std::function<bool()> onClipboard;
+        std::function<bool()> inPlace;
+    };
+    const Selection selections[] = {
+        {"a contact of a ladder network", ID_PD_VIEW_LADDER,
+         [](PdEditorView* view) { ClickCell(Ladder(view, 0), 0, 0); }, [] { return OnClipboard(PD_CF_LAD_ELEMENT); },
+         [this] { return Element(m_main, 0, 0, 0).graphic == CONTACT && Operand(m_main, 0, 0, 0) == "I0.0"; }},
+        {"a line of a statement list", ID_PD_VIEW_STL,
+         [](PdEditorView* view)
+         {
+             auto* text = dynamic_cast<PECodeTextCtrl*>(view->GetPart(0, PE_PART_STL));
+             ASSERT_NE(text, nullptr);
+             QTest::mouseClick(text->GetWidget(), Qt::LeftButton, {}, QPoint(2, text->GetLineHeight() / 2));
+             for (int step = 0; step < 4 && text->GetCaretLine() > 0; ++step)
+                 QTest::keyClick(text->GetWidget(), Qt::Key_Up);
+             ASSERT_EQ(text->GetCaretLine(), 0);
+             QTest::keyClick(text->GetWidget(), Qt::Key_Home);
+             QTest::keyClick(text->GetWidget(), Qt::Key_End, Qt::ShiftModifier);
+             QApplication::processEvents();
+             ASSERT_TRUE(text->HasSelection())
+                 << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+         },
+         [] { return QGuiApplication::clipboard()->text().contains("I0.0"); },
+         [lineOne] { return lineOne().find("I0.0") != std::string::npos; }},
+    };
+    for (const Selection& selection : selections)
+    {
+        ChooseLanguageAfterEdits(selection.language);
+        QApplication::processEvents();
+        for (const Door& door : doors)
+            for (const auto& owner : owners)
+            {
+                SCOPED_TRACE(std::string(selection.name) + ", " + door.name + ", before: " + owner.name);
+                m_boxes.clear();
+                owner.put();
+                PdEditorView* view = ShowUnit(m_main);
+                ASSERT_NE(view, nullptr);
+                ASSERT_TRUE(selection.inPlace());
+                selection.select(view);
+                if (door.menu)
+                    ChooseMenu(door.menu);
+                else
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view->GetWidget(),
+                                    door.key, door.modifiers);
+                QApplication::processEvents();
+                EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                EXPECT_TRUE(selection.onClipboard())
+                    << "the selection is not on the clipboard, which holds \""
+                    << QGuiApplication::clipboard()->text().toStdString() << "\" and "
+                    << (QGuiApplication::clipboard()->mimeData()
+                            ? QGuiApplication::clipboard()->mimeData()->formats().join(", ").toStdString()
+                            : std::string("nothing"))
+                    << "; line 1: " << lineOne();
+                if (!door.cut)
+                {
+                    EXPECT_TRUE(selection.inPlace()) << "a copy leaves it";
+                    continue;
+                }
+                EXPECT_FALSE(selection.inPlace()) << "the cut left it";
+                if (selection.inPlace())
+                    continue;
+                // Edit > Paste where it was puts it back.
+                view = ShowUnit(m_main);
+                ASSERT_NE(view, nullptr);
+                if (selection.language == ID_PD_VIEW_LADDER)
+                    ClickCell(Ladder(view, 0), 0, 0);
+                Edit(ID_PD_EDIT_PASTE);
+                EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                ASSERT_TRUE(selection.inPlace()) << "the paste did not put it back";
             }
     }
 }
