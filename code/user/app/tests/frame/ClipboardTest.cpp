@@ -604,27 +604,24 @@ protected:
         AppClipboard::TearDown();
     }
 
-    // The widget of the view at its point (a part or the margin), with the point in it.
-    static QWidget* ChildAt(PdEditorView* view, QPoint& at)
+    // The view's left margin (its gutter), and the point in it beside a network's title.
+    static QWidget* Margin(PdEditorView* view)
     {
-        QWidget* top = view->GetWidget();
-        QWidget* child = top->childAt(at);
-        if (!child)
-            return top;
-        at = child->mapFrom(top, at);
-        return child;
+        PEBaseCtrl* gutter = view->GetPartAt(0, PE_PART_GUTTER);
+        CWnd* wnd = gutter ? PEGetPartWnd(gutter) : nullptr;
+        EXPECT_NE(wnd, nullptr) << "the view has no margin";
+        return wnd ? wnd->GetWidget() : nullptr;
     }
-
-    // The margin beside a network's title, in the view's coordinates.
     static QPoint MarginOf(PdEditorView* view, int network)
     {
         PEBaseCtrl* title = view->GetPart(network, PE_PART_TITLE);
+        QWidget* margin = Margin(view);
         EXPECT_NE(title, nullptr) << network;
-        if (!title)
+        if (!title || !margin)
             return {};
         QWidget* w = PEGetPartWnd(title)->GetWidget();
         const QPoint middle = w->mapTo(view->GetWidget(), QPoint(w->width() / 2, w->height() / 2));
-        return QPoint(PdEditorView::kGutterWidth / 2, middle.y());
+        return QPoint(margin->width() / 2, margin->mapFrom(view->GetWidget(), middle).y());
     }
 
     // Runs the program's events until the condition holds, two minutes at the most.
@@ -641,17 +638,36 @@ protected:
         return condition();
     }
 
-    // A click in the margin beside the network; the view takes it in its own time.
+    // A click in the margin beside the network as the view has laid it out on the screen
+    // (Shift with it extends the selection); the view takes it in its own time.
     static void ClickMargin(PdEditorView* view, int network, Qt::KeyboardModifiers keys = {})
     {
-        QPoint at = MarginOf(view, network);
-        QWidget* target = ChildAt(view, at);
-        QTest::mouseClick(target, Qt::LeftButton, keys, at);
+        view->Relayout();
+        QApplication::processEvents();
+        QWidget* margin = Margin(view);
+        ASSERT_NE(margin, nullptr);
+        QTest::mouseClick(margin, Qt::LeftButton, keys, MarginOf(view, network));
+        WaitForSelection(view, network);
+    }
+
+    // A double click on the network's number.
+    static void DoubleClickNumber(PdEditorView* view, int network)
+    {
+        PEBaseCtrl* number = view->GetPart(network, PE_PART_NET_NUMBER);
+        ASSERT_NE(number, nullptr) << network;
+        QWidget* w = PEGetPartWnd(number)->GetWidget();
+        QTest::mouseDClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+        WaitForSelection(view, network);
+    }
+
+    static void WaitForSelection(PdEditorView* view, int last)
+    {
         Eventually(
             [&]
             {
-                PEBaseCtrl* title = view->GetPart(network, PE_PART_TITLE);
-                return view->HasRange() && title && title->IsSelected();
+                int first = -1;
+                int shown = -1;
+                return view->GetSelectedRows(first, shown) && shown >= last;
             });
     }
 
@@ -694,8 +710,9 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
     {
         return [this, id](PdEditorView* view)
         {
-            QPoint at = MarginOf(view, 0);
-            QWidget* target = ChildAt(view, at);
+            const QPoint at = MarginOf(view, 0);
+            QWidget* target = Margin(view);
+            ASSERT_NE(target, nullptr);
             m_menuChoice = id;
             QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
             QApplication::sendEvent(target, &event);
@@ -734,9 +751,20 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
     struct Selection
     {
         const char* name;
+        int first;
         int count;
+        std::function<void(PdEditorView*)> select;
     };
-    const std::vector<Selection> selections = {{"network 1", 1}, {"networks 1 and 2", 2}};
+    const std::vector<Selection> selections = {
+        {"network 1 by the margin", 0, 1, [](PdEditorView* view) { ClickMargin(view, 0); }},
+        {"networks 1 and 2 by the margin and Shift", 0, 2,
+         [](PdEditorView* view)
+         {
+             ClickMargin(view, 0);
+             ClickMargin(view, 1, Qt::ShiftModifier);
+         }},
+        {"network 2 by a double click on its number", 1, 1, [](PdEditorView* view) { DoubleClickNumber(view, 1); }},
+    };
 
     int cases = 0;
     for (const UINT language : {ID_PD_VIEW_LADDER, ID_PD_VIEW_STL, ID_PD_VIEW_FBD})
@@ -755,7 +783,9 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
                                  door.name + ", before: " + owner.name);
                     m_boxes.clear();
                     // What the selected networks give on the clipboard.
-                    ASSERT_EQ(POU_CopyNet(m_main, 0, static_cast<unsigned short>(selection.count)), 0);
+                    ASSERT_EQ(POU_CopyNet(m_main, static_cast<unsigned short>(selection.first),
+                                          static_cast<unsigned short>(selection.count)),
+                              0);
                     const QByteArray wanted = NetworksOnClipboard();
                     ASSERT_FALSE(wanted.isEmpty());
                     owner.put();
@@ -763,10 +793,12 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
 
                     PdEditorView* view = ShowUnit(m_main);
                     ASSERT_NE(view, nullptr);
-                    ClickMargin(view, 0);
-                    if (selection.count > 1)
-                        ClickMargin(view, selection.count - 1, Qt::ShiftModifier);
-                    ASSERT_TRUE(view->HasRange());
+                    selection.select(view);
+                    int first = -1;
+                    int last = -1;
+                    ASSERT_TRUE(view->GetSelectedRows(first, last));
+                    ASSERT_EQ(first, selection.first);
+                    ASSERT_EQ(last, selection.first + selection.count - 1);
                     door.use(view);
                     EXPECT_TRUE(m_boxes.empty()) << Boxes();
                     EXPECT_EQ(NetworksOnClipboard(), wanted) << "the clipboard does not hold the selection";
@@ -790,18 +822,29 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
                     if (door.cut && networks < 2)
                     {
                         // Into the same unit: Edit > Paste where they were puts the unit back
-                        // as it was (over the empty network a cut of all of them leaves).
+                        // as it was: in front of the network that followed them, or over an
+                        // empty network in their place (the one a cut of all of them leaves,
+                        // or a new one behind the last).
+                        const bool behind = selection.first >= networks;
+                        if (behind)
+                        {
+                            ASSERT_EQ(POU_InsNet(m_main, networks, 1), 0);
+                            PdRefreshEditorTabs(1004, 0);
+                            Frame().RefreshAll(7);
+                        }
                         PdEditorView* back = ShowUnit(m_main);
                         ASSERT_NE(back, nullptr);
-                        if (left == 0)
-                            ClickMargin(back, 0);
-                        else if (PEBaseCtrl* title = back->GetPart(0, PE_PART_TITLE))
+                        if (left == 0 || behind)
+                            ClickMargin(back, selection.first);
+                        else if (PEBaseCtrl* title = back->GetPart(selection.first, PE_PART_TITLE))
                             QTest::mouseClick(PEGetPartWnd(title)->GetWidget(), Qt::LeftButton, {}, QPoint(8, 8));
                         Edit(ID_PD_EDIT_PASTE);
                         EXPECT_TRUE(m_boxes.empty()) << Boxes();
                         ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
                         ASSERT_EQ(networks, 2);
-                        ASSERT_EQ(POU_CopyNet(m_main, 0, static_cast<unsigned short>(selection.count)), 0);
+                        ASSERT_EQ(POU_CopyNet(m_main, static_cast<unsigned short>(selection.first),
+                                              static_cast<unsigned short>(selection.count)),
+                                  0);
                         EXPECT_EQ(NetworksOnClipboard(), wanted) << "the unit is not as before the cut";
                     }
                     PdRefreshEditorTabs(1004, 0);
@@ -810,7 +853,7 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
                     ++cases;
                 }
     }
-    EXPECT_EQ(cases, 3 * 2 * 8 * 3);
+    EXPECT_EQ(cases, 3 * 3 * 8 * 3);
 }
 
 // Rows selected in the symbol table and the status chart, copied or cut through each key and
