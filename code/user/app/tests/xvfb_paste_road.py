@@ -3,9 +3,10 @@
 each clipboard a user meets there: the empty clipboard of a new desktop, what the program itself
 leaves after Ctrl+C in an empty title, a network copied from the margin, and text. Each paste
 pastes or comes back with a message box; the program never ends (a paste with no text on the
-clipboard ended it with a segmentation fault). A network selected by its number and copied with
-Ctrl+C or Ctrl+Insert while another program holds the clipboard, and while nobody does, takes
-the clipboard (the keys went to the title and copied nothing). Every step saves the screen.
+clipboard ended it with a segmentation fault). A network selected in the margin or by its number
+and copied with Ctrl+C or Ctrl+Insert while another program holds the clipboard, and while
+nobody does, takes the clipboard (after the margin's click the keys went to the title and copied
+nothing). Every step saves the screen.
 
 Usage: xvfb_paste_road.py [--prefer PROGRAM] <Plindora> <work folder> <screenshot folder>
 """
@@ -104,16 +105,19 @@ class PasteRoad(Road):
             owner.wait()
         return owner
 
-    def copy_network_over(self, keys, types, what):
+    def copy_network_over(self, keys, types, what, margin):
         owner = self.other_program_holds(types)
         try:
             x.key("Home", "Control_L")
             x.settle()
             bars = self.expect_soon(lambda: len(self.comment_bars()) >= 2 and self.comment_bars(),
                                     "the first network is not shown")
-            x.double_click(bars[1][0] + 20, bars[1][1] - 12)
+            if margin:
+                x.click(bars[1][0] - 12, bars[1][1] - 12)
+            else:
+                x.double_click(bars[1][0] + 20, bars[1][1] - 12)
             x.settle()
-            self.shot("network-selected-" + what)
+            self.shot("network-selected-%s-%s" % ("margin" if margin else "number", what))
             x.key(*keys)
             self.alive("%s of the selected network over %s" % (keys[0], what))
             self.dismiss_boxes("%s of the selected network" % keys[0])
@@ -126,9 +130,10 @@ class PasteRoad(Road):
                 owner.wait()
 
     def step_network_keys(self):
-        for keys in (("c", "Control_L"), ("Insert", "Control_L")):
-            self.copy_network_over(keys, TEXT_TYPES, "another program")
-            self.copy_network_over(keys, [], "nobody")
+        for margin in (True, False):
+            for keys in (("c", "Control_L"), ("Insert", "Control_L")):
+                self.copy_network_over(keys, TEXT_TYPES, "another program", margin)
+                self.copy_network_over(keys, [], "nobody", margin)
         x.key("Escape")
         x.settle()
 
