@@ -3,6 +3,7 @@
 
 #include <ExecgateInterfaces/ProjectSettings.h>
 #include <Sysbase/project/PdComServers.h>
+#include <Sysbase/code/PdInstruction.h>
 #include <Sysbase/code/PdInstructionList.h>
 #include <Sysbase/code/PdLineElement.h>
 #include <Sysbase/code/PdLineNetwork.h>
@@ -84,9 +85,11 @@ bool IsEnableRow(int row, const PdLocal& local)
     return row == 0 && !local.IsEditable() && local.GetVarType() == VAR_IN && local.GetName().m_Text == "EN";
 }
 
-// The declared locals of a subroutine's table: its rows with a name. The open rows the editor
-// keeps for new entries, the enable input, and what the editor derives (memory areas, status
-// flags), never reach the controller.
+// The declared parameters of a subroutine's table: its IN, IN_OUT and OUT rows with a name,
+// the interface the program block carries. The open rows the editor keeps for new entries,
+// the enable input, the temporary locals (the unit's own scratch memory, which the block does
+// not name) and what the editor derives (memory areas, status flags) never reach the
+// controller.
 std::vector<const PdLocal*> CompareDeclaredLocalRows(const PdLocTable& table)
 {
     std::vector<const PdLocal*> rows;
@@ -94,10 +97,70 @@ std::vector<const PdLocal*> CompareDeclaredLocalRows(const PdLocTable& table)
     {
         const PdLocal* pLocal = nullptr;
         if (table.GetAt(static_cast<WORD>(r), pLocal) && pLocal != nullptr && !pLocal->GetName().m_Text.Str().empty() &&
-            !IsEnableRow(r, *pLocal))
+            pLocal->GetVarType() != VAR_TEMP && !IsEnableRow(r, *pLocal))
             rows.push_back(pLocal);
     }
     return rows;
+}
+
+// ATCH's interrupt routine as a number: the wizards write it as a literal, the statement list
+// and the controller's block name the routine (INT n). Both are the same code.
+constexpr WORD kAttachInterrupt = 755;
+
+bool AttachedRoutine(const COperand& operand, DWORD& number)
+{
+    if (operand.m_nKind == OPERAND_LITERAL)
+    {
+        number = operand.m_Literal.m_Data.m_ulValue;
+        return true;
+    }
+    if (operand.m_nKind == OPERAND_ADDRESS && operand.m_Address.m_eMode == ADDR_DIRECT &&
+        operand.m_Address.m_eArea == AREA_INT)
+    {
+        number = operand.m_Address.m_ulOffset;
+        return true;
+    }
+    return false;
+}
+
+// Two instructions that differ in the model's form only: an ATCH whose routine one gives as a
+// number and the other by its name, all else equal.
+bool SameAttach(const PdInstructionList& own, const PdInstructionList& other, int index)
+{
+    PdInstruction a;
+    PdInstruction b;
+    if (!own.GetAt(index, a) || !other.GetAt(index, b) || a.GetID() != kAttachInterrupt ||
+        b.GetID() != kAttachInterrupt || a.GetNumOperands() != b.GetNumOperands())
+        return false;
+    for (int i = 0; i < a.GetNumOperands(); ++i)
+    {
+        const CBaseOperand* pA = nullptr;
+        const CBaseOperand* pB = nullptr;
+        a.GetOperandAt(static_cast<WORD>(i), pA);
+        b.GetOperandAt(static_cast<WORD>(i), pB);
+        if (pA == nullptr || pB == nullptr)
+            return false;
+        if (*pA == *pB)
+            continue;
+        DWORD first = 0;
+        DWORD second = 0;
+        if (i != 0 || !AttachedRoutine(*pA, first) || !AttachedRoutine(*pB, second) || first != second)
+            return false;
+    }
+    return true;
+}
+
+// The first instruction of two lists of the same length that differs in the code it stands
+// for; -1 when none does.
+int FirstDifferentInstruction(const PdInstructionList& own, const PdInstructionList& other)
+{
+    for (int start = 0;;)
+    {
+        const int first = own.Compare(start, other);
+        if (first < 0 || !SameAttach(own, other, first))
+            return first;
+        start = first + 1;
+    }
 }
 
 // 1 when two local tables declare the same locals in the same order: name, kind and data type.
@@ -730,7 +793,7 @@ int PdProjectCompare::ComparePou(PdPou& own, PdPou& other, OBCompareResultStruct
         }
         else if (ownList.GetSize() != 0)
         {
-            const int first = ownList.Compare(otherList);
+            const int first = FirstDifferentInstruction(ownList, otherList);
             if (first >= 0)
             {
                 record.m_nInstruction = stl ? LineOfInstruction(*pOwnNet, first) : first;

@@ -6,6 +6,8 @@
 
 #include <EditorFramework/PdDocument.h>
 #include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/parts/PEBase.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include <ui/windows/CCmdTarget.h>
 #include <ui/windows/CDocView.h>
@@ -63,6 +65,18 @@ int CombinationOf(const QKeyEvent& key)
     const Qt::KeyboardModifiers modifiers =
         key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     return QKeyCombination(modifiers, static_cast<Qt::Key>(key.key())).toCombined();
+}
+
+// The desktop's other copy and cut keys in an editor without accelerators of its own (the
+// tables): Edit > Copy and Cut, as Ctrl+C and Ctrl+X are there. A grid knows only those two.
+UINT OtherClipboardCommand(const QKeyEvent& key)
+{
+    const int combination = CombinationOf(key);
+    if (combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Insert).toCombined())
+        return ID_PD_EDIT_COPY;
+    if (combination == QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete).toCombined())
+        return ID_PD_EDIT_CUT;
+    return 0;
 }
 
 // The keys a LAD or FBD network acts on itself while it has the focus: cursor travel, the
@@ -157,6 +171,40 @@ BOOL RouteEditorCommand(QWidget* focus, PdChildFrame* frame, UINT nID, CCmdUI* p
     return main && main->OnCmdMsg(nID, pCmdUI);
 }
 
+// The program editor view around the focus while whole networks are selected in it (by the
+// margin, a double click on a network's number, or Shift with the arrows).
+PdEditorView* NetworkRangeViewOf(QWidget* focus)
+{
+    for (QWidget* w = focus; w; w = w->parentWidget())
+    {
+        CWnd* wnd = CWnd::FromWidget(w);
+        if (auto* view = dynamic_cast<PdEditorView*>(wnd))
+            return view->HasRange() ? view : nullptr;
+        // A view of its own inside the editor (its local variable table) copies its own
+        // selection; a network's statement list is a part of the network.
+        if (dynamic_cast<CView*>(wnd) && !dynamic_cast<PEBaseCtrl*>(wnd))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+bool IsCopyOrCut(UINT nID)
+{
+    return nID == ID_PD_EDIT_COPY || nID == ID_PD_EDIT_CUT;
+}
+
+// Offers an accelerator's command along the editor's route. The copy and cut keys over a
+// selection of whole networks go to the program editor view that holds them: the caret
+// stays in a title or a statement list while the margin selects, and those parts would
+// copy their own (empty) text selection instead of the networks.
+BOOL RouteKeyCommand(QWidget* focus, PdChildFrame* frame, UINT nID, CCmdUI* pCmdUI)
+{
+    if (IsCopyOrCut(nID))
+        if (PdEditorView* view = NetworkRangeViewOf(focus))
+            return view->OnCmdMsg(nID, pCmdUI);
+    return RouteEditorCommand(focus, frame, nID, pCmdUI);
+}
+
 // The editor frame that holds the focus widget.
 PdChildFrame* EditorFrameOf(QWidget* focus)
 {
@@ -200,16 +248,28 @@ UINT EditorKeyCommand(QWidget* focus, const QKeyEvent& key, bool& enabled)
     if (!focus)
         return 0;
     PdChildFrame* frame = EditorFrameOf(focus);
-    if (!frame || !frame->m_pTemplate || ControlOwnsKey(focus, key))
+    if (!frame || !frame->m_pTemplate)
         return 0;
     const std::map<int, UINT>* table = AcceleratorsOf(frame->m_pTemplate->GetResourceId());
     if (!table)
-        return 0;
+    {
+        const UINT nID = OtherClipboardCommand(key);
+        if (nID == 0 || ControlOwnsKey(focus, key))
+            return 0;
+        CCmdUI state(nID);
+        if (!RouteEditorCommand(focus, frame, nID, &state))
+            return 0;
+        enabled = state.m_bEnabled != FALSE;
+        return nID;
+    }
     const auto it = table->find(CombinationOf(key));
     if (it == table->end())
         return 0;
+    const bool networks = IsCopyOrCut(it->second) && NetworkRangeViewOf(focus) != nullptr;
+    if (!networks && ControlOwnsKey(focus, key))
+        return 0;
     CCmdUI state(it->second);
-    if (!RouteEditorCommand(focus, frame, it->second, &state))
+    if (!RouteKeyCommand(focus, frame, it->second, &state))
         return 0;
     enabled = state.m_bEnabled != FALSE;
     return it->second;
@@ -293,7 +353,7 @@ BOOL PdPlindoraApp::PreTranslateMessage(QObject* pReceiver, QEvent* pEvent)
     if (pEvent->type() == QEvent::ShortcutOverride)
         return TRUE;
     if (PdChildFrame* frame = EditorFrameOf(focus))
-        RouteEditorCommand(focus, frame, nID, nullptr);
+        RouteKeyCommand(focus, frame, nID, nullptr);
     return TRUE;
 }
 

@@ -3,18 +3,29 @@
 each clipboard a user meets there: the empty clipboard of a new desktop, what the program itself
 leaves after Ctrl+C in an empty title, a network copied from the margin, and text. Each paste
 pastes or comes back with a message box; the program never ends (a paste with no text on the
-clipboard ended it with a segmentation fault). Every step saves the screen.
+clipboard ended it with a segmentation fault). A network selected in the margin or by its number
+and copied with Ctrl+C or Ctrl+Insert while another program holds the clipboard, and while
+nobody does, takes the clipboard (after the margin's click the keys went to the title and copied
+nothing). Every step saves the screen.
 
 Usage: xvfb_paste_road.py [--prefer PROGRAM] <Plindora> <work folder> <screenshot folder>
 """
 import argparse
 import os
 import shutil
+import subprocess
 import sys
 import time
 
 import xvfb_driver as x
 from xvfb_edit_road import Road, StepFailed
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TEXT_TYPES = ["UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING", "TEXT"]
+
+
+def clipboard_owner():
+    return x.X11.XGetSelectionOwner(x.DISPLAY, x.X11.XInternAtom(x.DISPLAY, b"CLIPBOARD", 0))
 
 
 class PasteRoad(Road):
@@ -81,6 +92,51 @@ class PasteRoad(Road):
         self.to_title()
         self.paste_and_answer("into the title with a network on the clipboard")
 
+    def other_program_holds(self, types):
+        """Another program takes the clipboard: text of its own under the types, or (no types)
+        it takes it and lets it go, so that nobody holds it. Gives the helper's process."""
+        path = os.path.join(self.work, "other-clip.txt")
+        with open(path, "wb") as out:
+            out.write(b"other program's text")
+        owner = subprocess.Popen([sys.executable, os.path.join(HERE, "xvfb_clip_owner.py"), path, *types],
+                                 stdout=subprocess.PIPE, env=dict(os.environ))
+        self.expect(b"ready" in owner.stdout.readline(), "the other program could not take the clipboard")
+        if not types:
+            owner.wait()
+        return owner
+
+    def copy_network_over(self, keys, types, what, margin):
+        owner = self.other_program_holds(types)
+        try:
+            x.key("Home", "Control_L")
+            x.settle()
+            bars = self.expect_soon(lambda: len(self.comment_bars()) >= 2 and self.comment_bars(),
+                                    "the first network is not shown")
+            if margin:
+                x.click(bars[1][0] - 12, bars[1][1] - 12)
+            else:
+                x.double_click(bars[1][0] + 20, bars[1][1] - 12)
+            x.settle()
+            self.shot("network-selected-%s-%s" % ("margin" if margin else "number", what))
+            x.key(*keys)
+            self.alive("%s of the selected network over %s" % (keys[0], what))
+            self.dismiss_boxes("%s of the selected network" % keys[0])
+            self.expect_soon(lambda: clipboard_owner() != 0 and owner.poll() is not None,
+                             "%s of the network selected by its number left the clipboard to %s"
+                             % ("+".join(reversed(keys)), what))
+        finally:
+            if owner.poll() is None:
+                owner.terminate()
+                owner.wait()
+
+    def step_network_keys(self):
+        for margin in (True, False):
+            for keys in (("c", "Control_L"), ("Insert", "Control_L")):
+                self.copy_network_over(keys, TEXT_TYPES, "another program", margin)
+                self.copy_network_over(keys, [], "nobody", margin)
+        x.key("Escape")
+        x.settle()
+
     def step_text(self):
         self.to_title()
         x.type_text("Pump")
@@ -101,7 +157,7 @@ class PasteRoad(Road):
         x.finish(self.process, "File > Exit")
 
 
-STEP_NAMES = ["new", "empty", "own_empty_copy", "network", "text", "exit"]
+STEP_NAMES = ["new", "empty", "own_empty_copy", "network", "network_keys", "text", "exit"]
 
 
 def main():

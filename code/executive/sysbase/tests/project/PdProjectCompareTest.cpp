@@ -924,6 +924,177 @@ TEST_F(PdProjectCompareTest, TheEnableRowOfASubroutineIsNoParameterToCompare)
     EXPECT_EQ(compare.GetResults()[0].m_eError, eCompLocalTable);
 }
 
+// The program block carries a subroutine's interface (IN, IN_OUT, OUT), not its temporary
+// locals: a subroutine whose temporaries are named (as the wizards' are) compares equal with
+// the controller's interface, and its parameters still count.
+TEST_F(PdProjectCompareTest, TemporaryLocalsAreNotInTheController)
+{
+    struct Row
+    {
+        const char* name;
+        VAR_TYPE kind;
+    };
+    const auto declare = [](PdProject& project, std::initializer_list<Row> rows)
+    {
+        PdPou* pPou = nullptr;
+        ASSERT_TRUE(PouMap(project).GetAt(Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), pPou));
+        PdLocTable table;
+        PdLocal enable;
+        enable.SetName(PdString("EN"));
+        enable.SetVarType(VAR_IN);
+        enable.SetDataType(1);
+        enable.SetEditable(0);
+        ASSERT_TRUE(table.Add(&enable));
+        for (const Row& row : rows)
+        {
+            PdLocal local;
+            local.SetName(PdString(row.name));
+            local.SetVarType(row.kind);
+            local.SetDataType(4);
+            local.SetEditable(1);
+            ASSERT_TRUE(table.Add(&local));
+        }
+        pPou->SetLocals(table);
+    };
+    const struct
+    {
+        const char* what;
+        std::initializer_list<Row> own;
+        std::initializer_list<Row> controller;
+        bool equal;
+    } cases[] = {
+        {"named temporaries beside the parameters",
+         {{"PV_I", VAR_IN}, {"Output", VAR_OUT}, {"Tmp_R", VAR_TEMP}},
+         {{"PV_I", VAR_IN}, {"Output", VAR_OUT}},
+         true},
+        {"temporaries only", {{"Tmp_DI", VAR_TEMP}, {"Tmp_R", VAR_TEMP}}, {}, true},
+        {"a parameter the controller lacks", {{"PV_I", VAR_IN}, {"Tmp_R", VAR_TEMP}}, {}, false},
+        {"a parameter that was a temporary", {{"Tmp_R", VAR_TEMP}}, {{"Tmp_R", VAR_OUT}}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        declare(m_Project, c.own);
+        declare(m_Controller, c.controller);
+        PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+        m_Lines.RemoveAll();
+        EXPECT_EQ(RunCompare(compare), 0);
+        if (c.equal)
+        {
+            EXPECT_EQ(compare.GetResults().GetSize(), 0)
+                << (compare.GetResults().GetSize() ? compare.GetResults()[0].m_eError : 0);
+            continue;
+        }
+        ASSERT_EQ(compare.GetResults().GetSize(), 1);
+        EXPECT_EQ(compare.GetResults()[0].m_eError, eCompLocalTable);
+    }
+}
+
+// ATCH's interrupt routine: the wizards give it as a number, the statement list and the
+// controller's block by the routine (INT n). The same routine is the same code; another
+// routine or another event is a difference.
+TEST_F(PdProjectCompareTest, AnAttachedRoutineByNumberIsTheRoutineByName)
+{
+    const auto literal = [](DWORD value)
+    {
+        LITERAL_STRUCT number;
+        number.m_eType = LITERAL_UNSIGNED;
+        number.m_eSize = OPSIZE_BYTE;
+        number.m_Data.m_ulValue = value;
+        return number;
+    };
+    const auto routine = [](DWORD number)
+    {
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eSize = OPSIZE_BYTE;
+        address.m_eArea = AREA_INT;
+        address.m_ulOffset = number;
+        return address;
+    };
+    enum class Form
+    {
+        Number,
+        Routine
+    };
+    const auto attach = [&](PdProject& project, Form form, DWORD number, DWORD event)
+    {
+        PdPou* pPou = nullptr;
+        ASSERT_TRUE(PouMap(project).GetAt(Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), pPou));
+        PdInstruction instruction;
+        instruction.SetID(755);
+        PdLiteralOperand byNumber(literal(number));
+        PdAddressOperand byRoutine(routine(number));
+        if (form == Form::Number)
+            instruction.AddOperand(&byNumber);
+        else
+            instruction.AddOperand(&byRoutine);
+        PdLiteralOperand onEvent(literal(event));
+        instruction.AddOperand(&onEvent);
+        pPou->GetNetwork(0)->GetCompInsts().Add(instruction);
+    };
+    const struct
+    {
+        const char* what;
+        Form own;
+        DWORD ownRoutine;
+        DWORD ownEvent;
+        Form controller;
+        DWORD controllerRoutine;
+        bool equal;
+    } cases[] = {
+        {"the wizard's number against the controller's routine", Form::Number, 1, 10, Form::Routine, 1, true},
+        {"the routine on both sides", Form::Routine, 1, 10, Form::Routine, 1, true},
+        {"another routine by number", Form::Number, 2, 10, Form::Routine, 1, false},
+        {"another event", Form::Number, 1, 11, Form::Routine, 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PdProject project;
+        PdProject controller;
+        FillProgram(project);
+        FillProgram(controller);
+        attach(project, c.own, c.ownRoutine, c.ownEvent);
+        attach(controller, c.controller, c.controllerRoutine, 10);
+        // A second instruction behind, different, is still found.
+        AddInstruction(*project.GetPou(Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL)), 0, 530, 14);
+        AddInstruction(*controller.GetPou(Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL)), 0, 530, 14);
+        m_pBlock->m_pController = &controller;
+        PdProjectCompare compare(project, m_pComm, m_pBlock);
+        m_Lines.RemoveAll();
+        EXPECT_EQ(RunCompare(compare), 0);
+        if (c.equal)
+        {
+            EXPECT_EQ(compare.GetResults().GetSize(), 0);
+        }
+        else
+        {
+            ASSERT_EQ(compare.GetResults().GetSize(), 1);
+            EXPECT_EQ(compare.GetResults()[0].m_eError, eCompNetworkDiffers);
+            EXPECT_EQ(compare.GetResults()[0].m_nNetwork, 0);
+        }
+    }
+    // The same number, and the instruction behind differs: that one is named.
+    {
+        PdProject project;
+        PdProject controller;
+        FillProgram(project);
+        FillProgram(controller);
+        attach(project, Form::Number, 1, 10);
+        attach(controller, Form::Routine, 1, 10);
+        AddInstruction(*project.GetPou(Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL)), 0, 530, 14);
+        AddInstruction(*controller.GetPou(Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL)), 0, 530, 16);
+        m_pBlock->m_pController = &controller;
+        PdProjectCompare compare(project, m_pComm, m_pBlock);
+        m_Lines.RemoveAll();
+        EXPECT_EQ(RunCompare(compare), 0);
+        ASSERT_EQ(compare.GetResults().GetSize(), 1);
+        EXPECT_EQ(compare.GetResults()[0].m_eError, eCompNetworkDiffers);
+    }
+    m_pBlock->m_pController = &m_Controller;
+}
+
 // Each cartridge block against the project's: the definition and the data sets of a recipe,
 // the definition of a data log, and a block on one side only.
 TEST_F(PdProjectCompareTest, CartridgeBlocksAreComparedOneByOne)

@@ -26,6 +26,7 @@
 #include <ProgramEditor/stl/PECodeTextCtrl.h>
 #include <ProgramEditor/graphics/PEGraphicsCursor.h>
 #include <ProgramEditor/graphics/PEGraphicsProperties.h>
+#include <ProgramEditor/parts/PEBase.h>
 #include <ProgramEditor/view/PdEditorView.h>
 #include <Stashcheck/CommonClipboard.h>
 #include <TableEditors/charts/PdStatusChartDoc.h>
@@ -42,7 +43,12 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <QThread>
+
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <ui/controls/CMenu.h>
 
 namespace
 {
@@ -576,6 +582,529 @@ TEST_F(AppTreeInsert, ADoubleClickedInstructionGoesToTheStatementListCaret)
     EXPECT_NE(lines[1].find("NOP"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("Q0.0"), std::string::npos) << lines[2];
     EXPECT_TRUE(m_boxes.empty()) << Boxes();
+}
+
+// Networks selected in the left margin of the program editor, in each language, copied or cut
+// through each door the user has, whatever held the desktop clipboard before: the clipboard
+// then holds exactly the selected networks (what a copy of them gives), a paste brings them
+// into another unit, and a cut takes them from the unit, whose paste puts them back. The
+// networks' number and the margin keep the keys away from the title the margin's click placed
+// the caret in (Ctrl+C and Ctrl+Insert went to the empty title and copied nothing).
+class AppMarginCopy : public AppClipboard
+{
+protected:
+    void SetUp() override
+    {
+        AppClipboard::SetUp();
+        m_oldRunner = ZelSetPopupMenuRunner([this](QMenu*) { return m_menuChoice; });
+    }
+    void TearDown() override
+    {
+        ZelSetPopupMenuRunner(m_oldRunner);
+        AppClipboard::TearDown();
+    }
+
+    // The view's left margin (its gutter), and the point in it beside a network's title.
+    static QWidget* Margin(PdEditorView* view)
+    {
+        PEBaseCtrl* gutter = view->GetPartAt(0, PE_PART_GUTTER);
+        CWnd* wnd = gutter ? PEGetPartWnd(gutter) : nullptr;
+        EXPECT_NE(wnd, nullptr) << "the view has no margin";
+        return wnd ? wnd->GetWidget() : nullptr;
+    }
+    static QPoint MarginOf(PdEditorView* view, int network)
+    {
+        PEBaseCtrl* title = view->GetPart(network, PE_PART_TITLE);
+        QWidget* margin = Margin(view);
+        EXPECT_NE(title, nullptr) << network;
+        if (!title || !margin)
+            return {};
+        QWidget* w = PEGetPartWnd(title)->GetWidget();
+        const QPoint middle = w->mapTo(view->GetWidget(), QPoint(w->width() / 2, w->height() / 2));
+        return QPoint(margin->width() / 2, margin->mapFrom(view->GetWidget(), middle).y());
+    }
+
+    // Runs the program's events until the condition holds, two minutes at the most.
+    template <class F> static bool Eventually(F condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            QApplication::processEvents();
+            if (condition())
+                return true;
+            QThread::msleep(10);
+        }
+        return condition();
+    }
+
+    // A click in the margin beside the network as the view has laid it out on the screen
+    // (Shift with it extends the selection); the view takes it in its own time.
+    static void ClickMargin(PdEditorView* view, int network, Qt::KeyboardModifiers keys = {})
+    {
+        view->Relayout();
+        QApplication::processEvents();
+        QWidget* margin = Margin(view);
+        ASSERT_NE(margin, nullptr);
+        QTest::mouseClick(margin, Qt::LeftButton, keys, MarginOf(view, network));
+        WaitForSelection(view, network);
+    }
+
+    // A double click on the network's number.
+    static void DoubleClickNumber(PdEditorView* view, int network)
+    {
+        PEBaseCtrl* number = view->GetPart(network, PE_PART_NET_NUMBER);
+        ASSERT_NE(number, nullptr) << network;
+        QWidget* w = PEGetPartWnd(number)->GetWidget();
+        QTest::mouseDClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+        WaitForSelection(view, network);
+    }
+
+    static void WaitForSelection(PdEditorView* view, int last)
+    {
+        Eventually(
+            [&]
+            {
+                int first = -1;
+                int shown = -1;
+                return view->GetSelectedRows(first, shown) && shown >= last;
+            });
+    }
+
+    // The bytes of the networks' own format on the desktop clipboard.
+    static QByteArray NetworksOnClipboard()
+    {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data ? data->data(PdDesktopClipboardMimeType(PD_CF_NETWORK)) : QByteArray();
+    }
+
+    ZelPopupMenuRunner m_oldRunner;
+    UINT m_menuChoice = 0;
+};
+
+TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
+{
+    StartActive();
+    Pd_ID subroutine;
+    ImportTwoNetworks(subroutine);
+
+    struct Door
+    {
+        const char* name;
+        bool cut;
+        // Runs the door on the view whose networks are selected.
+        std::function<void(PdEditorView*)> use;
+    };
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers)
+    {
+        return [k, modifiers](PdEditorView* view)
+        {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : view->GetWidget(), k, modifiers);
+            QApplication::processEvents();
+        };
+    };
+    auto menu = [this](UINT id) { return [this, id](PdEditorView*) { ChooseMenu(id); }; };
+    // The margin's context menu at the selected network, its entry chosen.
+    auto context = [this](UINT id)
+    {
+        return [this, id](PdEditorView* view)
+        {
+            const QPoint at = MarginOf(view, 0);
+            QWidget* target = Margin(view);
+            ASSERT_NE(target, nullptr);
+            m_menuChoice = id;
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+            QApplication::sendEvent(target, &event);
+            m_menuChoice = 0;
+            QApplication::processEvents();
+        };
+    };
+    const std::vector<Door> doors = {
+        {"Ctrl+C", false, key(Qt::Key_C, Qt::ControlModifier)},
+        {"Ctrl+Insert", false, key(Qt::Key_Insert, Qt::ControlModifier)},
+        {"Edit > Copy", false, menu(ID_PD_EDIT_COPY)},
+        {"the context menu's Copy", false, context(ID_PD_EDIT_COPY)},
+        {"Ctrl+X", true, key(Qt::Key_X, Qt::ControlModifier)},
+        {"Shift+Delete", true, key(Qt::Key_Delete, Qt::ShiftModifier)},
+        {"Edit > Cut", true, menu(ID_PD_EDIT_CUT)},
+        {"the context menu's Cut", true, context(ID_PD_EDIT_CUT)},
+    };
+    struct Owner
+    {
+        const char* name;
+        std::function<void()> put;
+    };
+    const Pd_ID main = m_main;
+    const std::vector<Owner> owners = {
+        {"no owner", [] { QGuiApplication::clipboard()->clear(); }},
+        {"another program's data",
+         []
+         {
+             auto* data = new QMimeData;
+             data->setData("application/x-other-program", QByteArray("\x01\x02", 2));
+             data->setText("other");
+             QGuiApplication::clipboard()->setMimeData(data);
+         }},
+        {"the program's own copy of the last network", [main] { EXPECT_EQ(POU_CopyNet(main, 1, 1), 0); }},
+    };
+    struct Selection
+    {
+        const char* name;
+        int first;
+        int count;
+        std::function<void(PdEditorView*)> select;
+    };
+    const std::vector<Selection> selections = {
+        {"network 1 by the margin", 0, 1, [](PdEditorView* view) { ClickMargin(view, 0); }},
+        {"networks 1 and 2 by the margin and Shift", 0, 2,
+         [](PdEditorView* view)
+         {
+             ClickMargin(view, 0);
+             ClickMargin(view, 1, Qt::ShiftModifier);
+         }},
+        {"network 2 by a double click on its number", 1, 1, [](PdEditorView* view) { DoubleClickNumber(view, 1); }},
+    };
+
+    int cases = 0;
+    for (const UINT language : {ID_PD_VIEW_LADDER, ID_PD_VIEW_STL, ID_PD_VIEW_FBD})
+    {
+        // The cut and pasted networks left edits to undo: the switch asks, the user goes on.
+        ChooseLanguageAfterEdits(language);
+        QApplication::processEvents();
+        ASSERT_EQ(PdGetEditor(), language == ID_PD_VIEW_LADDER ? PD_EDITOR_LAD
+                                 : language == ID_PD_VIEW_STL  ? PD_EDITOR_STL
+                                                               : PD_EDITOR_FBD);
+        for (const Selection& selection : selections)
+            for (const Door& door : doors)
+                for (const Owner& owner : owners)
+                {
+                    SCOPED_TRACE(std::string("view ") + std::to_string(language) + ", " + selection.name + ", " +
+                                 door.name + ", before: " + owner.name);
+                    m_boxes.clear();
+                    // What the selected networks give on the clipboard.
+                    ASSERT_EQ(POU_CopyNet(m_main, static_cast<unsigned short>(selection.first),
+                                          static_cast<unsigned short>(selection.count)),
+                              0);
+                    const QByteArray wanted = NetworksOnClipboard();
+                    ASSERT_FALSE(wanted.isEmpty());
+                    owner.put();
+                    QApplication::processEvents();
+
+                    PdEditorView* view = ShowUnit(m_main);
+                    ASSERT_NE(view, nullptr);
+                    selection.select(view);
+                    int first = -1;
+                    int last = -1;
+                    ASSERT_TRUE(view->GetSelectedRows(first, last));
+                    ASSERT_EQ(first, selection.first);
+                    ASSERT_EQ(last, selection.first + selection.count - 1);
+                    door.use(view);
+                    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                    EXPECT_EQ(NetworksOnClipboard(), wanted) << "the clipboard does not hold the selection";
+
+                    unsigned short networks = 0;
+                    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+                    const unsigned short left = static_cast<unsigned short>(2 - selection.count);
+                    EXPECT_EQ(networks, door.cut ? std::max<unsigned short>(left, 1) : 2);
+
+                    // Into another unit: the subroutine gains the networks.
+                    unsigned short before = 0;
+                    ASSERT_EQ(POU_GetNetCnt(subroutine, before), 0);
+                    ASSERT_NE(ShowUnit(subroutine), nullptr);
+                    Edit(ID_PD_EDIT_PASTE);
+                    unsigned short after = 0;
+                    ASSERT_EQ(POU_GetNetCnt(subroutine, after), 0);
+                    EXPECT_EQ(after, before + selection.count);
+                    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                    ASSERT_EQ(POU_DelNet(subroutine, 0, static_cast<unsigned short>(after - before)), 0);
+
+                    if (door.cut && networks < 2)
+                    {
+                        // Into the same unit: Edit > Paste where they were puts the unit back
+                        // as it was: in front of the network that followed them, or over an
+                        // empty network in their place (the one a cut of all of them leaves,
+                        // or a new one behind the last).
+                        const bool behind = selection.first >= networks;
+                        if (behind)
+                        {
+                            ASSERT_EQ(POU_InsNet(m_main, networks, 1), 0);
+                            PdRefreshEditorTabs(1004, 0);
+                            Frame().RefreshAll(7);
+                        }
+                        PdEditorView* back = ShowUnit(m_main);
+                        ASSERT_NE(back, nullptr);
+                        if (left == 0 || behind)
+                            ClickMargin(back, selection.first);
+                        else if (PEBaseCtrl* title = back->GetPart(selection.first, PE_PART_TITLE))
+                            QTest::mouseClick(PEGetPartWnd(title)->GetWidget(), Qt::LeftButton, {}, QPoint(8, 8));
+                        Edit(ID_PD_EDIT_PASTE);
+                        EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                        ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+                        ASSERT_EQ(networks, 2);
+                        ASSERT_EQ(POU_CopyNet(m_main, static_cast<unsigned short>(selection.first),
+                                              static_cast<unsigned short>(selection.count)),
+                                  0);
+                        EXPECT_EQ(NetworksOnClipboard(), wanted) << "the unit is not as before the cut";
+                    }
+                    PdRefreshEditorTabs(1004, 0);
+                    Frame().RefreshAll(7);
+                    QApplication::processEvents();
+                    ++cases;
+                }
+    }
+    EXPECT_EQ(cases, 3 * 3 * 8 * 3);
+}
+
+// Rows selected in the symbol table and the status chart, copied or cut through each key and
+// Edit > Copy and Cut, whatever held the clipboard before: the clipboard holds the rows (the
+// program's own format and their text), and a cut row pasted back stands where it was.
+TEST_F(AppTableClipboard, SelectedRowsReachTheClipboardByEveryDoor)
+{
+    StartActive();
+    struct Door
+    {
+        const char* name;
+        bool cut;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        UINT menu;
+    };
+    const Door doors[] = {
+        {"Ctrl+C", false, Qt::Key_C, Qt::ControlModifier, 0},
+        {"Ctrl+Insert", false, Qt::Key_Insert, Qt::ControlModifier, 0},
+        {"Edit > Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY},
+        {"Ctrl+X", true, Qt::Key_X, Qt::ControlModifier, 0},
+        {"Shift+Delete", true, Qt::Key_Delete, Qt::ShiftModifier, 0},
+        {"Edit > Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT},
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> put;
+    } owners[] = {
+        {"no owner", [] { QGuiApplication::clipboard()->clear(); }},
+        {"another program's data",
+         []
+         {
+             auto* data = new QMimeData;
+             data->setData("application/x-other-program", QByteArray("\x01\x02", 2));
+             data->setText("other");
+             QGuiApplication::clipboard()->setMimeData(data);
+         }},
+        {"the program's own text", [] { QGuiApplication::clipboard()->setText("Pump\tQ0.1"); }},
+    };
+    struct Table
+    {
+        const char* name;
+        UINT open;
+        std::function<CZelGrid*()> grid;
+        std::function<void()> fill;
+        // The first row's text as the table shows it.
+        std::function<std::string()> first;
+    };
+    Pd_ID symbols;
+    Pd_ID chart;
+    const Table tables[] = {
+        {"the symbol table", ID_PD_VIEW_SYMBOL_TABLE,
+         [this]() -> CZelGrid* { return SymbolView() ? &SymbolView()->GetGrid() : nullptr; },
+         [&]
+         {
+             symbols = SymbolView()->GetTableId();
+             ASSERT_EQ(SYM_SetName(symbols, 0, "Motor"), 0);
+             ASSERT_EQ(SYM_SetValue(symbols, 0, "I0.0"), 0);
+             SymbolView()->OnDocumentHint(0);
+         },
+         [&]
+         {
+             SYM_ELEMENT row;
+             return SYM_GetRow(symbols, 0, row) == 0 ? std::string(row.strName.GetString()) : std::string();
+         }},
+        {"the status chart", ID_PD_VIEW_STATUS_CHART,
+         [this]() -> CZelGrid* { return ChartView() ? &ChartView()->GetGrid() : nullptr; },
+         [&]
+         {
+             chart = ChartView()->GetChartIdValue();
+             ASSERT_EQ(CHT_InsertRow(chart, 0, 2), 0);
+             ASSERT_EQ(CHT_SetAddress(chart, 0, "VB7"), 0);
+             ChartView()->OnDocumentHint(0);
+         },
+         [&]
+         {
+             CHT_ELEMENT row;
+             return CHT_GetRow(chart, 0, row, CHT_REFRESH_WITH_TREND) == 0 ? std::string(row.operandText.GetString())
+                                                                           : std::string();
+         }},
+    };
+    for (const Table& table : tables)
+    {
+        ChooseMenu(table.open);
+        QApplication::processEvents();
+        ASSERT_NE(table.grid(), nullptr) << table.name;
+        table.fill();
+        QApplication::processEvents();
+        const std::string first = table.first();
+        ASSERT_FALSE(first.empty()) << table.name;
+        for (const Door& door : doors)
+            for (const auto& owner : owners)
+            {
+                SCOPED_TRACE(std::string(table.name) + ", " + door.name + ", before: " + owner.name);
+                m_boxes.clear();
+                owner.put();
+                CZelGrid* grid = table.grid();
+                ASSERT_NE(grid, nullptr);
+                SelectRows(*grid, 1, 1);
+                if (door.menu)
+                    ChooseMenu(door.menu);
+                else
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid->GetView(),
+                                    door.key, door.modifiers);
+                QApplication::processEvents();
+                EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                EXPECT_TRUE(OnClipboard(CLIP_PRIVATE_FORMAT_NAME)) << "the rows are not on the clipboard";
+                EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QString::fromStdString(first)))
+                    << QGuiApplication::clipboard()->text().toStdString();
+                if (door.cut)
+                {
+                    EXPECT_NE(table.first(), first) << "the cut row is still there";
+                    // Edit > Paste in the same row puts it back.
+                    SelectRows(*table.grid(), 1, 1);
+                    ChooseMenu(ID_PD_EDIT_PASTE);
+                    QApplication::processEvents();
+                    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                    EXPECT_EQ(table.first(), first) << "the pasted row is not the cut one";
+                }
+                else
+                {
+                    EXPECT_EQ(table.first(), first) << "a copy leaves the row";
+                }
+            }
+    }
+}
+
+// What the user selects inside a network, copied or cut through each key and Edit > Copy and
+// Cut, whatever held the clipboard before: a contact of a ladder network goes as a ladder
+// element, a line of a statement list as text; a cut takes it away and Edit > Paste at the
+// same place puts it back.
+TEST_F(AppMarginCopy, WhatANetworkSelectsReachesTheClipboardByEveryDoor)
+{
+    StartActive();
+    Pd_ID subroutine;
+    ImportTwoNetworks(subroutine);
+    struct Door
+    {
+        const char* name;
+        bool cut;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        UINT menu;
+    };
+    const Door doors[] = {
+        {"Ctrl+C", false, Qt::Key_C, Qt::ControlModifier, 0},
+        {"Ctrl+Insert", false, Qt::Key_Insert, Qt::ControlModifier, 0},
+        {"Edit > Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY},
+        {"Ctrl+X", true, Qt::Key_X, Qt::ControlModifier, 0},
+        {"Shift+Delete", true, Qt::Key_Delete, Qt::ShiftModifier, 0},
+        {"Edit > Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT},
+    };
+    const Pd_ID main = m_main;
+    const struct
+    {
+        const char* name;
+        std::function<void()> put;
+    } owners[] = {
+        {"no owner", [] { QGuiApplication::clipboard()->clear(); }},
+        {"another program's data",
+         []
+         {
+             auto* data = new QMimeData;
+             data->setData("application/x-other-program", QByteArray("\x01\x02", 2));
+             data->setText("other");
+             QGuiApplication::clipboard()->setMimeData(data);
+         }},
+        {"the program's own copy of a network", [main] { EXPECT_EQ(POU_CopyNet(main, 1, 1), 0); }},
+    };
+    auto lineOne = [this]
+    {
+        PdClrString read;
+        return TXT_GetLines(m_main, 0, 0, read) == 0 ? CString(read).Str() : std::string();
+    };
+    struct Selection
+    {
+        const char* name;
+        UINT language;
+        std::function<void(PdEditorView*)> select;
+        std::function<bool()> onClipboard;
+        std::function<bool()> inPlace;
+    };
+    const Selection selections[] = {
+        {"a contact of a ladder network", ID_PD_VIEW_LADDER,
+         [](PdEditorView* view) { ClickCell(Ladder(view, 0), 0, 0); }, [] { return OnClipboard(PD_CF_LAD_ELEMENT); },
+         [this] { return Element(m_main, 0, 0, 0).graphic == CONTACT && Operand(m_main, 0, 0, 0) == "I0.0"; }},
+        {"a line of a statement list", ID_PD_VIEW_STL,
+         [](PdEditorView* view)
+         {
+             auto* text = dynamic_cast<PECodeTextCtrl*>(view->GetPart(0, PE_PART_STL));
+             ASSERT_NE(text, nullptr);
+             QTest::mouseClick(text->GetWidget(), Qt::LeftButton, {}, QPoint(2, text->GetLineHeight() / 2));
+             for (int step = 0; step < 4 && text->GetCaretLine() > 0; ++step)
+                 QTest::keyClick(text->GetWidget(), Qt::Key_Up);
+             ASSERT_EQ(text->GetCaretLine(), 0);
+             QTest::keyClick(text->GetWidget(), Qt::Key_Home);
+             QTest::keyClick(text->GetWidget(), Qt::Key_End, Qt::ShiftModifier);
+             QApplication::processEvents();
+             ASSERT_TRUE(text->HasSelection())
+                 << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+         },
+         [] { return QGuiApplication::clipboard()->text().contains("I0.0"); },
+         [lineOne] { return lineOne().find("I0.0") != std::string::npos; }},
+    };
+    for (const Selection& selection : selections)
+    {
+        ChooseLanguageAfterEdits(selection.language);
+        QApplication::processEvents();
+        for (const Door& door : doors)
+            for (const auto& owner : owners)
+            {
+                SCOPED_TRACE(std::string(selection.name) + ", " + door.name + ", before: " + owner.name);
+                m_boxes.clear();
+                owner.put();
+                PdEditorView* view = ShowUnit(m_main);
+                ASSERT_NE(view, nullptr);
+                ASSERT_TRUE(selection.inPlace());
+                selection.select(view);
+                if (door.menu)
+                    ChooseMenu(door.menu);
+                else
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view->GetWidget(),
+                                    door.key, door.modifiers);
+                QApplication::processEvents();
+                EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                EXPECT_TRUE(selection.onClipboard())
+                    << "the selection is not on the clipboard, which holds \""
+                    << QGuiApplication::clipboard()->text().toStdString() << "\" and "
+                    << (QGuiApplication::clipboard()->mimeData()
+                            ? QGuiApplication::clipboard()->mimeData()->formats().join(", ").toStdString()
+                            : std::string("nothing"))
+                    << "; line 1: " << lineOne();
+                if (!door.cut)
+                {
+                    EXPECT_TRUE(selection.inPlace()) << "a copy leaves it";
+                    continue;
+                }
+                EXPECT_FALSE(selection.inPlace()) << "the cut left it";
+                if (selection.inPlace())
+                    continue;
+                // Edit > Paste where it was puts it back.
+                view = ShowUnit(m_main);
+                ASSERT_NE(view, nullptr);
+                if (selection.language == ID_PD_VIEW_LADDER)
+                    ClickCell(Ladder(view, 0), 0, 0);
+                Edit(ID_PD_EDIT_PASTE);
+                EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                ASSERT_TRUE(selection.inPlace()) << "the paste did not put it back";
+            }
+    }
 }
 
 } // namespace

@@ -39,6 +39,21 @@
 #include <TableEditors/charts/PdChartExec.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/code/PdPou.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdInstructionList.h>
+#include <Ifaceset/codec/CEdgeTable.h>
+#include <Sysbase/code/PdPouMap.h>
+#include <Sysbase/project/PdProject.h>
+#include <Sysbase/symbols/PdLocTable.h>
+#include <Ifaceset/object/CCompMemFile.h>
+#include <Execgate/ExecWiz.h>
+#include <TableEditors/charts/PdStatusChartView.h>
+#include <EditorFramework/PdDocument.h>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <Datawarden/documents/PdDocClipboard.h>
+#include <Wizards/PIDWizard.h>
 #include <registry/Registry.h>
 #include <ui/controls/CDialog.h>
 #include <ui/windows/CWnd.h>
@@ -2636,6 +2651,46 @@ std::string Hex(const std::vector<BYTE>& bytes)
     return out.str();
 }
 
+// What Compare and the start of program status look at in the project: each unit's name,
+// protection and local variable table, and the code of each of its networks as the project
+// compiles it. (The times may move: a language switch draws the networks again, and the
+// code decides. A protected unit's bytes in the block move with them, as it goes encrypted
+// whole.)
+std::string CompareState()
+{
+    std::ostringstream out;
+    if (g_pProject == nullptr)
+        return {};
+    ProgramCode();
+    PdPouMap* map = g_pProject->GetPouMap();
+    for (int i = 0; map != nullptr && i < map->GetCnt(PD_IDTYPE_POU_ALL); ++i)
+    {
+        const Pd_ID id = map->GetId(PD_IDTYPE_POU_ALL, i);
+        PdPou* pou = g_pProject->GetPou(id);
+        if (pou == nullptr)
+            continue;
+        CCompMemFile file;
+        pou->GetLocTable().Store(file);
+        const std::vector<BYTE> locals = PdDocClipboard::Contents(file);
+        out << CString(pou->GetName()).GetString() << (pou->IsReadWriteProtected() ? " protected" : "") << " locals "
+            << std::hash<std::string>{}(std::string(locals.begin(), locals.end())) << '\n';
+        for (WORD n = 0; n < pou->GetNumNetworks(); ++n)
+        {
+            PdNetwork* network = pou->GetNetwork(n);
+            if (network == nullptr)
+                continue;
+            CByteArray bytes;
+            CEdgeTable edges;
+            EXPECT_EQ(network->GetCompInsts().Assemble(bytes, edges, id), 0);
+            std::vector<BYTE> code;
+            for (int b = 0; b < bytes.GetSize(); ++b)
+                code.push_back(bytes[b]);
+            out << "  network " << n + 1 << ": " << Hex(code) << '\n';
+        }
+    }
+    return out.str();
+}
+
 // Viewing an imported program in ladder, FBD and the statement list changes nothing it
 // compiles to: the code a download would send stays the same byte for byte, so Compare and
 // the check before status see the program as it was loaded. A network a language cannot show
@@ -2813,6 +2868,138 @@ TEST_F(ImportedFamilyStatusSim, ASubroutineWatchedInLadderIsTheControllersInEver
         EXPECT_TRUE(m_boxes.empty()) << Texts();
         m_boxes.clear();
     }
+}
+
+// A project as a user builds it: the main program calls a subroutine with locals and attaches
+// an interrupt, the PID wizard adds its protected subroutine and interrupt, a status chart of
+// 18 rows watches it. Loaded from the statement list and run; then every view switch, a switch
+// to each unit, and a chart session with writes and two forces: nothing of it changes what
+// Compare and the start of program status look at, so status starts without the question
+// and Compare finds nothing.
+TEST_F(ImportedFamilyStatusSim, NoSwitchOrChartSessionChangesWhatTheControllerCompares)
+{
+    Import(fatalstop::kBottlingProgram.c_str());
+    if (HasFatalFailure())
+        return;
+    // The wizard's loop as it proposes it.
+    m_dialogs.push_back(
+        [this](QWidget* dialog)
+        {
+            for (int i = 0; i < 6; ++i)
+                if (auto* next = Control<QAbstractButton>(dialog, ID_WIZNEXT))
+                    next->click();
+            m_answers.push_back(IDYES);
+            if (auto* finish = Control<QAbstractButton>(dialog, ID_WIZFINISH))
+                finish->click();
+            return static_cast<QDialog*>(dialog)->result();
+        });
+    Frame().Tools().RunWizard(7005, -1, -1);
+    ASSERT_TRUE(m_dialogs.empty());
+    int loops = 0;
+    ASSERT_EQ(WIZ_GetCountPIDWizardConfigs(&loops), 0);
+    ASSERT_EQ(loops, 1);
+    m_answers.clear();
+    m_boxes.clear();
+    PdRefreshEditorTabs(1004, 0);
+    Frame().RefreshAll(7);
+
+    Pd_ID chart;
+    ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
+    const char* rows[] = {"I0.0", "I0.1", "Q0.0", "Q0.1", "Q0.2", "Q0.3", "Q0.4", "VW8", "VW10",
+                          "VW12", "VW14", "VW16", "VW18", "VW20", "VD0",  "VD4",  "C1",  "T1"};
+    ASSERT_EQ(CHT_InsertRow(chart, 0, static_cast<unsigned short>(std::size(rows))), 0);
+    for (unsigned short r = 0; r < std::size(rows); ++r)
+        ASSERT_EQ(CHT_SetAddress(chart, r, rows[r]), 0) << rows[r];
+
+    CompileFromStl();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(Download(), 0);
+    ASSERT_EQ(COM_SetOpMode(1), 0);
+    Window()->resize(1400, 900);
+    EXPECT_EQ(CompareProgram(), std::vector<std::string>{"No differences were found."}) << "after the download";
+    const std::string loaded = CompareState();
+
+    auto chartSession = [&]
+    {
+        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+        ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+        ASSERT_EQ(CHT_SetWrite(chart, 7, "+7"), 0);
+        ASSERT_EQ(CHT_SetWrite(chart, 8, "+100"), 0);
+        ChooseMenu(ID_PD_DEBUG_WRITE_ALL);
+        auto* doc = dynamic_cast<PdDocument*>(m_app->GetEditorDocument(2));
+        PdTabManager* manager = doc ? doc->GetTabManager() : nullptr;
+        auto* view = manager ? dynamic_cast<PdStatusChartView*>(manager->GetActivePane()) : nullptr;
+        ASSERT_NE(view, nullptr);
+        for (const int row : {11, 13})
+        {
+            ASSERT_EQ(CHT_SetWrite(chart, static_cast<unsigned short>(row - 1), "+5"), 0);
+            view->GetGrid().SelectRange(CZelGridRange{row, 1, row, 4});
+            ChooseMenu(ID_PD_DEBUG_FORCE);
+        }
+        size_t forced = 0;
+        m_station.Configure([&](CSimController& plc) { forced = plc.ForcedCount(); });
+        EXPECT_EQ(forced, 2u) << Texts();
+        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+        EXPECT_FALSE(PdIsChartStatusOn());
+        // Back to the program editor, where status starts.
+        Frame().View().ActivateEditor(1, PD_LANG_NONE);
+        QApplication::processEvents();
+    };
+    auto unit = [&](Pd_IDType type, WORD offset)
+    {
+        return [&, type, offset]
+        {
+            Frame().View().ActivateEditor(1, PD_LANG_NONE);
+            PdTabManager* tabs = PdGetEditorTabManager(0);
+            ASSERT_NE(tabs, nullptr);
+            tabs->ActivateObject(Pd_ID(type, offset, 1, GUID_NULL), 1);
+            QApplication::processEvents();
+        };
+    };
+    // A protected unit in the statement list has no lines to watch: status does not start
+    // there (and asks nothing).
+    const struct
+    {
+        const char* name;
+        std::function<void()> run;
+        bool watched = true;
+    } steps[] = {
+        {"a chart session with writes and two forces", chartSession},
+        {"View > Ladder", [&] { ChooseMenu(ID_PD_VIEW_LADDER); }},
+        {"the subroutine with locals", unit(PD_IDTYPE_SBR, 0)},
+        {"the wizard's protected subroutine", unit(PD_IDTYPE_SBR, 1)},
+        {"the interrupt", unit(PD_IDTYPE_INT, 0)},
+        {"the wizard's interrupt", unit(PD_IDTYPE_INT, 1)},
+        {"View > FBD", [&] { ChooseMenu(ID_PD_VIEW_FBD); }},
+        {"the subroutine with locals in FBD", unit(PD_IDTYPE_SBR, 0)},
+        {"the wizard's protected subroutine in FBD", unit(PD_IDTYPE_SBR, 1)},
+        {"View > STL over the protected subroutine", [&] { ChooseMenu(ID_PD_VIEW_STL); }, false},
+        {"the subroutine with locals in STL", unit(PD_IDTYPE_SBR, 0)},
+        {"the interrupt in STL", unit(PD_IDTYPE_INT, 0)},
+        {"the wizard's protected subroutine in STL", unit(PD_IDTYPE_SBR, 1), false},
+        {"the main program", unit(PD_IDTYPE_OB, 0)},
+        {"View > Ladder again", [&] { ChooseMenu(ID_PD_VIEW_LADDER); }},
+        {"a chart session in ladder", chartSession},
+        {"the wizard's protected subroutine in LAD", unit(PD_IDTYPE_SBR, 1)},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        step.run();
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(m_boxes.empty()) << Texts();
+        m_boxes.clear();
+        EXPECT_EQ(CompareState(), loaded);
+        EXPECT_FALSE(StartStatusAskedAboutTheProgram()) << "the time stamps were asked about";
+        EXPECT_EQ(PdIsProgramStatusOn(), step.watched) << Texts();
+        if (PdIsProgramStatusOn())
+            ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+        EXPECT_EQ(CompareProgram(), std::vector<std::string>{"No differences were found."});
+        m_boxes.clear();
+    }
+    ChooseMenu(ID_PD_DEBUG_UNFORCE_ALL);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ImportedFamilyStatusSim, ::testing::ValuesIn(kImportedFamilies),
