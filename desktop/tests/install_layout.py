@@ -12,7 +12,9 @@ read each other's. The manifest is copied into the run's own folder before the l
 import fcntl
 import os
 import shlex
+import shutil
 import subprocess
+import tempfile
 import xml.etree.ElementTree as ElementTree
 
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
@@ -152,3 +154,17 @@ def listing(root):
         lines.append(relative + "/")
         lines.extend(os.path.join(relative, name) for name in sorted(names))
     return lines
+
+
+def run_in_work_folder(prefix, checks):
+    """Runs checks(work) in a temporary folder of the run's own, removed at the end; a
+    RuntimeError it raises is the failure, printed. Gives the exit status: 0 or 1."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    try:
+        checks(work)
+    except RuntimeError as error:
+        print("FAILED:", error)
+        return 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0

@@ -11,10 +11,11 @@ Usage: package_deps.py
 Runs in a temporary folder of its own, removed at the end.
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import install_layout  # noqa: E402
 
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
 # The tools of the tests that a package's build environment lacks.
@@ -53,47 +54,43 @@ def make(env, *args):
                           text=True, timeout=120)
 
 
+def checks(work):
+    log = os.path.join(work, "calls.log")
+    tools = os.path.join(work, "tools")
+    stand_ins(tools, log)
+    env = dict(os.environ, PATH=tools + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"))
+    for inherited in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "DESTDIR"):  # of a make that runs the tests
+        env.pop(inherited, None)
+    for target in ("deps-build", "deps-run"):
+        done = make(env, target)
+        asked = calls(log, "sudo", "apt-get", "locale-gen", "tee")
+        if done.returncode != 0 or asked:
+            raise RuntimeError("make %s in a build environment without the tests' tools (%d) asked for %s: %s"
+                               % (target, done.returncode, asked, done.stderr))
+    if not calls(log, "dpkg-query"):
+        raise RuntimeError("make deps-build asked dpkg-query nothing: the stand-ins were not used")
+    print("make deps-build and deps-run: nothing installed, no locale generated")
+
+    done = make(env, "deps")
+    installs = [line for line in calls(log, "apt-get") if " install " in line]
+    missing = sorted(installs[0].split("--no-install-recommends", 1)[1].split()) if installs else []
+    if done.returncode != 0 or missing != sorted(ABSENT) or not calls(log, "locale-gen"):
+        raise RuntimeError("make deps (%d) installed %s, not the missing %s, and locale-gen ran %d times: %s"
+                           % (done.returncode, missing, sorted(ABSENT), len(calls(log, "locale-gen")),
+                              done.stderr))
+    print("make deps: installs the missing tools of the tests %s and the locales" % " ".join(sorted(ABSENT)))
+
+    done = make(env, "-n", "install", "PREFIX=/usr")
+    if done.returncode != 0:
+        raise RuntimeError("make -n install failed (%d): %s" % (done.returncode, done.stderr))
+    wanted = [p for p in ABSENT if p in done.stdout] + (["locale-gen"] if "locale-gen" in done.stdout else [])
+    if wanted:
+        raise RuntimeError("make install would check or install the tests' %s:\n%s" % (wanted, done.stdout))
+    print("make install: depends on the build dependencies alone")
+
+
 def main():
-    work = tempfile.mkdtemp(prefix="zel-package-deps.")
-    try:
-        log = os.path.join(work, "calls.log")
-        tools = os.path.join(work, "tools")
-        stand_ins(tools, log)
-        env = dict(os.environ, PATH=tools + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"))
-        for inherited in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "DESTDIR"):  # of a make that runs the tests
-            env.pop(inherited, None)
-        for target in ("deps-build", "deps-run"):
-            done = make(env, target)
-            asked = calls(log, "sudo", "apt-get", "locale-gen", "tee")
-            if done.returncode != 0 or asked:
-                raise RuntimeError("make %s in a build environment without the tests' tools (%d) asked for %s: %s"
-                                   % (target, done.returncode, asked, done.stderr))
-        if not calls(log, "dpkg-query"):
-            raise RuntimeError("make deps-build asked dpkg-query nothing: the stand-ins were not used")
-        print("make deps-build and deps-run: nothing installed, no locale generated")
-
-        done = make(env, "deps")
-        installs = [line for line in calls(log, "apt-get") if " install " in line]
-        missing = sorted(installs[0].split("--no-install-recommends", 1)[1].split()) if installs else []
-        if done.returncode != 0 or missing != sorted(ABSENT) or not calls(log, "locale-gen"):
-            raise RuntimeError("make deps (%d) installed %s, not the missing %s, and locale-gen ran %d times: %s"
-                               % (done.returncode, missing, sorted(ABSENT), len(calls(log, "locale-gen")),
-                                  done.stderr))
-        print("make deps: installs the missing tools of the tests %s and the locales" % " ".join(sorted(ABSENT)))
-
-        done = make(env, "-n", "install", "PREFIX=/usr")
-        if done.returncode != 0:
-            raise RuntimeError("make -n install failed (%d): %s" % (done.returncode, done.stderr))
-        wanted = [p for p in ABSENT if p in done.stdout] + (["locale-gen"] if "locale-gen" in done.stdout else [])
-        if wanted:
-            raise RuntimeError("make install would check or install the tests' %s:\n%s" % (wanted, done.stdout))
-        print("make install: depends on the build dependencies alone")
-    except RuntimeError as error:
-        print("FAILED:", error)
-        return 1
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    return 0
+    return install_layout.run_in_work_folder("zel-package-deps.", checks)
 
 
 if __name__ == "__main__":

@@ -601,12 +601,17 @@ class RandomRoad(Road):
         elif door == "tool":
             x.click(*tool)
         else:
-            x.right_click(*cell)
-            time.sleep(0.3)
-            for k in steps:
-                x.key(k)
-            x.key("Return")
+            self.context_item(cell, steps)
         self.rest()
+
+    @staticmethod
+    def context_item(point, steps):
+        """The context menu at a point, an item of it by the keys, and Return."""
+        x.right_click(*point)
+        time.sleep(0.3)
+        for k in steps:
+            x.key(k)
+        x.key("Return")
 
     def select(self, what):
         """Makes a selection of a kind in the program editor, a table or the tree; gives a point
@@ -660,11 +665,7 @@ class RandomRoad(Road):
             time.sleep(0.3)
             x.key(door[1])
         else:
-            x.right_click(*point)
-            time.sleep(0.3)
-            for k in steps:
-                x.key(k)
-            x.key("Return")
+            self.context_item(point, steps)
         self.rest()
         self.check("the copy door %s" % door[0])
         self.answer_windows(force=True)
