@@ -499,7 +499,9 @@ uint64_t Fnv1a(const std::vector<BYTE>& bytes)
 // has: hits in instructions' operands, in comments, twice in a line, in a line that no longer
 // parses once replaced, and in networks of several units. The stored bytes are checked against
 // those the replacement has always written, and against the same replacements made one by one
-// with Replace.
+// with Replace. (The units are built by setting a text of three networks into each: the two
+// headers divide the unit's first network, and no empty network of the lines behind the text
+// is left after them, as Import gives the same text; the bytes are those of such units.)
 TEST_F(FindInProgram, StatementListReplaceAllStoresTheNetworksAsEver)
 {
     struct Case
@@ -511,10 +513,10 @@ TEST_F(FindInProgram, StatementListReplaceAllStoresTheNetworksAsEver)
         uint64_t hash;
     };
     const Case cases[] = {
-        {"I7.5", "I6.4", 15, 4083, 0x20f454f83c3a6017ull},
-        {"I7.5", "Start_button", 15, 4209, 0x0ea362d951c3b5daull},
-        {"7.5", "7.5 7.5", 15, 4326, 0x9deb8fdf19833c55ull},
-        {"t37", "T38", 6, 4083, 0xdaeed11d3a616189ull},
+        {"I7.5", "I6.4", 15, 4005, 0x5a7e972319254112ull},
+        {"I7.5", "Start_button", 15, 4131, 0xdb77148f07d91047ull},
+        {"7.5", "7.5 7.5", 15, 4248, 0x941eb86b36728506ull},
+        {"t37", "T38", 6, 4005, 0x962c82f79f74d128ull},
     };
     const char* const text = "LD I7.5 // I7.5 starts it\r\n"
                              "A I7.5\r\n"
