@@ -179,20 +179,23 @@ _MOVING_KEYS = ("\n", "\t")
 REPEAT_GAP = 0.01
 
 
-def type_text(text):
+def type_text(text, paced=False):
     """Types a text into the field that has the keyboard. The characters go one after the other
     without the pause of key(): the X server keeps them in order and nothing but the field takes
     them. A Return or Tab, which may move the keyboard on, gets the pause. A key pressed again
     right after its release (a letter twice, Shift for two capitals) waits a moment first: with
     one time stamp for the release and the press the toolkit takes the press for the key's
-    auto-repeat. The text ends with the pause of key()."""
+    auto-repeat. The text ends with the pause of key(). paced=True gives every key its pause: a
+    file dialog's name field answers each key (it completes the name from the folder it reads
+    meanwhile, and goes into a folder at its separator), and a text typed at once comes out
+    garbled there."""
     previous = []
     for ch in text:
         codes = _codes(KEYSYMS.get(ch, ch))
         if set(codes) & set(previous):
             time.sleep(REPEAT_GAP)
         _press(codes)
-        if ch in _MOVING_KEYS:
+        if paced or ch in _MOVING_KEYS:
             time.sleep(KEY_PAUSE)
         previous = codes
     time.sleep(KEY_PAUSE)
@@ -756,7 +759,7 @@ def type_file_name(path, dialog=None):
     wait_until(lambda: keyboard_window() == dialog, WAIT, "the file dialog for %s never had the keyboard" % path)
     key("n", "Alt_L")
     key("a", "Control_L")
-    type_text(path)
+    type_text(path, paced=True)
     field_holds(path, "the file dialog's name field")
 
 

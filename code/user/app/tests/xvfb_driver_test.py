@@ -196,14 +196,16 @@ class InputTest(unittest.TestCase):
         return text
 
     def test_keys_of_a_text(self):
-        texts = ["LD I0.0", "TON T37, +100\n= Q0.0", "aa", "VW2 3456 //Pump delay", "(A)x=B*2;", "a\tb", "1000"]
-        for text in texts:
-            with self.subTest(text=text):
+        texts = [("LD I0.0", False), ("TON T37, +100\n= Q0.0", False), ("aa", False),
+                 ("VW2 3456 //Pump delay", False), ("(A)x=B*2;", False), ("a\tb", False), ("1000", False),
+                 ("/tmp/road/bottling.stl", True)]
+        for text, paced in texts:
+            with self.subTest(text=text, paced=paced):
                 requested = []
                 real_sleep = x.time.sleep
                 x.time.sleep = lambda seconds: (requested.append(seconds), real_sleep(seconds))
                 try:
-                    x.type_text(text)
+                    x.type_text(text, paced=paced)
                 finally:
                     x.time.sleep = real_sleep
                 got = self.events(presses=len(text))
@@ -215,9 +217,12 @@ class InputTest(unittest.TestCase):
                 for release, press in zip(got, got[1:]):
                     if release.type == KEY_RELEASE and press.type == KEY_PRESS and release.keycode == press.keycode:
                         self.assertGreater(press.time, release.time, "the same key (%d) twice in %r" % (press.keycode, text))
-                # One pause at the end and after a key that moves the keyboard on, none per character.
-                moving = text.count("\n") + text.count("\t")
+                # One pause at the end and after a key that moves the keyboard on, none per
+                # character; paced, the pause of key() after each (a file dialog's name field).
+                moving = len(text) if paced else text.count("\n") + text.count("\t")
                 self.assertLessEqual(sum(requested), x.KEY_PAUSE * (1 + moving) + x.REPEAT_GAP * len(text) + 1e-9)
+                if paced:
+                    self.assertGreaterEqual(sum(requested), x.KEY_PAUSE * (1 + len(text)) - 1e-9)
 
 
     def test_clicks_stay_single(self):
