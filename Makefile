@@ -132,10 +132,10 @@ build-check: deps
 # this one (`make run` builds it), else this tree's. Their output and the fuzz build's follow the
 # other tests' output, and the last line gives the wall time of each step, so that every CI log
 # shows what they cost. The roads are paced by the cores: one road for each core, at most eight,
-# so that on two cores two programs, their X servers and controllers share the machine with the
-# test shards rather than eight (each road waits for what its steps show, however long a busy
-# machine takes, but eight programs drawing at once beside the shards only lengthen every wait).
-XVFB_JOBS ?= $(shell n=$$(nproc); echo $$(( n < 8 ? n : 8 )))
+# and at least four: a road mostly waits for what its steps show, and on two otherwise idle cores
+# eleven roads took 181 s two at a time and 95 s four at a time, each road as long as alone (eight
+# at a time, 66 s, already made single roads twice as long; beside the test shards, four).
+XVFB_JOBS ?= $(shell n=$$(nproc); echo $$(( n < 4 ? 4 : n < 8 ? n : 8 )))
 # The other tests mostly wait too (for the programs, hosts and simulated peers they start): at
 # least four run at once, also on two cores, where two at a time left the cores half idle.
 TEST_JOBS ?= $(shell j=$(JOBS); echo $$(( j < 4 ? 4 : j )))

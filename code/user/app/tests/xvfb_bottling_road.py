@@ -421,7 +421,7 @@ class BottlingRoad(ProgramRoad):
         x.wait_until(lambda: x.keyboard_window() == dialog, x.WAIT, "the file dialog never had the keyboard")
         key("n", "Alt_L")
         key("a", "Control_L")
-        type_text(path)
+        type_text(path, paced=True)
         for _ in range(3):
             held = self.field_text()
             if held == path:
@@ -430,7 +430,7 @@ class BottlingRoad(ProgramRoad):
             if not held or not path.endswith(held):
                 break
             key("Home")
-            type_text(path[:len(path) - len(held)])
+            type_text(path[:len(path) - len(held)], paced=True)
             key("End")
         raise StepFailed("the file dialog's name field holds %r, not the typed %r" % (held, path))
 

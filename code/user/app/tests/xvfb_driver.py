@@ -109,25 +109,56 @@ KEYSYMS = {"_": "underscore", "/": "slash", ".": "period", "-": "minus", " ": "s
 # Time the program is given to take in an event before the next one comes.
 KEY_PAUSE = 0.08
 
+# The last reading of the whole screen (see settle).
+last_reading = None
 
-def key(name, *modifiers):
-    """Presses and releases a key by its keysym name ("F4", "Return", "a"), holding the modifiers
-    ("Control_L", "Shift_L", "Alt_L")."""
-    codes = [X11.XKeysymToKeycode(DISPLAY, X11.XStringToKeysym(m.encode())) for m in modifiers]
+# When the driver last gave the display an input (a key, the pointer, a window moved or closed
+# from here), by time.monotonic(): the screen is at rest only when it has stayed as it is since
+# after that (see settle).
+last_input = 0.0
+
+
+def note_input():
+    """Marks that an input went to the display just now: a road that sends one of its own (a
+    window's close message, a window resized) calls it, so that settle() waits for the answer."""
+    global last_input
+    last_input = time.monotonic()
+
+
+def _keycode(name):
+    code = X11.XKeysymToKeycode(DISPLAY, X11.XStringToKeysym(name.encode()))
+    if not code:
+        raise RuntimeError("no key for " + name)
+    return code
+
+
+def _codes(name, modifiers=()):
+    """The key codes a key by its keysym name needs: its modifiers' (with Shift for a symbol on
+    the shifted level of its key), then its own."""
+    codes = [_keycode(m) for m in modifiers]
     keysym = X11.XStringToKeysym(name.encode())
     code = X11.XKeysymToKeycode(DISPLAY, keysym)
     if not code:
         raise RuntimeError("no key for " + name)
-    # A symbol on the shifted level of its key needs Shift.
     if X11.XKeycodeToKeysym(DISPLAY, code, 0) != keysym and X11.XKeycodeToKeysym(DISPLAY, code, 1) == keysym:
-        codes.append(X11.XKeysymToKeycode(DISPLAY, X11.XStringToKeysym(b"Shift_L")))
+        codes.append(_keycode("Shift_L"))
+    return codes + [code]
+
+
+def _press(codes):
+    """Presses the key codes in order and releases them in the reverse order, without waiting."""
     for c in codes:
         XTST.XTestFakeKeyEvent(DISPLAY, c, 1, 0)
-    XTST.XTestFakeKeyEvent(DISPLAY, code, 1, 0)
-    XTST.XTestFakeKeyEvent(DISPLAY, code, 0, 0)
     for c in reversed(codes):
         XTST.XTestFakeKeyEvent(DISPLAY, c, 0, 0)
     X11.XSync(DISPLAY, 0)
+    note_input()
+
+
+def key(name, *modifiers):
+    """Presses and releases a key by its keysym name ("F4", "Return", "a"), holding the modifiers
+    ("Control_L", "Shift_L", "Alt_L")."""
+    _press(_codes(name, modifiers))
     time.sleep(KEY_PAUSE)
 
 
@@ -139,9 +170,35 @@ def keys(*names, pause=0.0):
             time.sleep(pause)
 
 
-def type_text(text):
+# Keys of a text that may take the keyboard elsewhere (to the next field, to a default button):
+# the program is given its pause after them, as after any key.
+_MOVING_KEYS = ("\n", "\t")
+
+# What a key pressed again waits after its release: the X server's time stamps are in
+# milliseconds.
+REPEAT_GAP = 0.01
+
+
+def type_text(text, paced=False):
+    """Types a text into the field that has the keyboard. The characters go one after the other
+    without the pause of key(): the X server keeps them in order and nothing but the field takes
+    them. A Return or Tab, which may move the keyboard on, gets the pause. A key pressed again
+    right after its release (a letter twice, Shift for two capitals) waits a moment first: with
+    one time stamp for the release and the press the toolkit takes the press for the key's
+    auto-repeat. The text ends with the pause of key(). paced=True gives every key its pause: a
+    file dialog's name field answers each key (it completes the name from the folder it reads
+    meanwhile, and goes into a folder at its separator), and a text typed at once comes out
+    garbled there."""
+    previous = []
     for ch in text:
-        key(KEYSYMS.get(ch, ch))
+        codes = _codes(KEYSYMS.get(ch, ch))
+        if set(codes) & set(previous):
+            time.sleep(REPEAT_GAP)
+        _press(codes)
+        if paced or ch in _MOVING_KEYS:
+            time.sleep(KEY_PAUSE)
+        previous = codes
+    time.sleep(KEY_PAUSE)
 
 
 def menu(*mnemonics, pause=0.4):
@@ -172,24 +229,46 @@ def menu(*mnemonics, pause=0.4):
 
 # The pointer.
 
+# Two presses of a button at one place closer in time than the toolkit's double-click interval
+# (0.4 s) are a double click: a click waits until this long has gone since the last press of its
+# button near its point.
+CLICK_GAP = 0.6
+CLICK_NEAR = 10
+_pointer = (0, 0)
+_last_press = None  # (button, x, y, time.monotonic())
+
+
 def move(x, y):
+    global _pointer
     XTST.XTestFakeMotionEvent(DISPLAY, -1, int(x), int(y), 0)
     X11.XSync(DISPLAY, 0)
+    note_input()
+    _pointer = (int(x), int(y))
     time.sleep(0.05)
 
 
 def button(number, down):
+    global _last_press
     XTST.XTestFakeButtonEvent(DISPLAY, number, 1 if down else 0, 0)
     X11.XSync(DISPLAY, 0)
+    note_input()
+    if down:
+        _last_press = (number, _pointer[0], _pointer[1], time.monotonic())
     time.sleep(0.05)
 
 
 def click(x, y, number=1, times=1):
+    """Clicks a button at a point (twice for times=2: a double click), then gives the program the
+    pause of a key. A click near the last press of its button waits first until that press is
+    CLICK_GAP old: else the two would make a double click."""
+    if _last_press is not None and _last_press[0] == number and \
+            abs(_last_press[1] - int(x)) <= CLICK_NEAR and abs(_last_press[2] - int(y)) <= CLICK_NEAR:
+        time.sleep(max(0.0, CLICK_GAP - (time.monotonic() - _last_press[3])))
     move(x, y)
     for _ in range(times):
         button(number, True)
         button(number, False)
-    time.sleep(0.3)
+    time.sleep(KEY_PAUSE)
 
 
 def shift_click(x, y):
@@ -197,11 +276,13 @@ def shift_click(x, y):
     shift = X11.XKeysymToKeycode(DISPLAY, X11.XStringToKeysym(b"Shift_L"))
     XTST.XTestFakeKeyEvent(DISPLAY, shift, 1, 0)
     X11.XSync(DISPLAY, 0)
+    note_input()
     try:
         click(x, y)
     finally:
         XTST.XTestFakeKeyEvent(DISPLAY, shift, 0, 0)
         X11.XSync(DISPLAY, 0)
+        note_input()
 
 
 def double_click(x, y):
@@ -232,6 +313,9 @@ class Screen:
     """One reading of the whole screen (or a part of it), in RGB."""
 
     def __init__(self, x=0, y=0, width=None, height=None):
+        global last_reading
+        whole = x == 0 and y == 0 and width in (None, WIDTH) and height in (None, HEIGHT)
+        taken = time.monotonic()
         width = WIDTH - x if width is None else width
         height = HEIGHT - y if height is None else height
         image = X11.XGetImage(DISPLAY, X11.XDefaultRootWindow(DISPLAY), x, y, width, height, 0xFFFFFFFF, 2)
@@ -250,6 +334,9 @@ class Screen:
             rgb[at + 1:at + width * 3:3] = line[1::4]
             rgb[at + 2:at + width * 3:3] = line[0::4]
         self.rgb = bytes(rgb)
+        self.taken, self.read = taken, time.monotonic()
+        if whole:
+            last_reading = self
 
     def pixel(self, x, y):
         """The colour at a screen point, as (r, g, b)."""
@@ -440,8 +527,9 @@ def wait_screen(condition, what, seconds=WAIT, region=None):
         time.sleep(0.25)
 
 
-def changed_points(a, b):
-    """How many points differ between two readings of the same area."""
+def changed_points(a, b, limit=None):
+    """How many points differ between two readings of the same area; with a limit, the count
+    stops once it is above it."""
     if a.rgb == b.rgb:
         return 0
     count = 0
@@ -450,23 +538,60 @@ def changed_points(a, b):
         one, other = a.rgb[y * row:(y + 1) * row], b.rgb[y * row:(y + 1) * row]
         if one != other:
             count += sum(1 for i in range(0, row, 3) if one[i:i + 3] != other[i:i + 3])
+            if limit is not None and count > limit:
+                return count
     return count
 
 
+# A text cursor's blink changes a line of a few points; more than this is a change of the screen.
+BLINK_POINTS = 64
+
+# How often settle() reads the screen while it waits.
+SETTLE_POLL = 0.15
+
+# The shortest time settle() sees the screen unchanged before it takes it for at rest, however
+# long ago the last input was: a window that was drawing when the first reading came shows the
+# rest of it by then.
+SETTLE_SPAN = 0.3
+
+# The reading settle() last gave back, and since when the screen had looked so.
+_at_rest = None
+
+
 def settle(quiet=0.6, seconds=WAIT):
-    """Waits until the screen stays as it is for a while: the program has drawn what the last
-    input asked for. A blinking text cursor (a line of a few points) does not count as a
-    change. Gives back the last reading."""
-    last = Screen()
-    deadline = time.time() + seconds
+    """Waits until the screen has stayed as it is for the quiet time since after the last input:
+    the program has drawn what the input asked for. The time before the call counts. When an
+    earlier reading of the whole screen (a wait for what the screen shows, the last settle) was
+    taken after the last input and the screen still shows it, the quiet time runs from that
+    reading (from the start of that rest when it was the last settle's). When nothing read the
+    screen since the last input, it runs from the input, and the screen must stay unchanged for
+    SETTLE_SPAN here. Else it runs from the first reading here. A blinking text cursor (a line of
+    a few points) does not count as a change. Gives back the last reading."""
+    global _at_rest
+    deadline = time.monotonic() + seconds
+    earlier = last_reading
+    base = Screen()
+    run = credit = base.read
+    if earlier is None or earlier.taken < last_input:
+        credit = min(credit, last_input)
+    elif changed_points(base, earlier, BLINK_POINTS) <= BLINK_POINTS:
+        run = credit = _at_rest[1] if _at_rest is not None and _at_rest[0] is earlier else earlier.read
+    now = base
     while True:
-        time.sleep(quiet)
-        now = Screen()
-        if changed_points(now, last) <= 64:
+        t = time.monotonic()
+        wanted = max(quiet - (t - credit), SETTLE_SPAN - (t - run))
+        if wanted <= 0:
+            _at_rest = (now, run)
             return now
-        if time.time() > deadline:
+        if t > deadline:
             raise RuntimeError("waited %d s: the screen did not come to rest" % seconds)
-        last = now
+        time.sleep(min(SETTLE_POLL, wanted))
+        now = Screen()
+        if now.taken < last_input or changed_points(now, base, BLINK_POINTS) > BLINK_POINTS:
+            # A change (or an input sent meanwhile by another thread of the road): the quiet
+            # time starts again from this reading.
+            base = now
+            run = credit = now.read
 
 
 def window_ids():
@@ -634,7 +759,7 @@ def type_file_name(path, dialog=None):
     wait_until(lambda: keyboard_window() == dialog, WAIT, "the file dialog for %s never had the keyboard" % path)
     key("n", "Alt_L")
     key("a", "Control_L")
-    type_text(path)
+    type_text(path, paced=True)
     field_holds(path, "the file dialog's name field")
 
 
@@ -679,6 +804,7 @@ def fill_screen():
         return
     X11.XMoveResizeWindow(DISPLAY, window[0], 0, 0, WIDTH, HEIGHT)
     X11.XSync(DISPLAY, 0)
+    note_input()
     wait_until(lambda: any(w[0] == window[0] and w[3:] == (WIDTH, HEIGHT) for w in top_windows()), WAIT,
                "the main window did not take the whole screen")
     settle()

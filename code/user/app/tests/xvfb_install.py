@@ -405,6 +405,7 @@ def road(tree, peer, work, shots):
     help_window = [w for w in top_windows() if title_of(w) == "The system block"][0]
     X11.XMoveResizeWindow(DISPLAY, help_window[0], 0, 0, 400, 300)
     X11.XSync(DISPLAY, 0)
+    xvfb_driver.note_input()
     time.sleep(0.5)
     point_at(dialog)
     key("Escape")

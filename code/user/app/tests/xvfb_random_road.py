@@ -202,6 +202,7 @@ def close_window(window):
     event.data[1] = 0  # CurrentTime
     x.X11.XSendEvent(x.DISPLAY, window, 0, 0, ctypes.byref(event))
     x.X11.XSync(x.DISPLAY, 0)
+    x.note_input()
 
 
 class RandomRoad(Road):
@@ -298,6 +299,7 @@ class RandomRoad(Road):
         time.sleep(0.3)
         X11.XMoveResizeWindow(x.DISPLAY, self.main_window, 0, 0, x.WIDTH, x.HEIGHT)
         X11.XSync(x.DISPLAY, 0)
+        x.note_input()
         deadline = time.time() + HANG
         while all(x.pixel(*point) == b"\0\0\0" for point in column):
             if self.process.poll() is not None:
