@@ -195,6 +195,21 @@ protected:
         return dynamic_cast<PdEditorView*>(tabs->GetActivePane());
     }
 
+    // The program started with its window active, and the program editor on the main unit
+    // shown in `language` (its View command), with no message on the way: `view` and `main`
+    // are the editor's view and the unit.
+    void OpenMainIn(UINT language, PdEditorView*& view, Pd_ID& main)
+    {
+        Start();
+        ASSERT_NO_FATAL_FAILURE(ShowActive());
+        view = ActivateMainEditor();
+        ASSERT_NE(view, nullptr);
+        main = view->GetObjectId();
+        ChooseMenu(language);
+        QApplication::processEvents();
+        ASSERT_TRUE(m_boxes.empty());
+    }
+
     // Runs the enabling as an idle pass does, then the menu entry of the command.
     void ChooseMenu(UINT nID)
     {

@@ -76,6 +76,13 @@ const CopyDoor kCopyDoors[] = {
     {"Edit > Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT},
 };
 
+// What held the clipboard before the test's copy, and how it is put there.
+struct ClipboardOwner
+{
+    const char* name;
+    std::function<void()> put;
+};
+
 // Another program's data on the clipboard: a format of its own, and text.
 void PutAnotherProgramsData()
 {
@@ -755,13 +762,8 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
         {"Edit > Cut", true, menu(ID_PD_EDIT_CUT)},
         {"the context menu's Cut", true, context(ID_PD_EDIT_CUT)},
     };
-    struct Owner
-    {
-        const char* name;
-        std::function<void()> put;
-    };
     const Pd_ID main = m_main;
-    const std::vector<Owner> owners = {
+    const std::vector<ClipboardOwner> owners = {
         {"no owner", [] { QGuiApplication::clipboard()->clear(); }},
         {"another program's data", PutAnotherProgramsData},
         {"the program's own copy of the last network", [main] { EXPECT_EQ(POU_CopyNet(main, 1, 1), 0); }},
@@ -795,7 +797,7 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
                                                                : PD_EDITOR_FBD);
         for (const Selection& selection : selections)
             for (const Door& door : doors)
-                for (const Owner& owner : owners)
+                for (const ClipboardOwner& owner : owners)
                 {
                     SCOPED_TRACE(std::string("view ") + std::to_string(language) + ", " + selection.name + ", " +
                                  door.name + ", before: " + owner.name);
@@ -880,11 +882,7 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
 TEST_F(AppTableClipboard, SelectedRowsReachTheClipboardByEveryDoor)
 {
     StartActive();
-    const struct
-    {
-        const char* name;
-        std::function<void()> put;
-    } owners[] = {
+    const ClipboardOwner owners[] = {
         {"no owner", [] { QGuiApplication::clipboard()->clear(); }},
         {"another program's data", PutAnotherProgramsData},
         {"the program's own text", [] { QGuiApplication::clipboard()->setText("Pump\tQ0.1"); }},
@@ -983,11 +981,7 @@ TEST_F(AppMarginCopy, WhatANetworkSelectsReachesTheClipboardByEveryDoor)
     Pd_ID subroutine;
     ImportTwoNetworks(subroutine);
     const Pd_ID main = m_main;
-    const struct
-    {
-        const char* name;
-        std::function<void()> put;
-    } owners[] = {
+    const ClipboardOwner owners[] = {
         {"no owner", [] { QGuiApplication::clipboard()->clear(); }},
         {"another program's data", PutAnotherProgramsData},
         {"the program's own copy of a network", [main] { EXPECT_EQ(POU_CopyNet(main, 1, 1), 0); }},

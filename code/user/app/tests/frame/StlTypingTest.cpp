@@ -116,17 +116,7 @@ class StlTyping : public ShellFrame
 {
 protected:
     // The main unit in the program editor, shown in STL, its view active.
-    void OpenMainInStl()
-    {
-        Start();
-        ASSERT_NO_FATAL_FAILURE(ShowActive());
-        m_view = ActivateMainEditor();
-        ASSERT_NE(m_view, nullptr);
-        m_main = m_view->GetObjectId();
-        ChooseMenu(ID_PD_VIEW_STL);
-        QApplication::processEvents();
-        ASSERT_TRUE(m_boxes.empty());
-    }
+    void OpenMainInStl() { OpenMainIn(ID_PD_VIEW_STL, m_view, m_main); }
 
     // The unit's text set to the networks given (each a list of lines), shown again.
     void SetUnit(const std::vector<Lines>& networks)
