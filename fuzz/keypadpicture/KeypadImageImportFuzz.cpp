@@ -8,6 +8,8 @@
 #include <QImageReader>
 #include <QString>
 
+#include <fuzz/FuzzFolder.h>
+
 #include <unistd.h>
 
 #include <cstddef>
@@ -29,14 +31,7 @@ std::filesystem::path g_folder;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_folder = std::filesystem::temp_directory_path() / ("keypad-image-import-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_folder);
-    std::atexit(
-        []
-        {
-            std::error_code error;
-            std::filesystem::remove_all(g_folder, error);
-        });
+    g_folder = zelfuzz::MakeWorkFolder("keypad-image-import-fuzz");
     // An image file may claim any size; the readers refuse what would take more memory than
     // this before they decode it.
     QImageReader::setAllocationLimit(64);

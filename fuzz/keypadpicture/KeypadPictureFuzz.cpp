@@ -3,6 +3,8 @@
 // reads back the same from its packed form and from the bitmap file the editor writes of it.
 #include <Padwright/KeypadPictures.h>
 
+#include <fuzz/FuzzFolder.h>
+
 #include <unistd.h>
 
 #include <cstddef>
@@ -23,14 +25,7 @@ std::filesystem::path g_folder;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_folder = std::filesystem::temp_directory_path() / ("keypad-picture-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_folder);
-    std::atexit(
-        []
-        {
-            std::error_code error;
-            std::filesystem::remove_all(g_folder, error);
-        });
+    g_folder = zelfuzz::MakeWorkFolder("keypad-picture-fuzz");
     return 0;
 }
 

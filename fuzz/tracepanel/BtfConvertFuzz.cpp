@@ -3,6 +3,7 @@
 // a message, and a text it writes begins with the line that names the file converted.
 #include <tracepanel/TracePanelCore.h>
 
+#include <fuzz/FuzzFolder.h>
 #include <fuzz/FuzzRegistry.h>
 
 #include <unistd.h>
@@ -44,14 +45,7 @@ std::filesystem::path g_folder;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     zelfuzz::UseRegistryFolder("btf-convert-fuzz");
-    g_folder = std::filesystem::temp_directory_path() / ("btf-convert-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_folder);
-    std::atexit(
-        []
-        {
-            std::error_code error;
-            std::filesystem::remove_all(g_folder, error);
-        });
+    g_folder = zelfuzz::MakeWorkFolder("btf-convert-fuzz");
     return 0;
 }
 

@@ -25,6 +25,23 @@ int CheckKind(const struct stat& st, ZelFileOwner owner)
     return 0;
 }
 
+// Writes all of `data` to `fd`, again after an interrupt: 0, or the errno that stopped it
+// (ENOSPC where the file takes no more).
+int WriteAll(int fd, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    for (size_t done = 0; done < size;)
+    {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
 } // namespace
 
 ZelFileRefusal ZelOwnFileRefusal(int error)
@@ -149,20 +166,7 @@ int ZelWriteOwnFile(const char* path, const void* data, size_t size, mode_t mode
     const int fd = ZelOpenOwnFile(path, O_WRONLY | O_CREAT | O_TRUNC, mode);
     if (fd < 0)
         return errno;
-    int error = 0;
-    const auto* bytes = static_cast<const char*>(data);
-    for (size_t done = 0; done < size;)
-    {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            error = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
+    int error = WriteAll(fd, data, size);
     if (::close(fd) != 0 && error == 0)
         error = errno;
     return error;
@@ -180,19 +184,8 @@ int ZelReplaceOwnFile(const char* path, const void* data, size_t size, mode_t mo
     // An existing file keeps its permissions.
     if (struct stat st{}; ::stat(path, &st) == 0 && ::fchmod(fd, st.st_mode & 07777) != 0)
         error = errno;
-    const auto* bytes = static_cast<const char*>(data);
-    for (size_t done = 0; error == 0 && done < size;)
-    {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            error = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
+    if (error == 0)
+        error = WriteAll(fd, data, size);
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)

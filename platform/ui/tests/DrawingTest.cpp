@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QDir>
@@ -503,6 +504,44 @@ TEST(PaintPass, AMessageBoxAskedWhilePaintingIsShownAfterThePaint)
     ZelSetModalRunner(old);
 }
 
+// Presses the keys on the real message box once it shows (`pressed` says it did), and closes
+// a box still open after a minute, so that a test that waits for one never hangs.
+class BoxKeys
+{
+public:
+    explicit BoxKeys(std::vector<Qt::Key> keys) : m_keys(std::move(keys))
+    {
+        QObject::connect(&m_poll, &QTimer::timeout,
+                         [this]
+                         {
+                             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                             if (box == nullptr || !box->isVisible() || pressed)
+                                 return;
+                             pressed = true;
+                             for (const Qt::Key key : m_keys)
+                                 QTest::keyClick(box, key);
+                         });
+        m_poll.start(20);
+        m_deadline.setSingleShot(true);
+        QObject::connect(&m_deadline, &QTimer::timeout,
+                         []
+                         {
+                             if (QWidget* box = QApplication::activeModalWidget())
+                                 box->close();
+                         });
+        m_deadline.start(60000);
+    }
+    BoxKeys(const BoxKeys&) = delete;
+    BoxKeys& operator=(const BoxKeys&) = delete;
+
+    bool pressed = false;
+
+private:
+    std::vector<Qt::Key> m_keys;
+    QTimer m_poll;
+    QTimer m_deadline;
+};
+
 // Enter answers with the button the call names as the default, on every button set: a real
 // box, a real Return key.
 TEST(MessageBoxDefault, EnterPressesTheButtonTheCallNames)
@@ -524,30 +563,10 @@ TEST(MessageBoxDefault, EnterPressesTheButtonTheCallNames)
         {
             // A default the set does not have is its first button.
             const int expected = set.answers[d < set.answers.size() ? d : 0];
-            bool pressed = false;
-            QTimer poll;
-            QObject::connect(&poll, &QTimer::timeout,
-                             [&]
-                             {
-                                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                                 if (box == nullptr || !box->isVisible() || pressed)
-                                     return;
-                                 pressed = true;
-                                 QTest::keyClick(box, Qt::Key_Return);
-                             });
-            poll.start(20);
-            QTimer deadline;
-            deadline.setSingleShot(true);
-            QObject::connect(&deadline, &QTimer::timeout,
-                             []
-                             {
-                                 if (QWidget* box = QApplication::activeModalWidget())
-                                     box->close();
-                             });
-            deadline.start(60000);
+            BoxKeys keys({Qt::Key_Return});
             const int answer =
                 AfxMessageBox(CString("Go on?"), set.buttons | MB_ICONQUESTION | defaults[d], CString("Question"));
-            EXPECT_TRUE(pressed) << "buttons " << set.buttons << " default " << d + 1;
+            EXPECT_TRUE(keys.pressed) << "buttons " << set.buttons << " default " << d + 1;
             EXPECT_EQ(answer, expected) << "buttons " << set.buttons << " default " << d + 1;
         }
     ZelSetModalRunner(old);
@@ -564,30 +583,9 @@ TEST(MessageBoxHelp, F1OpensTheContextSetForTheBoxes)
         shown.clear();
         const ZelMessageBoxHelp before = ZelSetMessageBoxHelp({context, [&](DWORD asked) { shown.push_back(asked); }});
         EXPECT_EQ(ZelGetMessageBoxHelpContext(), context);
-        bool pressed = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout,
-                         [&]
-                         {
-                             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                             if (box == nullptr || !box->isVisible() || pressed)
-                                 return;
-                             pressed = true;
-                             QTest::keyClick(box, Qt::Key_F1);
-                             QTest::keyClick(box, Qt::Key_Return);
-                         });
-        poll.start(20);
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout,
-                         []
-                         {
-                             if (QWidget* box = QApplication::activeModalWidget())
-                                 box->close();
-                         });
-        deadline.start(60000);
+        BoxKeys keys({Qt::Key_F1, Qt::Key_Return});
         AfxMessageBox(CString("The driver could not be installed."), MB_OK | MB_ICONWARNING, CString("Setup"));
-        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(keys.pressed);
         EXPECT_EQ(shown, context != 0 ? std::vector<DWORD>{context} : std::vector<DWORD>{}) << context;
         EXPECT_EQ(ZelSetMessageBoxHelp(before).context, context);
     }

@@ -389,6 +389,18 @@ protected:
         Settle();
     }
 
+    // Keys 1 to 20, one cell each from row 4 on (sixteen a row), shown.
+    void AssignTwentyKeys()
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            KeyCellList cells;
+            cells.FindOrAdd(KeyNumberAt(4 + i / 16, i % 16), i % 16, 4 + i / 16);
+            Doc().AssignCells(i + 1, cells);
+        }
+        m_pApp->UpdateAllViews();
+    }
+
     QPoint CellCentre(int nRow, int nColumn) const
     {
         const Rect r = CellRect(nRow, nColumn);
@@ -732,13 +744,7 @@ TEST_F(PadwrightAppTest, NoMoreKeysThanTheDisplayHolds)
     EXPECT_EQ(MaxKeysOfFamily(kFamilyQ1), 14);
     EXPECT_EQ(MaxKeysOfFamily(kFamilyQ5), 15);
     ASSERT_EQ(GridKeyCount(), 80);
-    for (int i = 0; i < 20; ++i)
-    {
-        KeyCellList cells;
-        cells.FindOrAdd(KeyNumberAt(4 + i / 16, i % 16), i % 16, 4 + i / 16);
-        Doc().AssignCells(i + 1, cells);
-    }
-    m_pApp->UpdateAllViews();
+    AssignTwentyKeys();
     ASSERT_EQ(Doc().buttons.Count(), 20u);
     EXPECT_FALSE(Doc().HoldsMoreKeysThanItsModel());
     ASSERT_TRUE(m_pApp->SaveDocumentFile(Path(QStringLiteral("twenty.tq3"))));
@@ -791,13 +797,7 @@ TEST_F(PadwrightAppTest, NoMoreKeysThanTheDisplayHolds)
 // and the view paints no grey block where the drag went.
 TEST_F(PadwrightAppTest, ARefusedDragLeavesNoDragFeedbackPainted)
 {
-    for (int i = 0; i < 20; ++i)
-    {
-        KeyCellList cells;
-        cells.FindOrAdd(KeyNumberAt(4 + i / 16, i % 16), i % 16, 4 + i / 16);
-        Doc().AssignCells(i + 1, cells);
-    }
-    m_pApp->UpdateAllViews();
+    AssignTwentyKeys();
     ASSERT_EQ(Doc().buttons.Count(), 20u);
     const auto marked = [this]
     {

@@ -29,7 +29,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -154,6 +156,27 @@ protected:
         return errors;
     }
 
+    // A new project for the M3 in statement list whose symbol table holds the symbols given
+    // (name and address), one a row from the first.
+    static void NewProjectWithSymbols(Pd_ID& table, std::initializer_list<std::pair<const char*, const char*>> symbols)
+    {
+        ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+        ASSERT_EQ(PRJ_SetDeviceIDs(CString("CPU M3"), CString("02.01")), 0);
+        ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+        ASSERT_EQ(TAB_GetId(kSymbolTable, 0, table), 0);
+        unsigned short rows = 0;
+        ASSERT_EQ(SYM_GetNumberRows(table, rows), 0);
+        while (rows < symbols.size())
+            ASSERT_EQ(SYM_InsertRow(table, rows++, 1), 0);
+        unsigned short row = 0;
+        for (const auto& [name, address] : symbols)
+        {
+            ASSERT_EQ(SYM_SetName(table, row, name), 0);
+            ASSERT_EQ(SYM_SetValue(table, row, address), 0);
+            ++row;
+        }
+    }
+
     // The project saved under a name in the test's folder, closed and opened again.
     void SaveAndReopen(const char* name)
     {
@@ -174,19 +197,8 @@ protected:
 TEST_F(ExecSymbolRename, ARenamedSymbolTakesItsUsesWithItAndUndoTakesAllBack)
 {
     ASSERT_EQ(m_Started, 0) << m_Servers.FailedServer();
-    ASSERT_EQ(PRJ_InitNewPdProject(), 0);
-    ASSERT_EQ(PRJ_SetDeviceIDs(CString("CPU M3"), CString("02.01")), 0);
-    ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
     Pd_ID table;
-    ASSERT_EQ(TAB_GetId(kSymbolTable, 0, table), 0);
-    unsigned short rows = 0;
-    ASSERT_EQ(SYM_GetNumberRows(table, rows), 0);
-    while (rows < 2)
-        ASSERT_EQ(SYM_InsertRow(table, rows++, 1), 0);
-    ASSERT_EQ(SYM_SetName(table, 0, "Motor"), 0);
-    ASSERT_EQ(SYM_SetValue(table, 0, "Q0.0"), 0);
-    ASSERT_EQ(SYM_SetName(table, 1, "Setpoint"), 0);
-    ASSERT_EQ(SYM_SetValue(table, 1, "VW20"), 0);
+    ASSERT_NO_FATAL_FAILURE(NewProjectWithSymbols(table, {{"Motor", "Q0.0"}, {"Setpoint", "VW20"}}));
 
     // The main program in ladder, a subroutine in function blocks, one in statement list, and
     // one whose local variable is called Motor too.
@@ -457,19 +469,8 @@ TEST_F(ExecSymbolRename, TheUnusedMarkFollowsTheProgram)
 TEST_F(ExecSymbolRename, ANetworksTableListsALocalUseAsTheLocalVariable)
 {
     ASSERT_EQ(m_Started, 0) << m_Servers.FailedServer();
-    ASSERT_EQ(PRJ_InitNewPdProject(), 0);
-    ASSERT_EQ(PRJ_SetDeviceIDs(CString("CPU M3"), CString("02.01")), 0);
-    ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
     Pd_ID table;
-    ASSERT_EQ(TAB_GetId(kSymbolTable, 0, table), 0);
-    unsigned short rows = 0;
-    ASSERT_EQ(SYM_GetNumberRows(table, rows), 0);
-    while (rows < 2)
-        ASSERT_EQ(SYM_InsertRow(table, rows++, 1), 0);
-    ASSERT_EQ(SYM_SetName(table, 0, "Speed"), 0);
-    ASSERT_EQ(SYM_SetValue(table, 0, "VW10"), 0);
-    ASSERT_EQ(SYM_SetName(table, 1, "Limit"), 0);
-    ASSERT_EQ(SYM_SetValue(table, 1, "VW12"), 0);
+    ASSERT_NO_FATAL_FAILURE(NewProjectWithSymbols(table, {{"Speed", "VW10"}, {"Limit", "VW12"}}));
     const auto unused = [&]
     {
         SYM_ELEMENT element;

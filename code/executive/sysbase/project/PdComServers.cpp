@@ -376,6 +376,27 @@ LONG SYS_CreateCOMServers(CString& accessPoint)
     return result;
 }
 
+namespace
+{
+// The codes of the internal kind that a host which did not start leaves behind.
+bool IsInternalHostCode(LONG status)
+{
+    switch (static_cast<DWORD>(status))
+    {
+    case static_cast<DWORD>(E_NOTIMPL):
+    case static_cast<DWORD>(E_POINTER):
+    case static_cast<DWORD>(E_FAIL):
+    case static_cast<DWORD>(E_UNEXPECTED):
+    case static_cast<DWORD>(E_INVALIDARG):
+    case static_cast<DWORD>(E_NOINTERFACE):
+    case static_cast<DWORD>(CO_E_SERVER_EXEC_FAILURE):
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 const PdComServerStatus& PdLastComServerStatus()
 {
     return g_lastStatus;
@@ -388,19 +409,7 @@ LONG PdNoConnectionStatus(LONG otherwise)
         return otherwise;
     // Codes of the internal kind (a missing pointer, a method not there) say nothing to the
     // user about a host that did not start.
-    switch (static_cast<DWORD>(host))
-    {
-    case static_cast<DWORD>(E_NOTIMPL):
-    case static_cast<DWORD>(E_POINTER):
-    case static_cast<DWORD>(E_FAIL):
-    case static_cast<DWORD>(E_UNEXPECTED):
-    case static_cast<DWORD>(E_INVALIDARG):
-    case static_cast<DWORD>(E_NOINTERFACE):
-    case static_cast<DWORD>(CO_E_SERVER_EXEC_FAILURE):
-        return ZEL_E_SERVER_NOT_STARTED;
-    default:
-        return host;
-    }
+    return IsInternalHostCode(host) ? ZEL_E_SERVER_NOT_STARTED : host;
 }
 
 CString PdConnectionHostLine()
@@ -423,21 +432,9 @@ bool PdIsNoConnectionStatus(LONG status)
         return false;
     if (status == host || status == PdNoConnectionStatus(host))
         return true;
-    switch (static_cast<DWORD>(status))
-    {
-    case static_cast<DWORD>(ZEL_E_NO_RUNTIME_FOLDER):
-    case static_cast<DWORD>(ZEL_E_SERVER_NOT_STARTED):
-    case static_cast<DWORD>(E_NOTIMPL):
-    case static_cast<DWORD>(E_POINTER):
-    case static_cast<DWORD>(E_FAIL):
-    case static_cast<DWORD>(E_UNEXPECTED):
-    case static_cast<DWORD>(E_INVALIDARG):
-    case static_cast<DWORD>(E_NOINTERFACE):
-    case static_cast<DWORD>(CO_E_SERVER_EXEC_FAILURE):
-        return true;
-    default:
-        return false;
-    }
+    const auto code = static_cast<DWORD>(status);
+    return code == static_cast<DWORD>(ZEL_E_NO_RUNTIME_FOLDER) ||
+           code == static_cast<DWORD>(ZEL_E_SERVER_NOT_STARTED) || IsInternalHostCode(status);
 }
 
 LONG SYS_ReleaseCOMServers()

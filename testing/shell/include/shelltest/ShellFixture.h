@@ -9,8 +9,11 @@
 #include <Plindora/app/PdAbout.h>
 #include <Plindora/app/PdHelpers.h>
 #include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/navigation/PdEditorTabs.h>
 
 #include <Execgate/ExecPrj.h>
+#include <EditorFramework/PdTabManager.h>
+#include <ProgramEditor/view/PdEditorView.h>
 #include <ui/windows/CWinApp.h>
 #include <ui/windows/CWnd.h>
 #include <ui/controls/ZelFileDialog.h>
@@ -24,8 +27,11 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
+#include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -41,6 +47,21 @@ inline QString& TestScreenshotFolder()
 {
     static QString folder;
     return folder;
+}
+
+// Runs the program's event loop until the condition holds.
+template <class F> bool Eventually(F condition)
+{
+    // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        QApplication::processEvents();
+        if (condition())
+            return true;
+        QThread::msleep(10);
+    }
+    return condition();
 }
 
 // Saves a picture of a window, for a person to look at: under <build>/screenshots/shell in a
@@ -150,6 +171,43 @@ protected:
             if (action->parent() && qobject_cast<QMenu*>(action->parent()))
                 return action;
         return nullptr;
+    }
+
+    // The main window shown and active as the user's would be, and on the screen.
+    void ShowActive()
+    {
+        Window()->show();
+        Window()->activateWindow();
+        QApplication::setActiveWindow(Window());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(), 120000));
+    }
+
+    // The program editor on the main unit, its tab active and focused; null where the editor
+    // has no tabs.
+    PdEditorView* ActivateMainEditor()
+    {
+        Frame().View().ActivateEditor(1, PD_LANG_NONE);
+        PdTabManager* tabs = PdGetEditorTabManager(0);
+        if (!tabs)
+            return nullptr;
+        tabs->ActivateTabAndFocus(0, 1);
+        QApplication::processEvents();
+        return dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+    }
+
+    // The program started with its window active, and the program editor on the main unit
+    // shown in `language` (its View command), with no message on the way: `view` and `main`
+    // are the editor's view and the unit.
+    void OpenMainIn(UINT language, PdEditorView*& view, Pd_ID& main)
+    {
+        Start();
+        ASSERT_NO_FATAL_FAILURE(ShowActive());
+        view = ActivateMainEditor();
+        ASSERT_NE(view, nullptr);
+        main = view->GetObjectId();
+        ChooseMenu(language);
+        QApplication::processEvents();
+        ASSERT_TRUE(m_boxes.empty());
     }
 
     // Runs the enabling as an idle pass does, then the menu entry of the command.

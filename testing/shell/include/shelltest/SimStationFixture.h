@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace shelltest
 {
@@ -96,19 +97,7 @@ protected:
     }
 
     // Runs the program's event loop until the condition holds.
-    template <class F> static bool Eventually(F condition)
-    {
-        // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            QApplication::processEvents();
-            if (condition())
-                return true;
-            QThread::msleep(10);
-        }
-        return condition();
-    }
+    template <class F> static bool Eventually(F condition) { return shelltest::Eventually(std::move(condition)); }
 
     // The texts of the message boxes shown so far, one a line.
     std::string Texts() const

@@ -368,10 +368,7 @@ protected:
     void StartActive()
     {
         Start();
-        Window()->show();
-        Window()->activateWindow();
-        QApplication::setActiveWindow(Window());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(), 120000));
+        ShowActive();
     }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -407,16 +404,7 @@ protected:
         return std::string(focus->metaObject()->className()) + " in " + focus->window()->metaObject()->className() +
                " " + focus->window()->windowTitle().toStdString();
     }
-    PdEditorView* OpenProgram()
-    {
-        Frame().View().ActivateEditor(1, PD_LANG_NONE);
-        PdTabManager* tabs = PdGetEditorTabManager(0);
-        if (!tabs)
-            return nullptr;
-        tabs->ActivateTabAndFocus(0, 1);
-        QApplication::processEvents();
-        return dynamic_cast<PdEditorView*>(tabs->GetActivePane());
-    }
+    PdEditorView* OpenProgram() { return ActivateMainEditor(); }
     // The focus on the code of the first network, the cursor on its first element.
     bool FocusCode(PdEditorView* view, const Pd_ID& unit, int kind)
     {

@@ -50,10 +50,7 @@ protected:
     void OpenSubroutine()
     {
         Start();
-        Window()->show();
-        Window()->activateWindow();
-        QApplication::setActiveWindow(Window());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(), 120000));
+        ASSERT_NO_FATAL_FAILURE(ShowActive());
         // The program editor in ladder whatever view the last start left (in statement list
         // Ctrl+V does not reach the variable table).
         ChooseMenu(ID_PD_VIEW_LADDER);

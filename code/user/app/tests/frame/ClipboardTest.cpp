@@ -53,9 +53,44 @@
 namespace
 {
 
+using shelltest::Eventually;
 using shelltest::ShellFrame;
 
 constexpr WORD kContact = 20;
+
+// The keys and menu entries that copy or cut what is selected.
+struct CopyDoor
+{
+    const char* name;
+    bool cut;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    UINT menu;
+};
+const CopyDoor kCopyDoors[] = {
+    {"Ctrl+C", false, Qt::Key_C, Qt::ControlModifier, 0},
+    {"Ctrl+Insert", false, Qt::Key_Insert, Qt::ControlModifier, 0},
+    {"Edit > Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY},
+    {"Ctrl+X", true, Qt::Key_X, Qt::ControlModifier, 0},
+    {"Shift+Delete", true, Qt::Key_Delete, Qt::ShiftModifier, 0},
+    {"Edit > Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT},
+};
+
+// What held the clipboard before the test's copy, and how it is put there.
+struct ClipboardOwner
+{
+    const char* name;
+    std::function<void()> put;
+};
+
+// Another program's data on the clipboard: a format of its own, and text.
+void PutAnotherProgramsData()
+{
+    auto* data = new QMimeData;
+    data->setData("application/x-other-program", QByteArray("\x01\x02", 2));
+    data->setText("other");
+    QGuiApplication::clipboard()->setMimeData(data);
+}
 
 class AppClipboard : public ShellFrame
 {
@@ -161,6 +196,17 @@ protected:
     {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         return data && data->hasFormat(PdDesktopClipboardMimeType(format));
+    }
+
+    // Goes through the door: its menu entry, or its key on the widget that has the focus (on
+    // `fallback` where none has it).
+    void UseDoor(const CopyDoor& door, QWidget* fallback)
+    {
+        if (door.menu)
+            ChooseMenu(door.menu);
+        else
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : fallback, door.key,
+                            door.modifiers);
     }
 
     // The main program of two networks and an empty subroutine beside it.
@@ -624,20 +670,6 @@ protected:
         return QPoint(margin->width() / 2, margin->mapFrom(view->GetWidget(), middle).y());
     }
 
-    // Runs the program's events until the condition holds, two minutes at the most.
-    template <class F> static bool Eventually(F condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            QApplication::processEvents();
-            if (condition())
-                return true;
-            QThread::msleep(10);
-        }
-        return condition();
-    }
-
     // A click in the margin beside the network as the view has laid it out on the screen
     // (Shift with it extends the selection); the view takes it in its own time.
     static void ClickMargin(PdEditorView* view, int network, Qt::KeyboardModifiers keys = {})
@@ -730,22 +762,10 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
         {"Edit > Cut", true, menu(ID_PD_EDIT_CUT)},
         {"the context menu's Cut", true, context(ID_PD_EDIT_CUT)},
     };
-    struct Owner
-    {
-        const char* name;
-        std::function<void()> put;
-    };
     const Pd_ID main = m_main;
-    const std::vector<Owner> owners = {
+    const std::vector<ClipboardOwner> owners = {
         {"no owner", [] { QGuiApplication::clipboard()->clear(); }},
-        {"another program's data",
-         []
-         {
-             auto* data = new QMimeData;
-             data->setData("application/x-other-program", QByteArray("\x01\x02", 2));
-             data->setText("other");
-             QGuiApplication::clipboard()->setMimeData(data);
-         }},
+        {"another program's data", PutAnotherProgramsData},
         {"the program's own copy of the last network", [main] { EXPECT_EQ(POU_CopyNet(main, 1, 1), 0); }},
     };
     struct Selection
@@ -777,7 +797,7 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
                                                                : PD_EDITOR_FBD);
         for (const Selection& selection : selections)
             for (const Door& door : doors)
-                for (const Owner& owner : owners)
+                for (const ClipboardOwner& owner : owners)
                 {
                     SCOPED_TRACE(std::string("view ") + std::to_string(language) + ", " + selection.name + ", " +
                                  door.name + ", before: " + owner.name);
@@ -862,36 +882,9 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
 TEST_F(AppTableClipboard, SelectedRowsReachTheClipboardByEveryDoor)
 {
     StartActive();
-    struct Door
-    {
-        const char* name;
-        bool cut;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        UINT menu;
-    };
-    const Door doors[] = {
-        {"Ctrl+C", false, Qt::Key_C, Qt::ControlModifier, 0},
-        {"Ctrl+Insert", false, Qt::Key_Insert, Qt::ControlModifier, 0},
-        {"Edit > Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY},
-        {"Ctrl+X", true, Qt::Key_X, Qt::ControlModifier, 0},
-        {"Shift+Delete", true, Qt::Key_Delete, Qt::ShiftModifier, 0},
-        {"Edit > Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT},
-    };
-    const struct
-    {
-        const char* name;
-        std::function<void()> put;
-    } owners[] = {
+    const ClipboardOwner owners[] = {
         {"no owner", [] { QGuiApplication::clipboard()->clear(); }},
-        {"another program's data",
-         []
-         {
-             auto* data = new QMimeData;
-             data->setData("application/x-other-program", QByteArray("\x01\x02", 2));
-             data->setText("other");
-             QGuiApplication::clipboard()->setMimeData(data);
-         }},
+        {"another program's data", PutAnotherProgramsData},
         {"the program's own text", [] { QGuiApplication::clipboard()->setText("Pump\tQ0.1"); }},
     };
     struct Table
@@ -945,7 +938,7 @@ TEST_F(AppTableClipboard, SelectedRowsReachTheClipboardByEveryDoor)
         QApplication::processEvents();
         const std::string first = table.first();
         ASSERT_FALSE(first.empty()) << table.name;
-        for (const Door& door : doors)
+        for (const CopyDoor& door : kCopyDoors)
             for (const auto& owner : owners)
             {
                 SCOPED_TRACE(std::string(table.name) + ", " + door.name + ", before: " + owner.name);
@@ -954,11 +947,7 @@ TEST_F(AppTableClipboard, SelectedRowsReachTheClipboardByEveryDoor)
                 CZelGrid* grid = table.grid();
                 ASSERT_NE(grid, nullptr);
                 SelectRows(*grid, 1, 1);
-                if (door.menu)
-                    ChooseMenu(door.menu);
-                else
-                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid->GetView(),
-                                    door.key, door.modifiers);
+                UseDoor(door, grid->GetView());
                 QApplication::processEvents();
                 EXPECT_TRUE(m_boxes.empty()) << Boxes();
                 EXPECT_TRUE(OnClipboard(CLIP_PRIVATE_FORMAT_NAME)) << "the rows are not on the clipboard";
@@ -991,37 +980,10 @@ TEST_F(AppMarginCopy, WhatANetworkSelectsReachesTheClipboardByEveryDoor)
     StartActive();
     Pd_ID subroutine;
     ImportTwoNetworks(subroutine);
-    struct Door
-    {
-        const char* name;
-        bool cut;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        UINT menu;
-    };
-    const Door doors[] = {
-        {"Ctrl+C", false, Qt::Key_C, Qt::ControlModifier, 0},
-        {"Ctrl+Insert", false, Qt::Key_Insert, Qt::ControlModifier, 0},
-        {"Edit > Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY},
-        {"Ctrl+X", true, Qt::Key_X, Qt::ControlModifier, 0},
-        {"Shift+Delete", true, Qt::Key_Delete, Qt::ShiftModifier, 0},
-        {"Edit > Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT},
-    };
     const Pd_ID main = m_main;
-    const struct
-    {
-        const char* name;
-        std::function<void()> put;
-    } owners[] = {
+    const ClipboardOwner owners[] = {
         {"no owner", [] { QGuiApplication::clipboard()->clear(); }},
-        {"another program's data",
-         []
-         {
-             auto* data = new QMimeData;
-             data->setData("application/x-other-program", QByteArray("\x01\x02", 2));
-             data->setText("other");
-             QGuiApplication::clipboard()->setMimeData(data);
-         }},
+        {"another program's data", PutAnotherProgramsData},
         {"the program's own copy of a network", [main] { EXPECT_EQ(POU_CopyNet(main, 1, 1), 0); }},
     };
     auto lineOne = [this]
@@ -1063,7 +1025,7 @@ TEST_F(AppMarginCopy, WhatANetworkSelectsReachesTheClipboardByEveryDoor)
     {
         ChooseLanguageAfterEdits(selection.language);
         QApplication::processEvents();
-        for (const Door& door : doors)
+        for (const CopyDoor& door : kCopyDoors)
             for (const auto& owner : owners)
             {
                 SCOPED_TRACE(std::string(selection.name) + ", " + door.name + ", before: " + owner.name);
@@ -1073,11 +1035,7 @@ TEST_F(AppMarginCopy, WhatANetworkSelectsReachesTheClipboardByEveryDoor)
                 ASSERT_NE(view, nullptr);
                 ASSERT_TRUE(selection.inPlace());
                 selection.select(view);
-                if (door.menu)
-                    ChooseMenu(door.menu);
-                else
-                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view->GetWidget(),
-                                    door.key, door.modifiers);
+                UseDoor(door, view->GetWidget());
                 QApplication::processEvents();
                 EXPECT_TRUE(m_boxes.empty()) << Boxes();
                 EXPECT_TRUE(selection.onClipboard())

@@ -164,6 +164,22 @@ protected:
 
     CString Title() { return ZelCString(Window()->windowTitle()); }
 
+    // The program started by hand in a death test's child, which leaves with exit code 2 where
+    // the start does not happen: a child's failed assertion would say nothing the parent sees.
+    void StartInDeathChild()
+    {
+        static int argc = 1;
+        static char name[] = "Plindora";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<PdPlindoraApp>(argc, argv, std::vector<CString>());
+        if (!m_app->InitInstance())
+        {
+            std::fprintf(stderr, "the start did not happen (exit code %d)\n", m_app->GetExitCode());
+            std::fflush(nullptr);
+            ::_exit(2);
+        }
+    }
+
     ZelModalRunner m_old;
     ZelFileDialogRunner m_oldFiles;
     std::vector<Box> m_boxes;
@@ -295,16 +311,7 @@ TEST_F(MainFrame, AStartWithADamagedMachineFileKeepsItAsideAndStarts)
     const auto start = [&]
     {
         // The start by hand: a child's failed assertion would say nothing the parent sees.
-        static int argc = 1;
-        static char name[] = "Plindora";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<PdPlindoraApp>(argc, argv, std::vector<CString>());
-        if (!m_app->InitInstance())
-        {
-            std::fprintf(stderr, "the start did not happen (exit code %d)\n", m_app->GetExitCode());
-            std::fflush(nullptr);
-            ::_exit(2);
-        }
+        StartInDeathChild();
         fs::path kept;
         for (const auto& entry : fs::directory_iterator(folder))
             if (entry.path().filename().string().rfind("machine.reg.damaged-", 0) == 0 &&
@@ -381,16 +388,7 @@ TEST_F(MainFrame, AStartWithADamagedClassRegistryInAFolderItCannotWriteStarts)
         ::setenv("XDG_DATA_HOME", (base / "data").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (base / "run").c_str(), 1);
         ::unsetenv("ZEL_REGISTRY_DIR");
-        static int argc = 1;
-        static char name[] = "Plindora";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<PdPlindoraApp>(argc, argv, std::vector<CString>());
-        if (!m_app->InitInstance())
-        {
-            std::fprintf(stderr, "the start did not happen (exit code %d)\n", m_app->GetExitCode());
-            std::fflush(nullptr);
-            ::_exit(2);
-        }
+        StartInDeathChild();
         bool told = false;
         for (const CString& line : OutputLines())
             told = told || (line.Find(file.c_str()) >= 0 && line.Find("cannot be set aside") >= 0);

@@ -54,16 +54,8 @@ protected:
     void OpenMain()
     {
         Start();
-        Window()->show();
-        Window()->activateWindow();
-        QApplication::setActiveWindow(Window());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(), 120000));
-        Frame().View().ActivateEditor(1, PD_LANG_NONE);
-        PdTabManager* tabs = PdGetEditorTabManager(0);
-        ASSERT_NE(tabs, nullptr);
-        tabs->ActivateTabAndFocus(0, 1);
-        QApplication::processEvents();
-        m_view = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+        ASSERT_NO_FATAL_FAILURE(ShowActive());
+        m_view = ActivateMainEditor();
         ASSERT_NE(m_view, nullptr);
         ASSERT_EQ(POU_InsNet(m_view->GetObjectId(), 0, 1), 0);
         Frame().RefreshAll(7);

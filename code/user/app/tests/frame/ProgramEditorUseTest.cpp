@@ -177,16 +177,8 @@ protected:
     // The program editor on the main unit, shown, active and painted.
     void OpenMain()
     {
-        Window()->show();
-        Window()->activateWindow();
-        QApplication::setActiveWindow(Window());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(), 120000));
-        Frame().View().ActivateEditor(1, PD_LANG_NONE);
-        PdTabManager* tabs = PdGetEditorTabManager(0);
-        ASSERT_NE(tabs, nullptr);
-        tabs->ActivateTabAndFocus(0, 1);
-        QApplication::processEvents();
-        m_view = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+        ASSERT_NO_FATAL_FAILURE(ShowActive());
+        m_view = ActivateMainEditor();
         ASSERT_NE(m_view, nullptr);
         m_main = m_view->GetObjectId();
         RunModalLoop();

@@ -116,25 +116,7 @@ class StlTyping : public ShellFrame
 {
 protected:
     // The main unit in the program editor, shown in STL, its view active.
-    void OpenMainInStl()
-    {
-        Start();
-        Window()->show();
-        Window()->activateWindow();
-        QApplication::setActiveWindow(Window());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(), 120000));
-        Frame().View().ActivateEditor(1, PD_LANG_NONE);
-        PdTabManager* tabs = PdGetEditorTabManager(0);
-        ASSERT_NE(tabs, nullptr);
-        tabs->ActivateTabAndFocus(0, 1);
-        QApplication::processEvents();
-        m_view = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
-        ASSERT_NE(m_view, nullptr);
-        m_main = m_view->GetObjectId();
-        ChooseMenu(ID_PD_VIEW_STL);
-        QApplication::processEvents();
-        ASSERT_TRUE(m_boxes.empty());
-    }
+    void OpenMainInStl() { OpenMainIn(ID_PD_VIEW_STL, m_view, m_main); }
 
     // The unit's text set to the networks given (each a list of lines), shown again.
     void SetUnit(const std::vector<Lines>& networks)

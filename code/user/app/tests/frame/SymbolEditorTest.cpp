@@ -857,10 +857,7 @@ protected:
     void StartShown()
     {
         Start();
-        Window()->show();
-        Window()->activateWindow();
-        QApplication::setActiveWindow(Window());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(), 120000));
+        ASSERT_NO_FATAL_FAILURE(ShowActive());
         OpenFromMenu();
         ASSERT_NE(View(), nullptr);
         m_table = View()->GetTableId();

@@ -143,10 +143,7 @@ protected:
     void OpenProject()
     {
         Start();
-        Window()->show();
-        Window()->activateWindow();
-        QApplication::setActiveWindow(Window());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(), 120000));
+        ShowActive();
     }
 
     PdEditorView* Program(UINT language)
@@ -157,13 +154,7 @@ protected:
             QApplication::processEvents();
             m_boxes.clear();
         }
-        Frame().View().ActivateEditor(1, PD_LANG_NONE);
-        PdTabManager* tabs = PdGetEditorTabManager(0);
-        if (!tabs)
-            return nullptr;
-        tabs->ActivateTabAndFocus(0, 1);
-        QApplication::processEvents();
-        return dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+        return ActivateMainEditor();
     }
 
     static void FocusWidget(QWidget* w)

@@ -41,21 +41,13 @@ protected:
     void OpenMain()
     {
         Start();
-        Window()->show();
-        Window()->activateWindow();
-        QApplication::setActiveWindow(Window());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(), 120000));
+        ASSERT_NO_FATAL_FAILURE(ShowActive());
         ShowMain();
         m_main = m_view->GetObjectId();
     }
     void ShowMain()
     {
-        Frame().View().ActivateEditor(1, PD_LANG_NONE);
-        PdTabManager* tabs = PdGetEditorTabManager(0);
-        ASSERT_NE(tabs, nullptr);
-        tabs->ActivateTabAndFocus(0, 1);
-        QApplication::processEvents();
-        m_view = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+        m_view = ActivateMainEditor();
         ASSERT_NE(m_view, nullptr);
     }
     QWidget* FocusCode(int network, int kind)

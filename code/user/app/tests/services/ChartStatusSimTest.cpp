@@ -97,21 +97,6 @@ protected:
         return element.currentText;
     }
 
-    // Runs the program's event loop until the condition holds.
-    template <class F> static bool Eventually(F condition)
-    {
-        // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            QApplication::processEvents();
-            if (condition())
-                return true;
-            QThread::msleep(10);
-        }
-        return condition();
-    }
-
     // The active view of the status chart window; null while the window is not open.
     PdStatusChartView* ChartView()
     {

@@ -177,20 +177,6 @@ protected:
         return count;
     }
 
-    template <class F> static bool Eventually(F condition)
-    {
-        // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            QApplication::processEvents();
-            if (condition())
-                return true;
-            QThread::msleep(10);
-        }
-        return condition();
-    }
-
     // The main program written as the user does: one network in statement list, shown in
     // ladder as a contact and a coil; compiled, loaded into the controller and run.
     void LoadAndRunOneNetwork()

@@ -40,6 +40,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -201,19 +202,7 @@ protected:
         return all;
     }
 
-    template <class F> static bool Eventually(F condition)
-    {
-        // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            QApplication::processEvents();
-            if (condition())
-                return true;
-            QThread::msleep(10);
-        }
-        return condition();
-    }
+    template <class F> static bool Eventually(F condition) { return shelltest::Eventually(std::move(condition)); }
 
     // The main program's first network as statement list.
     std::string ProgramText() const
