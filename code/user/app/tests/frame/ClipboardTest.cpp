@@ -593,6 +593,128 @@ TEST_F(AppTreeInsert, ADoubleClickedInstructionGoesToTheStatementListCaret)
 // into another unit, and a cut takes them from the unit, whose paste puts them back. The
 // networks' number and the margin keep the keys away from the title the margin's click placed
 // the caret in (Ctrl+C and Ctrl+Insert went to the empty title and copied nothing).
+// A unit selected in the project tree, copied or cut through each key, Edit > Copy and Cut
+// and the tree's context menu, whatever held the clipboard before: Edit > Paste in the tree
+// makes a new unit of it, and a cut unit comes back as a new one.
+TEST_F(AppTreeInsert, AUnitCopiedOrCutInTheTreePastesAsANewUnitByEveryDoor)
+{
+    StartActive();
+    struct Door
+    {
+        const char* name;
+        bool cut;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        UINT menu;
+        bool context;
+    };
+    const Door doors[] = {
+        {"Ctrl+C", false, Qt::Key_C, Qt::ControlModifier, 0, false},
+        {"Ctrl+Insert", false, Qt::Key_Insert, Qt::ControlModifier, 0, false},
+        {"Edit > Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY, false},
+        {"the tree's context menu's Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY, true},
+        {"Ctrl+X", true, Qt::Key_X, Qt::ControlModifier, 0, false},
+        {"Shift+Delete", true, Qt::Key_Delete, Qt::ShiftModifier, 0, false},
+        {"Edit > Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT, false},
+        {"the tree's context menu's Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT, true},
+    };
+    const Pd_ID main = m_main;
+    const struct
+    {
+        const char* name;
+        std::function<void()> put;
+    } owners[] = {
+        {"no owner", [] { QGuiApplication::clipboard()->clear(); }},
+        {"another program's data",
+         []
+         {
+             auto* data = new QMimeData;
+             data->setData("application/x-other-program", QByteArray("\x01\x02", 2));
+             data->setText("other");
+             QGuiApplication::clipboard()->setMimeData(data);
+         }},
+        {"the program's own copy of a network", [main] { EXPECT_EQ(POU_CopyNet(main, 0, 1), 0); }},
+    };
+    // The first unit of a kind in the tree, clicked as the user selects it.
+    auto select = [this](Pd_IDType type)
+    {
+        QTreeWidget* view = Tree().GetTreeWidget();
+        for (QTreeWidgetItemIterator it(view); *it; ++it)
+        {
+            const unsigned long node = Tree().GetItemNode(*it);
+            if (Tree().GetNodeId(node).type != type || !PdIsObjectKind(type))
+                continue;
+            for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+                p->setExpanded(true);
+            view->scrollToItem(*it);
+            QApplication::processEvents();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(*it).center());
+            QApplication::processEvents();
+            return Tree().GetSelectedId().type == type;
+        }
+        return false;
+    };
+    auto count = []
+    {
+        unsigned short units = 0;
+        EXPECT_EQ(TAB_GetCount(1001, units), 0);
+        return static_cast<int>(units);
+    };
+    int cases = 0;
+    for (const Door& door : doors)
+        for (const auto& owner : owners)
+        {
+            SCOPED_TRACE(std::string(door.name) + ", before: " + owner.name);
+            m_boxes.clear();
+            owner.put();
+            QApplication::processEvents();
+            const int before = count();
+            ASSERT_GE(before, 1);
+            ASSERT_TRUE(select(1001)) << "no subroutine to select";
+            // A cut asks first; the user goes on.
+            if (door.cut)
+                m_answers.push_back(IDYES);
+            if (door.context)
+            {
+                std::unique_ptr<QMenu> menu(Frame().GetTreeBar()->BuildContextMenu());
+                QAction* entry = nullptr;
+                for (QAction* action : menu->actions())
+                    if (action->property("zelCmd").toUInt() == door.menu)
+                        entry = action;
+                ASSERT_NE(entry, nullptr) << "the context menu has no such entry";
+                ASSERT_TRUE(entry->isEnabled());
+                entry->trigger();
+            }
+            else if (door.menu)
+                ChooseMenu(door.menu);
+            else
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Tree().GetTreeWidget(),
+                                door.key, door.modifiers);
+            QApplication::processEvents();
+            // The cut's question, and nothing else.
+            EXPECT_EQ(m_boxes.size(), door.cut ? 1u : 0u) << Boxes();
+            if (door.cut && !m_boxes.empty())
+            {
+                EXPECT_NE(std::string(m_boxes.front().text.GetString()).find("cut"), std::string::npos) << Boxes();
+            }
+            m_boxes.clear();
+            m_answers.clear();
+            int available = 0;
+            ASSERT_EQ(TAB_IsPasteAvailable(1004, available), 0);
+            EXPECT_TRUE(available) << "the unit is not on the clipboard";
+            EXPECT_EQ(count(), door.cut ? before - 1 : before);
+
+            // Edit > Paste with a unit of the program selected: a new unit.
+            ASSERT_TRUE(select(1000));
+            ChooseMenu(ID_PD_EDIT_PASTE);
+            QApplication::processEvents();
+            EXPECT_TRUE(m_boxes.empty()) << Boxes();
+            EXPECT_EQ(count(), door.cut ? before : before + 1) << "the paste made no new unit";
+            ++cases;
+        }
+    EXPECT_EQ(cases, 8 * 3);
+}
+
 class AppMarginCopy : public AppClipboard
 {
 protected:
