@@ -1396,7 +1396,64 @@ TEST_F(AppMarginCopy, WhatANetworkSelectsReachesTheClipboardByEveryDoor)
         std::function<bool()> onClipboard;
         std::function<bool()> inPlace;
     };
+    // The first element of network 1 as the function block view lays it out, and what it is.
+    auto fbdCell = [this](int& row, int& column)
+    {
+        for (row = 0; row < 4; ++row)
+            for (column = 0; column < 6; ++column)
+            {
+                GRID_MATRIX_ELEMENT element{};
+                GRID_CELL_LOCATION cell;
+                cell.row = static_cast<BYTE>(row);
+                cell.column = static_cast<BYTE>(column);
+                if (GRID_GetElement(m_main, 0, cell, &element) == 0 && element.graphic >= BOX_POWER &&
+                    element.graphic <= COIL)
+                    return true;
+            }
+        return false;
+    };
+    int fbdRow = -1;
+    int fbdColumn = -1;
+    LONG fbdGraphic = NO_ELEMENT;
+    std::string fbdOperand;
     const Selection selections[] = {
+        {"a box of a function block network", ID_PD_VIEW_FBD,
+         [&](PdEditorView* view)
+         {
+             auto* fbd = dynamic_cast<PECodeGraphicsCtrl*>(view->GetPart(0, PE_PART_FBD));
+             ASSERT_NE(fbd, nullptr);
+             ASSERT_GE(fbdRow, 0);
+             // Where the view lays the element out: the cell's rectangle as the cursor shows it.
+             fbd->SetCursorLocation(fbdRow, fbdColumn, 0);
+             RECT at{};
+             fbd->GetCursorRect(&at);
+             fbd->SetCursorLocation(0, 0, 0);
+             QTest::mouseClick(fbd->GetWidget(), Qt::LeftButton, {},
+                               QPoint((at.left + at.right) / 2, (at.top + at.bottom) / 2));
+             QApplication::processEvents();
+             short network = -1;
+             int kind = 0;
+             int row = -1;
+             int column = -1;
+             int length = 0;
+             fbd->GetCursorLocation(&network, &kind, &row, &column, &length);
+             ASSERT_TRUE(row == fbdRow && column == fbdColumn)
+                 << "the click at " << fbdRow << "," << fbdColumn << " put the cursor at " << row << "," << column
+                 << "; copy " << (fbd->CanCopy() ? "allowed" : "refused");
+         },
+         [] { return OnClipboard(PD_CF_FBD_ELEMENT); },
+         [&]
+         {
+             if (fbdRow < 0)
+             {
+                 if (!fbdCell(fbdRow, fbdColumn))
+                     return false;
+                 fbdGraphic = Element(m_main, 0, fbdRow, fbdColumn).graphic;
+                 fbdOperand = Operand(m_main, 0, fbdRow, fbdColumn);
+             }
+             return Element(m_main, 0, fbdRow, fbdColumn).graphic == fbdGraphic &&
+                    Operand(m_main, 0, fbdRow, fbdColumn) == fbdOperand;
+         }},
         {"a contact of a ladder network", ID_PD_VIEW_LADDER,
          [](PdEditorView* view) { ClickCell(Ladder(view, 0), 0, 0); }, [] { return OnClipboard(PD_CF_LAD_ELEMENT); },
          [this] { return Element(m_main, 0, 0, 0).graphic == CONTACT && Operand(m_main, 0, 0, 0) == "I0.0"; }},
@@ -1459,6 +1516,8 @@ TEST_F(AppMarginCopy, WhatANetworkSelectsReachesTheClipboardByEveryDoor)
                 ASSERT_NE(view, nullptr);
                 if (selection.language == ID_PD_VIEW_LADDER)
                     ClickCell(Ladder(view, 0), 0, 0);
+                else if (selection.language == ID_PD_VIEW_FBD)
+                    selection.select(view);
                 Edit(ID_PD_EDIT_PASTE);
                 EXPECT_TRUE(m_boxes.empty()) << Boxes();
                 ASSERT_TRUE(selection.inPlace()) << "the paste did not put it back";
