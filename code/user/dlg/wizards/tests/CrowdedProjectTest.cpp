@@ -7,6 +7,7 @@
 #include <testing/BenchProjects.h>
 
 #include <Wizards/ASiWizard.h>
+#include <Wizards/CDialogInstructionWizard.h>
 #include <Wizards/DataLogWizard.h>
 #include <Wizards/EthernetWizard.h>
 #include <Wizards/HSCWizard.h>
@@ -24,6 +25,8 @@
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
 #include <Sysbase/project/PdProject.h>
+
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -1065,7 +1068,8 @@ TEST_F(CrowdedProject, CtrlZOnEveryPageOfEveryWizardIsTheFieldsOwnAndCancelKeeps
     int fields = 0;
     int tables = 0;
     int pages = 0;
-    const auto walkPage = [&](QWidget* dialog)
+    // The text fields and tables under `page` of the window `dialog`.
+    const auto walkControls = [&](QWidget* dialog, QWidget* page)
     {
         // What the last Next posted (a dialog it closed gives the keyboard back) is done.
         QCoreApplication::sendPostedEvents();
@@ -1078,12 +1082,8 @@ TEST_F(CrowdedProject, CtrlZOnEveryPageOfEveryWizardIsTheFieldsOwnAndCancelKeeps
             QApplication::setActiveWindow(dialog);
             ShowAndActivate(dialog);
         }
-        QWidget* page = ActivePage(dialog);
-        const UINT id = ActiveTemplate(dialog);
-        SCOPED_TRACE(id);
         ++pages;
         m_boxes.clear();
-        const std::vector<std::string> shown = Fields(dialog);
         const auto usable = [page](QWidget* w)
         { return w->isVisibleTo(page) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus; };
         for (QLineEdit* edit : page->findChildren<QLineEdit*>())
@@ -1166,6 +1166,13 @@ TEST_F(CrowdedProject, CtrlZOnEveryPageOfEveryWizardIsTheFieldsOwnAndCancelKeeps
         }
         EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
         m_boxes.clear();
+    };
+    // A wizard's page.
+    const auto walkPage = [&](QWidget* dialog)
+    {
+        SCOPED_TRACE(ActiveTemplate(dialog));
+        const std::vector<std::string> shown = Fields(dialog);
+        walkControls(dialog, ActivePage(dialog));
         EXPECT_EQ(Fields(dialog), shown) << "the page shows what it showed";
     };
     for (const Row& row : AllRows())
@@ -1195,6 +1202,33 @@ TEST_F(CrowdedProject, CtrlZOnEveryPageOfEveryWizardIsTheFieldsOwnAndCancelKeeps
         EXPECT_TRUE(SavedBytes() == before) << "the saved project differs";
         EXPECT_TRUE(DataPageRows() == pagesBefore);
     }
+    // The remote modems of the modem wizard (their own branch, which stores nothing in the
+    // project) and the instruction wizard's chooser of the Tools menu.
+    EXPECT_EQ(Run(7008,
+                  [&](QWidget* dialog)
+                  {
+                      walkPage(dialog);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    m_answers.clear();
+    m_dialogs.clear();
+    EXPECT_TRUE(SavedBytes() == before) << "the remote modems: the saved project differs";
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            ShowAndActivate(dialog);
+            {
+                SCOPED_TRACE("the instruction wizard's chooser");
+                walkControls(dialog, dialog);
+            }
+            Click(dialog, CDialogInstructionWizard::IDC_CANCEL);
+            return DialogResult(dialog);
+        });
+    ChooseMenu(ID_PD_TOOLS_WIZARD_FIRST);
+    EXPECT_TRUE(m_dialogs.empty()) << "the chooser did not open";
+    m_dialogs.clear();
+    EXPECT_TRUE(SavedBytes() == before) << "the chooser: the saved project differs";
     std::printf("Ctrl+Z walked on %d pages: %d fields, %d tables\n", pages, fields, tables);
     EXPECT_GT(fields, 0);
     EXPECT_GT(tables, 0);
