@@ -91,8 +91,8 @@ struct Editor
     std::function<std::string()> content;
     // Empties the document's undo list (when it is not empty); empty: the steps are taken back.
     std::function<void()> flush = {};
-    // The text editor is a network title: Ctrl+Z in it is the text field's own key.
-    bool bTitle = false;
+    // Lays the editor out again from its document, as a scroll does (empty: nothing to redo).
+    std::function<void()> relayout = {};
 };
 
 // The texts of a grid's cells, row by row.
@@ -427,7 +427,13 @@ std::vector<Editor> UndoDoors::Editors()
                 return std::to_string(networks) + " " + (field ? field->toPlainText().toStdString() : std::string("?"));
             },
             // A title left stores its text as a step of its own: the list is emptied.
-            [this] { POU_FlushUndo(m_program->GetObjectId()); }, true};
+            [this] { POU_FlushUndo(m_program->GetObjectId()); },
+            // The view reloads its parts from the unit on every relayout and scroll.
+            [this]
+            {
+                m_program->Relayout(1);
+                QApplication::processEvents();
+            }};
     };
     return {
         {"the status chart",
@@ -595,12 +601,6 @@ TEST_P(UndoDoors, EachDoorIsEnabledAndActsByTheOneRule)
             {
                 if ((cell && !editor.openCell) || (step && !editor.makeStep))
                     continue;
-                // Ctrl+Z typed into a network title is the text field's own key, which the
-                // program does not route; in a ladder title it was seen to leave the typing
-                // when other editors had run before in the same test process, which is not
-                // this table's rule and is left out of it.
-                if (cell && editor.bTitle && door == Door::Key)
-                    continue;
                 const std::string where = std::string(editor.name) + ", " + NameOf(door) +
                                           (cell ? ", a cell being edited" : ", no cell being edited") +
                                           (step ? ", a step to undo" : ", nothing to undo");
@@ -659,6 +659,13 @@ TEST_P(UndoDoors, EachDoorIsEnabledAndActsByTheOneRule)
                     if (shown && bFieldUndo)
                     {
                         EXPECT_NE(afterDoor, typed) << where;
+                        // What the field took back is what the editor has: it stays through a
+                        // relayout of the editor from its document.
+                        if (editor.relayout && field)
+                        {
+                            editor.relayout();
+                            EXPECT_EQ(TextOf(field), afterDoor) << where << ": the typing came back";
+                        }
                     }
                     else if (field)
                     {

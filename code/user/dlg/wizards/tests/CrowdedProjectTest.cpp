@@ -7,6 +7,7 @@
 #include <testing/BenchProjects.h>
 
 #include <Wizards/ASiWizard.h>
+#include <Wizards/CDialogInstructionWizard.h>
 #include <Wizards/DataLogWizard.h>
 #include <Wizards/EthernetWizard.h>
 #include <Wizards/HSCWizard.h>
@@ -25,10 +26,16 @@
 #include <EditorFramework/PdTabManager.h>
 #include <Sysbase/project/PdProject.h>
 
+#include <Plindora/commands/PdShellCommandIds.h>
+
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTableView>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <cstdint>
 #include <cstdlib>
@@ -1018,6 +1025,213 @@ TEST_F(CrowdedProject, EscapeOnEveryPageOfEveryWizardAsksBeforeItCloses)
         m_answers.clear();
         m_dialogs.clear();
     }
+}
+
+// Ctrl+Z on every page of every wizard, in each text field and table of the page as it comes
+// up and after a letter typed there, with the program editor holding the keyboard when the
+// wizard opens: the field takes its own typing back, or nothing happens. No message comes up,
+// the page shows what it showed, and Cancel leaves the project as it was. (The program runs a
+// wizard modal: its Edit menu and toolbar take no input while the wizard is up, so the key is
+// the only door there.)
+TEST_F(CrowdedProject, CtrlZOnEveryPageOfEveryWizardIsTheFieldsOwnAndCancelKeepsTheProject)
+{
+    StartCrowded();
+    ASSERT_NO_FATAL_FAILURE(ShowActive());
+    ASSERT_NE(ActivateMainEditor(), nullptr);
+    const std::string before = SavedBytes();
+    ASSERT_TRUE(before == SavedBytes());
+    const std::map<std::string, std::vector<std::string>> pagesBefore = DataPageRows();
+    const auto ctrlZ = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier); };
+    const auto cells = [](QAbstractItemView* table)
+    {
+        std::string text;
+        QAbstractItemModel* model = table->model();
+        for (int r = 0; model && r < model->rowCount(); ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                text += model->index(r, c).data().toString().toStdString() + "|";
+        return text;
+    };
+    // A letter typed at the end of the field, then Ctrl+Z: the letter goes when the field has
+    // typing to take back (a field that sets its text itself has none), and the field's text is
+    // typed again as it was.
+    const auto letterAndUndo = [&](QLineEdit* edit, QWidget* keys)
+    {
+        const QString text = edit->text();
+        QTest::keyClick(keys, Qt::Key_End);
+        QTest::keyClick(keys, Qt::Key_1);
+        const QString typed = edit->text();
+        const bool canUndo = edit->isUndoAvailable();
+        ctrlZ(keys);
+        EXPECT_EQ(edit->text().toStdString(), (canUndo ? text : typed).toStdString());
+        return text;
+    };
+    int fields = 0;
+    int tables = 0;
+    int pages = 0;
+    // The text fields and tables under `page` of the window `dialog`.
+    const auto walkControls = [&](QWidget* dialog, QWidget* page)
+    {
+        // What the last Next posted (a dialog it closed gives the keyboard back) is done.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        // The list of a grid's cell that the last page's typing chose from keeps the activation
+        // when it closes on this platform (no window manager gives it back to the sheet): the
+        // sheet is activated again, as the user's click on it does.
+        if (QApplication::activeWindow() != dialog)
+        {
+            QApplication::setActiveWindow(dialog);
+            ShowAndActivate(dialog);
+        }
+        ++pages;
+        m_boxes.clear();
+        const auto usable = [page](QWidget* w)
+        { return w->isVisibleTo(page) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus; };
+        for (QLineEdit* edit : page->findChildren<QLineEdit*>())
+        {
+            if (!usable(edit) || edit->isReadOnly() || qobject_cast<QAbstractItemView*>(edit->parentWidget()))
+                continue;
+            SCOPED_TRACE(ZelGetCtrlId(edit));
+            ++fields;
+            edit->setFocus();
+            // The keys go where the focus is: the field, or the spin box or list it is part of.
+            QWidget* keys = QApplication::focusWidget();
+            ASSERT_TRUE(keys == edit || (keys && keys->isAncestorOf(edit))) << "the field has no keyboard";
+            const QString text = edit->text();
+            const bool hadTyping = edit->isUndoAvailable();
+            ctrlZ(keys);
+            if (!hadTyping)
+            {
+                EXPECT_EQ(edit->text().toStdString(), text.toStdString()) << "nothing typed";
+            }
+            const QString kept = letterAndUndo(edit, keys);
+            if (edit->text() != kept)
+            {
+                edit->selectAll();
+                QTest::keyClick(keys, Qt::Key_Delete);
+                QTest::keyClicks(keys, kept);
+            }
+        }
+        for (QWidget* w : page->findChildren<QWidget*>())
+        {
+            auto* plain = qobject_cast<QPlainTextEdit*>(w);
+            auto* rich = qobject_cast<QTextEdit*>(w);
+            if ((!plain && !rich) || !usable(w) || (plain ? plain->isReadOnly() : rich->isReadOnly()))
+                continue;
+            SCOPED_TRACE(ZelGetCtrlId(w));
+            ++fields;
+            QTextDocument* document = plain ? plain->document() : rich->document();
+            w->setFocus();
+            const QString text = document->toPlainText();
+            const bool hadTyping = document->isUndoAvailable();
+            ctrlZ(w);
+            if (!hadTyping)
+            {
+                EXPECT_EQ(document->toPlainText().toStdString(), text.toStdString()) << "nothing typed";
+            }
+            QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(w, Qt::Key_1);
+            const QString typed = document->toPlainText();
+            const bool canUndo = document->isUndoAvailable();
+            ctrlZ(w);
+            EXPECT_EQ(document->toPlainText().toStdString(), (canUndo ? text : typed).toStdString());
+        }
+        for (QAbstractItemView* table : page->findChildren<QAbstractItemView*>())
+        {
+            if (!usable(table))
+                continue;
+            SCOPED_TRACE("table " + std::to_string(ZelGetCtrlId(table)));
+            ++tables;
+            const std::string content = cells(table);
+            table->setFocus();
+            QApplication::processEvents();
+            EXPECT_EQ(cells(table), content) << "focus";
+            ctrlZ(table);
+            EXPECT_EQ(cells(table), content) << "nothing typed";
+            // A cell opened for typing (F2): a letter typed there is the cell editor's own to
+            // take back, and Escape leaves the cell as it was. (A list opened on a cell takes
+            // its entry at once, by the grid's rule: its cell is not compared.)
+            QTest::keyClick(table, Qt::Key_F2);
+            QWidget* open = QApplication::focusWidget();
+            if (open == nullptr || !table->viewport()->isAncestorOf(open))
+                continue;
+            auto* cell = qobject_cast<QLineEdit*>(open);
+            if (cell)
+                letterAndUndo(cell, cell);
+            QTest::keyClick(open, Qt::Key_Escape);
+            QApplication::processEvents();
+            if (cell)
+            {
+                EXPECT_EQ(cells(table), content);
+            }
+        }
+        EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+        m_boxes.clear();
+    };
+    // A wizard's page.
+    const auto walkPage = [&](QWidget* dialog)
+    {
+        SCOPED_TRACE(ActiveTemplate(dialog));
+        const std::vector<std::string> shown = Fields(dialog);
+        walkControls(dialog, ActivePage(dialog));
+        EXPECT_EQ(Fields(dialog), shown) << "the page shows what it showed";
+    };
+    for (const Row& row : AllRows())
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Run(row.type,
+                      [&](QWidget* dialog)
+                      {
+                          for (int step = 0; step < 30; ++step)
+                          {
+                              const UINT page = ActiveTemplate(dialog);
+                              walkPage(dialog);
+                              row.fill(dialog, page);
+                              if (page == row.finishPage)
+                              {
+                                  Cancel(dialog);
+                                  return;
+                              }
+                              NextFrom(row, dialog, false);
+                              ASSERT_NE(ActiveTemplate(dialog), page) << "Next stayed";
+                          }
+                          ADD_FAILURE() << "no completion page";
+                      }),
+                  IDCANCEL);
+        m_answers.clear();
+        m_dialogs.clear();
+        EXPECT_TRUE(SavedBytes() == before) << "the saved project differs";
+        EXPECT_TRUE(DataPageRows() == pagesBefore);
+    }
+    // The remote modems of the modem wizard (their own branch, which stores nothing in the
+    // project) and the instruction wizard's chooser of the Tools menu.
+    EXPECT_EQ(Run(7008,
+                  [&](QWidget* dialog)
+                  {
+                      walkPage(dialog);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    m_answers.clear();
+    m_dialogs.clear();
+    EXPECT_TRUE(SavedBytes() == before) << "the remote modems: the saved project differs";
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            ShowAndActivate(dialog);
+            {
+                SCOPED_TRACE("the instruction wizard's chooser");
+                walkControls(dialog, dialog);
+            }
+            Click(dialog, CDialogInstructionWizard::IDC_CANCEL);
+            return DialogResult(dialog);
+        });
+    ChooseMenu(ID_PD_TOOLS_WIZARD_FIRST);
+    EXPECT_TRUE(m_dialogs.empty()) << "the chooser did not open";
+    m_dialogs.clear();
+    EXPECT_TRUE(SavedBytes() == before) << "the chooser: the saved project differs";
+    std::printf("Ctrl+Z walked on %d pages: %d fields, %d tables\n", pages, fields, tables);
+    EXPECT_GT(fields, 0);
+    EXPECT_GT(tables, 0);
 }
 
 // The texts and defaults of the wizards' pages, each against what the page does: a memory page

@@ -916,9 +916,11 @@ bool PETextBaseCtrl::HandleKeyDown(QKeyEvent* e)
 
 void PETextBaseCtrl::AfterKeyDown(QKeyEvent*)
 {
-    if (m_bCharAfter)
+    // Enter and Delete, and the field's own editing keys (undo, redo, cut, delete a word),
+    // changed the text: it goes to the model at once, as typing does, before the host's
+    // relayout or scroll below reloads the part from the model.
+    if (m_bCharAfter || m_bModified)
     {
-        // Enter and Delete changed the text: it goes to the model at once.
         m_bCharAfter = false;
         Commit();
         Reload();

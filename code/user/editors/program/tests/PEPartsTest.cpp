@@ -15,12 +15,15 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -141,6 +144,72 @@ TEST_F(PEPartsTest, EnterGrowsTheCommentAtOnceAndTheHostLaysOutAfterTheKey)
     EXPECT_GT(comment->GetWidget()->height(), before);
     EXPECT_EQ(m_host.Count(WM_PE_LAYOUT), 1);
     EXPECT_EQ(m_model.m_networks[1].comment, CString("\r\n"));
+}
+
+// The keys a text part's field edits with itself (undo, redo, cut, delete a word) store what
+// they leave at once, as typing does: the view reloads its parts on every relayout and scroll,
+// and a reload must not bring back the text the key took away.
+TEST_F(PEPartsTest, EveryEditingKeyOfTheFieldStoresItsTextBeforeTheNextReload)
+{
+    struct Key
+    {
+        const char* name;
+        std::vector<QKeySequence::StandardKey> keys; // pressed after "ab" typed at the start
+        int selection;                               // characters selected before the last key
+        const char* shown;                           // the text left, before the part's own text
+    };
+    const std::vector<Key> keys = {
+        {"undo", {QKeySequence::Undo}, 0, ""},
+        {"redo", {QKeySequence::Undo, QKeySequence::Redo}, 0, "ab"},
+        {"cut", {QKeySequence::Cut}, 3, ""},
+        {"delete a word", {QKeySequence::DeleteStartOfWord}, 0, ""},
+    };
+    struct Kind
+    {
+        const char* name;
+        std::function<std::unique_ptr<PETextBaseCtrl>()> make;
+        std::function<CString&()> stored;
+    };
+    const std::vector<Kind> kinds = {
+        {"title", [this] { return std::unique_ptr<PETextBaseCtrl>(Make<PETitleCtrl>(0)); },
+         [this]() -> CString& { return m_model.m_networks[0].title; }},
+        {"network comment", [this] { return std::unique_ptr<PETextBaseCtrl>(Make<PECommentCtrl>(0)); },
+         [this]() -> CString& { return m_model.m_networks[0].comment; }},
+        {"unit comment", [this] { return std::unique_ptr<PETextBaseCtrl>(Make<PEPOUCommentCtrl>(0)); },
+         [this]() -> CString& { return m_model.m_pouComment; }},
+    };
+    for (const Kind& kind : kinds)
+        for (const Key& key : keys)
+        {
+            SCOPED_TRACE(std::string(kind.name) + ", " + key.name);
+            const CString original = kind.stored();
+            std::unique_ptr<PETextBaseCtrl> part = kind.make();
+            QPlainTextEdit* edit = part->GetTextEdit();
+            const QString own = edit->toPlainText();
+            part->SetCursorLocation(0, 0, 0);
+            QTest::keyClicks(edit, "ab");
+            ASSERT_EQ(edit->toPlainText(), "ab" + own);
+            if (key.selection > 0)
+                part->SetCursorLocation(0, 0, key.selection);
+            else if (key.keys.back() == QKeySequence::DeleteStartOfWord)
+                part->SetCursorLocation(0, static_cast<int>(own.indexOf(QLatin1Char(' '))) + 2, 0);
+            for (QKeySequence::StandardKey standard : key.keys)
+                QTest::keySequence(edit, QKeySequence(standard));
+            const QString shown = edit->toPlainText();
+            if (key.keys.back() == QKeySequence::Cut || key.keys.back() == QKeySequence::DeleteStartOfWord)
+                EXPECT_EQ(
+                    shown.toStdString(),
+                    own.mid(key.keys.back() == QKeySequence::Cut ? 1 : own.indexOf(QLatin1Char(' '))).toStdString());
+            else
+                EXPECT_EQ(shown.toStdString(), (QString::fromLatin1(key.shown) + own).toStdString());
+            QString model = ZelQString(kind.stored());
+            model.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            EXPECT_EQ(model.toStdString(), shown.toStdString()) << "the model keeps what the field shows";
+            part->Reload();
+            EXPECT_EQ(edit->toPlainText().toStdString(), shown.toStdString()) << "a reload keeps what the key left";
+            part.reset();
+            kind.stored() = original;
+        }
 }
 
 TEST_F(PEPartsTest, ArrowsAtTheEdgesLeaveThePartUnlessThePouIsProtected)
