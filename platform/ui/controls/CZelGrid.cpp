@@ -19,6 +19,8 @@
 #include <QStyleFactory>
 #include <QWheelEvent>
 
+#include <utility>
+
 void CZelGridStyle::Merge(const CZelGridStyle& o)
 {
     if (o.value)
@@ -485,7 +487,25 @@ public:
         BOOL ended = m_pEditor == editor;
         if (ended)
             const_cast<CZelGridDelegate*>(this)->m_pEditor = nullptr;
-        QStyledItemDelegate::destroyEditor(editor, index);
+        // An editor that had the window's focus hands it to the grid, however it was closed
+        // (by a door, or by a refresh that dropped its row), and even while a box has the
+        // application's focus: the next key after the box reaches the grid, not the widget
+        // next in the window's focus chain.
+        QWidget* focus = editor->window()->focusWidget();
+        QTableView* view = m_pGrid->GetView();
+        if (view && focus && (focus == editor || editor->isAncestorOf(focus)) && view->focusPolicy() != Qt::NoFocus)
+            view->setFocus(Qt::OtherFocusReason);
+        // Released while a commit runs (its box's event loop removed the row, say), the editor
+        // is still on the commit's stack: it goes once the commit has returned.
+        if (m_pGrid->m_nCommitting > 0)
+        {
+            editor->hide();
+            m_pGrid->m_releasedEditors.emplace_back(editor);
+        }
+        else
+        {
+            QStyledItemDelegate::destroyEditor(editor, index);
+        }
         if (ended && index.isValid())
         {
             const CZelGridStyle style = m_pGrid->ComposeStyle(index.row() + 1, index.column() + 1, FALSE);
@@ -530,6 +550,16 @@ public:
     bool EditFromFrozen(const QModelIndex& index, EditTrigger trigger, QEvent* event)
     {
         return edit(index, trigger, event);
+    }
+    // Stores the open editor's text in its cell (unless bStore is FALSE) and closes it, as the
+    // editor's own Return does.
+    void EndEdit(QWidget* editor, BOOL bStore)
+    {
+        QPointer<QWidget> open(editor);
+        if (bStore)
+            commitData(editor);
+        if (open)
+            closeEditor(open, QAbstractItemDelegate::NoHint);
     }
 
     // The current cell is brought into sight beside the frozen columns, not under them; a
@@ -598,8 +628,54 @@ protected:
         return result;
     }
 
+    // Every commit of a cell, whichever door asked for it (Return, Tab, an arrow, a click
+    // elsewhere, a command), comes here. The owner's checks may refuse the text with a
+    // message box, whose event loop delivers what the user and the program do meanwhile: the
+    // editor's focus-out, a refresh that drops rows, another door's commit and close. Those
+    // must not close or delete the editor under the commit, nor commit it a second time: while
+    // a commit runs, another is dropped, a close waits until the commit has returned, and an
+    // editor released meanwhile is deleted only then.
+    void commitData(QWidget* editor) override
+    {
+        if (m_pGrid->m_nCommitting > 0 || editor == nullptr)
+            return;
+        {
+            struct Running
+            {
+                int& depth;
+                explicit Running(int& d) : depth(d) { ++depth; }
+                ~Running() { --depth; }
+            } running(m_pGrid->m_nCommitting);
+            QTableView::commitData(editor);
+        }
+        if (QPointer<QWidget> pending = std::exchange(m_pCloseLater, nullptr))
+            closeEditor(pending, m_closeLaterHint);
+        for (QPointer<QWidget>& released : std::exchange(m_pGrid->m_releasedEditors, {}))
+            if (released)
+                released->deleteLater();
+    }
+
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
     {
+        if (editor == nullptr)
+            return;
+        if (m_pGrid->m_nCommitting > 0)
+        {
+            if (!m_pCloseLater)
+            {
+                m_pCloseLater = editor;
+                m_closeLaterHint = hint;
+            }
+            return;
+        }
+        // A second close of an editor that is closed already (two doors asked for it) has
+        // nothing to do but end the editing state that a removed row may have left.
+        if (editor != m_pGrid->GetActiveEditor())
+        {
+            if (m_pGrid->GetActiveEditor() == nullptr && state() == EditingState)
+                setState(NoState);
+            return;
+        }
         QTableView::closeEditor(editor, hint);
         LayOutFrozen();
     }
@@ -620,6 +696,9 @@ private:
     CZelGrid* m_pGrid;
     int m_nFrozen = 0;
     QPointer<CZelGridFrozenView> m_pFrozen;
+    // The close asked for while a commit ran.
+    QPointer<QWidget> m_pCloseLater;
+    QAbstractItemDelegate::EndEditHint m_closeLaterHint = QAbstractItemDelegate::NoHint;
 };
 
 // The frozen columns' own view: the grid's model, selection and cell painting; no scroll bars
@@ -1245,14 +1324,11 @@ BOOL CZelGrid::IsActiveEditing() const
 
 BOOL CZelGrid::EndEditing(BOOL bStore)
 {
-    QTableView* view = GetView();
-    auto* delegate = view ? dynamic_cast<CZelGridDelegate*>(view->itemDelegate()) : nullptr;
-    QWidget* editor = delegate ? delegate->m_pEditor.data() : nullptr;
-    if (!editor)
+    auto* view = dynamic_cast<CZelGridViewWidget*>(GetView());
+    QWidget* editor = GetActiveEditor();
+    if (!view || !editor)
         return FALSE;
-    if (bStore && delegate->m_editIndex.isValid())
-        delegate->setModelData(editor, m_pModel.get(), delegate->m_editIndex);
-    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    view->EndEdit(editor, bStore);
     return TRUE;
 }
 

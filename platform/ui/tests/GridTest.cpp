@@ -2,14 +2,21 @@
 // undo through the owner's hook, and painting only what is visible.
 #include <ui/controls/CZelGrid.h>
 
+#include <ui/windows/CWinApp.h>
+
+#include <testing/MessageBoxAnswers.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <chrono>
 #include <string>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -238,3 +245,178 @@ TEST(GridLarge, TenThousandRowsScrollAndPaintOnlyTheVisibleCells)
 }
 
 } // namespace
+
+// A commit that the owner refuses with a message box: the box runs an event loop inside the
+// commit, in which the editor loses the focus, Qt's own doors ask to commit and close it again,
+// and the owner may refresh its rows. Every door that ends an edit x every way of answering a
+// real box: the editor outlives the commit, the box shows once, the cell keeps its value, and
+// the next key moves the grid's current cell.
+namespace
+{
+
+struct RefusingSink final : IZelGridEditSink
+{
+    BOOL OnCellChanging(int, int, const CString&, const CString& newValue) override
+    {
+        if (newValue != "refused")
+            return TRUE;
+        AfxMessageBox(CString("The text is refused."), MB_OK | MB_ICONWARNING);
+        return FALSE;
+    }
+};
+
+enum class EditEnd
+{
+    Return,
+    Tab,
+    ShiftTab,
+    ClickOtherCell,
+    ClickOutside,
+    EndEditing,
+    RowsDroppedWhileTheBoxShows,
+    Escape
+};
+
+} // namespace
+
+TEST(GridRefusal, TheEditorOutlivesACommitWhoseBoxRunsAnEventLoop)
+{
+    const ZelModalRunner old = ZelSetModalRunner({nullptr, nullptr});
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    CZelGrid grid;
+    grid.Create(&window, CRect(0, 0, 400, 300), 200);
+    RefusingSink sink;
+    grid.SetEditSink(&sink);
+    auto* outside = new QLineEdit(&window);
+    layout->addWidget(grid.GetWidget());
+    layout->addWidget(outside);
+    window.resize(500, 400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTableView* view = grid.GetView();
+    const auto fill = [&]
+    {
+        grid.SetRowCount(5);
+        grid.SetColCount(3);
+        for (int r = 1; r <= 5; ++r)
+            grid.SetValueRange({r, 1, r, 3}, CString("kept"));
+    };
+    const auto center = [&](int row, int col)
+    { return view->visualRect(view->model()->index(row - 1, col - 1)).center(); };
+    const auto inGrid = [&](QWidget* w) { return w && (w == view || view->isAncestorOf(w)); };
+    const auto backInTheWindow = [&]
+    {
+        // Two minutes at the most: far above what the slowest machine takes.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        for (;;)
+        {
+            QApplication::processEvents();
+            if (QApplication::activeModalWidget() == nullptr && QApplication::activeWindow() == &window &&
+                QApplication::focusWidget() != nullptr)
+                return true;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            QTest::qWait(10);
+        }
+    };
+    const struct
+    {
+        const char* name;
+        EditEnd end;
+        bool commits;
+    } ends[] = {
+        {"Return", EditEnd::Return, true},
+        {"Tab", EditEnd::Tab, true},
+        {"Shift+Tab", EditEnd::ShiftTab, true},
+        {"a click on another cell", EditEnd::ClickOtherCell, true},
+        {"a click outside the grid", EditEnd::ClickOutside, true},
+        {"the owner's EndEditing", EditEnd::EndEditing, true},
+        {"rows dropped while the box shows", EditEnd::RowsDroppedWhileTheBoxShows, true},
+        {"Escape", EditEnd::Escape, false},
+    };
+    const std::pair<const char*, zeltest::MessageBoxAnswers::Answer> answers[] = {
+        {"Return", zeltest::MessageBoxAnswers::Answer::Return},
+        {"Escape", zeltest::MessageBoxAnswers::Answer::Escape},
+        {"a click", zeltest::MessageBoxAnswers::Answer::Click},
+    };
+    zeltest::MessageBoxAnswers boxes;
+    for (const auto& end : ends)
+        for (const auto& [answerName, answer] : answers)
+        {
+            SCOPED_TRACE(std::string(end.name) + ", the box answered by " + answerName);
+            fill();
+            boxes.answer = answer;
+            boxes.texts.clear();
+            boxes.whileShown = nullptr;
+            if (end.end == EditEnd::RowsDroppedWhileTheBoxShows)
+                boxes.whileShown = [&] { grid.RemoveRows(2, 3); };
+            grid.ClearSelection();
+            grid.SetCurrentCell(2, 2);
+            view->setFocus();
+            ASSERT_TRUE(backInTheWindow());
+            ASSERT_TRUE(grid.StartEditing());
+            QWidget* editor = grid.GetActiveEditor();
+            ASSERT_NE(editor, nullptr);
+            editor->setFocus();
+            QTest::keyClicks(editor, QStringLiteral("refused"));
+            switch (end.end)
+            {
+            case EditEnd::Return:
+                QTest::keyClick(editor, Qt::Key_Return);
+                break;
+            case EditEnd::Tab:
+                QTest::keyClick(editor, Qt::Key_Tab);
+                break;
+            case EditEnd::ShiftTab:
+                QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+                break;
+            case EditEnd::ClickOtherCell:
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, center(4, 1));
+                break;
+            case EditEnd::ClickOutside:
+                QTest::mouseClick(outside, Qt::LeftButton);
+                break;
+            case EditEnd::EndEditing:
+            case EditEnd::RowsDroppedWhileTheBoxShows:
+                grid.EndEditing(TRUE);
+                break;
+            case EditEnd::Escape:
+                QTest::keyClick(editor, Qt::Key_Escape);
+                break;
+            }
+            ASSERT_TRUE(backInTheWindow());
+            QApplication::processEvents();
+            EXPECT_EQ(boxes.texts.size(), end.commits ? 1u : 0u);
+            const bool dropped = end.end == EditEnd::RowsDroppedWhileTheBoxShows;
+            EXPECT_EQ(grid.GetRowCount(), dropped ? 3 : 5);
+            EXPECT_STREQ(grid.GetValueRowCol(2, 2), "kept");
+            // Tab and Shift+Tab open the next cell's editor, as they do after a stored text.
+            if (end.end == EditEnd::Tab || end.end == EditEnd::ShiftTab)
+            {
+                ASSERT_NE(grid.GetActiveEditor(), nullptr);
+                EXPECT_FALSE(grid.IsCurrentCell(2, 2));
+                QTest::keyClick(grid.GetActiveEditor(), Qt::Key_Escape);
+                QApplication::processEvents();
+            }
+            EXPECT_EQ(grid.GetActiveEditor(), nullptr);
+            if (end.end == EditEnd::ClickOutside)
+            {
+                EXPECT_EQ(QApplication::focusWidget(), outside);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, center(2, 2));
+            }
+            ASSERT_TRUE(inGrid(QApplication::focusWidget()))
+                << "the focus is on " << QApplication::focusWidget()->metaObject()->className();
+            int row = 0, col = 0;
+            ASSERT_TRUE(grid.GetCurrentCell(row, col));
+            const bool up = row > 1;
+            QTest::keyClick(QApplication::focusWidget(), up ? Qt::Key_Up : Qt::Key_Down);
+            QApplication::processEvents();
+            int now = 0;
+            ASSERT_TRUE(grid.GetCurrentCell(now, col));
+            EXPECT_EQ(now, up ? row - 1 : row + 1) << "the key did not reach the grid";
+            EXPECT_EQ(boxes.texts.size(), end.commits ? 1u : 0u) << "the next key showed a box";
+        }
+    ZelSetModalRunner(old);
+}

@@ -4,15 +4,24 @@
 #include <Controls/PdColor.h>
 #include <Controls/PdGridControl.h>
 
+#include <Ifaceset/object/EXString.h>
+#include <Ifaceset/object/StatusCode.h>
+#include <testing/MessageBoxAnswers.h>
+#include <testing/TypeKeys.h>
 #include <ui/controls/CDialog.h>
+#include <ui/windows/CWinApp.h>
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+
+#include <chrono>
+#include <string>
 
 namespace
 {
@@ -93,6 +102,96 @@ TEST_F(WizardGridFixture, TabInTheLastCellAppendsARow)
     grid.SetCurrentCell(4, 3);
     grid.MoveTab(FALSE);
     EXPECT_EQ(grid.GetRowCount(), 4);
+}
+
+// Letters the code page cannot hold, typed into a cell of a dialog's grid and ended by each
+// door, the refusal's real box answered each way: the box shows once (its event loop runs inside
+// the commit, where the editor loses the focus), the cell keeps its value, and the next key
+// moves the current cell.
+TEST_F(WizardGridFixture, ARefusedTextLeavesTheGridTakingTheNextKeyByEveryDoorAndAnswer)
+{
+    const ZelModalRunner old = ZelSetModalRunner({nullptr, nullptr});
+    QTableView* view = grid.GetView();
+    const auto center = [&](int row, int col)
+    { return view->visualRect(view->model()->index(row - 1, col - 1)).center(); };
+    const auto inGrid = [&](QWidget* w) { return w && (w == view || view->isAncestorOf(w)); };
+    const auto backOnThePage = [&]
+    {
+        // Two minutes at the most: far above what the slowest machine takes.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        for (;;)
+        {
+            QCoreApplication::processEvents();
+            if (QApplication::activeModalWidget() == nullptr && QApplication::activeWindow() == page.GetWidget() &&
+                QApplication::focusWidget() != nullptr)
+                return true;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            QTest::qWait(10);
+        }
+    };
+    const struct
+    {
+        const char* name;
+        Qt::Key key; // Qt::Key_unknown: a click on the cell below
+        bool commits;
+    } doors[] = {
+        {"Return", Qt::Key_Return, true},     {"Tab", Qt::Key_Tab, true},
+        {"Shift+Tab", Qt::Key_Backtab, true}, {"a click on another cell", Qt::Key_unknown, true},
+        {"Escape", Qt::Key_Escape, false},
+    };
+    const std::pair<const char*, zeltest::MessageBoxAnswers::Answer> answers[] = {
+        {"Return", zeltest::MessageBoxAnswers::Answer::Return},
+        {"Escape", zeltest::MessageBoxAnswers::Answer::Escape},
+        {"a click", zeltest::MessageBoxAnswers::Answer::Click},
+    };
+    const QString refusal = ZelQString(CString(EXString(static_cast<int>(SC_NAME_NOT_IN_CODE_PAGE))));
+    zeltest::MessageBoxAnswers boxes;
+    for (const auto& door : doors)
+        for (const auto& [answerName, answer] : answers)
+        {
+            SCOPED_TRACE(std::string(door.name) + ", the box answered by " + answerName);
+            boxes.answer = answer;
+            boxes.texts.clear();
+            grid.ClearSelection();
+            grid.SetCurrentCell(2, 2);
+            view->setFocus();
+            ASSERT_TRUE(backOnThePage());
+            const CString before = grid.GetValueRowCol(2, 2);
+            QTest::keyClick(view, Qt::Key_F2);
+            QWidget* editor = grid.GetActiveEditor();
+            ASSERT_NE(editor, nullptr);
+            editor->setFocus();
+            zeltest::TypeKeys(editor, QStringLiteral("X\u0394\u03C1\u03CC\u03BC\u03BF\u03C2"));
+            if (door.key == Qt::Key_unknown)
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, center(3, 2));
+            else
+                QTest::keyClick(editor, door.key, door.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            ASSERT_TRUE(backOnThePage());
+            ASSERT_EQ(boxes.texts.size(), door.commits ? 1u : 0u);
+            for (const QString& text : boxes.texts)
+                EXPECT_TRUE(text.contains(refusal)) << text.toStdString();
+            EXPECT_STREQ(grid.GetValueRowCol(2, 2), before);
+            // Tab and Shift+Tab open the next cell's editor, as after a stored text.
+            if (QWidget* next = grid.GetActiveEditor())
+            {
+                EXPECT_FALSE(grid.IsCurrentCell(2, 2));
+                QTest::keyClick(next, Qt::Key_Escape);
+                QCoreApplication::processEvents();
+            }
+            ASSERT_TRUE(inGrid(QApplication::focusWidget()))
+                << "the focus is on " << QApplication::focusWidget()->metaObject()->className();
+            int row = 0, col = 0;
+            ASSERT_TRUE(grid.GetCurrentCell(row, col));
+            const bool up = row > 1;
+            QTest::keyClick(QApplication::focusWidget(), up ? Qt::Key_Up : Qt::Key_Down);
+            QCoreApplication::processEvents();
+            int now = 0;
+            ASSERT_TRUE(grid.GetCurrentCell(now, col));
+            EXPECT_EQ(now, up ? row - 1 : row + 1) << "the key did not reach the grid";
+            EXPECT_EQ(boxes.texts.size(), door.commits ? 1u : 0u) << "the next key showed a box";
+        }
+    ZelSetModalRunner(old);
 }
 
 TEST_F(WizardGridFixture, DataSetRowsCutAndPaste)

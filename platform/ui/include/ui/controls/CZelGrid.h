@@ -12,6 +12,7 @@
 #include <ui/windows/CWnd.h>
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -266,6 +267,10 @@ private:
     int m_nLock = 0;
     int m_nFrozenCols = 0;
     std::vector<std::vector<CString>> m_clip;
+    // A cell commit is running (its checks may show a box), and the editors released while it
+    // ran, deleted once it has returned.
+    int m_nCommitting = 0;
+    std::vector<QPointer<QWidget>> m_releasedEditors;
 };
 
 // The table model behind the view: values and styles by row, the header row and column
