@@ -884,6 +884,11 @@ TEST_F(ChartStatusSim, EveryWriteDoorGivesTheSameAnswerForAValueItCannotWrite)
             EXPECT_EQ(controllerBytes(), before);
             if (v.row == 2)
             {
+                // Status just started shows the row once its first read came back.
+                if (statusOn)
+                {
+                    EXPECT_TRUE(Eventually([&] { return !Current(2).IsEmpty(); })) << "status read no value";
+                }
                 EXPECT_EQ(Current(2), CString("+0")) << "the analog input took a value";
                 EXPECT_NE(writeAll.find("Analog inputs cannot be written; only Force gives an analog input a value."),
                           std::string::npos)
