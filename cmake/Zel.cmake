@@ -227,6 +227,11 @@ function(zel_add_test name)
                  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
         set_tests_properties(${test} PROPERTIES
             ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+        # A shard of a window's tests took 35-60 s on a quiet machine and up to 282 s of the
+        # suite's default 300 on a busy two-core one: shards get a deadline far above that.
+        if(shards GREATER 1)
+            set_tests_properties(${test} PROPERTIES TIMEOUT 900)
+        endif()
         if(ARG_LABELS)
             set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABELS}")
         endif()
