@@ -248,6 +248,50 @@ public:
     BOOL IsEditing() const { return state() == QAbstractItemView::EditingState; }
 
 protected:
+    // The keys of Cut, Copy and Paste are the tree's own and act on the selected unit as the
+    // Edit menu does: the item view would copy the item's label as text, and the frame would
+    // hand the other keys to the active editor.
+    enum class EditKey
+    {
+        None,
+        Cut,
+        Copy,
+        Paste,
+    };
+    static EditKey EditKeyOf(const QKeyEvent* e)
+    {
+        const Qt::KeyboardModifiers mods =
+            e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool ctrl = mods == Qt::ControlModifier;
+        const bool shift = mods == Qt::ShiftModifier;
+        switch (e->key())
+        {
+        case Qt::Key_C:
+            return ctrl ? EditKey::Copy : EditKey::None;
+        case Qt::Key_X:
+            return ctrl ? EditKey::Cut : EditKey::None;
+        case Qt::Key_V:
+            return ctrl ? EditKey::Paste : EditKey::None;
+        case Qt::Key_Insert:
+            return ctrl ? EditKey::Copy : shift ? EditKey::Paste : EditKey::None;
+        case Qt::Key_Delete:
+            return shift ? EditKey::Cut : EditKey::None;
+        default:
+            return EditKey::None;
+        }
+    }
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ShortcutOverride && !IsEditing() &&
+            EditKeyOf(static_cast<QKeyEvent*>(e)) != EditKey::None)
+        {
+            e->accept();
+            return true;
+        }
+        return QTreeWidget::event(e);
+    }
+
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
     {
         if (trigger != QAbstractItemView::AllEditTriggers && trigger != QAbstractItemView::EditKeyPressed)
@@ -263,6 +307,26 @@ protected:
         {
             QTreeWidget::keyPressEvent(e);
             return;
+        }
+        switch (EditKeyOf(e))
+        {
+        case EditKey::Cut:
+            if (m_pCtrl->CanCut())
+                m_pCtrl->Cut();
+            e->accept();
+            return;
+        case EditKey::Copy:
+            if (m_pCtrl->CanCopy())
+                m_pCtrl->Copy();
+            e->accept();
+            return;
+        case EditKey::Paste:
+            if (m_pCtrl->CanPaste())
+                m_pCtrl->Paste();
+            e->accept();
+            return;
+        case EditKey::None:
+            break;
         }
         switch (e->key())
         {

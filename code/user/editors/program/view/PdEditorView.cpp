@@ -1147,10 +1147,10 @@ void PdEditorView::OnContextMenu(CWnd*, CPoint point)
 
 BOOL PdEditorView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
-    // Undo is the local variable table's while it has the keys: a click into the table does
-    // not make it the active view, and Edit > Undo would take back a step of the networks
-    // where Ctrl+Z takes back one of the table.
-    if (nID == ID_PE_EDIT_UNDO)
+    // Undo, Cut, Copy and Paste are the local variable table's while it has the keys: a click
+    // into the table (or a key that moves there) does not make it the active view, and the
+    // Edit menu or a key the frame routes would otherwise work on the networks.
+    if (nID == ID_PE_EDIT_UNDO || nID == ID_PE_EDIT_CUT || nID == ID_PE_EDIT_COPY || nID == ID_PE_EDIT_PASTE)
     {
         QWidget* focus = QApplication::focusWidget();
         PdLocalVarTableView* table = GetVarTableView();
