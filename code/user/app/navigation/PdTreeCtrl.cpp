@@ -281,10 +281,27 @@ protected:
         }
     }
 
+    // Whether the tree's selection can take the key: only then are the keys the tree's, and
+    // otherwise the frame routes them (to the networks selected in an editor, say).
+    bool CanTake(EditKey key) const
+    {
+        switch (key)
+        {
+        case EditKey::Cut:
+            return m_pCtrl->CanCut();
+        case EditKey::Copy:
+            return m_pCtrl->CanCopy();
+        case EditKey::Paste:
+            return m_pCtrl->CanPaste();
+        case EditKey::None:
+            break;
+        }
+        return false;
+    }
+
     bool event(QEvent* e) override
     {
-        if (e->type() == QEvent::ShortcutOverride && !IsEditing() &&
-            EditKeyOf(static_cast<QKeyEvent*>(e)) != EditKey::None)
+        if (e->type() == QEvent::ShortcutOverride && !IsEditing() && CanTake(EditKeyOf(static_cast<QKeyEvent*>(e))))
         {
             e->accept();
             return true;

@@ -1155,7 +1155,10 @@ BOOL PdEditorView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
         QWidget* focus = QApplication::focusWidget();
         PdLocalVarTableView* table = GetVarTableView();
         QWidget* own = table ? table->GetWidget() : nullptr;
-        if (focus && own && (focus == own || own->isAncestorOf(focus)))
+        // Networks selected in the margin are the selection that Cut, Copy and Paste take,
+        // wherever the keys were before the click.
+        const bool networks = nID != ID_PE_EDIT_UNDO && HasRange();
+        if (!networks && focus && own && (focus == own || own->isAncestorOf(focus)))
             return table->OnCmdMsg(nID, pCmdUI);
     }
     // The focused part first, then the view's own commands and the rest of the route.
