@@ -1354,6 +1354,217 @@ TEST_F(AppTableClipboard, SelectedRowsReachTheClipboardByEveryDoor)
     EXPECT_EQ(cases, 5 * 8 * 3);
 }
 
+// Networks selected in the margin are what the keys and Edit > Copy and Cut take, wherever the
+// keys were before the click: a cell of the local variable table, a unit or a folder of the
+// project tree. Edit > Paste puts a cut network back.
+TEST_F(AppMarginCopy, MarginSelectedNetworksAreCopiedWhereverTheKeysWereBefore)
+{
+    StartActive();
+    Pd_ID subroutine;
+    ImportTwoNetworks(subroutine);
+    PdTreeCtrl& tree = Frame().GetTreeBar()->GetTreeCtrl();
+    // The first tree item that `pick` takes, clicked as the user selects it (the tree shows the
+    // imported units, its folders open).
+    auto clickTree = [this, &tree](const std::function<bool(QTreeWidgetItem*)>& pick)
+    {
+        Frame().RefreshTree();
+        QTreeWidget* view = tree.GetTreeWidget();
+        // The tree fills in its items in its own time: the click is made again on the item as
+        // it stands until the tree has it current.
+        const bool clicked = shelltest::Eventually(
+            [&]
+            {
+                const auto current = [&]
+                { return view->currentItem() && pick(view->currentItem()) && view->hasFocus(); };
+                if (current())
+                    return true;
+                view->expandAll();
+                QApplication::processEvents();
+                for (QTreeWidgetItemIterator it(view); *it; ++it)
+                {
+                    if (!pick(*it))
+                        continue;
+                    // At the top of a tree that a smaller window leaves short.
+                    view->scrollToItem(*it, QAbstractItemView::PositionAtTop);
+                    QApplication::processEvents();
+                    const QRect shown = view->visualItemRect(*it).intersected(view->viewport()->rect());
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, shown.center());
+                    QApplication::processEvents();
+                    break;
+                }
+                return current();
+            });
+        EXPECT_TRUE(clicked) << "the tree has no such item current";
+    };
+    struct Before
+    {
+        const char* name;
+        std::function<void(PdEditorView*)> focus;
+    };
+    const Before befores[] = {
+        {"a local variable cell clicked",
+         [](PdEditorView* view)
+         {
+             PdLocalVarTableView* table = view->GetVarTableView();
+             ASSERT_NE(table, nullptr);
+             QTableView* grid = table->GetGrid().GetView();
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                               grid->visualRect(grid->model()->index(0, 0)).center());
+             QApplication::processEvents();
+             ASSERT_TRUE(grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()));
+         }},
+        {"the subroutine clicked in the tree",
+         [&](PdEditorView*)
+         {
+             clickTree([&](QTreeWidgetItem* item)
+                       { return tree.GetNodeId(tree.GetItemNode(item)).type == PD_IDTYPE_SBR; });
+             ASSERT_EQ(tree.GetSelectedId().type, PD_IDTYPE_SBR);
+             ASSERT_TRUE(tree.CanCut());
+             ASSERT_TRUE(tree.GetTreeWidget()->hasFocus());
+         }},
+        {"the project's item clicked in the tree",
+         [&](PdEditorView*)
+         {
+             clickTree([](QTreeWidgetItem* item) { return item->parent() == nullptr; });
+             ASSERT_TRUE(tree.GetTreeWidget()->hasFocus());
+         }},
+    };
+    int cases = 0;
+    for (const Before& before : befores)
+        for (const CopyDoor& door : kCopyDoors)
+        {
+            SCOPED_TRACE(std::string(before.name) + ", " + door.name);
+            m_boxes.clear();
+            ASSERT_EQ(POU_CopyNet(m_main, 1, 1), 0);
+            const QByteArray wanted = NetworksOnClipboard();
+            ASSERT_FALSE(wanted.isEmpty());
+            QGuiApplication::clipboard()->clear();
+            unsigned short units = 0;
+            ASSERT_EQ(TAB_GetCount(1001, units), 0);
+
+            PdEditorView* view = ShowUnit(m_main);
+            ASSERT_NE(view, nullptr);
+            ASSERT_NO_FATAL_FAILURE(before.focus(view));
+            ASSERT_NO_FATAL_FAILURE(ClickMargin(view, 1));
+            UseDoor(door, view->GetWidget());
+            QApplication::processEvents();
+            EXPECT_TRUE(m_boxes.empty()) << Boxes();
+            EXPECT_EQ(NetworksOnClipboard(), wanted) << "the clipboard does not hold the network";
+            unsigned short networks = 0;
+            ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+            EXPECT_EQ(networks, door.cut ? 1 : 2);
+            unsigned short after = 0;
+            ASSERT_EQ(TAB_GetCount(1001, after), 0);
+            EXPECT_EQ(after, units) << "a unit of the tree was cut";
+
+            if (networks < 2)
+            {
+                // Edit > Paste over an empty network behind the first puts the unit back.
+                ASSERT_EQ(POU_InsNet(m_main, networks, 1), 0);
+                PdRefreshEditorTabs(1004, 0);
+                Frame().RefreshAll(7);
+                PdEditorView* back = ShowUnit(m_main);
+                ASSERT_NE(back, nullptr);
+                ASSERT_NO_FATAL_FAILURE(ClickMargin(back, 1));
+                Edit(ID_PD_EDIT_PASTE);
+                EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+                ASSERT_EQ(networks, 2);
+                ASSERT_EQ(POU_CopyNet(m_main, 1, 1), 0);
+                EXPECT_EQ(NetworksOnClipboard(), wanted) << "the unit is not as before the cut";
+            }
+            PdRefreshEditorTabs(1004, 0);
+            Frame().RefreshAll(7);
+            QApplication::processEvents();
+            ++cases;
+        }
+    EXPECT_EQ(cases, 3 * 6);
+}
+
+// The other way round: networks selected in the margin, then a cell of the local variable
+// table clicked. The keys and Edit > Copy and Cut take the cell, which the user acted on last,
+// and leave the networks; Edit > Paste puts a cut cell back. Networks selected while the cell
+// keeps the keys are what Edit > Copy takes.
+TEST_F(AppMarginCopy, ALocalVariableCellClickedAfterTheMarginIsWhatIsCopied)
+{
+    StartActive();
+    Pd_ID subroutine;
+    ImportTwoNetworks(subroutine);
+    PdEditorView* view = ShowUnit(m_main);
+    ASSERT_NE(view, nullptr);
+    PdLocalVarTableView* table = view->GetVarTableView();
+    ASSERT_NE(table, nullptr);
+    CZelGrid& grid = table->GetGrid();
+    auto clickCell = [&grid]
+    {
+        QTableView* cells = grid.GetView();
+        QTest::mouseClick(cells->viewport(), Qt::LeftButton, {},
+                          cells->visualRect(cells->model()->index(0, 0)).center());
+        QApplication::processEvents();
+        ASSERT_TRUE(grid.IsCurrentCell(1, 1));
+    };
+    ASSERT_NO_FATAL_FAILURE(clickCell());
+    for (const char* p = "Speed"; *p; ++p)
+        QTest::keyClick(QApplication::focusWidget(), *p);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(std::string(grid.GetValueRowCol(1, 1).GetString()), "Speed");
+
+    int cases = 0;
+    for (const CopyDoor& door : kCopyDoors)
+    {
+        SCOPED_TRACE(door.name);
+        m_boxes.clear();
+        QGuiApplication::clipboard()->clear();
+        view = ShowUnit(m_main);
+        ASSERT_NE(view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ClickMargin(view, 1));
+        ASSERT_TRUE(view->HasRange());
+        ASSERT_NO_FATAL_FAILURE(clickCell());
+        UseDoor(door, grid.GetView());
+        QApplication::processEvents();
+        EXPECT_TRUE(m_boxes.empty()) << Boxes();
+        EXPECT_TRUE(NetworksOnClipboard().isEmpty()) << "the networks went to the clipboard";
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Speed")))
+            << "the clipboard holds \"" << QGuiApplication::clipboard()->text().toStdString() << "\"";
+        unsigned short networks = 0;
+        ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+        EXPECT_EQ(networks, 2) << "the networks were cut";
+        if (door.cut)
+        {
+            EXPECT_NE(std::string(grid.GetValueRowCol(1, 1).GetString()), "Speed") << "the cut cell is still there";
+            ASSERT_NO_FATAL_FAILURE(clickCell());
+            ChooseMenu(ID_PD_EDIT_PASTE);
+            QApplication::processEvents();
+            EXPECT_TRUE(m_boxes.empty()) << Boxes();
+        }
+        EXPECT_EQ(std::string(grid.GetValueRowCol(1, 1).GetString()), "Speed");
+        ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+        ASSERT_EQ(networks, 2);
+        PdRefreshEditorTabs(1004, 0);
+        Frame().RefreshAll(7);
+        QApplication::processEvents();
+        ++cases;
+    }
+    EXPECT_EQ(cases, 6);
+
+    // Networks selected after the cell took the keys (Edit > Select All: the unit's comment and
+    // all its networks) are what Edit > Copy takes.
+    m_boxes.clear();
+    QGuiApplication::clipboard()->clear();
+    view = ShowUnit(m_main);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(clickCell());
+    ChooseMenu(ID_PD_EDIT_SELECT_ALL);
+    QApplication::processEvents();
+    ASSERT_TRUE(view->HasRange());
+    ASSERT_TRUE(grid.GetView()->isAncestorOf(QApplication::focusWidget()) || grid.GetView()->hasFocus());
+    ChooseMenu(ID_PD_EDIT_COPY);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+    EXPECT_FALSE(NetworksOnClipboard().isEmpty()) << "the clipboard does not hold the networks";
+}
+
 // What the user selects inside a network, copied or cut through each key and Edit > Copy and
 // Cut, whatever held the clipboard before: a contact of a ladder network goes as a ladder
 // element, a line of a statement list as text; a cut takes it away and Edit > Paste at the

@@ -102,6 +102,38 @@ private:
     int m_accumulated = 0;
 };
 
+// The order of what the user acted on last: a press or the keys going into the local
+// variable table, or networks selected. One count for every view of the program.
+unsigned PENextActStamp()
+{
+    static unsigned stamp = 0;
+    return ++stamp;
+}
+
+// Notes each press of a mouse button in the view's local variable table and each time the keys
+// go there, wherever in the table (its cells, their editors).
+class PETableActFilter final : public QObject
+{
+public:
+    explicit PETableActFilter(PdEditorView* pView, unsigned& stamp) : m_pView(pView), m_stamp(stamp) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn) && watched->isWidgetType())
+        {
+            PdLocalVarTableView* table = m_pView->GetVarTableView();
+            QWidget* own = table ? table->GetWidget() : nullptr;
+            auto* widget = static_cast<QWidget*>(watched);
+            if (own && (widget == own || own->isAncestorOf(widget)))
+                m_stamp = PENextActStamp();
+        }
+        return false;
+    }
+
+private:
+    PdEditorView* m_pView;
+    unsigned& m_stamp;
+};
+
 bool PEIsTextKind(int nKind)
 {
     return nKind == PE_PART_POU_COMMENT || nKind == PE_PART_TITLE || nKind == PE_PART_COMMENT;
@@ -122,6 +154,8 @@ PdEditorView::PdEditorView()
 
 PdEditorView::~PdEditorView()
 {
+    // The parts going may move the keys: the filter asks nothing of a view on its way out.
+    m_pTableActFilter.reset();
     DestroyAllParts();
     for (auto& part : m_printParts)
     {
@@ -151,6 +185,8 @@ void PdEditorView::PreSubclassWindow()
     GetWidget()->setAutoFillBackground(false);
     m_pWheelFilter = std::make_unique<PEWheelFilter>(this);
     GetWidget()->installEventFilter(m_pWheelFilter.get());
+    m_pTableActFilter = std::make_unique<PETableActFilter>(this, m_nTableActStamp);
+    qApp->installEventFilter(m_pTableActFilter.get());
     m_table.SetOwner(this);
     // Without the shared bars of a tab window the view keeps bars of its own.
     if (!GetScrollBarCtrl(1))
@@ -1155,9 +1191,10 @@ BOOL PdEditorView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
         QWidget* focus = QApplication::focusWidget();
         PdLocalVarTableView* table = GetVarTableView();
         QWidget* own = table ? table->GetWidget() : nullptr;
-        // Networks selected in the margin are the selection that Cut, Copy and Paste take,
-        // wherever the keys were before the click.
-        const bool networks = nID != ID_PE_EDIT_UNDO && HasRange();
+        // Networks selected after the table took the keys (Edit > Select All, say) are the
+        // selection that Cut, Copy and Paste take; a click into the table after that is the
+        // table's again.
+        const bool networks = nID != ID_PE_EDIT_UNDO && HasRange() && m_nRangeActStamp > m_nTableActStamp;
         if (!networks && focus && own && (focus == own || own->isAncestorOf(focus)))
             return table->OnCmdMsg(nID, pCmdUI);
     }
@@ -1178,6 +1215,7 @@ void PdEditorView::SelectRange(int nAnchor, int nEnd)
     m_nSelAnchor = std::clamp(nAnchor, -1, last);
     m_nSelEnd = std::clamp(nEnd, -1, last);
     m_table.SelectNetworks(m_nSelAnchor, m_nSelEnd);
+    m_nRangeActStamp = PENextActStamp();
 }
 
 void PdEditorView::ClearRange()
