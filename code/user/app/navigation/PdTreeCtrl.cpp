@@ -248,6 +248,67 @@ public:
     BOOL IsEditing() const { return state() == QAbstractItemView::EditingState; }
 
 protected:
+    // The keys of Cut, Copy and Paste are the tree's own and act on the selected unit as the
+    // Edit menu does: the item view would copy the item's label as text, and the frame would
+    // hand the other keys to the active editor.
+    enum class EditKey
+    {
+        None,
+        Cut,
+        Copy,
+        Paste,
+    };
+    static EditKey EditKeyOf(const QKeyEvent* e)
+    {
+        const Qt::KeyboardModifiers mods =
+            e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool ctrl = mods == Qt::ControlModifier;
+        const bool shift = mods == Qt::ShiftModifier;
+        switch (e->key())
+        {
+        case Qt::Key_C:
+            return ctrl ? EditKey::Copy : EditKey::None;
+        case Qt::Key_X:
+            return ctrl ? EditKey::Cut : EditKey::None;
+        case Qt::Key_V:
+            return ctrl ? EditKey::Paste : EditKey::None;
+        case Qt::Key_Insert:
+            return ctrl ? EditKey::Copy : shift ? EditKey::Paste : EditKey::None;
+        case Qt::Key_Delete:
+            return shift ? EditKey::Cut : EditKey::None;
+        default:
+            return EditKey::None;
+        }
+    }
+
+    // Whether the tree's selection can take the key: only then are the keys the tree's, and
+    // otherwise the frame routes them (to the networks selected in an editor, say).
+    bool CanTake(EditKey key) const
+    {
+        switch (key)
+        {
+        case EditKey::Cut:
+            return m_pCtrl->CanCut();
+        case EditKey::Copy:
+            return m_pCtrl->CanCopy();
+        case EditKey::Paste:
+            return m_pCtrl->CanPaste();
+        case EditKey::None:
+            break;
+        }
+        return false;
+    }
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ShortcutOverride && !IsEditing() && CanTake(EditKeyOf(static_cast<QKeyEvent*>(e))))
+        {
+            e->accept();
+            return true;
+        }
+        return QTreeWidget::event(e);
+    }
+
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
     {
         if (trigger != QAbstractItemView::AllEditTriggers && trigger != QAbstractItemView::EditKeyPressed)
@@ -263,6 +324,26 @@ protected:
         {
             QTreeWidget::keyPressEvent(e);
             return;
+        }
+        switch (EditKeyOf(e))
+        {
+        case EditKey::Cut:
+            if (m_pCtrl->CanCut())
+                m_pCtrl->Cut();
+            e->accept();
+            return;
+        case EditKey::Copy:
+            if (m_pCtrl->CanCopy())
+                m_pCtrl->Copy();
+            e->accept();
+            return;
+        case EditKey::Paste:
+            if (m_pCtrl->CanPaste())
+                m_pCtrl->Paste();
+            e->accept();
+            return;
+        case EditKey::None:
+            break;
         }
         switch (e->key())
         {

@@ -61,6 +61,24 @@ PdDBView::PdDBView()
     SetController(std::make_unique<DBController>(this, this));
     // Edit > Undo, a toolbar's Undo and the context menu's reach the page as its key does.
     PdBindUndo(*this, ID_PD_EDIT_UNDO, GetDBController()->UndoSource());
+    // Edit > Cut, Copy and Paste and the context menu's run what the page's keys run, and are
+    // enabled as the controller enables that command.
+    for (const UINT id : {ID_PD_EDIT_CUT, ID_PD_EDIT_COPY, ID_PD_EDIT_PASTE})
+    {
+        const UINT key = id == ID_PD_EDIT_CUT ? ZTC_EDIT_CUT : id == ID_PD_EDIT_COPY ? ZTC_EDIT_COPY : ZTC_EDIT_PASTE;
+        OnCommand(id,
+                  [this, key]
+                  {
+                      if (DBController* controller = GetDBController())
+                          controller->OnCommand(key);
+                  });
+        OnUpdateCommandUI(id,
+                          [this, key](CCmdUI* ui)
+                          {
+                              DBController* controller = GetDBController();
+                              ui->Enable(controller && controller->IsCommandEnabled(key));
+                          });
+    }
     GetEditModel();
     ApplyFontAndColors();
 }

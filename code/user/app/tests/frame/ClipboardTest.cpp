@@ -12,6 +12,8 @@
 #include <Plindora/navigation/PdTree.h>
 #include <Plindora/navigation/PdTreeCtrl.h>
 
+#include <DataBlockEditor/PdDBDocument.h>
+#include <DataBlockEditor/PdDBView.h>
 #include <Datawarden/documents/PdDocClipboard.h>
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
@@ -31,6 +33,7 @@
 #include <Stashcheck/CommonClipboard.h>
 #include <TableEditors/charts/PdStatusChartDoc.h>
 #include <TableEditors/charts/PdStatusChartView.h>
+#include <TableEditors/localvars/PdLocalVarTableView.h>
 #include <TableEditors/symbols/PdSymbolEditorDoc.h>
 #include <TableEditors/symbols/PdSymbolEditorView.h>
 
@@ -636,6 +639,128 @@ TEST_F(AppTreeInsert, ADoubleClickedInstructionGoesToTheStatementListCaret)
 // into another unit, and a cut takes them from the unit, whose paste puts them back. The
 // networks' number and the margin keep the keys away from the title the margin's click placed
 // the caret in (Ctrl+C and Ctrl+Insert went to the empty title and copied nothing).
+// A unit selected in the project tree, copied or cut through each key, Edit > Copy and Cut
+// and the tree's context menu, whatever held the clipboard before: Edit > Paste in the tree
+// makes a new unit of it, and a cut unit comes back as a new one.
+TEST_F(AppTreeInsert, AUnitCopiedOrCutInTheTreePastesAsANewUnitByEveryDoor)
+{
+    StartActive();
+    struct Door
+    {
+        const char* name;
+        bool cut;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        UINT menu;
+        bool context;
+    };
+    const Door doors[] = {
+        {"Ctrl+C", false, Qt::Key_C, Qt::ControlModifier, 0, false},
+        {"Ctrl+Insert", false, Qt::Key_Insert, Qt::ControlModifier, 0, false},
+        {"Edit > Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY, false},
+        {"the tree's context menu's Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY, true},
+        {"Ctrl+X", true, Qt::Key_X, Qt::ControlModifier, 0, false},
+        {"Shift+Delete", true, Qt::Key_Delete, Qt::ShiftModifier, 0, false},
+        {"Edit > Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT, false},
+        {"the tree's context menu's Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT, true},
+    };
+    const Pd_ID main = m_main;
+    const struct
+    {
+        const char* name;
+        std::function<void()> put;
+    } owners[] = {
+        {"no owner", [] { QGuiApplication::clipboard()->clear(); }},
+        {"another program's data",
+         []
+         {
+             auto* data = new QMimeData;
+             data->setData("application/x-other-program", QByteArray("\x01\x02", 2));
+             data->setText("other");
+             QGuiApplication::clipboard()->setMimeData(data);
+         }},
+        {"the program's own copy of a network", [main] { EXPECT_EQ(POU_CopyNet(main, 0, 1), 0); }},
+    };
+    // The first unit of a kind in the tree, clicked as the user selects it.
+    auto select = [this](Pd_IDType type)
+    {
+        QTreeWidget* view = Tree().GetTreeWidget();
+        for (QTreeWidgetItemIterator it(view); *it; ++it)
+        {
+            const unsigned long node = Tree().GetItemNode(*it);
+            if (Tree().GetNodeId(node).type != type || !PdIsObjectKind(type))
+                continue;
+            for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+                p->setExpanded(true);
+            view->scrollToItem(*it);
+            QApplication::processEvents();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(*it).center());
+            QApplication::processEvents();
+            return Tree().GetSelectedId().type == type;
+        }
+        return false;
+    };
+    auto count = []
+    {
+        unsigned short units = 0;
+        EXPECT_EQ(TAB_GetCount(1001, units), 0);
+        return static_cast<int>(units);
+    };
+    int cases = 0;
+    for (const Door& door : doors)
+        for (const auto& owner : owners)
+        {
+            SCOPED_TRACE(std::string(door.name) + ", before: " + owner.name);
+            m_boxes.clear();
+            owner.put();
+            QApplication::processEvents();
+            const int before = count();
+            ASSERT_GE(before, 1);
+            ASSERT_TRUE(select(1001)) << "no subroutine to select";
+            // A cut asks first; the user goes on.
+            if (door.cut)
+                m_answers.push_back(IDYES);
+            if (door.context)
+            {
+                std::unique_ptr<QMenu> menu(Frame().GetTreeBar()->BuildContextMenu());
+                QAction* entry = nullptr;
+                for (QAction* action : menu->actions())
+                    if (action->property("zelCmd").toUInt() == door.menu)
+                        entry = action;
+                ASSERT_NE(entry, nullptr) << "the context menu has no such entry";
+                ASSERT_TRUE(entry->isEnabled());
+                entry->trigger();
+            }
+            else if (door.menu)
+                ChooseMenu(door.menu);
+            else
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Tree().GetTreeWidget(),
+                                door.key, door.modifiers);
+            QApplication::processEvents();
+            // The cut's question, and nothing else.
+            EXPECT_EQ(m_boxes.size(), door.cut ? 1u : 0u) << Boxes();
+            if (door.cut && !m_boxes.empty())
+            {
+                EXPECT_NE(std::string(m_boxes.front().text.GetString()).find("cut"), std::string::npos) << Boxes();
+            }
+            m_boxes.clear();
+            m_answers.clear();
+            int available = 0;
+            ASSERT_EQ(TAB_IsPasteAvailable(1004, available), 0);
+            EXPECT_TRUE(available) << "the unit is not on the clipboard";
+            EXPECT_EQ(count(), door.cut ? before - 1 : before);
+
+            // Edit > Paste with a unit of the program selected: a new unit.
+            ASSERT_TRUE(select(1000));
+            ChooseMenu(ID_PD_EDIT_PASTE);
+            QApplication::processEvents();
+            EXPECT_TRUE(m_boxes.empty()) << Boxes();
+            EXPECT_EQ(count(), door.cut ? before : before + 1) << "the paste made no new unit";
+            ++cases;
+        }
+    EXPECT_EQ(cases, 8 * 3);
+}
+
 class AppMarginCopy : public AppClipboard
 {
 protected:
@@ -876,99 +1001,568 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
     EXPECT_EQ(cases, 3 * 3 * 8 * 3);
 }
 
-// Rows selected in the symbol table and the status chart, copied or cut through each key and
-// Edit > Copy and Cut, whatever held the clipboard before: the clipboard holds the rows (the
-// program's own format and their text), and a cut row pasted back stands where it was.
+// Rows selected in the symbol table and the status chart, lines of a data block page and a
+// cell of the program editor's local variable table (made current by a click or by the keys
+// alone), copied or cut through each key, Edit > Copy and Cut and the context menu's, whatever
+// held the clipboard before: the clipboard holds what was selected (the tables' rows in the
+// program's own format as well), and Edit > Paste puts a cut back where it was.
 TEST_F(AppTableClipboard, SelectedRowsReachTheClipboardByEveryDoor)
 {
     StartActive();
-    const ClipboardOwner owners[] = {
+    // The context menu's entry is chosen when the menu offers it enabled.
+    UINT menuChoice = 0;
+    bool menuOffered = false;
+    struct RunnerGuard
+    {
+        ZelPopupMenuRunner old;
+        ~RunnerGuard() { ZelSetPopupMenuRunner(old); }
+    } guard{ZelSetPopupMenuRunner(
+        [&](QMenu* menu) -> UINT
+        {
+            for (QAction* action : menu->actions())
+                if (action->property("zelCmd").toUInt() == menuChoice && action->isEnabled())
+                {
+                    menuOffered = true;
+                    return menuChoice;
+                }
+            return 0;
+        })};
+    struct Door
+    {
+        const char* name;
+        bool cut;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        UINT menu;
+        bool context;
+    };
+    const Door doors[] = {
+        {"Ctrl+C", false, Qt::Key_C, Qt::ControlModifier, 0, false},
+        {"Ctrl+Insert", false, Qt::Key_Insert, Qt::ControlModifier, 0, false},
+        {"Edit > Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY, false},
+        {"the context menu's Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY, true},
+        {"Ctrl+X", true, Qt::Key_X, Qt::ControlModifier, 0, false},
+        {"Shift+Delete", true, Qt::Key_Delete, Qt::ShiftModifier, 0, false},
+        {"Edit > Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT, false},
+        {"the context menu's Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT, true},
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> put;
+    } owners[] = {
         {"no owner", [] { QGuiApplication::clipboard()->clear(); }},
         {"another program's data", PutAnotherProgramsData},
         {"the program's own text", [] { QGuiApplication::clipboard()->setText("Pump\tQ0.1"); }},
     };
+    auto blockView = []() -> PdDBView*
+    {
+        auto* frame = dynamic_cast<PdDBFrame*>(PdChildFrame::FindByEditorKind(2));
+        return frame ? frame->m_TabManager.GetActiveDBView() : nullptr;
+    };
+    // The data block page's line that holds the text, -1 for none.
+    auto blockLine = [blockView](const char* text)
+    {
+        int count = 0;
+        if (!blockView() || TXT_GetLineCount(blockView()->GetDBId(), 0, count) != 0)
+            return -1;
+        for (int i = 0; i < count; ++i)
+        {
+            PdClrString line;
+            if (TXT_GetLines(blockView()->GetDBId(), 0, i, line) == 0 &&
+                std::string(line.m_strBlock.GetString()).find(text) != std::string::npos)
+                return i;
+        }
+        return -1;
+    };
+    PdEditorView* program = nullptr;
+    auto localGrid = [&]() -> CZelGrid*
+    {
+        PdLocalVarTableView* table = program ? program->GetVarTableView() : nullptr;
+        return table ? &table->GetGrid() : nullptr;
+    };
+    // Keys typed one by one into whatever has the keys (the first letter may open an editor).
+    auto type = [](const char* text)
+    {
+        for (const char* p = text; *p; ++p)
+        {
+            QTest::keyClick(QApplication::focusWidget(), *p);
+            QApplication::processEvents();
+        }
+    };
+    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QApplication::processEvents();
+    };
+    // A click on a cell of a grid (1-based), as the user makes it current.
+    auto clickCell = [](CZelGrid& grid, int row, int col)
+    {
+        QTableView* view = grid.GetView();
+        const QRect cell = view->visualRect(view->model()->index(row - 1, col - 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QApplication::processEvents();
+        ASSERT_TRUE(grid.IsCurrentCell(row, col));
+    };
     struct Table
     {
         const char* name;
-        UINT open;
-        std::function<CZelGrid*()> grid;
-        std::function<void()> fill;
-        // The first row's text as the table shows it.
+        // Brings the editor forward and fills it the first time.
+        std::function<void()> open;
+        // Selects what the doors take (the first row, the typed line, the typed cell).
+        std::function<void()> select;
+        // What was selected as the editor shows it.
         std::function<std::string()> first;
+        // Whether the selection is on the clipboard in the editor's own format as well.
+        bool ownFormat;
+        // Places the cursor where a cut selection was, for the paste that puts it back.
+        std::function<void()> place;
+        // All of the editor's text where a cut and paste back must leave it as it was (may be
+        // left empty).
+        std::function<std::string()> whole{};
+        // The cut goes back by Ctrl+V instead of Edit > Paste.
+        bool pasteByKey = false;
     };
     Pd_ID symbols;
     Pd_ID chart;
+    bool symbolsFilled = false;
+    bool chartFilled = false;
+    int blockAt = -1;
     const Table tables[] = {
-        {"the symbol table", ID_PD_VIEW_SYMBOL_TABLE,
-         [this]() -> CZelGrid* { return SymbolView() ? &SymbolView()->GetGrid() : nullptr; },
+        {"the symbol table",
          [&]
          {
-             symbols = SymbolView()->GetTableId();
-             ASSERT_EQ(SYM_SetName(symbols, 0, "Motor"), 0);
-             ASSERT_EQ(SYM_SetValue(symbols, 0, "I0.0"), 0);
-             SymbolView()->OnDocumentHint(0);
+             ChooseMenu(ID_PD_VIEW_SYMBOL_TABLE);
+             QApplication::processEvents();
+             ASSERT_NE(SymbolView(), nullptr);
+             if (!symbolsFilled)
+             {
+                 symbolsFilled = true;
+                 symbols = SymbolView()->GetTableId();
+                 ASSERT_EQ(SYM_SetName(symbols, 0, "Motor"), 0);
+                 ASSERT_EQ(SYM_SetValue(symbols, 0, "I0.0"), 0);
+                 SymbolView()->OnDocumentHint(0);
+             }
          },
+         [this] { SelectRows(SymbolView()->GetGrid(), 1, 1); },
          [&]
          {
              SYM_ELEMENT row;
              return SYM_GetRow(symbols, 0, row) == 0 ? std::string(row.strName.GetString()) : std::string();
-         }},
-        {"the status chart", ID_PD_VIEW_STATUS_CHART,
-         [this]() -> CZelGrid* { return ChartView() ? &ChartView()->GetGrid() : nullptr; },
+         },
+         true, [this] { SelectRows(SymbolView()->GetGrid(), 1, 1); }},
+        {"the status chart",
          [&]
          {
-             chart = ChartView()->GetChartIdValue();
-             ASSERT_EQ(CHT_InsertRow(chart, 0, 2), 0);
-             ASSERT_EQ(CHT_SetAddress(chart, 0, "VB7"), 0);
-             ChartView()->OnDocumentHint(0);
+             ChooseMenu(ID_PD_VIEW_STATUS_CHART);
+             QApplication::processEvents();
+             ASSERT_NE(ChartView(), nullptr);
+             if (!chartFilled)
+             {
+                 chartFilled = true;
+                 chart = ChartView()->GetChartIdValue();
+                 ASSERT_EQ(CHT_InsertRow(chart, 0, 2), 0);
+                 ASSERT_EQ(CHT_SetAddress(chart, 0, "VB7"), 0);
+                 ChartView()->OnDocumentHint(0);
+             }
          },
+         [this] { SelectRows(ChartView()->GetGrid(), 1, 1); },
          [&]
          {
              CHT_ELEMENT row;
              return CHT_GetRow(chart, 0, row, CHT_REFRESH_WITH_TREND) == 0 ? std::string(row.operandText.GetString())
                                                                            : std::string();
+         },
+         true, [this] { SelectRows(ChartView()->GetGrid(), 1, 1); }},
+        {"a line of a data block page",
+         [&]
+         {
+             ChooseMenu(ID_PD_VIEW_DATA_BLOCK);
+             QApplication::processEvents();
+             PdDBView* view = blockView();
+             ASSERT_NE(view, nullptr);
+             view->GetWidget()->resize(700, 400);
+             view->GetWidget()->setFocus();
+             QApplication::processEvents();
+             if (blockLine("VB0") < 0)
+             {
+                 // The user types a line at the end of the page and leaves it.
+                 press(Qt::Key_End, Qt::ControlModifier);
+                 press(Qt::Key_Return);
+                 type("VB0 5");
+                 press(Qt::Key_Return);
+             }
+         },
+         [&]
+         {
+             // A click at the start of the line, Shift+End to its end.
+             PdDBView* view = blockView();
+             const int line = blockLine("VB0");
+             ASSERT_GE(line, 0);
+             blockAt = line;
+             const CPoint at = view->PositionToPoint(line, 0);
+             QTest::mouseClick(view->GetWidget(), Qt::LeftButton, {}, QPoint(at.x + 1, at.y + 2));
+             QApplication::processEvents();
+             // The arrow keys to the line when the click landed beside it.
+             for (int step = 0; step < 8 && view->GetCaretLine() != line; ++step)
+                 press(view->GetCaretLine() > line ? Qt::Key_Up : Qt::Key_Down);
+             press(Qt::Key_Home);
+             press(Qt::Key_End, Qt::ShiftModifier);
+             ASSERT_TRUE(view->HasSelection())
+                 << "line " << line << " at " << at.x << "," << at.y << ", caret " << view->GetCaretLine() << ":"
+                 << view->GetCaretColumn() << ", keys in "
+                 << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing")
+                 << (QApplication::focusWidget() == view->GetWidget() ? " (the page)" : "");
+         },
+         [&]
+         {
+             const int line = blockLine("VB0");
+             PdClrString text;
+             return line >= 0 && TXT_GetLines(blockView()->GetDBId(), 0, line, text) == 0
+                        ? std::string(text.m_strBlock.GetString())
+                        : std::string();
+         },
+         false,
+         [&]
+         {
+             // A click where the line was, now empty.
+             const CPoint at = blockView()->PositionToPoint(blockAt, 0);
+             QTest::mouseClick(blockView()->GetWidget(), Qt::LeftButton, {}, QPoint(at.x + 1, at.y + 2));
+             QApplication::processEvents();
+             for (int step = 0; step < 8 && blockView()->GetCaretLine() != blockAt; ++step)
+                 press(blockView()->GetCaretLine() > blockAt ? Qt::Key_Up : Qt::Key_Down);
+             press(Qt::Key_Home);
+         },
+         [&]
+         {
+             std::string text;
+             int count = 0;
+             TXT_GetLineCount(blockView()->GetDBId(), 0, count);
+             for (int i = 0; i < count; ++i)
+             {
+                 PdClrString line;
+                 text += (TXT_GetLines(blockView()->GetDBId(), 0, i, line) == 0 ? line.m_strBlock.GetString() : "?");
+                 text += "\n";
+             }
+             return text;
          }},
     };
-    for (const Table& table : tables)
+    // The local variable table inside the program editor, its cell made current two ways.
+    auto openLocals = [&]
     {
-        ChooseMenu(table.open);
+        program = ShowUnit(m_main);
+        ASSERT_NE(localGrid(), nullptr);
+        if (localGrid()->GetValueRowCol(1, 1).IsEmpty())
+        {
+            clickCell(*localGrid(), 1, 1);
+            type("Speed");
+            press(Qt::Key_Return);
+        }
+    };
+    auto localFirst = [&] { return localGrid() ? std::string(localGrid()->GetValueRowCol(1, 1).GetString()) : ""; };
+    // The table takes the keys and its current cell moves by arrow keys only.
+    auto keysAlone = [&]
+    {
+        localGrid()->GetView()->setFocus();
         QApplication::processEvents();
-        ASSERT_NE(table.grid(), nullptr) << table.name;
-        table.fill();
+        press(Qt::Key_Down);
+        press(Qt::Key_Up);
+        ASSERT_TRUE(localGrid()->IsCurrentCell(1, 1));
+    };
+    const Table locals[] = {
+        {"a local variable cell clicked", openLocals, [&] { clickCell(*localGrid(), 1, 1); }, localFirst, false,
+         [&] { clickCell(*localGrid(), 1, 1); }},
+        {"a local variable cell reached by the keys alone",
+         openLocals,
+         keysAlone,
+         localFirst,
+         false,
+         keysAlone,
+         {},
+         true},
+    };
+    std::vector<const Table*> all;
+    for (const Table& table : tables)
+        all.push_back(&table);
+    for (const Table& table : locals)
+        all.push_back(&table);
+    int cases = 0;
+    for (const Table* table : all)
+    {
+        table->open();
         QApplication::processEvents();
-        const std::string first = table.first();
-        ASSERT_FALSE(first.empty()) << table.name;
-        for (const CopyDoor& door : kCopyDoors)
+        const std::string first = table->first();
+        ASSERT_FALSE(first.empty()) << table->name;
+        for (const Door& door : doors)
             for (const auto& owner : owners)
             {
-                SCOPED_TRACE(std::string(table.name) + ", " + door.name + ", before: " + owner.name);
+                SCOPED_TRACE(std::string(table->name) + ", " + door.name + ", before: " + owner.name);
                 m_boxes.clear();
+                table->open();
                 owner.put();
-                CZelGrid* grid = table.grid();
-                ASSERT_NE(grid, nullptr);
-                SelectRows(*grid, 1, 1);
-                UseDoor(door, grid->GetView());
+                const std::string before = table->whole ? table->whole() : std::string();
+                table->select();
+                QWidget* keys = QApplication::focusWidget();
+                ASSERT_NE(keys, nullptr);
+                if (door.context)
+                {
+                    menuChoice = door.menu;
+                    menuOffered = false;
+                    // The menu key: the menu comes up at the selection.
+                    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), keys->mapToGlobal(QPoint(0, 0)));
+                    QApplication::sendEvent(keys, &event);
+                    menuChoice = 0;
+                    EXPECT_TRUE(menuOffered) << "the context menu does not offer the entry enabled";
+                }
+                else if (door.menu)
+                    ChooseMenu(door.menu);
+                else
+                    QTest::keyClick(keys, door.key, door.modifiers);
                 QApplication::processEvents();
                 EXPECT_TRUE(m_boxes.empty()) << Boxes();
-                EXPECT_TRUE(OnClipboard(CLIP_PRIVATE_FORMAT_NAME)) << "the rows are not on the clipboard";
-                EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QString::fromStdString(first)))
-                    << QGuiApplication::clipboard()->text().toStdString();
-                if (door.cut)
+                if (table->ownFormat)
                 {
-                    EXPECT_NE(table.first(), first) << "the cut row is still there";
-                    // Edit > Paste in the same row puts it back.
-                    SelectRows(*table.grid(), 1, 1);
-                    ChooseMenu(ID_PD_EDIT_PASTE);
-                    QApplication::processEvents();
-                    EXPECT_TRUE(m_boxes.empty()) << Boxes();
-                    EXPECT_EQ(table.first(), first) << "the pasted row is not the cut one";
+                    EXPECT_TRUE(OnClipboard(CLIP_PRIVATE_FORMAT_NAME)) << "the rows are not on the clipboard";
                 }
-                else
+                EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QString::fromStdString(first).trimmed()))
+                    << "the clipboard holds \"" << QGuiApplication::clipboard()->text().toStdString() << "\"";
+                ++cases;
+                if (!door.cut)
                 {
-                    EXPECT_EQ(table.first(), first) << "a copy leaves the row";
+                    EXPECT_EQ(table->first(), first) << "a copy leaves the selection";
+                    continue;
+                }
+                EXPECT_NE(table->first(), first) << "the cut selection is still there";
+                if (table->first() == first)
+                    continue;
+                // Edit > Paste at the same place puts it back.
+                table->place();
+                QApplication::processEvents();
+                if (table->pasteByKey)
+                    press(Qt::Key_V, Qt::ControlModifier);
+                else
+                    ChooseMenu(ID_PD_EDIT_PASTE);
+                QApplication::processEvents();
+                EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                EXPECT_EQ(table->first(), first) << "the pasted selection is not the cut one";
+                if (table->whole)
+                {
+                    EXPECT_EQ(table->whole(), before) << "the paste did not put the text back as it was";
                 }
             }
     }
+    EXPECT_EQ(cases, 5 * 8 * 3);
+}
+
+// Networks selected in the margin are what the keys and Edit > Copy and Cut take, wherever the
+// keys were before the click: a cell of the local variable table, a unit or a folder of the
+// project tree. Edit > Paste puts a cut network back.
+TEST_F(AppMarginCopy, MarginSelectedNetworksAreCopiedWhereverTheKeysWereBefore)
+{
+    StartActive();
+    Pd_ID subroutine;
+    ImportTwoNetworks(subroutine);
+    PdTreeCtrl& tree = Frame().GetTreeBar()->GetTreeCtrl();
+    // The first tree item that `pick` takes, clicked as the user selects it (the tree shows the
+    // imported units, its folders open).
+    auto clickTree = [this, &tree](const std::function<bool(QTreeWidgetItem*)>& pick)
+    {
+        Frame().RefreshTree();
+        QTreeWidget* view = tree.GetTreeWidget();
+        // The tree fills in its items in its own time: the click is made again on the item as
+        // it stands until the tree has it current.
+        const bool clicked = shelltest::Eventually(
+            [&]
+            {
+                const auto current = [&]
+                { return view->currentItem() && pick(view->currentItem()) && view->hasFocus(); };
+                if (current())
+                    return true;
+                view->expandAll();
+                QApplication::processEvents();
+                for (QTreeWidgetItemIterator it(view); *it; ++it)
+                {
+                    if (!pick(*it))
+                        continue;
+                    // At the top of a tree that a smaller window leaves short.
+                    view->scrollToItem(*it, QAbstractItemView::PositionAtTop);
+                    QApplication::processEvents();
+                    const QRect shown = view->visualItemRect(*it).intersected(view->viewport()->rect());
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, shown.center());
+                    QApplication::processEvents();
+                    break;
+                }
+                return current();
+            });
+        EXPECT_TRUE(clicked) << "the tree has no such item current";
+    };
+    struct Before
+    {
+        const char* name;
+        std::function<void(PdEditorView*)> focus;
+    };
+    const Before befores[] = {
+        {"a local variable cell clicked",
+         [](PdEditorView* view)
+         {
+             PdLocalVarTableView* table = view->GetVarTableView();
+             ASSERT_NE(table, nullptr);
+             QTableView* grid = table->GetGrid().GetView();
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                               grid->visualRect(grid->model()->index(0, 0)).center());
+             QApplication::processEvents();
+             ASSERT_TRUE(grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()));
+         }},
+        {"the subroutine clicked in the tree",
+         [&](PdEditorView*)
+         {
+             clickTree([&](QTreeWidgetItem* item)
+                       { return tree.GetNodeId(tree.GetItemNode(item)).type == PD_IDTYPE_SBR; });
+             ASSERT_EQ(tree.GetSelectedId().type, PD_IDTYPE_SBR);
+             ASSERT_TRUE(tree.CanCut());
+             ASSERT_TRUE(tree.GetTreeWidget()->hasFocus());
+         }},
+        {"the project's item clicked in the tree",
+         [&](PdEditorView*)
+         {
+             clickTree([](QTreeWidgetItem* item) { return item->parent() == nullptr; });
+             ASSERT_TRUE(tree.GetTreeWidget()->hasFocus());
+         }},
+    };
+    int cases = 0;
+    for (const Before& before : befores)
+        for (const CopyDoor& door : kCopyDoors)
+        {
+            SCOPED_TRACE(std::string(before.name) + ", " + door.name);
+            m_boxes.clear();
+            ASSERT_EQ(POU_CopyNet(m_main, 1, 1), 0);
+            const QByteArray wanted = NetworksOnClipboard();
+            ASSERT_FALSE(wanted.isEmpty());
+            QGuiApplication::clipboard()->clear();
+            unsigned short units = 0;
+            ASSERT_EQ(TAB_GetCount(1001, units), 0);
+
+            PdEditorView* view = ShowUnit(m_main);
+            ASSERT_NE(view, nullptr);
+            ASSERT_NO_FATAL_FAILURE(before.focus(view));
+            ASSERT_NO_FATAL_FAILURE(ClickMargin(view, 1));
+            UseDoor(door, view->GetWidget());
+            QApplication::processEvents();
+            EXPECT_TRUE(m_boxes.empty()) << Boxes();
+            EXPECT_EQ(NetworksOnClipboard(), wanted) << "the clipboard does not hold the network";
+            unsigned short networks = 0;
+            ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+            EXPECT_EQ(networks, door.cut ? 1 : 2);
+            unsigned short after = 0;
+            ASSERT_EQ(TAB_GetCount(1001, after), 0);
+            EXPECT_EQ(after, units) << "a unit of the tree was cut";
+
+            if (networks < 2)
+            {
+                // Edit > Paste over an empty network behind the first puts the unit back.
+                ASSERT_EQ(POU_InsNet(m_main, networks, 1), 0);
+                PdRefreshEditorTabs(1004, 0);
+                Frame().RefreshAll(7);
+                PdEditorView* back = ShowUnit(m_main);
+                ASSERT_NE(back, nullptr);
+                ASSERT_NO_FATAL_FAILURE(ClickMargin(back, 1));
+                Edit(ID_PD_EDIT_PASTE);
+                EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+                ASSERT_EQ(networks, 2);
+                ASSERT_EQ(POU_CopyNet(m_main, 1, 1), 0);
+                EXPECT_EQ(NetworksOnClipboard(), wanted) << "the unit is not as before the cut";
+            }
+            PdRefreshEditorTabs(1004, 0);
+            Frame().RefreshAll(7);
+            QApplication::processEvents();
+            ++cases;
+        }
+    EXPECT_EQ(cases, 3 * 6);
+}
+
+// The other way round: networks selected in the margin, then a cell of the local variable
+// table clicked. The keys and Edit > Copy and Cut take the cell, which the user acted on last,
+// and leave the networks; Edit > Paste puts a cut cell back. Networks selected while the cell
+// keeps the keys are what Edit > Copy takes.
+TEST_F(AppMarginCopy, ALocalVariableCellClickedAfterTheMarginIsWhatIsCopied)
+{
+    StartActive();
+    Pd_ID subroutine;
+    ImportTwoNetworks(subroutine);
+    PdEditorView* view = ShowUnit(m_main);
+    ASSERT_NE(view, nullptr);
+    PdLocalVarTableView* table = view->GetVarTableView();
+    ASSERT_NE(table, nullptr);
+    CZelGrid& grid = table->GetGrid();
+    auto clickCell = [&grid]
+    {
+        QTableView* cells = grid.GetView();
+        QTest::mouseClick(cells->viewport(), Qt::LeftButton, {},
+                          cells->visualRect(cells->model()->index(0, 0)).center());
+        QApplication::processEvents();
+        ASSERT_TRUE(grid.IsCurrentCell(1, 1));
+    };
+    ASSERT_NO_FATAL_FAILURE(clickCell());
+    for (const char* p = "Speed"; *p; ++p)
+        QTest::keyClick(QApplication::focusWidget(), *p);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(std::string(grid.GetValueRowCol(1, 1).GetString()), "Speed");
+
+    int cases = 0;
+    for (const CopyDoor& door : kCopyDoors)
+    {
+        SCOPED_TRACE(door.name);
+        m_boxes.clear();
+        QGuiApplication::clipboard()->clear();
+        view = ShowUnit(m_main);
+        ASSERT_NE(view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ClickMargin(view, 1));
+        ASSERT_TRUE(view->HasRange());
+        ASSERT_NO_FATAL_FAILURE(clickCell());
+        UseDoor(door, grid.GetView());
+        QApplication::processEvents();
+        EXPECT_TRUE(m_boxes.empty()) << Boxes();
+        EXPECT_TRUE(NetworksOnClipboard().isEmpty()) << "the networks went to the clipboard";
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Speed")))
+            << "the clipboard holds \"" << QGuiApplication::clipboard()->text().toStdString() << "\"";
+        unsigned short networks = 0;
+        ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+        EXPECT_EQ(networks, 2) << "the networks were cut";
+        if (door.cut)
+        {
+            EXPECT_NE(std::string(grid.GetValueRowCol(1, 1).GetString()), "Speed") << "the cut cell is still there";
+            ASSERT_NO_FATAL_FAILURE(clickCell());
+            ChooseMenu(ID_PD_EDIT_PASTE);
+            QApplication::processEvents();
+            EXPECT_TRUE(m_boxes.empty()) << Boxes();
+        }
+        EXPECT_EQ(std::string(grid.GetValueRowCol(1, 1).GetString()), "Speed");
+        ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+        ASSERT_EQ(networks, 2);
+        PdRefreshEditorTabs(1004, 0);
+        Frame().RefreshAll(7);
+        QApplication::processEvents();
+        ++cases;
+    }
+    EXPECT_EQ(cases, 6);
+
+    // Networks selected after the cell took the keys (Edit > Select All: the unit's comment and
+    // all its networks) are what Edit > Copy takes.
+    m_boxes.clear();
+    QGuiApplication::clipboard()->clear();
+    view = ShowUnit(m_main);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(clickCell());
+    ChooseMenu(ID_PD_EDIT_SELECT_ALL);
+    QApplication::processEvents();
+    ASSERT_TRUE(view->HasRange());
+    ASSERT_TRUE(grid.GetView()->isAncestorOf(QApplication::focusWidget()) || grid.GetView()->hasFocus());
+    ChooseMenu(ID_PD_EDIT_COPY);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+    EXPECT_FALSE(NetworksOnClipboard().isEmpty()) << "the clipboard does not hold the networks";
 }
 
 // What the user selects inside a network, copied or cut through each key and Edit > Copy and
@@ -999,7 +1593,64 @@ TEST_F(AppMarginCopy, WhatANetworkSelectsReachesTheClipboardByEveryDoor)
         std::function<bool()> onClipboard;
         std::function<bool()> inPlace;
     };
+    // The first element of network 1 as the function block view lays it out, and what it is.
+    auto fbdCell = [this](int& row, int& column)
+    {
+        for (row = 0; row < 4; ++row)
+            for (column = 0; column < 6; ++column)
+            {
+                GRID_MATRIX_ELEMENT element{};
+                GRID_CELL_LOCATION cell;
+                cell.row = static_cast<BYTE>(row);
+                cell.column = static_cast<BYTE>(column);
+                if (GRID_GetElement(m_main, 0, cell, &element) == 0 && element.graphic >= BOX_POWER &&
+                    element.graphic <= COIL)
+                    return true;
+            }
+        return false;
+    };
+    int fbdRow = -1;
+    int fbdColumn = -1;
+    LONG fbdGraphic = NO_ELEMENT;
+    std::string fbdOperand;
     const Selection selections[] = {
+        {"a box of a function block network", ID_PD_VIEW_FBD,
+         [&](PdEditorView* view)
+         {
+             auto* fbd = dynamic_cast<PECodeGraphicsCtrl*>(view->GetPart(0, PE_PART_FBD));
+             ASSERT_NE(fbd, nullptr);
+             ASSERT_GE(fbdRow, 0);
+             // Where the view lays the element out: the cell's rectangle as the cursor shows it.
+             fbd->SetCursorLocation(fbdRow, fbdColumn, 0);
+             RECT at{};
+             fbd->GetCursorRect(&at);
+             fbd->SetCursorLocation(0, 0, 0);
+             QTest::mouseClick(fbd->GetWidget(), Qt::LeftButton, {},
+                               QPoint((at.left + at.right) / 2, (at.top + at.bottom) / 2));
+             QApplication::processEvents();
+             short network = -1;
+             int kind = 0;
+             int row = -1;
+             int column = -1;
+             int length = 0;
+             fbd->GetCursorLocation(&network, &kind, &row, &column, &length);
+             ASSERT_TRUE(row == fbdRow && column == fbdColumn)
+                 << "the click at " << fbdRow << "," << fbdColumn << " put the cursor at " << row << "," << column
+                 << "; copy " << (fbd->CanCopy() ? "allowed" : "refused");
+         },
+         [] { return OnClipboard(PD_CF_FBD_ELEMENT); },
+         [&]
+         {
+             if (fbdRow < 0)
+             {
+                 if (!fbdCell(fbdRow, fbdColumn))
+                     return false;
+                 fbdGraphic = Element(m_main, 0, fbdRow, fbdColumn).graphic;
+                 fbdOperand = Operand(m_main, 0, fbdRow, fbdColumn);
+             }
+             return Element(m_main, 0, fbdRow, fbdColumn).graphic == fbdGraphic &&
+                    Operand(m_main, 0, fbdRow, fbdColumn) == fbdOperand;
+         }},
         {"a contact of a ladder network", ID_PD_VIEW_LADDER,
          [](PdEditorView* view) { ClickCell(Ladder(view, 0), 0, 0); }, [] { return OnClipboard(PD_CF_LAD_ELEMENT); },
          [this] { return Element(m_main, 0, 0, 0).graphic == CONTACT && Operand(m_main, 0, 0, 0) == "I0.0"; }},
@@ -1058,6 +1709,8 @@ TEST_F(AppMarginCopy, WhatANetworkSelectsReachesTheClipboardByEveryDoor)
                 ASSERT_NE(view, nullptr);
                 if (selection.language == ID_PD_VIEW_LADDER)
                     ClickCell(Ladder(view, 0), 0, 0);
+                else if (selection.language == ID_PD_VIEW_FBD)
+                    selection.select(view);
                 Edit(ID_PD_EDIT_PASTE);
                 EXPECT_TRUE(m_boxes.empty()) << Boxes();
                 ASSERT_TRUE(selection.inPlace()) << "the paste did not put it back";

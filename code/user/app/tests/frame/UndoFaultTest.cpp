@@ -21,6 +21,7 @@
 #include <ProgramEditor/view/PdEditorView.h>
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -52,13 +53,6 @@ protected:
     }
     QWidget* FocusCode(int network, int kind)
     {
-        // A context menu of the last step still up (its closing timer comes late on a busy
-        // machine) would take the keys meant for the network.
-        for (QWidget* popup = QApplication::activePopupWidget(); popup; popup = QApplication::activePopupWidget())
-        {
-            popup->close();
-            QApplication::processEvents();
-        }
         m_view->GoTo(network);
         QApplication::processEvents();
         PEBaseCtrl* part = m_view->GetPart(network, kind);
@@ -80,15 +74,40 @@ protected:
         QWidget* target = QApplication::focusWidget();
         if (!target)
             target = m_view->GetWidget();
-        // A context menu runs its own loop: it is closed once it is up.
-        QTimer::singleShot(300,
-                           []
-                           {
-                               if (QWidget* popup = QApplication::activePopupWidget())
-                                   popup->close();
-                           });
+        // A context menu runs its own loop: once it is up and has the keys, Escape closes it as
+        // the user's would. Closed before its window had the keys, the platform would hand them
+        // to that window after it was gone, and the main window would get none again.
+        QTimer poll;
+        poll.setInterval(5);
+        QDeadlineTimer shown(120000);
+        bool late = false;
+        QObject::connect(&poll, &QTimer::timeout,
+                         [&]
+                         {
+                             QWidget* popup = QApplication::activePopupWidget();
+                             if (!popup)
+                                 return;
+                             const bool keys = popup->isVisible() && popup->windowHandle() &&
+                                               QGuiApplication::focusWindow() == popup->windowHandle();
+                             if (!keys && !shown.hasExpired())
+                                 return;
+                             poll.stop();
+                             late = !keys;
+                             if (keys)
+                                 QTest::keyClick(popup, Qt::Key_Escape);
+                             else
+                                 popup->close();
+                         });
+        poll.start();
         QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
-        QApplication::processEvents();
+        poll.stop();
+        ASSERT_FALSE(late) << "the context menu never had the keys";
+        // The keys back in the main window before the next step.
+        const auto back = [this]
+        { return QApplication::activeWindow() == Window() && !QApplication::activePopupWidget(); };
+        for (QDeadlineTimer deadline(120000); !back() && !deadline.hasExpired();)
+            QTest::qWait(5);
+        ASSERT_TRUE(back()) << "the main window did not get the keys back";
     }
     void Five()
     {
@@ -141,10 +160,10 @@ TEST_F(UndoFault, FiveFbdNetworksPasteUndoAndTheContextMenuKey)
         for (int network : {0, 2, 4})
         {
             ASSERT_NE(FocusCode(network, PE_PART_FBD), nullptr);
-            Key(Qt::Key_V, Qt::ControlModifier);
-            Key(Qt::Key_Z, Qt::ControlModifier);
-            Key(Qt::Key_F10, Qt::ShiftModifier);
-            Key(Qt::Key_Escape);
+            ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_V, Qt::ControlModifier));
+            ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Z, Qt::ControlModifier));
+            ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F10, Qt::ShiftModifier));
+            ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Escape));
         }
     }
     // Only the question of the switch to FBD came up, and the refusals of the pastes of text,

@@ -102,6 +102,38 @@ private:
     int m_accumulated = 0;
 };
 
+// The order of what the user acted on last: a press or the keys going into the local
+// variable table, or networks selected. One count for every view of the program.
+unsigned PENextActStamp()
+{
+    static unsigned stamp = 0;
+    return ++stamp;
+}
+
+// Notes each press of a mouse button in the view's local variable table and each time the keys
+// go there, wherever in the table (its cells, their editors).
+class PETableActFilter final : public QObject
+{
+public:
+    explicit PETableActFilter(PdEditorView* pView, unsigned& stamp) : m_pView(pView), m_stamp(stamp) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn) && watched->isWidgetType())
+        {
+            PdLocalVarTableView* table = m_pView->GetVarTableView();
+            QWidget* own = table ? table->GetWidget() : nullptr;
+            auto* widget = static_cast<QWidget*>(watched);
+            if (own && (widget == own || own->isAncestorOf(widget)))
+                m_stamp = PENextActStamp();
+        }
+        return false;
+    }
+
+private:
+    PdEditorView* m_pView;
+    unsigned& m_stamp;
+};
+
 bool PEIsTextKind(int nKind)
 {
     return nKind == PE_PART_POU_COMMENT || nKind == PE_PART_TITLE || nKind == PE_PART_COMMENT;
@@ -122,6 +154,8 @@ PdEditorView::PdEditorView()
 
 PdEditorView::~PdEditorView()
 {
+    // The parts going may move the keys: the filter asks nothing of a view on its way out.
+    m_pTableActFilter.reset();
     DestroyAllParts();
     for (auto& part : m_printParts)
     {
@@ -151,6 +185,8 @@ void PdEditorView::PreSubclassWindow()
     GetWidget()->setAutoFillBackground(false);
     m_pWheelFilter = std::make_unique<PEWheelFilter>(this);
     GetWidget()->installEventFilter(m_pWheelFilter.get());
+    m_pTableActFilter = std::make_unique<PETableActFilter>(this, m_nTableActStamp);
+    qApp->installEventFilter(m_pTableActFilter.get());
     m_table.SetOwner(this);
     // Without the shared bars of a tab window the view keeps bars of its own.
     if (!GetScrollBarCtrl(1))
@@ -1147,15 +1183,19 @@ void PdEditorView::OnContextMenu(CWnd*, CPoint point)
 
 BOOL PdEditorView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
-    // Undo is the local variable table's while it has the keys: a click into the table does
-    // not make it the active view, and Edit > Undo would take back a step of the networks
-    // where Ctrl+Z takes back one of the table.
-    if (nID == ID_PE_EDIT_UNDO)
+    // Undo, Cut, Copy and Paste are the local variable table's while it has the keys: a click
+    // into the table (or a key that moves there) does not make it the active view, and the
+    // Edit menu or a key the frame routes would otherwise work on the networks.
+    if (nID == ID_PE_EDIT_UNDO || nID == ID_PE_EDIT_CUT || nID == ID_PE_EDIT_COPY || nID == ID_PE_EDIT_PASTE)
     {
         QWidget* focus = QApplication::focusWidget();
         PdLocalVarTableView* table = GetVarTableView();
         QWidget* own = table ? table->GetWidget() : nullptr;
-        if (focus && own && (focus == own || own->isAncestorOf(focus)))
+        // Networks selected after the table took the keys (Edit > Select All, say) are the
+        // selection that Cut, Copy and Paste take; a click into the table after that is the
+        // table's again.
+        const bool networks = nID != ID_PE_EDIT_UNDO && HasRange() && m_nRangeActStamp > m_nTableActStamp;
+        if (!networks && focus && own && (focus == own || own->isAncestorOf(focus)))
             return table->OnCmdMsg(nID, pCmdUI);
     }
     // The focused part first, then the view's own commands and the rest of the route.
@@ -1175,6 +1215,7 @@ void PdEditorView::SelectRange(int nAnchor, int nEnd)
     m_nSelAnchor = std::clamp(nAnchor, -1, last);
     m_nSelEnd = std::clamp(nEnd, -1, last);
     m_table.SelectNetworks(m_nSelAnchor, m_nSelEnd);
+    m_nRangeActStamp = PENextActStamp();
 }
 
 void PdEditorView::ClearRange()

@@ -302,6 +302,11 @@ private:
     BOOL m_bActiveInManager = TRUE;
     BOOL m_bInLayout = FALSE;
     std::unique_ptr<QObject> m_pWheelFilter;
+    // When networks were last selected and when the local variable table was last pressed or
+    // took the keys, in the order of those acts: the one acted on last takes Cut, Copy and Paste.
+    unsigned m_nRangeActStamp = 0;
+    unsigned m_nTableActStamp = 0;
+    std::unique_ptr<QObject> m_pTableActFilter;
     QScrollBar* m_pOwnVBar = nullptr; // owned by the view's widget
     QScrollBar* m_pOwnHBar = nullptr;
     // Printing.
