@@ -1058,6 +1058,12 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
         status = TxtInsTarget(id, net, line, old);
         if (status < 0)
             return status;
+        // Return on a line that the network does not hold yet (the one line that an empty
+        // network shows) ends that line: it stays, a blank line with its end as every stored
+        // line has one, and the caret's line behind it is the new one.
+        int count = 0;
+        if (text == CString("\r\n") && g_TxtDataMgr.GetLineCnt(id, net, count) >= 0 && line >= count)
+            old = "\r\n";
         oldText = PdTextVerbs::InsertIntoLine(old, line, c, oldText, endLine, endCol, insLine, insCol);
         int endLine2 = 0;
         int endCol2 = 0;

@@ -211,10 +211,10 @@ TextLine DrawLine(Draw& draw)
 }
 
 // Whether two lines of these kinds may be joined and broken again where they met: they stand
-// in the same network (no header between), and each is a line the network holds as read. A
-// blank line first in its network is none (Up from the line behind it goes on to the
-// network's comment); a word kept as typed is held as typed, and the typing of its line is
-// walked on its own.
+// in the same network (no header between), and each is a line the network holds as read; a
+// word kept as typed is held as typed, and the typing of its line is walked on its own. (A
+// blank line before is joined as well, drawn from the second stream: the first draws what it
+// drew for the kept seeds.)
 bool Joinable(Kind before, Kind after)
 {
     return before != Kind::Header && before != Kind::Blank && before != Kind::Kept && after != Kind::Header &&
@@ -615,10 +615,11 @@ protected:
             if (::testing::Test::HasFatalFailure())
                 return;
             // The line and the one before joined at the end of that one by Delete, broken again
-            // (the line may be the second of two typed as one). A blank line first in its
-            // network is no line the network holds: Up from the line behind it goes on to the
-            // network's comment.
-            if (i > 0 && Joinable(text[i - 1].kind, text[i].kind) && draw.Chance(15))
+            // (the line may be the second of two typed as one). A blank line before it, first
+            // in its network or not, is joined the same way.
+            const bool afterBlank = i > 0 && text[i - 1].kind == Kind::Blank && Joinable(Kind::Statement, text[i].kind);
+            if ((i > 0 && Joinable(text[i - 1].kind, text[i].kind) && draw.Chance(15)) ||
+                (afterBlank && more.Chance(20)))
             {
                 Keys(Qt::Key_Home, 1, road);
                 Key(Qt::Key_Up, road);
@@ -811,6 +812,14 @@ TEST_F(StlGrammarTyping, HeadersInFrontOfAStatementAndJoinsGiveTheTextTyped)
          {{"// the pump", Kind::Comment}, {"NETWORK LD I0.1", Kind::Header}, {"= Q0.1", Kind::Statement}}},
         {"LD I0.0<Return>NETWORK 5 LD I0.1<Home><Up><End><Delete><Return><End><Return>= Q0.1<Return>",
          {{"LD I0.0", Kind::Statement}, {"NETWORK 5 LD I0.1", Kind::Kept}, {"= Q0.1", Kind::Statement}}},
+        // A blank line typed first in a network stays: Up from the line behind it goes to it.
+        {"<Return>LD I0.1<Home><Up>LD I0.0<End><Down><End><Return>",
+         {{"LD I0.0", Kind::Statement}, {"LD I0.1", Kind::Statement}}},
+        {"LD I0.0<Return>NETWORK<Return><Return>= Q0.1<Home><Up>LD I0.1<End><Down><End><Return>",
+         {{"LD I0.0", Kind::Statement},
+          {"NETWORK", Kind::Header},
+          {"LD I0.1", Kind::Statement},
+          {"= Q0.1", Kind::Statement}}},
         // Backspace at the start of a network's first line, Delete at the end of its last: the
         // networks stay as they are.
         {"LD I0.0<Return>NETWORK<Return>LD I0.1<Home><Backspace><End><Return>= Q0.1<Return>",
