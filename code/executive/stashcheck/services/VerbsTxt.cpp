@@ -982,10 +982,13 @@ LONG InsertHeadersEachRead(const Pd_ID& id, const EDT_PATH& path, WORD net, int 
         }
         g_Parser.SetInputText(piece);
         int errors = 0;
-        if (g_Parser.ParseProgramText(errors) != 0 || g_Parser.GetNetworkCount() != 2 ||
+        if (g_Parser.ParseProgramText(errors) != 0 || errors != 0 || g_Parser.GetNetworkCount() != 2 ||
             g_Parser.GetNetworkLineCount(0) != 0)
         {
-            // A header that does not read as one stays the typed line it is.
+            // A header that does not read as one stays the typed line it is: also one that
+            // reads as a header with an error behind it (a title, TITLE=..., which belongs to a
+            // block's head; a statement behind the network's number), which would lose what
+            // follows the header's word.
             status = InsertTypedLines(id, target, at, CString(piece.c_str()));
             ++at;
             continue;
@@ -1055,6 +1058,12 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
         status = TxtInsTarget(id, net, line, old);
         if (status < 0)
             return status;
+        // Return on a line that the network does not hold yet (the one line that an empty
+        // network shows) ends that line: it stays, a blank line with its end as every stored
+        // line has one, and the caret's line behind it is the new one.
+        int count = 0;
+        if (text == CString("\r\n") && g_TxtDataMgr.GetLineCnt(id, net, count) >= 0 && line >= count)
+            old = "\r\n";
         oldText = PdTextVerbs::InsertIntoLine(old, line, c, oldText, endLine, endCol, insLine, insCol);
         int endLine2 = 0;
         int endCol2 = 0;
@@ -1098,13 +1107,13 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
         newText += remaining;
     }
     int networks = 0;
+    int errors = 0;
     if (status >= 0)
     {
         // The last line of a network may come without its line end.
         if (!newText.IsEmpty() && newText.Right(2) != CString("\r\n"))
             newText += "\r\n";
         g_Parser.SetInputText(newText.Str());
-        int errors = 0;
         const LONG parsed = g_Parser.ParseProgramText(errors);
         // A line being typed keeps every character typed, also where what is typed so far is
         // no text of the language at all (a block's end keyword alone on a line): it is stored
@@ -1127,7 +1136,25 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
         bInserted = true;
         networks = 0;
     }
+    // A parse of several lines that reports an error goes on behind it as its recovery allows:
+    // the lines that follow the faulty one may read as nothing (a word the recovery skipped is
+    // stored as a valid empty line and lost when the line is formatted), and a header's own
+    // error has no line to show it. Each line is read on its own instead, each header still
+    // dividing the network.
+    const bool bSeveralLines = newText.Find("\r\n") >= 0 && newText.Find("\r\n") + 2 < newText.GetLength();
     int made = 0;
+    if (status >= 0 && !bTyping && errors > 0 && bSeveralLines && networks == 1)
+    {
+        status = InsertLinesEachRead(id, net, line, newText);
+        bInserted = true;
+        networks = 0;
+    }
+    if (status >= 0 && !bTyping && errors > 0 && networks > 1)
+    {
+        status = InsertHeadersEachRead(id, path, net, line, newText, made);
+        bInserted = true;
+        networks = 0;
+    }
     if (status >= 0 && (bNewLine || bJoined) && networks > 1 && !ParseKeepsEveryLine(newText, networks))
     {
         // A header whose parse with the lines around it takes a line away (a title typed on

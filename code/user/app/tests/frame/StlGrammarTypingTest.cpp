@@ -4,7 +4,9 @@
 // lines, statements with every operand form, and the block and declaration words the editor
 // keeps as typed), each typed along a road of Return, Backspace, Delete, Home, End and the
 // arrows at the caret places the road draws. The networks and lines the editor holds at the end
-// must be those that Import reads of the same text.
+// must be those that Import reads of the same text. The lines that are no lines of the language
+// (a header with a title or with a statement behind its number, a comparison of one equals
+// sign, the block and declaration words) stay as typed and are shown as errors.
 //
 // Each seed gives one text and one road. The seeds in stl_typing_seeds.txt (beside this file)
 // once failed and are replayed every run; ZEL_STL_TYPING_SEEDS ("first-last") runs a range of
@@ -83,6 +85,9 @@ struct TextLine
 {
     std::string text;
     Kind kind;
+    // Drawn, with its road, from the seed's second stream (the lines added to the grammar's
+    // first draw), so that a kept seed still types the text it failed on.
+    bool more = false;
 };
 
 // Statements with each operand form: bits of each area, bytes, words and double words,
@@ -132,6 +137,25 @@ constexpr const char* kTitles[] = {"TITLE=Fill the tank", "TITLE=step 1", "TITLE
 
 // What a kept line is to Import: a statement that no generated line is.
 const std::string kKeptMark = "= M9.7";
+
+// Lines of the grammar's words that are no line of the language: a header with a title
+// (TITLE= belongs to a block's head), a header whose number a statement follows, and the
+// comparisons of one equals sign (the words are LDW== and LDB==). The editor keeps each as the
+// typed line it is and shows it as an error, and Import reports it.
+constexpr const char* kRefused[] = {
+    "NETWORK TITLE=Fill the tank", "NETWORK 3 TITLE=step 1", "NETWORK TITLE=", "NETWORK 2 LD I0.0", "NETWORK 7 = Q0.1",
+    "NETWORK 4 MOVW +12, VW10",    "LDW= VW0, +3",           "LDB= VB2, 7",
+};
+
+// Whether the line begins with the network header's word.
+bool IsHeaderText(const std::string& line)
+{
+    if (line.size() < 7)
+        return false;
+    std::string word = line.substr(0, 7);
+    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::toupper(c); });
+    return word == "NETWORK" && (line.size() == 7 || line[7] == ' ');
+}
 
 std::string Upper(std::string word)
 {
@@ -187,22 +211,27 @@ TextLine DrawLine(Draw& draw)
 }
 
 // Whether two lines of these kinds may be joined and broken again where they met: they stand
-// in the same network (no header between), and each is a line the network holds as read. A
-// blank line first in its network is none (Up from the line behind it goes on to the
-// network's comment); a word kept as typed is held as typed, and the typing of its line is
-// walked on its own.
+// in the same network (no header between), and each is a line the network holds as read; a
+// word kept as typed is held as typed, and the typing of its line is walked on its own. (A
+// blank line before is joined as well, drawn from the second stream: the first draws what it
+// drew for the kept seeds.)
 bool Joinable(Kind before, Kind after)
 {
     return before != Kind::Header && before != Kind::Blank && before != Kind::Kept && after != Kind::Header &&
            after != Kind::Kept;
 }
 
-std::vector<TextLine> DrawText(Draw& draw)
+std::vector<TextLine> DrawText(Draw& draw, Draw& more)
 {
     std::vector<TextLine> text;
     const int count = 8 + draw.Below(10);
     for (int i = 0; i < count; ++i)
+    {
         text.push_back(DrawLine(draw));
+        // The second stream adds the refused lines between the grammar's.
+        if (more.Chance(15))
+            text.push_back({more.Pick(kRefused), Kind::Kept, true});
+    }
     return text;
 }
 
@@ -299,6 +328,27 @@ std::vector<Network> UnitNetworks(const Pd_ID& unit)
         all.push_back(Read(title.GetString(), comment.GetString(), lines));
     }
     return all;
+}
+
+// The lines of the unit that the editor shows as valid, as the comparison reads them.
+Lines ShownValid(const Pd_ID& unit)
+{
+    Lines valid;
+    unsigned short networks = 0;
+    if (POU_GetNetCnt(unit, networks) != 0)
+        return valid;
+    for (unsigned short n = 0; n < networks; ++n)
+    {
+        int count = 0;
+        TXT_GetLineCount(unit, n, count);
+        for (int i = 0; i < count; ++i)
+        {
+            PdClrString line;
+            if (TXT_GetLines(unit, n, i, line) == 0 && line.IsLineValid())
+                valid.push_back(Normal(line.m_strBlock.GetString()));
+        }
+    }
+    return valid;
 }
 
 std::string Describe(const std::vector<Network>& unit)
@@ -413,6 +463,35 @@ protected:
         return networks;
     }
 
+    // Whether Import reports an error on the line, alone in a network of the main program.
+    static bool ImportRefuses(const std::string& line)
+    {
+        PdStlParser parser;
+        parser.SetImportFile("ORGANIZATION_BLOCK MAIN:OB1\r\nBEGIN\r\nNETWORK 1\r\n" + line +
+                             "\r\nEND_ORGANIZATION_BLOCK\r\n");
+        int errors = 0;
+        return parser.ParseProgramText(errors) != 0 || errors > 0;
+    }
+
+    // The kept lines of the text that are no errors: those the editor shows as valid, and those
+    // Import reads without an error.
+    static std::string KeptNoErrors(const Pd_ID& unit, const std::vector<TextLine>& text)
+    {
+        std::string faults;
+        const Lines valid = ShownValid(unit);
+        for (const TextLine& line : text)
+        {
+            if (line.kind != Kind::Kept)
+                continue;
+            if (std::find(valid.begin(), valid.end(), Normal(line.text)) != valid.end())
+                faults += "  the editor shows " + line.text + " as valid\n";
+            if (std::find(std::begin(kRefused), std::end(kRefused), line.text) != std::end(kRefused) &&
+                !ImportRefuses(line.text))
+                faults += "  Import reads " + line.text + " without an error\n";
+        }
+        return faults;
+    }
+
     void Key(int key, std::string& road)
     {
         static const std::pair<int, const char*> names[] = {
@@ -450,10 +529,11 @@ protected:
     }
 
     // Types the text along a road the seed draws; the road is written down as it goes.
-    void TypeText(Draw& draw, const std::vector<TextLine>& text, std::string& road)
+    void TypeText(Draw& first, Draw& more, const std::vector<TextLine>& text, std::string& road)
     {
         for (std::size_t i = 0; i < text.size(); ++i)
         {
+            Draw& draw = text[i].more ? more : first;
             const std::string& line = text[i].text;
             const int size = static_cast<int>(line.size());
             int at = draw.Below(size + 1);
@@ -464,6 +544,9 @@ protected:
             // A line that stands in its network beside the one before it: the two may be
             // joined and broken again.
             const bool besidePrevious = i > 0 && Joinable(text[i - 1].kind, text[i].kind);
+            // The line is the second of two typed as one: the Return that broke them ended the
+            // line before it, and a header at once made its network.
+            bool second = false;
             switch (draw.Below(7))
             {
             case 0:
@@ -497,7 +580,7 @@ protected:
                 break;
             case 5:
                 // This line and the next typed as one, broken by Return where they meet.
-                if (i + 1 < text.size() && (text[i].kind != Kind::Kept || text[i + 1].kind != Kind::Kept))
+                if (i + 1 < text.size())
                 {
                     const std::string& next = text[i + 1].text;
                     Type(line + next, road);
@@ -505,6 +588,7 @@ protected:
                     Key(Qt::Key_Return, road);
                     Key(Qt::Key_End, road);
                     ++i;
+                    second = true;
                     break;
                 }
                 Type(line, road);
@@ -517,7 +601,7 @@ protected:
                 while (at < size && line[static_cast<std::size_t>(at)] != ' ')
                     ++at;
                 if ((besidePrevious || (i == 0 && text[i].kind != Kind::Kept)) && text[i].kind != Kind::Header &&
-                    (at == 0 || line[static_cast<std::size_t>(at) - 1] != ' '))
+                    !IsHeaderText(line) && (at == 0 || line[static_cast<std::size_t>(at) - 1] != ' '))
                 {
                     Type(line.substr(0, static_cast<std::size_t>(at)), road);
                     Key(Qt::Key_Return, road);
@@ -531,15 +615,41 @@ protected:
             if (::testing::Test::HasFatalFailure())
                 return;
             // The line and the one before joined at the end of that one by Delete, broken again
-            // (the line may be the second of two typed as one). A blank line first in its
-            // network is no line the network holds: Up from the line behind it goes on to the
-            // network's comment.
-            if (i > 0 && Joinable(text[i - 1].kind, text[i].kind) && draw.Chance(15))
+            // (the line may be the second of two typed as one). A blank line before it, first
+            // in its network or not, is joined the same way.
+            const bool afterBlank = i > 0 && text[i - 1].kind == Kind::Blank && Joinable(Kind::Statement, text[i].kind);
+            if ((i > 0 && Joinable(text[i - 1].kind, text[i].kind) && draw.Chance(15)) ||
+                (afterBlank && more.Chance(20)))
             {
                 Keys(Qt::Key_Home, 1, road);
                 Key(Qt::Key_Up, road);
                 Key(Qt::Key_End, road);
                 Key(Qt::Key_Delete, road);
+                Key(Qt::Key_Return, road);
+                Key(Qt::Key_End, road);
+            }
+            // A header line joined to the line before it, by Backspace at its start or by Delete
+            // at the end of that line, and broken again where they met: the header still
+            // divides the network, and both lines stay as typed.
+            // (Behind a statement that ends in a word or a number, NETWORK and a number behind it
+            // join to one more operand of that statement, which the join formats with a comma
+            // before it: no header any more when broken again.)
+            const std::string& before = i > 0 ? text[i - 1].text : std::string();
+            const bool numbered = text[i].text.size() > 8 && std::isdigit(static_cast<unsigned char>(text[i].text[8]));
+            const bool glues = !before.empty() && std::isalnum(static_cast<unsigned char>(before.back())) &&
+                               text[i - 1].kind == Kind::Statement && numbered;
+            if (i > 0 && IsHeaderText(text[i].text) && !glues && !second &&
+                (text[i - 1].kind == Kind::Statement || text[i - 1].kind == Kind::Comment) && more.Chance(30))
+            {
+                Key(Qt::Key_Home, road);
+                if (more.Chance(50))
+                    Key(Qt::Key_Backspace, road);
+                else
+                {
+                    Key(Qt::Key_Up, road);
+                    Key(Qt::Key_End, road);
+                    Key(Qt::Key_Delete, road);
+                }
                 Key(Qt::Key_Return, road);
                 Key(Qt::Key_End, road);
             }
@@ -669,6 +779,59 @@ TEST_F(StlGrammarTyping, HeadersInFrontOfAStatementAndJoinsGiveTheTextTyped)
          {{"LD I0.0", Kind::Statement}, {"DATE", Kind::Kept}, {"LD I0.1", Kind::Statement}}},
         {"LD I0.0<Return>TITLE=Fill the tan<Return><Backspace>k<Return>= Q0.1<Return>",
          {{"LD I0.0", Kind::Statement}, {"TITLE=Fill the tank", Kind::Kept}, {"= Q0.1", Kind::Statement}}},
+        // A header with a title, or with a statement behind its number: no header of the
+        // language, kept as typed where it stands, ended by Return or left by Up.
+        {"LD I0.0<Return>NETWORK TITLE=x<Return>LD I0.1<Return>",
+         {{"LD I0.0", Kind::Statement}, {"NETWORK TITLE=x", Kind::Kept}, {"LD I0.1", Kind::Statement}}},
+        {"LD I0.0<Return>NETWORK 5 TITLE=x<Return>LD I0.1<Return>",
+         {{"LD I0.0", Kind::Statement}, {"NETWORK 5 TITLE=x", Kind::Kept}, {"LD I0.1", Kind::Statement}}},
+        {"LD I0.0<Return>NETWORK 5 LD I0.1<Return>= Q0.1<Return>",
+         {{"LD I0.0", Kind::Statement}, {"NETWORK 5 LD I0.1", Kind::Kept}, {"= Q0.1", Kind::Statement}}},
+        {"LD I0.0<Return>NETWORK 5 LD I0.1<Up><Down><End><Return>= Q0.1<Return>",
+         {{"LD I0.0", Kind::Statement}, {"NETWORK 5 LD I0.1", Kind::Kept}, {"= Q0.1", Kind::Statement}}},
+        {"NETWORK 2 = Q0.1LD I0.0<Left><Left><Left><Left><Left><Left><Left><Return><End><Return>",
+         {{"NETWORK 2 = Q0.1", Kind::Kept}, {"LD I0.0", Kind::Statement}}},
+        // The comparisons of one equals sign.
+        {"LDW= VW0, +3<Return>LD I0.0<Return>LDB= VB2, 7<Return>= Q0.0<Return>",
+         {{"LDW= VW0, +3", Kind::Kept},
+          {"LD I0.0", Kind::Statement},
+          {"LDB= VB2, 7", Kind::Kept},
+          {"= Q0.0", Kind::Statement}}},
+        // Two words kept as typed, typed as one and broken by Return where they meet.
+        {"LD I0.0<Return>BYTEDATE<Left><Left><Left><Left><Return><End><Return>= Q0.0<Return>",
+         {{"LD I0.0", Kind::Statement}, {"BYTE", Kind::Kept}, {"DATE", Kind::Kept}, {"= Q0.0", Kind::Statement}}},
+        {"LD I0.0<Return>END_VARSTRUCT<Left><Left><Left><Left><Left><Left><Return><End><Return>= Q0.0<Return>",
+         {{"LD I0.0", Kind::Statement}, {"END_VAR", Kind::Kept}, {"STRUCT", Kind::Kept}, {"= Q0.0", Kind::Statement}}},
+        // A header line joined to the line before it by Backspace at its start, or by Delete at
+        // the end of that line, and broken again.
+        {"LD I0.0<Return>NETWORK<Home><Backspace><Return><End><Return>LD I0.1<Return>",
+         {{"LD I0.0", Kind::Statement}, {"NETWORK", Kind::Header}, {"LD I0.1", Kind::Statement}}},
+        {"LD I0.0<Return>NETWORK 3 // c<Home><Up><End><Delete><Return><End><Return>= Q0.1<Return>",
+         {{"LD I0.0", Kind::Statement}, {"NETWORK 3 // c", Kind::Header}, {"= Q0.1", Kind::Statement}}},
+        {"// the pump<Return>NETWORK LD I0.1<Home><Backspace><Return><End><Return>= Q0.1<Return>",
+         {{"// the pump", Kind::Comment}, {"NETWORK LD I0.1", Kind::Header}, {"= Q0.1", Kind::Statement}}},
+        {"LD I0.0<Return>NETWORK 5 LD I0.1<Home><Up><End><Delete><Return><End><Return>= Q0.1<Return>",
+         {{"LD I0.0", Kind::Statement}, {"NETWORK 5 LD I0.1", Kind::Kept}, {"= Q0.1", Kind::Statement}}},
+        // A blank line typed first in a network stays: Up from the line behind it goes to it.
+        {"<Return>LD I0.1<Home><Up>LD I0.0<End><Down><End><Return>",
+         {{"LD I0.0", Kind::Statement}, {"LD I0.1", Kind::Statement}}},
+        {"LD I0.0<Return>NETWORK<Return><Return>= Q0.1<Home><Up>LD I0.1<End><Down><End><Return>",
+         {{"LD I0.0", Kind::Statement},
+          {"NETWORK", Kind::Header},
+          {"LD I0.1", Kind::Statement},
+          {"= Q0.1", Kind::Statement}}},
+        // Backspace at the start of a network's first line, Delete at the end of its last: the
+        // networks stay as they are.
+        {"LD I0.0<Return>NETWORK<Return>LD I0.1<Home><Backspace><End><Return>= Q0.1<Return>",
+         {{"LD I0.0", Kind::Statement},
+          {"NETWORK", Kind::Header},
+          {"LD I0.1", Kind::Statement},
+          {"= Q0.1", Kind::Statement}}},
+        {"LD I0.0<Return>NETWORK<Return>LD I0.1<Return>= Q0.1<Delete><Return>",
+         {{"LD I0.0", Kind::Statement},
+          {"NETWORK", Kind::Header},
+          {"LD I0.1", Kind::Statement},
+          {"= Q0.1", Kind::Statement}}},
     };
     OpenMainInStl();
     for (const Road& road : roads)
@@ -688,6 +851,7 @@ TEST_F(StlGrammarTyping, HeadersInFrontOfAStatementAndJoinsGiveTheTextTyped)
                         line = kKeptMark;
         const std::vector<Network> imported = Imported(road.text);
         EXPECT_EQ(typed, imported) << "typed:\n" << Describe(typed) << "imported:\n" << Describe(imported);
+        EXPECT_EQ(KeptNoErrors(m_main, road.text), "");
         EXPECT_TRUE(m_boxes.empty()) << std::string(m_boxes.empty() ? "" : m_boxes[0].text.GetString());
         m_boxes.clear();
     }
@@ -704,12 +868,13 @@ TEST_F(StlGrammarTyping, TextTypedAlongARoadOfKeysIsTheTextImported)
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Draw draw(seed);
-        const std::vector<TextLine> text = DrawText(draw);
+        Draw more(seed ^ 0x2545F4914F6CDD1Dull);
+        const std::vector<TextLine> text = DrawText(draw, more);
         EmptyUnit();
         if (HasFatalFailure())
             return;
         std::string road;
-        TypeText(draw, text, road);
+        TypeText(draw, more, text, road);
         if (HasFatalFailure())
             return;
         // Off the last line, so that it is formatted as the others.
@@ -733,10 +898,11 @@ TEST_F(StlGrammarTyping, TextTypedAlongARoadOfKeysIsTheTextImported)
         std::string textShown;
         for (const TextLine& line : text)
             textShown += "  " + line.text + "\n";
-        if (typed != imported || keptTyped != kept)
+        const std::string keptFaults = KeptNoErrors(m_main, text);
+        if (typed != imported || keptTyped != kept || !keptFaults.empty())
             failures += "seed " + std::to_string(seed) + ": the text\n" + textShown + "typed along\n" + road +
                         "gives\n" + Describe(typed) + "where Import gives\n" + Describe(imported) +
-                        (keptTyped != kept ? "and the kept lines differ\n" : "");
+                        (keptTyped != kept ? "and the kept lines differ\n" : "") + keptFaults;
         if (!m_boxes.empty())
         {
             failures +=
