@@ -8,11 +8,12 @@
 # - an Undo command bound with OnCommand or OnUpdateCommandUI instead of PdBindUndo;
 # - a window source that asks the executive (or its gate) to undo without the rule's header.
 # Tolerated files carry their reason below.
-import os
 import re
 import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import source_rules
+from source_rules import line_of, strip_comments
+
 TREES = ["code/user", "tools/keypad"]
 
 BINDING = re.compile(r"\b(OnCommand|OnUpdateCommandUI|enable)\s*\(\s*(\w*UNDO\w*|5764[34])\b")
@@ -40,11 +41,6 @@ TOLERATED = {
 }
 
 
-def strip_comments(text):
-    text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
-    return re.sub(r"//[^\n]*", "", text)
-
-
 def problems_of(rel, text):
     """The problems of one source, `rel` its path from the top of the tree."""
     tolerated = TOLERATED.get(rel)
@@ -52,37 +48,17 @@ def problems_of(rel, text):
     found = []
     if tolerated != "binding":
         for match in BINDING.finditer(code):
-            line = code.count("\n", 0, match.start()) + 1
+            line = line_of(code, match)
             found.append(f"{rel}:{line}: Undo bound by hand ({match.group(1)}); bind it with PdBindUndo")
     if tolerated != "call" and not RULE_HEADER.search(text):
         for match in UNDO_CALL.finditer(code):
-            line = code.count("\n", 0, match.start()) + 1
+            line = line_of(code, match)
             found.append(f"{rel}:{line}: the document is asked to undo outside the undo rule (PdUndoRule.h)")
     return found
 
 
-def sources():
-    for tree in TREES:
-        for folder, dirs, files in os.walk(os.path.join(ROOT, tree)):
-            dirs[:] = [d for d in dirs if d != "tests"]
-            for name in files:
-                if name.endswith((".cpp", ".h")):
-                    path = os.path.join(folder, name)
-                    yield os.path.relpath(path, ROOT).replace(os.sep, "/"), path
-
-
 def main():
-    found = []
-    for rel, path in sources():
-        with open(path, encoding="utf-8", errors="replace") as f:
-            found.extend(problems_of(rel, f.read()))
-    for problem in found:
-        print(problem)
-    if found:
-        print(f"{len(found)} undo rule problem(s)")
-        return 1
-    print("undo rule: every editor's Undo goes through the one rule")
-    return 0
+    return source_rules.run(TREES, problems_of, "undo rule", "every editor's Undo goes through the one rule")
 
 
 if __name__ == "__main__":
