@@ -69,6 +69,7 @@ struct CopyDoor
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     UINT menu;
+    bool context = false; // the menu entry chosen in the selection's context menu
 };
 const CopyDoor kCopyDoors[] = {
     {"Ctrl+C", false, Qt::Key_C, Qt::ControlModifier, 0},
@@ -77,6 +78,17 @@ const CopyDoor kCopyDoors[] = {
     {"Ctrl+X", true, Qt::Key_X, Qt::ControlModifier, 0},
     {"Shift+Delete", true, Qt::Key_Delete, Qt::ShiftModifier, 0},
     {"Edit > Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT},
+};
+// The same, and the context menu's Copy and Cut.
+const CopyDoor kCopyAndContextMenuDoors[] = {
+    {"Ctrl+C", false, Qt::Key_C, Qt::ControlModifier, 0},
+    {"Ctrl+Insert", false, Qt::Key_Insert, Qt::ControlModifier, 0},
+    {"Edit > Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY},
+    {"the context menu's Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY, true},
+    {"Ctrl+X", true, Qt::Key_X, Qt::ControlModifier, 0},
+    {"Shift+Delete", true, Qt::Key_Delete, Qt::ShiftModifier, 0},
+    {"Edit > Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT},
+    {"the context menu's Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT, true},
 };
 
 // What held the clipboard before the test's copy, and how it is put there.
@@ -645,25 +657,7 @@ TEST_F(AppTreeInsert, ADoubleClickedInstructionGoesToTheStatementListCaret)
 TEST_F(AppTreeInsert, AUnitCopiedOrCutInTheTreePastesAsANewUnitByEveryDoor)
 {
     StartActive();
-    struct Door
-    {
-        const char* name;
-        bool cut;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        UINT menu;
-        bool context;
-    };
-    const Door doors[] = {
-        {"Ctrl+C", false, Qt::Key_C, Qt::ControlModifier, 0, false},
-        {"Ctrl+Insert", false, Qt::Key_Insert, Qt::ControlModifier, 0, false},
-        {"Edit > Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY, false},
-        {"the tree's context menu's Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY, true},
-        {"Ctrl+X", true, Qt::Key_X, Qt::ControlModifier, 0, false},
-        {"Shift+Delete", true, Qt::Key_Delete, Qt::ShiftModifier, 0, false},
-        {"Edit > Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT, false},
-        {"the tree's context menu's Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT, true},
-    };
+    const auto& doors = kCopyAndContextMenuDoors;
     const Pd_ID main = m_main;
     const struct
     {
@@ -707,7 +701,7 @@ TEST_F(AppTreeInsert, AUnitCopiedOrCutInTheTreePastesAsANewUnitByEveryDoor)
         return static_cast<int>(units);
     };
     int cases = 0;
-    for (const Door& door : doors)
+    for (const CopyDoor& door : doors)
         for (const auto& owner : owners)
         {
             SCOPED_TRACE(std::string(door.name) + ", before: " + owner.name);
@@ -1027,25 +1021,7 @@ TEST_F(AppTableClipboard, SelectedRowsReachTheClipboardByEveryDoor)
                 }
             return 0;
         })};
-    struct Door
-    {
-        const char* name;
-        bool cut;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        UINT menu;
-        bool context;
-    };
-    const Door doors[] = {
-        {"Ctrl+C", false, Qt::Key_C, Qt::ControlModifier, 0, false},
-        {"Ctrl+Insert", false, Qt::Key_Insert, Qt::ControlModifier, 0, false},
-        {"Edit > Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY, false},
-        {"the context menu's Copy", false, Qt::Key_unknown, {}, ID_PD_EDIT_COPY, true},
-        {"Ctrl+X", true, Qt::Key_X, Qt::ControlModifier, 0, false},
-        {"Shift+Delete", true, Qt::Key_Delete, Qt::ShiftModifier, 0, false},
-        {"Edit > Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT, false},
-        {"the context menu's Cut", true, Qt::Key_unknown, {}, ID_PD_EDIT_CUT, true},
-    };
+    const auto& doors = kCopyAndContextMenuDoors;
     const struct
     {
         const char* name;
@@ -1293,7 +1269,7 @@ TEST_F(AppTableClipboard, SelectedRowsReachTheClipboardByEveryDoor)
         QApplication::processEvents();
         const std::string first = table->first();
         ASSERT_FALSE(first.empty()) << table->name;
-        for (const Door& door : doors)
+        for (const CopyDoor& door : doors)
             for (const auto& owner : owners)
             {
                 SCOPED_TRACE(std::string(table->name) + ", " + door.name + ", before: " + owner.name);
