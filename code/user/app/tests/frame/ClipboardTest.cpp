@@ -1458,9 +1458,9 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksAreCopiedWhereverTheKeysWereBefore)
 }
 
 // The other way round: networks selected in the margin, then a cell of the local variable
-// table clicked. The keys and Edit > Copy and Cut take the cell, which the user acted on last,
-// and leave the networks; Edit > Paste puts a cut cell back. Networks selected while the cell
-// keeps the keys are what Edit > Copy takes.
+// table clicked. The keys and Edit > Copy, Cut and Delete take the cell, which the user acted
+// on last, and leave the networks; Edit > Paste puts a cut cell back, Edit > Undo a deleted one.
+// Edit > Select All while the cell has the keys selects the table's rows.
 TEST_F(AppMarginCopy, ALocalVariableCellClickedAfterTheMarginIsWhatIsCopied)
 {
     StartActive();
@@ -1524,21 +1524,40 @@ TEST_F(AppMarginCopy, ALocalVariableCellClickedAfterTheMarginIsWhatIsCopied)
     }
     EXPECT_EQ(cases, 6);
 
-    // Networks selected after the cell took the keys (Edit > Select All: the unit's comment and
-    // all its networks) are what Edit > Copy takes.
+    // Edit > Delete after the same road deletes what the cell holds, not the networks selected
+    // before the click; Edit > Undo gives it back.
     m_boxes.clear();
-    QGuiApplication::clipboard()->clear();
+    view = ShowUnit(m_main);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickMargin(view, 1));
+    ASSERT_TRUE(view->HasRange());
+    ASSERT_NO_FATAL_FAILURE(clickCell());
+    ChooseMenu(ID_PD_EDIT_DELETE_SELECTION);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+    unsigned short networks = 0;
+    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+    EXPECT_EQ(networks, 2) << "Edit > Delete deleted the networks";
+    EXPECT_NE(std::string(grid.GetValueRowCol(1, 1).GetString()), "Speed") << "Edit > Delete left the cell";
+    ChooseMenu(ID_PD_EDIT_UNDO);
+    QApplication::processEvents();
+    EXPECT_EQ(std::string(grid.GetValueRowCol(1, 1).GetString()), "Speed") << "Edit > Undo left the cell empty";
+    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+    EXPECT_EQ(networks, 2);
+
+    // Edit > Select All while the cell has the keys selects the table's rows, not the networks.
+    m_boxes.clear();
     view = ShowUnit(m_main);
     ASSERT_NE(view, nullptr);
     ASSERT_NO_FATAL_FAILURE(clickCell());
+    grid.ClearSelection();
     ChooseMenu(ID_PD_EDIT_SELECT_ALL);
     QApplication::processEvents();
-    ASSERT_TRUE(view->HasRange());
-    ASSERT_TRUE(grid.GetView()->isAncestorOf(QApplication::focusWidget()) || grid.GetView()->hasFocus());
-    ChooseMenu(ID_PD_EDIT_COPY);
-    QApplication::processEvents();
     EXPECT_TRUE(m_boxes.empty()) << Boxes();
-    EXPECT_FALSE(NetworksOnClipboard().isEmpty()) << "the clipboard does not hold the networks";
+    const CZelGridRange rows = grid.GetSelection();
+    EXPECT_TRUE(rows.IsValid()) << "Edit > Select All selected none of the table's rows";
+    EXPECT_EQ(rows.bottom, grid.GetRowCount());
+    ASSERT_TRUE(grid.GetView()->isAncestorOf(QApplication::focusWidget()) || grid.GetView()->hasFocus());
 }
 
 // What the user selects inside a network, copied or cut through each key and Edit > Copy and

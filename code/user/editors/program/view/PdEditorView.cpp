@@ -1183,18 +1183,21 @@ void PdEditorView::OnContextMenu(CWnd*, CPoint point)
 
 BOOL PdEditorView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
-    // Undo, Cut, Copy and Paste are the local variable table's while it has the keys: a click
-    // into the table (or a key that moves there) does not make it the active view, and the
-    // Edit menu or a key the frame routes would otherwise work on the networks.
-    if (nID == ID_PE_EDIT_UNDO || nID == ID_PE_EDIT_CUT || nID == ID_PE_EDIT_COPY || nID == ID_PE_EDIT_PASTE)
+    // The Edit menu's commands of a selection (Undo, Cut, Copy, Paste, Delete, Select All) are
+    // the local variable table's while it has the keys: a click into the table (or a key that
+    // moves there) does not make it the active view, and the Edit menu or a key the frame routes
+    // would otherwise work on the networks (Delete took the networks selected before the click).
+    const bool selection = nID == ID_PE_EDIT_CUT || nID == ID_PE_EDIT_COPY || nID == ID_PE_EDIT_PASTE ||
+                           nID == ID_PE_DELETE_SELECTION;
+    if (selection || nID == ID_PE_EDIT_UNDO || nID == ID_PE_EDIT_SELECT_ALL)
     {
         QWidget* focus = QApplication::focusWidget();
         PdLocalVarTableView* table = GetVarTableView();
         QWidget* own = table ? table->GetWidget() : nullptr;
-        // Networks selected after the table took the keys (Edit > Select All, say) are the
-        // selection that Cut, Copy and Paste take; a click into the table after that is the
-        // table's again.
-        const bool networks = nID != ID_PE_EDIT_UNDO && HasRange() && m_nRangeActStamp > m_nTableActStamp;
+        // Networks selected after the table took the keys (by a key of the networks, say) are
+        // the selection that Cut, Copy, Paste and Delete take; a click into the table after that
+        // is the table's again.
+        const bool networks = selection && HasRange() && m_nRangeActStamp > m_nTableActStamp;
         if (!networks && focus && own && (focus == own || own->isAncestorOf(focus)))
             return table->OnCmdMsg(nID, pCmdUI);
     }
