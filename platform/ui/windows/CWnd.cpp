@@ -8,6 +8,7 @@
 #include <ui/windows/ZelVirtualKey.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMutex>
@@ -178,6 +179,16 @@ private:
     CWnd* m_pWnd;
 };
 
+namespace
+{
+// Whether the keys move for a menu: a popup menu opening or closing, the menu bar entered or
+// left by its keys.
+bool ForMenu(Qt::FocusReason reason)
+{
+    return reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
+}
+} // namespace
+
 bool CWndEventBridge::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_pWnd->GetWidget())
@@ -245,11 +256,17 @@ bool CWndEventBridge::eventFilter(QObject* watched, QEvent* event)
                            : false;
         return left ? Run([&] { m_pWnd->OnLButtonDblClk(flags, pt); }) : false;
     }
+    // A menu that opens, or the menu bar that the keys walk, does not take the keys from the
+    // window: the window neither loses nor gets them again (its editor would commit, and could
+    // ask or refuse, inside the menu's opening, and a box there closes the menu under the menu
+    // bar's hands).
     case QEvent::FocusIn:
-        Run([this] { m_pWnd->OnSetFocus(nullptr); });
+        if (!ForMenu(static_cast<QFocusEvent*>(event)->reason()))
+            Run([this] { m_pWnd->OnSetFocus(nullptr); });
         return false;
     case QEvent::FocusOut:
-        Run([this] { m_pWnd->OnKillFocus(nullptr); });
+        if (!ForMenu(static_cast<QFocusEvent*>(event)->reason()))
+            Run([this] { m_pWnd->OnKillFocus(nullptr); });
         return false;
     case QEvent::Close:
     {

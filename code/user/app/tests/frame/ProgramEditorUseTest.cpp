@@ -32,6 +32,8 @@
 #include <testing/TypeKeys.h>
 
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QClipboard>
 #include <QLineEdit>
@@ -1734,6 +1736,55 @@ TEST_F(ProgramEditorUse, LeavingAnOperandEditorLeavesTheCursorInTheCode)
         }
         EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
     }
+}
+
+// A menu opened over an operand's editor that holds a text the operand refuses: opening the
+// menu leaves the editor and its text as they were, as a menu does on the desktop, so no
+// refusal comes up inside the menu's opening (a box there closed the menu under the menu bar,
+// which then opened a menu that was gone and ended the program). Each menu of the menu bar by
+// its letter, and Escape after it; the editor then still has the keys and its text, and
+// refuses the text once, when the user leaves it by Enter.
+TEST_F(ProgramEditorUse, AMenuOpenedOverARefusedOperandLeavesTheEditorAsItWas)
+{
+    Start();
+    OpenMain();
+    ASSERT_EQ(GRID_SetElementInst(m_main, 0, GridOperand(0, 0, 1), kContactId, 0, 0, &m_cell, &m_rect), 0);
+    Frame().RefreshAll(7);
+    QApplication::processEvents();
+    ASSERT_NE(FocusFirstCell(), nullptr);
+    Key(Qt::Key_Return);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "Enter on the contact opened no operand editor";
+    Type("LD I0.0");
+    const QString typed = editor->text();
+    QMenuBar* bar = Window()->menuBar();
+    for (const char letter : {'F', 'E', 'V', 'P', 'D', 'T', 'W', 'H'})
+    {
+        SCOPED_TRACE(std::string("Alt+") + letter);
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(letter), Qt::AltModifier);
+        RunModalLoop();
+        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+        m_boxes.clear();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "no menu opened";
+        EXPECT_EQ(bar->activeAction() ? bar->activeAction()->menu() : nullptr, menu);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        RunModalLoop();
+        // Escape leaves the menu bar with the keys; a second Escape gives them back.
+        if (QApplication::focusWidget() == bar)
+            QTest::keyClick(bar, Qt::Key_Escape);
+        RunModalLoop();
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), editor)
+            << "the editor lost the keys to "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->text(), typed);
+    }
+    m_answers.push_back(IDOK);
+    Key(Qt::Key_Return);
+    RunModalLoop();
+    EXPECT_EQ(m_boxes.size(), 1u) << BoxTexts().GetString();
 }
 
 } // namespace
