@@ -96,14 +96,20 @@ class BottlingRoad(ProgramRoad):
         self.number += 1
         return x.screenshot(os.path.join(self.shots, "bottling-%s-%02d-%s.png" % (self.part, self.number, what)))
 
+    # The status chart's Current Value column, all its rows: while chart status runs, the values
+    # there change all the time (x0, y0, x1, y1).
+    LIVE_VALUES = (522, 121, 673, 540)
+
+    def at_rest(self):
+        """The screen at rest; while chart status runs, all of it but the values that status
+        draws (see LIVE_VALUES)."""
+        return x.settle(ignore=self.LIVE_VALUES if self.live else None)
+
     def quiet(self, what):
         """The screen at rest with no message box up (one that is up is kept in a screenshot and
-        is a failure). While status runs the values change on the screen all the time: then a
-        moment's wait in place of the rest."""
-        if self.live:
-            time.sleep(1)
-        else:
-            x.settle()
+        is a failure). While chart status runs its values change all the time: the rest of the
+        screen is waited for."""
+        self.at_rest()
         if self.box_up():
             self.shot("box")
             key("Return")
@@ -156,9 +162,7 @@ class BottlingRoad(ProgramRoad):
         # row just typed, Down twice reaches the open row of the next kind, Left twice its name.
         for i, (kind, name, data_type) in enumerate(bottling.SUBROUTINE_VARIABLES):
             if i > 0:
-                for k in ("Down", "Down", "Left", "Left"):
-                    key(k)
-                    time.sleep(0.2)
+                x.keys_at_rest("Down", "Down", "Left", "Left")
             type_text(name + "\t")
             x.settle()
             type_text(data_type + "\n")
@@ -213,9 +217,7 @@ class BottlingRoad(ProgramRoad):
 
     def step_data_block(self):
         """The data block: its lines typed under its heading comments."""
-        self.menu("v", "c")
-        time.sleep(0.4)
-        key("d")
+        self.menu("v", "c", "d")
         x.settle()
         x.click(600, 300)
         key("End", "Control_L")
@@ -328,9 +330,7 @@ class BottlingRoad(ProgramRoad):
         self.preview("symbols")
         self.click_navigation(self.NAV_STATUS_CHART)
         self.preview("chart")
-        self.menu("v", "c")
-        time.sleep(0.4)
-        key("d")
+        self.menu("v", "c", "d")
         x.settle()
         self.preview("data-block")
         self.program_editor()
@@ -356,7 +356,6 @@ class BottlingRoad(ProgramRoad):
         self.shot("print-dialog")
         for y in (329, 343, 357, 371, 399):
             x.click(354, y)
-            time.sleep(0.2)
         x.settle()
         self.shot("print-all-chosen")
         printing = x.window_ids()
@@ -405,13 +404,11 @@ class BottlingRoad(ProgramRoad):
         old = x.clipboard_text()
         key("a", "Control_L")
         key("c", "Control_L")
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            now = x.clipboard_text()
-            if now is not None and now != old:
-                return now
-            time.sleep(0.25)
-        return x.clipboard_text()
+        try:
+            return x.wait_until(lambda: (lambda now: now if now is not None and now != old else None)(x.clipboard_text()),
+                                10, "")
+        except RuntimeError:
+            return x.clipboard_text()
 
     def file_name(self, path, dialog):
         """The path typed into a file dialog's name field (as x.type_file_name does it). The
@@ -450,18 +447,18 @@ class BottlingRoad(ProgramRoad):
         self.chart_row(row, bit, "Bit", "2#1")
         self.force_row(row, bit)
         if shot:
-            time.sleep(1)
+            self.at_rest()
             self.shot(shot)
 
     def chart_status_on(self):
         """The status chart from the navigation bar and chart status: the values show."""
         self.click_navigation(self.NAV_STATUS_CHART)
-        time.sleep(1)
+        self.at_rest()
         typed = x.Screen(*self.CHART_VALUES)
         self.debug_item(self.START_CHART_STATUS)
         self.screen_shows(lambda screen: screen.differs(typed), "chart status shows no values", region=self.CHART_VALUES)
         self.live = True
-        time.sleep(1)
+        self.at_rest()
         self.shot("chart-status")
 
     def step_chart_online(self):
@@ -479,13 +476,13 @@ class BottlingRoad(ProgramRoad):
         self.force_row(0, "AIW0")
         self.holds(lambda held: v_real(held, 0) == 5.0 and abs(v_real(held, 4) - 2.23607) < 1e-5,
                    "AIW0 forced to 16000 did not give VD0 = 5.0 and VD4 = SQRT(5.0) = 2.23607")
-        time.sleep(1)
+        self.at_rest()
         self.shot("chart-aiw0-forced")
         # A good bottle at the eye: shifted into the register, counted.
         self.force_row(4, "I0.3")
         self.force_row(3, "I0.2")
         self.holds(lambda held: v_bytes(held, 24, 1) == "01", "the shift register VB24 did not take the good bottle")
-        time.sleep(1)
+        self.at_rest()
         self.shot("chart-shifted-and-counted")
         # The filling time runs while I0.5 is on (typed into the last row in place of VB49), and
         # its reset I0.6 (in place of VB48) sets it back.
@@ -499,7 +496,7 @@ class BottlingRoad(ProgramRoad):
         held = self.holds(lambda held: v_word(held, 18) != ticks, "the controller does not scan after I0.7 was forced")
         self.expect(v_word(held, 20) == counted,
                     "the JMP does not skip the scan counter: VW20 went from %s to %s" % (counted, v_word(held, 20)))
-        time.sleep(1)
+        self.at_rest()
         self.shot("chart-jmp-skips")
         # The start button pressed (I0.0 typed into an empty row and forced): the conveyor's latch
         # holds, and program status has power flow to show in each language.
@@ -510,7 +507,7 @@ class BottlingRoad(ProgramRoad):
         held = self.holds(lambda held: v_word(held, 22) == 11 and v_word(held, 102) == 2,
                           "I1.0 forced did not take 11 out of the table into VW22 and leave its count 2")
         self.expect(held.get("mode") == "RUN", "the controller left RUN after FIFO through the pointer")
-        time.sleep(1)
+        self.at_rest()
         self.shot("chart-taken-out")
         print("controller after the forces:", held, flush=True)
         self.debug_item(self.START_CHART_STATUS)  # off
@@ -533,20 +530,25 @@ class BottlingRoad(ProgramRoad):
         if self.dialog_up():
             self.shot("status-%s-asked" % view)
             raise StepFailed("Start Program Status in %s asked a question" % view)
-        time.sleep(1)
+        # While program status runs the editor's networks change all the time: a page is waited
+        # for by the editor's scroll bar, and the rest of the screen at rest.
+        x.settle(ignore=self.EDITOR)
         self.shot("status-%s-1" % view)
         for page in range(2, count + 1):
+            before = x.Screen(*self.EDITOR_SCROLL_BAR)
             key("Next")
             key("Next")
-            time.sleep(1.5)
+            self.screen_shows(lambda screen: screen.differs(before), "Page Down in %s status did not page" % view,
+                              region=self.EDITOR_SCROLL_BAR)
+            x.settle(ignore=self.EDITOR)
             self.shot("status-%s-%d" % (view, page))
         self.debug_item(self.START_PROGRAM_STATUS)  # off
         if view == "stl":
             self.screen_shows(lambda screen: not shown(screen), "program status in %s did not stop" % view)
         else:
             # (In the ladder and FBD the blue measured did not fall below the threshold once
-            # status was stopped: the stop is not measured there, the screenshots show it.)
-            time.sleep(2)
+            # status was stopped: the stop is not measured there, the screenshots show it.) The
+            # stopped status draws its networks once more: the screen comes to rest.
             x.settle()
 
     def step_program_status(self):

@@ -15,7 +15,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 import xvfb_driver as x
 from xvfb_edit_road import Road, StepFailed
@@ -50,9 +49,14 @@ class PasteRoad(Road):
         one came up."""
         before = x.settle()
         x.key("v", "Control_L")
-        time.sleep(0.5)
-        self.alive("Ctrl+V " + what)
+        # The program's answer: a message box, or what was pasted on the screen.
+        try:
+            x.wait_until(lambda: self.process.poll() is not None or self.box_up() or
+                         x.Screen().differs(before, self.EDITOR), x.WAIT, "")
+        except RuntimeError:
+            pass  # the check below says what the screen showed
         x.settle()
+        self.alive("Ctrl+V " + what)
         boxed = self.box_up()
         self.shot("after-ctrl-v")
         if boxed:

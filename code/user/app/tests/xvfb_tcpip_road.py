@@ -17,7 +17,6 @@ import re
 import shutil
 import signal
 import subprocess
-import time
 
 import xvfb_driver as x
 from xvfb_driver import environment, key, run, start, type_text
@@ -103,7 +102,6 @@ class TcpIpRoad(OnlineRoad):
     def scroll_navigation(self, arrow):
         for _ in range(20):
             x.click(*arrow)
-            time.sleep(0.05)
         x.settle()
 
     def step_interface(self):
