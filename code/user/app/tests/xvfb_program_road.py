@@ -57,6 +57,7 @@ class ProgramRoad(StatusRoad):
     TAB_X = xvfb_edit_road.Road.TAB_X
     comment_bars = xvfb_edit_road.Road.comment_bars
     place = xvfb_edit_road.Road.place
+    answered = xvfb_edit_road.Road.answered
     dismiss_boxes = xvfb_edit_road.Road.dismiss_boxes
     menu_appeared = staticmethod(xvfb_edit_road.Road.menu_appeared)
     output_text = xvfb_edit_road.Road.output_text
