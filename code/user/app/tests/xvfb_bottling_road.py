@@ -85,9 +85,14 @@ class BottlingRoad(ProgramRoad):
     # first holds EN).
     VAR_NAME = (390, 149)
 
-    def __init__(self, program, peer, work, shots, part):
+    def __init__(self, program, peer, work, shots, part, prepared=None):
         super().__init__(program, peer, work, shots)
         self.part = part
+        # The project that the part "project" prepares (the import, the data block and the
+        # chart typed, saved and compiled without errors), which the online parts open in place
+        # of typing it all again: where the part "project" puts it, where they take it from.
+        self.share = prepared if part == "project" else None
+        self.prepared = prepared if part in ("cable", "tcpip") else None
         self.live = False  # status runs: the screen is never at rest
         self.first = os.path.join(work, "bottling.pdp")
         self.pdf = os.path.join(work, "bottling.pdf")
@@ -265,8 +270,9 @@ class BottlingRoad(ProgramRoad):
         self.shot("chart-typed")
 
     def step_compile(self):
-        """Save under a typed name; Compile All: 0 errors."""
-        self.save_as(self.first, first=True)
+        """Save under a typed name (the prepared project has its name); Compile All: 0 errors."""
+        if not self.prepared:
+            self.save_as(self.first, first=True)
         text, errors = self.compile_all()
         self.shot("compiled")
         self.expect(errors == 0, "Compile All: Total errors: %d, not 0: %s" % (errors, text.strip()))
@@ -583,7 +589,35 @@ class BottlingRoad(ProgramRoad):
               flush=True)
         self.expect(ink >= self.COMPARE_ADDRESS_INK[self.part], "the Compare dialog shows no remote address")
 
+    def project_to_open(self):
+        """An online part with the prepared project opens a copy of it in its own work folder."""
+        if not self.prepared:
+            return ()
+        shutil.copyfile(self.prepared, self.first)
+        x.give(self.first)
+        return (self.first,)
+
+    def step_open_prepared(self):
+        """The prepared project as the typed one leaves the program: its status chart in front,
+        maximized (a project opened again shows its editors in windows of their own)."""
+        self.click_navigation(self.NAV_STATUS_CHART)
+        x.settle()
+        self.maximize_editor()
+        self.quiet("the status chart of the prepared project")
+        self.shot("prepared-chart")
+
+    def share_prepared(self):
+        """The part "project", once the program has ended: its saved project where the online
+        parts open it from (written beside it and renamed, so that a part never reads half a
+        file)."""
+        os.makedirs(os.path.dirname(self.share), exist_ok=True)
+        shutil.copyfile(self.first, self.share + ".part")
+        os.replace(self.share + ".part", self.share)
+        print("prepared project:", self.share, flush=True)
+
     def steps(self):
+        if self.part == "project":
+            return (self.step_start_alone, self.step_import, self.step_data_block, self.step_chart, self.step_compile)
         if self.part == "edit":
             return (self.step_start_alone, self.step_latch, self.step_subroutine, self.step_main, self.step_interrupt,
                     self.step_compile, self.step_views)
@@ -592,11 +626,15 @@ class BottlingRoad(ProgramRoad):
                     self.step_compile, self.step_preview, self.step_print)
         link = (self.step_start, self.step_find_station) if self.part == "cable" else \
             (self.step_start, self.step_interface, self.step_address)
-        return link + (self.step_import, self.step_data_block, self.step_chart, self.step_compile, self.step_download,
-                       self.step_run, self.step_chart_online, self.step_program_status, self.step_upload,
-                       self.step_compare)
+        # The project typed as the part "project" types it, or opened as it prepared it.
+        project = (self.step_open_prepared,) if self.prepared else (self.step_import, self.step_data_block,
+                                                                     self.step_chart)
+        return link + project + (self.step_compile, self.step_download, self.step_run, self.step_chart_online,
+                                 self.step_program_status, self.step_upload, self.step_compare)
 
     def run(self):
+        if self.share and os.path.exists(self.share):
+            os.remove(self.share)  # an earlier run's: a part that opens it waits for this one's
         os.makedirs(self.shots, exist_ok=True)
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.work)
@@ -616,6 +654,8 @@ class BottlingRoad(ProgramRoad):
                     kept = True
                     return
             self.exit_and_finish("exit after the bottling road")
+            if self.share:
+                self.share_prepared()
         finally:
             if not kept:
                 self.end_all()
@@ -647,7 +687,9 @@ class BottlingTcpIpRoad(BottlingRoad):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--part", choices=("edit", "tables", "cable", "tcpip"), required=True)
+    parser.add_argument("--part", choices=("project", "edit", "tables", "cable", "tcpip"), required=True)
+    parser.add_argument("--prepared", default="",
+                        help="the project the part project prepares, which the online parts open")
     parser.add_argument("--as-user", action="store_true")
     parser.add_argument("--prefer", default="")
     parser.add_argument("--plcsim", default="")
@@ -665,7 +707,9 @@ def main():
     x.run_as_user(args.as_user)
     print("program:", program, "peer:", peer, "as the ordinary user" if x.as_user else "", flush=True)
     road = BottlingTcpIpRoad if args.part == "tcpip" else BottlingRoad
-    road(program, peer, args.work, args.shots, args.part).run()
+    if args.part == "project" and not args.prepared:
+        parser.error("the part project needs --prepared")
+    road(program, peer, args.work, args.shots, args.part, args.prepared or None).run()
 
 
 if __name__ == "__main__":

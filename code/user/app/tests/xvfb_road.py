@@ -393,11 +393,15 @@ class OnlineRoad:
 
     # The steps.
 
+    def project_to_open(self):
+        """The command line's project of the road's start: none, a new project."""
+        return ()
+
     def step_start(self):
         self.start_peer()
         env = environment(self.work)
         env["ZEL_SERIAL_PORT_1"] = self.device
-        self.process = start(self.program, env)
+        self.process = start(self.program, env, *self.project_to_open())
         self.shot("started")
 
     def step_find_station(self):
