@@ -740,16 +740,17 @@ def keys_at_rest(*names, quiet=0.3):
         settle(quiet)
 
 
-def respond(what, *keys, seconds=WAIT):
+def respond(what, *keys, seconds=WAIT, quiet=0.6):
     """Presses keys (each a keysym name, or a tuple of the name and its modifiers) and waits
     until the program answers them: a window opens or closes, or the screen changes in more
-    than a text cursor's blink; then until the screen is at rest. Gives back the reading."""
-    before = settle()
+    than a text cursor's blink; then until the screen is at rest (for the quiet time, before
+    the keys and after the answer). Gives back the reading."""
+    before = settle(quiet)
     ids = window_ids()
     for k in keys:
         key(*k) if isinstance(k, tuple) else key(k)
     wait_screen(lambda screen: window_ids() != ids or changed_points(screen, before) > 64, what, seconds)
-    return settle()
+    return settle(quiet)
 
 
 def next_page(what, seconds=WAIT):

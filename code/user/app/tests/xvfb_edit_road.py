@@ -89,9 +89,9 @@ class Road:
 
     def answered(self, what, *keys):
         """Presses keys and waits until the program answers them on the screen (see
-        x.respond)."""
+        x.respond); the answer seen, a short rest tells that it is drawn."""
         try:
-            return x.respond(what, *keys)
+            return x.respond(what, *keys, quiet=0.3)
         except RuntimeError as error:
             raise StepFailed(str(error))
 
