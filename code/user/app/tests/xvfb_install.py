@@ -101,12 +101,19 @@ def point_at(window):
         for x in range(window[1] + 20, window[1] + window[3] - 10, 20):
             if not any(o[1] <= x < o[1] + o[3] and o[2] <= y < o[2] + o[4] for o in others):
                 xvfb_driver.move(x, y)
-                X11.XSetInputFocus(DISPLAY, window[0], 2, 0)  # RevertToParent, CurrentTime
-                X11.XSync(DISPLAY, 0)
-                xvfb_driver.note_input()
-                xvfb_driver.wait_until(lambda: xvfb_driver.keyboard_window() == window[0], xvfb_driver.WAIT,
-                                       "the keyboard did not go to the window")
-                xvfb_driver.settle()
+
+                # The keyboard given to the window until it stays there once the screen is at
+                # rest: a window that closed just before may hand it to another of the
+                # program's windows after this.
+                def kept():
+                    if xvfb_driver.keyboard_window() != window[0]:
+                        X11.XSetInputFocus(DISPLAY, window[0], 2, 0)  # RevertToParent, CurrentTime
+                        X11.XSync(DISPLAY, 0)
+                        xvfb_driver.note_input()
+                    xvfb_driver.settle()
+                    return xvfb_driver.keyboard_window() == window[0]
+
+                xvfb_driver.wait_until(kept, xvfb_driver.WAIT, "the keyboard did not stay in the window")
                 return
     raise RuntimeError("the window is covered by others")
 
