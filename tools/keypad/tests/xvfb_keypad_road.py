@@ -124,7 +124,7 @@ def main():
         raise RuntimeError("the running editor did not open the file handed over: %s" % window_titles())
     settle()
     screenshot(os.path.join(shots, "padwright-handed-over.png"))
-    menu("f", "x", pause=0.5)
+    menu("f", "x")
     finish(process, "exit after Save")
 
     if not os.path.exists(keypad):

@@ -85,9 +85,14 @@ class BottlingRoad(ProgramRoad):
     # first holds EN).
     VAR_NAME = (390, 149)
 
-    def __init__(self, program, peer, work, shots, part):
+    def __init__(self, program, peer, work, shots, part, prepared=None):
         super().__init__(program, peer, work, shots)
         self.part = part
+        # The project that the part "project" prepares (the import, the data block and the
+        # chart typed, saved and compiled without errors), which the online parts open in place
+        # of typing it all again: where the part "project" puts it, where they take it from.
+        self.share = prepared if part == "project" else None
+        self.prepared = prepared if part in ("cable", "tcpip") else None
         self.live = False  # status runs: the screen is never at rest
         self.first = os.path.join(work, "bottling.pdp")
         self.pdf = os.path.join(work, "bottling.pdf")
@@ -96,14 +101,20 @@ class BottlingRoad(ProgramRoad):
         self.number += 1
         return x.screenshot(os.path.join(self.shots, "bottling-%s-%02d-%s.png" % (self.part, self.number, what)))
 
+    # The status chart's Current Value column, all its rows: while chart status runs, the values
+    # there change all the time (x0, y0, x1, y1).
+    LIVE_VALUES = (522, 121, 673, 540)
+
+    def at_rest(self):
+        """The screen at rest; while chart status runs, all of it but the values that status
+        draws (see LIVE_VALUES)."""
+        return x.settle(ignore=self.LIVE_VALUES if self.live else None)
+
     def quiet(self, what):
         """The screen at rest with no message box up (one that is up is kept in a screenshot and
-        is a failure). While status runs the values change on the screen all the time: then a
-        moment's wait in place of the rest."""
-        if self.live:
-            time.sleep(1)
-        else:
-            x.settle()
+        is a failure). While chart status runs its values change all the time: the rest of the
+        screen is waited for."""
+        self.at_rest()
         if self.box_up():
             self.shot("box")
             key("Return")
@@ -156,9 +167,7 @@ class BottlingRoad(ProgramRoad):
         # row just typed, Down twice reaches the open row of the next kind, Left twice its name.
         for i, (kind, name, data_type) in enumerate(bottling.SUBROUTINE_VARIABLES):
             if i > 0:
-                for k in ("Down", "Down", "Left", "Left"):
-                    key(k)
-                    time.sleep(0.2)
+                x.keys_at_rest("Down", "Down", "Left", "Left")
             type_text(name + "\t")
             x.settle()
             type_text(data_type + "\n")
@@ -213,9 +222,7 @@ class BottlingRoad(ProgramRoad):
 
     def step_data_block(self):
         """The data block: its lines typed under its heading comments."""
-        self.menu("v", "c")
-        time.sleep(0.4)
-        key("d")
+        self.menu("v", "c", "d")
         x.settle()
         x.click(600, 300)
         key("End", "Control_L")
@@ -263,8 +270,9 @@ class BottlingRoad(ProgramRoad):
         self.shot("chart-typed")
 
     def step_compile(self):
-        """Save under a typed name; Compile All: 0 errors."""
-        self.save_as(self.first, first=True)
+        """Save under a typed name (the prepared project has its name); Compile All: 0 errors."""
+        if not self.prepared:
+            self.save_as(self.first, first=True)
         text, errors = self.compile_all()
         self.shot("compiled")
         self.expect(errors == 0, "Compile All: Total errors: %d, not 0: %s" % (errors, text.strip()))
@@ -328,9 +336,7 @@ class BottlingRoad(ProgramRoad):
         self.preview("symbols")
         self.click_navigation(self.NAV_STATUS_CHART)
         self.preview("chart")
-        self.menu("v", "c")
-        time.sleep(0.4)
-        key("d")
+        self.menu("v", "c", "d")
         x.settle()
         self.preview("data-block")
         self.program_editor()
@@ -356,7 +362,6 @@ class BottlingRoad(ProgramRoad):
         self.shot("print-dialog")
         for y in (329, 343, 357, 371, 399):
             x.click(354, y)
-            time.sleep(0.2)
         x.settle()
         self.shot("print-all-chosen")
         printing = x.window_ids()
@@ -405,13 +410,11 @@ class BottlingRoad(ProgramRoad):
         old = x.clipboard_text()
         key("a", "Control_L")
         key("c", "Control_L")
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            now = x.clipboard_text()
-            if now is not None and now != old:
-                return now
-            time.sleep(0.25)
-        return x.clipboard_text()
+        try:
+            return x.wait_until(lambda: (lambda now: now if now is not None and now != old else None)(x.clipboard_text()),
+                                10, "")
+        except RuntimeError:
+            return x.clipboard_text()
 
     def file_name(self, path, dialog):
         """The path typed into a file dialog's name field (as x.type_file_name does it). The
@@ -450,18 +453,18 @@ class BottlingRoad(ProgramRoad):
         self.chart_row(row, bit, "Bit", "2#1")
         self.force_row(row, bit)
         if shot:
-            time.sleep(1)
+            self.at_rest()
             self.shot(shot)
 
     def chart_status_on(self):
         """The status chart from the navigation bar and chart status: the values show."""
         self.click_navigation(self.NAV_STATUS_CHART)
-        time.sleep(1)
+        self.at_rest()
         typed = x.Screen(*self.CHART_VALUES)
         self.debug_item(self.START_CHART_STATUS)
         self.screen_shows(lambda screen: screen.differs(typed), "chart status shows no values", region=self.CHART_VALUES)
         self.live = True
-        time.sleep(1)
+        self.at_rest()
         self.shot("chart-status")
 
     def step_chart_online(self):
@@ -479,13 +482,13 @@ class BottlingRoad(ProgramRoad):
         self.force_row(0, "AIW0")
         self.holds(lambda held: v_real(held, 0) == 5.0 and abs(v_real(held, 4) - 2.23607) < 1e-5,
                    "AIW0 forced to 16000 did not give VD0 = 5.0 and VD4 = SQRT(5.0) = 2.23607")
-        time.sleep(1)
+        self.at_rest()
         self.shot("chart-aiw0-forced")
         # A good bottle at the eye: shifted into the register, counted.
         self.force_row(4, "I0.3")
         self.force_row(3, "I0.2")
         self.holds(lambda held: v_bytes(held, 24, 1) == "01", "the shift register VB24 did not take the good bottle")
-        time.sleep(1)
+        self.at_rest()
         self.shot("chart-shifted-and-counted")
         # The filling time runs while I0.5 is on (typed into the last row in place of VB49), and
         # its reset I0.6 (in place of VB48) sets it back.
@@ -499,7 +502,7 @@ class BottlingRoad(ProgramRoad):
         held = self.holds(lambda held: v_word(held, 18) != ticks, "the controller does not scan after I0.7 was forced")
         self.expect(v_word(held, 20) == counted,
                     "the JMP does not skip the scan counter: VW20 went from %s to %s" % (counted, v_word(held, 20)))
-        time.sleep(1)
+        self.at_rest()
         self.shot("chart-jmp-skips")
         # The start button pressed (I0.0 typed into an empty row and forced): the conveyor's latch
         # holds, and program status has power flow to show in each language.
@@ -510,7 +513,7 @@ class BottlingRoad(ProgramRoad):
         held = self.holds(lambda held: v_word(held, 22) == 11 and v_word(held, 102) == 2,
                           "I1.0 forced did not take 11 out of the table into VW22 and leave its count 2")
         self.expect(held.get("mode") == "RUN", "the controller left RUN after FIFO through the pointer")
-        time.sleep(1)
+        self.at_rest()
         self.shot("chart-taken-out")
         print("controller after the forces:", held, flush=True)
         self.debug_item(self.START_CHART_STATUS)  # off
@@ -533,20 +536,25 @@ class BottlingRoad(ProgramRoad):
         if self.dialog_up():
             self.shot("status-%s-asked" % view)
             raise StepFailed("Start Program Status in %s asked a question" % view)
-        time.sleep(1)
+        # While program status runs the editor's networks change all the time: a page is waited
+        # for by the editor's scroll bar, and the rest of the screen at rest.
+        x.settle(ignore=self.EDITOR)
         self.shot("status-%s-1" % view)
         for page in range(2, count + 1):
+            before = x.Screen(*self.EDITOR_SCROLL_BAR)
             key("Next")
             key("Next")
-            time.sleep(1.5)
+            self.screen_shows(lambda screen: screen.differs(before), "Page Down in %s status did not page" % view,
+                              region=self.EDITOR_SCROLL_BAR)
+            x.settle(ignore=self.EDITOR)
             self.shot("status-%s-%d" % (view, page))
         self.debug_item(self.START_PROGRAM_STATUS)  # off
         if view == "stl":
             self.screen_shows(lambda screen: not shown(screen), "program status in %s did not stop" % view)
         else:
             # (In the ladder and FBD the blue measured did not fall below the threshold once
-            # status was stopped: the stop is not measured there, the screenshots show it.)
-            time.sleep(2)
+            # status was stopped: the stop is not measured there, the screenshots show it.) The
+            # stopped status draws its networks once more: the screen comes to rest.
             x.settle()
 
     def step_program_status(self):
@@ -581,7 +589,35 @@ class BottlingRoad(ProgramRoad):
               flush=True)
         self.expect(ink >= self.COMPARE_ADDRESS_INK[self.part], "the Compare dialog shows no remote address")
 
+    def project_to_open(self):
+        """An online part with the prepared project opens a copy of it in its own work folder."""
+        if not self.prepared:
+            return ()
+        shutil.copyfile(self.prepared, self.first)
+        x.give(self.first)
+        return (self.first,)
+
+    def step_open_prepared(self):
+        """The prepared project as the typed one leaves the program: its status chart in front,
+        maximized (a project opened again shows its editors in windows of their own)."""
+        self.click_navigation(self.NAV_STATUS_CHART)
+        x.settle()
+        self.maximize_editor()
+        self.quiet("the status chart of the prepared project")
+        self.shot("prepared-chart")
+
+    def share_prepared(self):
+        """The part "project", once the program has ended: its saved project where the online
+        parts open it from (written beside it and renamed, so that a part never reads half a
+        file)."""
+        os.makedirs(os.path.dirname(self.share), exist_ok=True)
+        shutil.copyfile(self.first, self.share + ".part")
+        os.replace(self.share + ".part", self.share)
+        print("prepared project:", self.share, flush=True)
+
     def steps(self):
+        if self.part == "project":
+            return (self.step_start_alone, self.step_import, self.step_data_block, self.step_chart, self.step_compile)
         if self.part == "edit":
             return (self.step_start_alone, self.step_latch, self.step_subroutine, self.step_main, self.step_interrupt,
                     self.step_compile, self.step_views)
@@ -590,11 +626,15 @@ class BottlingRoad(ProgramRoad):
                     self.step_compile, self.step_preview, self.step_print)
         link = (self.step_start, self.step_find_station) if self.part == "cable" else \
             (self.step_start, self.step_interface, self.step_address)
-        return link + (self.step_import, self.step_data_block, self.step_chart, self.step_compile, self.step_download,
-                       self.step_run, self.step_chart_online, self.step_program_status, self.step_upload,
-                       self.step_compare)
+        # The project typed as the part "project" types it, or opened as it prepared it.
+        project = (self.step_open_prepared,) if self.prepared else (self.step_import, self.step_data_block,
+                                                                     self.step_chart)
+        return link + project + (self.step_compile, self.step_download, self.step_run, self.step_chart_online,
+                                 self.step_program_status, self.step_upload, self.step_compare)
 
     def run(self):
+        if self.share and os.path.exists(self.share):
+            os.remove(self.share)  # an earlier run's: a part that opens it waits for this one's
         os.makedirs(self.shots, exist_ok=True)
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.work)
@@ -614,6 +654,8 @@ class BottlingRoad(ProgramRoad):
                     kept = True
                     return
             self.exit_and_finish("exit after the bottling road")
+            if self.share:
+                self.share_prepared()
         finally:
             if not kept:
                 self.end_all()
@@ -645,7 +687,9 @@ class BottlingTcpIpRoad(BottlingRoad):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--part", choices=("edit", "tables", "cable", "tcpip"), required=True)
+    parser.add_argument("--part", choices=("project", "edit", "tables", "cable", "tcpip"), required=True)
+    parser.add_argument("--prepared", default="",
+                        help="the project the part project prepares, which the online parts open")
     parser.add_argument("--as-user", action="store_true")
     parser.add_argument("--prefer", default="")
     parser.add_argument("--plcsim", default="")
@@ -663,7 +707,9 @@ def main():
     x.run_as_user(args.as_user)
     print("program:", program, "peer:", peer, "as the ordinary user" if x.as_user else "", flush=True)
     road = BottlingTcpIpRoad if args.part == "tcpip" else BottlingRoad
-    road(program, peer, args.work, args.shots, args.part).run()
+    if args.part == "project" and not args.prepared:
+        parser.error("the part project needs --prepared")
+    road(program, peer, args.work, args.shots, args.part, args.prepared or None).run()
 
 
 if __name__ == "__main__":

@@ -54,7 +54,7 @@ def main():
             if file.read() != damaged[hive]:
                 raise RuntimeError(kept[0] + " does not hold the damaged bytes")
     # PLC > Compile All: the servers were registered again, so the program compiles.
-    menu("p", "a", pause=0.6)
+    menu("p", "a")
     settle()
     screenshot(os.path.join(shots, "damaged-settings-compiled.png"))
     # A click in the output window gives the main window the keyboard back; the compiled new

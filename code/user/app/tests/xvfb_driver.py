@@ -109,6 +109,16 @@ KEYSYMS = {"_": "underscore", "/": "slash", ".": "period", "-": "minus", " ": "s
 # Time the program is given to take in an event before the next one comes.
 KEY_PAUSE = 0.08
 
+
+def pace(seconds):
+    """The one fixed pause of the roads: time the program is given to take in an input before
+    the next input comes (a key, a click, a step of a drag). It paces what the driver sends and
+    is never a wait for a result: a road that needs one waits for what the screen, its files or
+    the window list show (wait_until, wait_screen, settle, new_window, gone), polling up to a
+    deadline. .ci/check_road_sleeps.py refuses a fixed sleep anywhere else in the roads."""
+    if seconds > 0:
+        time.sleep(seconds)
+
 # The last reading of the whole screen (see settle).
 last_reading = None
 
@@ -159,15 +169,14 @@ def key(name, *modifiers):
     """Presses and releases a key by its keysym name ("F4", "Return", "a"), holding the modifiers
     ("Control_L", "Shift_L", "Alt_L")."""
     _press(_codes(name, modifiers))
-    time.sleep(KEY_PAUSE)
+    pace(KEY_PAUSE)
 
 
-def keys(*names, pause=0.0):
-    """Presses the keys one after the other ("Down", "Down", "Return")."""
+def keys(*names):
+    """Presses the keys one after the other ("Down", "Down", "Return"), each with the pause of
+    key()."""
     for name in names:
         key(name)
-        if pause:
-            time.sleep(pause)
 
 
 # Keys of a text that may take the keyboard elsewhere (to the next field, to a default button):
@@ -193,19 +202,83 @@ def type_text(text, paced=False):
     for ch in text:
         codes = _codes(KEYSYMS.get(ch, ch))
         if set(codes) & set(previous):
-            time.sleep(REPEAT_GAP)
+            pace(REPEAT_GAP)
         _press(codes)
         if paced or ch in _MOVING_KEYS:
-            time.sleep(KEY_PAUSE)
+            pace(KEY_PAUSE)
         previous = codes
-    time.sleep(KEY_PAUSE)
+    pace(KEY_PAUSE)
 
 
-def menu(*mnemonics, pause=0.4):
+def popups():
+    """The shown pop-up windows (see popup_count) as (window, x, y, width, height), top of the
+    stack last."""
+    return [(window, a.x, a.y, a.width, a.height) for window, a in _shown_children() if a.override_redirect]
+
+
+def region_at_rest(region, what, quiet=0.2, seconds=None):
+    """Waits until a region of the screen (x, y, width, height) has stayed as it is for the
+    quiet time (within WAIT seconds by default), and gives back its reading: a menu that has
+    come up has drawn its items."""
+    seconds = WAIT if seconds is None else seconds
+    deadline = time.monotonic() + seconds
+    base = Screen(*region)
+    since = base.read
+    while True:
+        if time.monotonic() - since >= quiet:
+            return base
+        if time.monotonic() > deadline:
+            raise RuntimeError("waited %d s: %s" % (seconds, what))
+        time.sleep(0.05)
+        now = Screen(*region)
+        if now.rgb != base.rgb:
+            base, since = now, now.read
+
+
+def _menu_box(window):
+    """A pop-up window's box on the screen, as x, y, width and height (None when it is off the
+    screen)."""
+    x0, y0 = max(0, window[1]), max(0, window[2])
+    x1, y1 = min(WIDTH, window[1] + window[3]), min(HEIGHT, window[2] + window[4])
+    return (x0, y0, x1 - x0, y1 - y0) if x1 > x0 and y1 > y0 else None
+
+
+def menu_key(name, *modifiers, quiet=0.3):
+    """A key that may open a menu (Alt and a menu bar mnemonic, the mnemonic of a submenu), or
+    may not (a dialog up takes it): waits until the screen has come to rest after it, and when
+    a menu came up, until it has drawn its items. Gives whether a menu came up."""
+    before = {p[0] for p in popups()}
+    key(name, *modifiers)
+    return _menu_drawn(before, quiet)
+
+
+def menu_click(x, y, quiet=0.3):
+    """A right click that may open a context menu, waited for as menu_key() waits."""
+    before = {p[0] for p in popups()}
+    right_click(x, y)
+    return _menu_drawn(before, quiet)
+
+
+def _menu_drawn(before, quiet):
+    settle(quiet)
+    opened = [p for p in popups() if p[0] not in before]
+    box = _menu_box(opened[-1]) if opened else None
+    if box:
+        region_at_rest(box, "the menu did not draw itself")
+    return bool(opened)
+
+
+def menu(*mnemonics):
     """Opens a menu of the menu bar by its Alt mnemonic and goes down the items by theirs:
-    menu("f", "x") is File > Exit. Each item's key waits until its menu shows (a busy machine
-    opens it late, and a key before it goes to the window behind)."""
-    shown = popup_count()
+    menu("f", "x") is File > Exit. Each item's key waits until its menu shows and has drawn its
+    items (a busy machine opens it late, and a key before it goes to the window behind). After
+    the last item's key it waits for the menu's answer: the menus gone (the item was chosen;
+    what it does, a road waits for by what the screen shows), a submenu open, or, where two
+    items share the mnemonic, the next of them highlighted (Return then chooses it). A menu bar
+    mnemonic alone leaves its menu open."""
+    before = {p[0] for p in popups()}
+    shown = len(before)
+    ours = set()
     key(mnemonics[0], "Alt_L")
     if len(mnemonics) > 1:
         # A window that is not yet active when the program has just come up drops the key: it
@@ -219,12 +292,31 @@ def menu(*mnemonics, pause=0.4):
                 if time.time() > deadline:
                     raise RuntimeError("waited %d s: the menu of %s did not open" % (WAIT, mnemonics[0]))
                 key(mnemonics[0], "Alt_L")
+    drawn = None
     for level, m in enumerate(mnemonics[1:], 1):
-        wait_until(lambda: popup_count() >= shown + level, WAIT,
-                   "the menu of %s did not open" % "+".join(mnemonics[:level]))
-        time.sleep(pause)
+        what = "the menu of %s did not open" % "+".join(mnemonics[:level])
+        wait_until(lambda: popup_count() >= shown + level, WAIT, what)
+        opened = [p for p in popups() if p[0] not in before]
+        ours |= {p[0] for p in opened}
+        drawn = None
+        box = _menu_box(opened[-1]) if opened else None
+        if box:
+            drawn = (box, region_at_rest(box, what.replace("did not open", "did not draw itself")))
         key(m)
-    time.sleep(pause)
+    if len(mnemonics) > 1:
+        open_then = {p[0] for p in popups()}
+
+        def answered():
+            now = {p[0] for p in popups()}
+            if not ours & now or now - open_then:
+                return True
+            return drawn is not None and Screen(*drawn[0]).rgb != drawn[1].rgb
+
+        wait_until(answered, WAIT, "the menu of %s did not answer its last key" % "+".join(mnemonics), every=0.05)
+        left = [p for p in popups() if p[0] not in before]
+        box = _menu_box(left[-1]) if left else None
+        if box:
+            region_at_rest(box, "the menu of %s did not come to rest" % "+".join(mnemonics))
 
 
 # The pointer.
@@ -244,7 +336,7 @@ def move(x, y):
     X11.XSync(DISPLAY, 0)
     note_input()
     _pointer = (int(x), int(y))
-    time.sleep(0.05)
+    pace(0.05)
 
 
 def button(number, down):
@@ -254,7 +346,7 @@ def button(number, down):
     note_input()
     if down:
         _last_press = (number, _pointer[0], _pointer[1], time.monotonic())
-    time.sleep(0.05)
+    pace(0.05)
 
 
 def click(x, y, number=1, times=1):
@@ -263,12 +355,12 @@ def click(x, y, number=1, times=1):
     CLICK_GAP old: else the two would make a double click."""
     if _last_press is not None and _last_press[0] == number and \
             abs(_last_press[1] - int(x)) <= CLICK_NEAR and abs(_last_press[2] - int(y)) <= CLICK_NEAR:
-        time.sleep(max(0.0, CLICK_GAP - (time.monotonic() - _last_press[3])))
+        pace(CLICK_GAP - (time.monotonic() - _last_press[3]))
     move(x, y)
     for _ in range(times):
         button(number, True)
         button(number, False)
-    time.sleep(KEY_PAUSE)
+    pace(KEY_PAUSE)
 
 
 def shift_click(x, y):
@@ -295,16 +387,18 @@ def right_click(x, y):
 
 def drag(x0, y0, x1, y1, steps=12):
     """Presses the left button at one point, moves in small steps (a toolkit starts a drag only
-    after the pointer has gone some way with the button held) and lets go at the other."""
+    after the pointer has gone some way with the button held) and lets go at the other, with
+    the pause of a key after it; a road waits for the drop by what the screen shows."""
     move(x0, y0)
     button(1, True)
-    time.sleep(0.2)
+    pace(0.2)
     for i in range(1, steps + 1):
         move(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)
-        time.sleep(0.05)
-    time.sleep(0.3)
+        pace(0.05)
+    # The drop target takes the last move in before the release.
+    pace(0.3)
     button(1, False)
-    time.sleep(0.5)
+    pace(KEY_PAUSE)
 
 
 # The screen.
@@ -503,15 +597,19 @@ def popup_count():
 WAIT = 180
 
 
-def wait_until(condition, seconds, what):
-    """Polls the condition until it holds: the program is slower on a busy machine, and a road
-    waits for what it needs rather than for a fixed time. Raises with what was awaited when the
-    time is up."""
+def wait_until(condition, seconds, what, every=0.25):
+    """Polls the condition (every so many seconds) until it holds, and gives back what it gave:
+    the program is slower on a busy machine, and a road waits for what it needs rather than for
+    a fixed time. Raises with what was awaited when the time is up. A condition may act as well
+    (a click given again while a dialog stays up): it is called once per poll."""
     deadline = time.time() + seconds
-    while not condition():
+    while True:
+        result = condition()
+        if result:
+            return result
         if time.time() > deadline:
             raise RuntimeError("waited %d s: %s" % (seconds, what))
-        time.sleep(0.25)
+        time.sleep(every)
 
 
 def wait_screen(condition, what, seconds=WAIT, region=None):
@@ -527,15 +625,30 @@ def wait_screen(condition, what, seconds=WAIT, region=None):
         time.sleep(0.25)
 
 
-def changed_points(a, b, limit=None):
+def _masked(screen, ignore):
+    """A reading's points with those of a box (x0, y0, x1, y1) blanked out."""
+    x0, x1 = max(ignore[0], screen.left) - screen.left, min(ignore[2], screen.left + screen.width) - screen.left
+    y0, y1 = max(ignore[1], screen.top) - screen.top, min(ignore[3], screen.top + screen.height) - screen.top
+    if x1 <= x0 or y1 <= y0:
+        return screen.rgb
+    rgb = bytearray(screen.rgb)
+    blank = bytes((x1 - x0) * 3)
+    row = screen.width * 3
+    for y in range(y0, y1):
+        rgb[y * row + x0 * 3:y * row + x1 * 3] = blank
+    return bytes(rgb)
+
+
+def changed_points(a, b, limit=None, ignore=None):
     """How many points differ between two readings of the same area; with a limit, the count
-    stops once it is above it."""
-    if a.rgb == b.rgb:
+    stops once it is above it. Points inside the box ignore (x0, y0, x1, y1) do not count."""
+    one_rgb, other_rgb = (a.rgb, b.rgb) if ignore is None else (_masked(a, ignore), _masked(b, ignore))
+    if one_rgb == other_rgb:
         return 0
     count = 0
     row = a.width * 3
     for y in range(a.height):
-        one, other = a.rgb[y * row:(y + 1) * row], b.rgb[y * row:(y + 1) * row]
+        one, other = one_rgb[y * row:(y + 1) * row], other_rgb[y * row:(y + 1) * row]
         if one != other:
             count += sum(1 for i in range(0, row, 3) if one[i:i + 3] != other[i:i + 3])
             if limit is not None and count > limit:
@@ -558,7 +671,7 @@ SETTLE_SPAN = 0.3
 _at_rest = None
 
 
-def settle(quiet=0.6, seconds=WAIT):
+def settle(quiet=0.6, seconds=WAIT, ignore=None):
     """Waits until the screen has stayed as it is for the quiet time since after the last input:
     the program has drawn what the input asked for. The time before the call counts. When an
     earlier reading of the whole screen (a wait for what the screen shows, the last settle) was
@@ -566,7 +679,9 @@ def settle(quiet=0.6, seconds=WAIT):
     reading (from the start of that rest when it was the last settle's). When nothing read the
     screen since the last input, it runs from the input, and the screen must stay unchanged for
     SETTLE_SPAN here. Else it runs from the first reading here. A blinking text cursor (a line of
-    a few points) does not count as a change. Gives back the last reading."""
+    a few points) does not count as a change, nor does a change inside the box ignore (x0, y0,
+    x1, y1): the values that a running status draws there all the time. Gives back the last
+    reading."""
     global _at_rest
     deadline = time.monotonic() + seconds
     earlier = last_reading
@@ -574,7 +689,7 @@ def settle(quiet=0.6, seconds=WAIT):
     run = credit = base.read
     if earlier is None or earlier.taken < last_input:
         credit = min(credit, last_input)
-    elif changed_points(base, earlier, BLINK_POINTS) <= BLINK_POINTS:
+    elif changed_points(base, earlier, BLINK_POINTS, ignore) <= BLINK_POINTS:
         run = credit = _at_rest[1] if _at_rest is not None and _at_rest[0] is earlier else earlier.read
     now = base
     while True:
@@ -587,7 +702,7 @@ def settle(quiet=0.6, seconds=WAIT):
             raise RuntimeError("waited %d s: the screen did not come to rest" % seconds)
         time.sleep(min(SETTLE_POLL, wanted))
         now = Screen()
-        if now.taken < last_input or changed_points(now, base, BLINK_POINTS) > BLINK_POINTS:
+        if now.taken < last_input or changed_points(now, base, BLINK_POINTS, ignore) > BLINK_POINTS:
             # A change (or an input sent meanwhile by another thread of the road): the quiet
             # time starts again from this reading.
             base = now
@@ -615,16 +730,27 @@ def gone(window, what, seconds=WAIT):
     settle()
 
 
-def respond(what, *keys, seconds=WAIT):
+def keys_at_rest(*names, quiet=0.3):
+    """Presses the keys one after the other (each a keysym name, or a tuple of the name and its
+    modifiers), each once the screen has come to rest after the one before: a key that takes
+    the cursor into another part of a window (a network's title, its rung, a table's next row)
+    is answered by the part it lands in."""
+    for k in names:
+        key(*k) if isinstance(k, tuple) else key(k)
+        settle(quiet)
+
+
+def respond(what, *keys, seconds=WAIT, quiet=0.6):
     """Presses keys (each a keysym name, or a tuple of the name and its modifiers) and waits
     until the program answers them: a window opens or closes, or the screen changes in more
-    than a text cursor's blink; then until the screen is at rest. Gives back the reading."""
-    before = settle()
+    than a text cursor's blink; then until the screen is at rest (for the quiet time, before
+    the keys and after the answer). Gives back the reading."""
+    before = settle(quiet)
     ids = window_ids()
     for k in keys:
         key(*k) if isinstance(k, tuple) else key(k)
     wait_screen(lambda screen: window_ids() != ids or changed_points(screen, before) > 64, what, seconds)
-    return settle()
+    return settle(quiet)
 
 
 def next_page(what, seconds=WAIT):
@@ -988,7 +1114,8 @@ def wait_up(process):
     if process.poll() is None:
         fill_screen()
     move(WIDTH // 2, HEIGHT // 2)
-    time.sleep(0.3)
+    # The program has taken the pointer in (without a window manager the keyboard follows it).
+    settle()
     if process.poll() is not None:
         raise RuntimeError("Plindora ended at start with %d" % process.returncode)
     return process
@@ -1008,7 +1135,7 @@ def finish(process, what):
 
 def exit_program():
     """File > Exit by its mnemonics (there is no window manager for Alt+F4)."""
-    menu("f", "x", pause=0.5)
+    menu("f", "x")
 
 
 def run(main):

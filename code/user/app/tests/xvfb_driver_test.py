@@ -76,8 +76,8 @@ class CountedReadings:
     """Counts the driver's readings of the screen while it is in use; a hook runs after a given
     reading (a change of the screen while settle() waits)."""
 
-    def __init__(self, after=None, hook=None):
-        self.count, self.after, self.hook = 0, after, hook
+    def __init__(self, after=None, hook=None, every=False):
+        self.count, self.after, self.hook, self.every = 0, after, hook, every
 
     def __enter__(self):
         self.real = x.Screen
@@ -87,7 +87,7 @@ class CountedReadings:
             def __init__(self, *args, **kwargs):
                 super().__init__(*args, **kwargs)
                 counter.count += 1
-                if counter.hook and counter.count == counter.after:
+                if counter.hook and (counter.every or counter.count == counter.after):
                     counter.hook()
 
         x.Screen = Counted
@@ -148,6 +148,34 @@ class SettleTest(unittest.TestCase):
                 self.assertTrue(shows(x.settle()))
 
 
+    def test_changes_inside_the_ignored_box(self):
+        # A patch that changes at every reading (the values of a running status): settle() comes
+        # to rest when the box it ignores holds the patch, and not when the box lies elsewhere
+        # or there is none.
+        left, top = self.patch.at[0] - 60, self.patch.at[1] - 60
+        cases = [("the box over the patch", (left - 5, top - 5, left + 125, top + 125), True),
+                 ("a box beside the patch", (left + 200, top, left + 300, top + 120), False),
+                 ("no box", None, False)]
+        for case, box, rests in cases:
+            with self.subTest(case):
+                self.patch.hide()
+                x.settle()
+                shown = [False]
+
+                def toggle():
+                    shown[0] = not shown[0]
+                    self.patch.show() if shown[0] else self.patch.hide()
+
+                with CountedReadings(hook=toggle, every=True):
+                    x.note_input()
+                    if rests:
+                        x.settle(seconds=30, ignore=box)
+                    else:
+                        with self.assertRaisesRegex(RuntimeError, "did not come to rest"):
+                            x.settle(seconds=3, ignore=box)
+                self.patch.hide()
+
+
 class InputTest(unittest.TestCase):
     """Keys and clicks into a window of the test's own that has the keyboard, read back as the
     X server gives them to the window."""
@@ -170,21 +198,20 @@ class InputTest(unittest.TestCase):
         """The key and button press events of the window, until it is mapped or until as many key
         presses (other than Shift) and button presses came."""
         got = []
-        deadline = time.monotonic() + x.WAIT
         event = XEvent()
-        while True:
+
+        def all_came():
             while X11.XPending(x.DISPLAY):
                 X11.XNextEvent(x.DISPLAY, ctypes.byref(event))
                 if until_map and event.type == MAP_NOTIFY:
-                    return got
+                    return True
                 if event.type in (KEY_PRESS, KEY_RELEASE, BUTTON_PRESS):
                     got.append(XKeyEvent.from_buffer_copy(event.key))
-            if not until_map and sum(1 for e in got if e.type == KEY_PRESS and e.keycode != SHIFT) >= presses and \
-                    sum(1 for e in got if e.type == BUTTON_PRESS) >= clicks:
-                return got
-            if time.monotonic() > deadline:
-                raise RuntimeError("waited %d s for the window's events" % x.WAIT)
-            time.sleep(0.05)
+            return not until_map and sum(1 for e in got if e.type == KEY_PRESS and e.keycode != SHIFT) >= presses and \
+                sum(1 for e in got if e.type == BUTTON_PRESS) >= clicks
+
+        x.wait_until(all_came, x.WAIT, "the window's events", every=0.05)
+        return got
 
     @staticmethod
     def text_of(presses):

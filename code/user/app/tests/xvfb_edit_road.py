@@ -82,14 +82,18 @@ class Road:
         """Polls the condition (a function) until it holds: what a step must show comes later
         on a busy machine. Gives back what the condition gave; fails with what the user saw
         after x.WAIT seconds."""
-        deadline = time.time() + x.WAIT
-        while True:
-            result = condition()
-            if result:
-                return result
-            if time.time() > deadline:
-                raise StepFailed("%s (waited %d s)" % (seen, x.WAIT))
-            time.sleep(0.25)
+        try:
+            return x.wait_until(condition, x.WAIT, seen)
+        except RuntimeError:
+            raise StepFailed("%s (waited %d s)" % (seen, x.WAIT))
+
+    def answered(self, what, *keys):
+        """Presses keys and waits until the program answers them on the screen (see
+        x.respond); the answer seen, a short rest tells that it is drawn."""
+        try:
+            return x.respond(what, *keys, quiet=0.3)
+        except RuntimeError as error:
+            raise StepFailed(str(error))
 
     def switched(self, before, seen):
         """Waits until the network area differs from the reading before, then until the screen
@@ -155,12 +159,14 @@ class Road:
         folder with Right; gives the middle of the highlighted row."""
         x.click(150, self.TREE[1] + 10)
         x.key("Home")
+        # Each name is searched for once the tree has come to rest after the keys before, which
+        # also ends the search of the name before (the tree begins a new search after a pause).
         for i, name in enumerate(path):
             x.type_text(name)
-            time.sleep(0.3)
+            x.settle()
             if i + 1 < len(path):
                 x.key("Right")
-                time.sleep(0.3)
+                x.settle()
         # The row the last name leads to, highlighted and at rest (the search moves the
         # highlight along the way).
         self.expect_soon(lambda: x.Screen().bounds(self.HIGHLIGHT, self.TREE, tolerance=14),
@@ -202,12 +208,11 @@ class Road:
             raise StepFailed("%s for %s: no instruction list with a highlighted entry came up" % (fkey, what))
         for _ in range(down):
             x.key("Down")
-        x.key("Return")
-        time.sleep(0.5)
+        # The list closes and the box stands at the cursor; then the box's operand field opens.
+        self.answered("Return on the list's entry: no %s placed" % what, "Return")
         if back:
             x.key("Left")
-        x.key("Return")
-        time.sleep(0.4)
+        self.answered("Return on the %s: no operand field opened" % what, "Return")
         x.type_text(operand)
         x.key("Return")
         x.settle()
@@ -323,9 +328,7 @@ class Road:
         x.key("c", "Control_L")
         self.dismiss_boxes("Ctrl+C on the contact I0.0")
         # Down to the second network's rung: the rung's second row, the title, the comment, the rung.
-        for _ in range(4):
-            x.key("Down")
-            time.sleep(0.2)
+        x.keys_at_rest(*["Down"] * 4)
         x.key("Home")
         before = x.settle()
         x.key("v", "Control_L")
@@ -348,11 +351,9 @@ class Road:
         self.alive("dropping the TON")
         # The box's operands: its number, then PT.
         x.click(*target)
-        x.key("Return")
-        time.sleep(0.4)
+        self.answered("Return on the TON: no operand field opened", "Return")
         x.type_text("T37")
-        x.key("Tab")
-        time.sleep(0.3)
+        x.keys_at_rest("Tab")
         x.type_text("100")
         x.key("Return")
         x.settle()
@@ -372,9 +373,7 @@ class Road:
         x.key("Down")
         self.replace_text("Both start buttons pressed")
         # Down to the next network's title: its rung, the rung's second row, the title.
-        for _ in range(3):
-            x.key("Down")
-            time.sleep(0.2)
+        x.keys_at_rest(*["Down"] * 3)
         self.replace_text("Pump delay")
         x.key("Down")
         x.settle()
@@ -466,10 +465,7 @@ class Road:
         # of the rung on the screen for the coil that closes it in the compile step.
         x.click(*self.rung_cell(0))
         x.key("End", "Control_L")
-        for _ in range(4):
-            x.key("Down")
-            time.sleep(0.2)
-        x.settle()
+        x.keys_at_rest(*["Down"] * 4)
         self.shot("network-below")
         for i in range(self.ERROR_CONTACTS):
             self.place("F4", 3, "I1.%d" % i if i < 8 else "I2.%d" % (i - 8), "a contact of the network in error")
@@ -514,8 +510,7 @@ class Road:
         typed = x.settle()
         self.shot("typed")
         for i in range(2 * self.UNDO_CONTACTS):
-            x.key("z", "Control_L")
-            time.sleep(0.3)
+            x.keys_at_rest(("z", "Control_L"))
             self.alive("Ctrl+Z number %d" % (i + 1))
         self.expect_soon(lambda: x.Screen().differs(typed, self.EDITOR), "twenty times Ctrl+Z changed nothing on the screen")
         self.dismiss_boxes("twenty times Ctrl+Z")

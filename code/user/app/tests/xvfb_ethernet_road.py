@@ -20,7 +20,7 @@ def main():
     program, work, shots = sys.argv[1:4]
     process = start_road(program, work, shots)
     before = window_ids()
-    menu("t", "e", pause=0.6)
+    menu("t", "e")
     new_window(before, "Tools > Ethernet Wizard did not open")
     screenshot(os.path.join(shots, "wizard-ethernet-introduction.png"))
     # Next compiles the project; the fresh project's controller takes no expansion module, so

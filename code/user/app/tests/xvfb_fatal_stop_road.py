@@ -21,7 +21,6 @@ Usage: xvfb_fatal_stop_road.py [--as-user] [--prefer PROGRAM] [--plcsim PEER]
                                <Plindora> <work folder> <screenshot folder>
 """
 import os
-import time
 
 import xvfb_bottling_program as bottling
 import xvfb_bottling_road
@@ -38,6 +37,9 @@ TRIGGER = ("LBL 2\n", "LD V90.0\nJMP 2\n")
 class FatalStopRoad(xvfb_bottling_road.BottlingRoad):
     # The chart's last row, typed again for the trigger.
     TRIGGER_ROW = 12
+    # The status bar's fields of the controller's mode and of its fatal error (x, y, width,
+    # height).
+    MODE_FIELD = (1066, 781, 190, 17)
 
     def __init__(self, program, peer, work, shots):
         super().__init__(program, peer, work, shots, "cable")
@@ -53,7 +55,6 @@ class FatalStopRoad(xvfb_bottling_road.BottlingRoad):
         # and the program's restart: the analog input, the bottle eye and its check, the skip.
         for row, address in ((0, "AIW0"), (4, "I0.3"), (3, "I0.2"), (8, "I0.7")):
             self.force_row(row, address)
-        time.sleep(1)
         self.quiet("the forces")
         self.shot("chart-forced")
 
@@ -63,21 +64,22 @@ class FatalStopRoad(xvfb_bottling_road.BottlingRoad):
         written and that Force is the way: that box is kept in a screenshot and answered.)"""
         self.chart_row(self.TRIGGER_ROW, "V90.0", "Bit", value)
         self.debug_item(self.WRITE_ALL)
-        time.sleep(1)
-        x.settle()
+        self.at_rest()
         if self.box_up():
             self.shot("write-all-box")
             key("Return")
             self.wait_for(lambda: not self.box_up(), x.WAIT, "the box of Write All did not close")
 
     def step_fatal(self):
+        running = x.Screen(*self.MODE_FIELD)
         self.write_trigger("2#1")
         self.holds(lambda held: held.get("mode") == "STOP", "the controller did not stop with its fatal error")
-        time.sleep(2)
+        # The program's status bar shows the STOP it read from the controller.
+        self.screen_shows(lambda screen: screen.differs(running), "the status bar did not show the STOP",
+                          region=self.MODE_FIELD)
         self.quiet("the fatal STOP")
         self.shot("fatal-stop")
         self.write_trigger("2#0")
-        time.sleep(1)
         self.quiet("V90.0 written back in the STOP")
         self.debug_item(self.START_CHART_STATUS)  # off
         self.live = False
@@ -96,7 +98,7 @@ class FatalStopRoad(xvfb_bottling_road.BottlingRoad):
 
     def step_chart_again(self):
         self.click_navigation(self.NAV_STATUS_CHART)
-        time.sleep(1)
+        x.settle()
         self.maximize_editor()
         for round in (1, 2):
             typed = x.Screen(*self.CHART_VALUES)
@@ -112,7 +114,6 @@ class FatalStopRoad(xvfb_bottling_road.BottlingRoad):
             self.live = True
             self.screen_shows(lambda screen: self.box_up() or screen.differs(typed), "chart status shows no values",
                               region=self.CHART_VALUES)
-            time.sleep(2)
             self.quiet("chart status after the restart (round %d)" % round)
             self.shot("chart-status-again-%d" % round)
             self.debug_item(self.START_CHART_STATUS)  # off

@@ -57,6 +57,7 @@ class GermanRoad(StatusRoad):
     TREE = xvfb_edit_road.Road.TREE
     tree_select = xvfb_edit_road.Road.tree_select
     place = xvfb_edit_road.Road.place
+    answered = xvfb_edit_road.Road.answered
     box_up = xvfb_edit_road.Road.box_up
     dismiss_boxes = xvfb_edit_road.Road.dismiss_boxes
 
@@ -104,6 +105,15 @@ class GermanRoad(StatusRoad):
         super().step_start()
         print("the program runs with LANG=LC_ALL=%s" % LOCALE, flush=True)
 
+    def component_key(self, letter):
+        """View's C, then a letter: the German View menu answers C with a submenu or with
+        nothing (it has no item of that letter), and the letter then chooses its item; each
+        key waits until the menu, if one came, has drawn itself."""
+        self.give_keyboard()
+        x.menu_key("v", "Alt_L")
+        x.menu_key("c")
+        key(letter)
+
     def step_program(self):
         """MOVR 1.5, VD0 in the statement list; in ladder a network with SM0.0 and a MOVR box
         with 2.25 and VD4; the data block's VD8 3.75; saved under a typed name."""
@@ -141,9 +151,7 @@ class GermanRoad(StatusRoad):
 
         # The data block: one real under its heading comments.
         before = x.Screen()
-        self.menu("v", "c")
-        x.settle()
-        key("d")
+        self.component_key("d")
         self.expect_soon(lambda: x.Screen().differs(before, self.EDITOR), "View > Component > Data Block showed nothing")
         x.settle()
         x.click(600, 300)
@@ -152,9 +160,7 @@ class GermanRoad(StatusRoad):
         type_text("\nVD8 3.75 //Sollwert\n")
         self.typed(before, "VD8 3.75 typed in the data block")
         self.shot("data-block-typed")
-        self.menu("v", "c")
-        x.settle()
-        key("p")
+        self.component_key("p")
         x.settle()
         self.save_as(self.first, first=True)
         self.shot("saved")

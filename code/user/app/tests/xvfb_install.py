@@ -26,7 +26,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 import xvfb_driver
 
@@ -102,21 +101,28 @@ def point_at(window):
         for x in range(window[1] + 20, window[1] + window[3] - 10, 20):
             if not any(o[1] <= x < o[1] + o[3] and o[2] <= y < o[2] + o[4] for o in others):
                 xvfb_driver.move(x, y)
-                X11.XSetInputFocus(DISPLAY, window[0], 2, 0)  # RevertToParent, CurrentTime
-                X11.XSync(DISPLAY, 0)
-                time.sleep(0.5)
+
+                # The keyboard given to the window until it stays there once the screen is at
+                # rest: a window that closed just before may hand it to another of the
+                # program's windows after this.
+                def kept():
+                    if xvfb_driver.keyboard_window() != window[0]:
+                        X11.XSetInputFocus(DISPLAY, window[0], 2, 0)  # RevertToParent, CurrentTime
+                        X11.XSync(DISPLAY, 0)
+                        xvfb_driver.note_input()
+                    xvfb_driver.settle()
+                    return xvfb_driver.keyboard_window() == window[0]
+
+                xvfb_driver.wait_until(kept, xvfb_driver.WAIT, "the keyboard did not stay in the window")
                 return
     raise RuntimeError("the window is covered by others")
 
 
-def wait_for(what, test, seconds=30):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        value = test()
-        if value:
-            return value
-        time.sleep(0.3)
-    raise RuntimeError("timed out waiting for %s (windows shown: %s)" % (what, window_titles()))
+def wait_for(what, test, seconds=xvfb_driver.WAIT):
+    try:
+        return xvfb_driver.wait_until(test, seconds, what)
+    except RuntimeError:
+        raise RuntimeError("timed out waiting for %s (windows shown: %s)" % (what, window_titles()))
 
 
 def text_of(prefix, number):
@@ -280,10 +286,9 @@ def terminal_lines(output, work, what):
     """The lines the program and its connection host wrote on the terminal (both streams go to
     the file output), read once both have ended by themselves (the host some seconds after its
     last client)."""
-    deadline = time.time() + 120
-    while programs_of(work) and time.time() < deadline:
-        time.sleep(0.5)
-    if programs_of(work):
+    try:
+        xvfb_driver.wait_until(lambda: not programs_of(work), 120, "")
+    except RuntimeError:
         raise RuntimeError("%s: the connection host did not end by itself" % what)
     with open(output, encoding="utf-8", errors="replace") as written:
         lines = written.read().splitlines()
@@ -396,7 +401,7 @@ def road(tree, peer, work, shots):
     # block. The help window is moved aside as a user would, and Escape closes the dialog with
     # its help.
     point_at(main_window(caption))
-    xvfb_driver.menu("v", "c", "b", pause=1.0)
+    xvfb_driver.menu("v", "c", "b")
     dialog = wait_for("the system block sheet", lambda: new_window(caption, ladder))
     point_at(dialog)
     key("F1")
@@ -406,7 +411,9 @@ def road(tree, peer, work, shots):
     X11.XMoveResizeWindow(DISPLAY, help_window[0], 0, 0, 400, 300)
     X11.XSync(DISPLAY, 0)
     xvfb_driver.note_input()
-    time.sleep(0.5)
+    wait_for("the help window moved aside",
+             lambda: any(w[0] == help_window[0] and w[1:] == (0, 0, 400, 300) for w in top_windows()))
+    xvfb_driver.settle()
     point_at(dialog)
     key("Escape")
     wait_for("the dialog and its help to close", lambda: "The system block" not in window_titles() and

@@ -15,7 +15,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 import xvfb_driver as x
 from xvfb_edit_road import Road, StepFailed
@@ -49,14 +48,26 @@ class PasteRoad(Road):
         """Ctrl+V; a message box that comes up is looked at and closed with Return. Gives whether
         one came up."""
         before = x.settle()
+        windows = x.window_ids()
         x.key("v", "Control_L")
-        time.sleep(0.5)
-        self.alive("Ctrl+V " + what)
+        # The program's answer: a message box, or what was pasted on the screen.
+        try:
+            x.wait_until(lambda: self.process.poll() is not None or x.window_ids() - windows or
+                         x.Screen().differs(before, self.EDITOR), x.WAIT, "")
+        except RuntimeError:
+            pass  # the check below says what the screen showed
         x.settle()
+        self.alive("Ctrl+V " + what)
+        boxes = x.window_ids() - windows
         boxed = self.box_up()
         self.shot("after-ctrl-v")
         if boxed:
+            # Return goes to the box once it has the keyboard (else it goes to the window that
+            # the box blocks, and is lost).
+            if boxes:
+                x.wait_until(lambda: x.keyboard_window() in boxes, x.WAIT, "the message box never had the keyboard")
             x.key("Return")
+            x.wait_until(lambda: not x.window_ids() & boxes, x.WAIT, "the message box did not close on Return")
             x.settle()
         self.alive("closing the box after Ctrl+V " + what)
         self.expect(boxed or x.Screen().differs(before, self.EDITOR),

@@ -8,7 +8,6 @@ Usage: xvfb_preview_road.py <Plindora> <work folder> <screenshot folder>
 """
 import os
 import sys
-import time
 
 from xvfb_driver import (WAIT, click, exit_program, finish, key, menu, move, run, screenshot, settle, top_windows,
                          wait_screen, wait_until)
@@ -66,10 +65,10 @@ def main():
         white, dark = ink_on_page(screen)
         print("%s: page shown, %d dark points" % (language, dark), flush=True)
         # Without a window manager the keyboard follows the pointer: it enters the preview.
+        # The key comes once the program has taken the pointer's way in and is at rest.
         move(700, 420)
-        time.sleep(0.3)
         move(640, 400)
-        time.sleep(0.5)
+        settle()
         key("Next")
         try:
             wait_screen(lambda paged: paged.differs(screen, PAGE_AREA), "%s: Page Down did not page the preview" % language)
@@ -89,7 +88,7 @@ def main():
         alive(process, "closing the preview of " + language)
         # The main window takes the keyboard again.
         click(640, 620)
-        time.sleep(0.5)
+        settle()
     exit_program()
     # The language switches changed the new project: the program asks to save it, No.
     wait_until(lambda: process.poll() is not None or any(w[4] < 250 for w in top_windows()), WAIT,

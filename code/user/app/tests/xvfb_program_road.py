@@ -57,6 +57,7 @@ class ProgramRoad(StatusRoad):
     TAB_X = xvfb_edit_road.Road.TAB_X
     comment_bars = xvfb_edit_road.Road.comment_bars
     place = xvfb_edit_road.Road.place
+    answered = xvfb_edit_road.Road.answered
     dismiss_boxes = xvfb_edit_road.Road.dismiss_boxes
     menu_appeared = staticmethod(xvfb_edit_road.Road.menu_appeared)
     output_text = xvfb_edit_road.Road.output_text
@@ -144,9 +145,7 @@ class ProgramRoad(StatusRoad):
         its comment and its text."""
         for i, text in enumerate(texts):
             if i > 0:
-                for _ in range(3):
-                    key("Down")
-                    time.sleep(0.2)
+                x.keys_at_rest(*["Down"] * 3)
             before = x.Screen()
             type_text(text)
             self.typed(before, "%s, network text %d" % (what, i + 1))
@@ -197,9 +196,7 @@ class ProgramRoad(StatusRoad):
         # From its data type down to the open row of OUT (the new open row of IN and the one of
         # IN_OUT lie between), and left to its name.
         before = x.Screen()
-        for k in ("Down", "Down", "Down", "Left", "Left"):
-            key(k)
-            time.sleep(0.2)
+        x.keys_at_rest("Down", "Down", "Down", "Left", "Left")
         type_text("Twice\t")
         x.settle()
         type_text("INT\n")

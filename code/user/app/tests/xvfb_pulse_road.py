@@ -51,7 +51,7 @@ def type_over(field, text, what):
 def road(program, work, shots):
     process = start_road(program, work, shots)
     before = window_ids()
-    menu("t", "p", pause=0.6)
+    menu("t", "p")
     new_window(before, "Tools > Pulse Output Wizard did not open")
     # The introduction offers both kinds: Alt+P checks the pulse outputs' button (its place
     # moves with the picture of the kind chosen).

@@ -296,20 +296,23 @@ class RandomRoad(Road):
         X11 = x.X11
         X11.XMoveResizeWindow(x.DISPLAY, self.main_window, 0, 0, x.WIDTH - 1, x.HEIGHT)
         X11.XSync(x.DISPLAY, 0)
-        time.sleep(0.3)
+        x.note_input()
+        # The server has made the window narrower (the column outside it is bare root, black)
+        # before it is given its width back.
+        x.wait_until(lambda: self.main_window not in x.window_ids() or
+                     any(w[0] == self.main_window and w[3] == x.WIDTH - 1 for w in x.top_windows()), x.WAIT,
+                     "the main window did not take the narrower size")
         X11.XMoveResizeWindow(x.DISPLAY, self.main_window, 0, 0, x.WIDTH, x.HEIGHT)
         X11.XSync(x.DISPLAY, 0)
         x.note_input()
-        deadline = time.time() + HANG
-        while all(x.pixel(*point) == b"\0\0\0" for point in column):
-            if self.process.poll() is not None:
-                return
-            if time.time() > deadline:
-                self.shot("hang")
-                stacks = self.stacks()
-                raise Failure("a hang: the main window did not draw itself within %d s (input %d)%s" %
-                              (HANG, self.sent, "; the program's stacks: " + stacks if stacks else ""))
-            time.sleep(0.25)
+        try:
+            x.wait_until(lambda: self.process.poll() is not None or
+                         not all(x.pixel(*point) == b"\0\0\0" for point in column), HANG, "")
+        except RuntimeError:
+            self.shot("hang")
+            stacks = self.stacks()
+            raise Failure("a hang: the main window did not draw itself within %d s (input %d)%s" %
+                          (HANG, self.sent, "; the program's stacks: " + stacks if stacks else ""))
 
     def stacks(self):
         """The hung program's threads' stacks (by gdb, where it is installed), in a file beside
@@ -480,16 +483,14 @@ class RandomRoad(Road):
         elif r < 0.87:
             self.record("compile")
             self.give_keyboard()
-            x.key("p", "Alt_L")
-            time.sleep(0.4)
+            x.menu_key("p", "Alt_L")
             x.key("a")
         elif r < 0.955:
             letter = self.inputs.choice(MENUS)
             then = [self.inputs.choice(["Down", "Down", "Right", "Return"]) for _ in range(self.inputs.randrange(1, 5))]
             self.record("menu", letter=letter, then=then + ["Return"])
             self.give_keyboard()
-            x.key(letter, "Alt_L")
-            time.sleep(0.3)
+            x.menu_key(letter, "Alt_L")
             for k in then:
                 x.key(k)
             x.key("Return")
@@ -508,10 +509,8 @@ class RandomRoad(Road):
         if kind == "component":
             where = self.inputs.choice(sorted(COMPONENTS))
             self.record("place", where=where)
-            x.key("v", "Alt_L")
-            time.sleep(0.4)
-            x.key("c")
-            time.sleep(0.3)
+            x.menu_key("v", "Alt_L")
+            x.menu_key("c")
             x.key(COMPONENTS[where])
         elif kind == "dialog":
             where = self.inputs.choice(sorted(DIALOG_KEYS))
@@ -520,15 +519,12 @@ class RandomRoad(Road):
         elif kind == "wizard":
             letter = self.inputs.choice(WIZARDS)
             self.record("place", where="wizard", letter=letter)
-            x.key("t", "Alt_L")
-            time.sleep(0.4)
+            x.menu_key("t", "Alt_L")
             x.key(letter)
         elif kind == "trend":
             self.record("place", where="trend chart")
-            x.key("e", "Alt_L")
-            time.sleep(0.4)
-            x.key("i")
-            time.sleep(0.3)
+            x.menu_key("e", "Alt_L")
+            x.menu_key("i")
             x.key("t")
             x.key("Return")
         else:
@@ -557,10 +553,8 @@ class RandomRoad(Road):
 
     def component(self, where):
         self.give_keyboard()
-        x.key("v", "Alt_L")
-        time.sleep(0.4)
-        x.key("c")
-        time.sleep(0.3)
+        x.menu_key("v", "Alt_L")
+        x.menu_key("c")
         x.key(COMPONENTS[where])
         self.rest()
 
@@ -584,17 +578,15 @@ class RandomRoad(Road):
                     **({"then": steps} if door in ("edit-menu", "context") else {}),
                     **({"tool": tool} if door == "tool" else {}))
         x.click(*cell, times=2)
-        time.sleep(0.2)
+        x.settle(0.3)  # the cell's editor open
         x.type_text(word)
         if door == "edit-menu":
-            x.key("e", "Alt_L")
-            time.sleep(0.3)
+            x.menu_key("e", "Alt_L")
             for k in steps:
                 x.key(k)
             x.key("Return")
         elif door == "undo-item":
-            x.key("e", "Alt_L")
-            time.sleep(0.3)
+            x.menu_key("e", "Alt_L")
             x.key("u")
         elif door == "ctrl-z":
             x.key("z", "Control_L")
@@ -609,8 +601,7 @@ class RandomRoad(Road):
     @staticmethod
     def context_item(point, steps):
         """The context menu at a point, an item of it by the keys, and Return."""
-        x.right_click(*point)
-        time.sleep(0.3)
+        x.menu_click(*point)
         for k in steps:
             x.key(k)
         x.key("Return")
@@ -663,8 +654,7 @@ class RandomRoad(Road):
         if door[0] == "key":
             x.key(door[1], *door[2])
         elif door[0] == "menu":
-            x.key("e", "Alt_L")
-            time.sleep(0.3)
+            x.menu_key("e", "Alt_L")
             x.key(door[1])
         else:
             self.context_item(point, steps)
@@ -685,8 +675,7 @@ class RandomRoad(Road):
         end = self.inputs.choice(["finish", "cancel", "escape"])
         self.record("wizard-ended", letter=letter, pages=pages, end=end)
         self.give_keyboard()
-        x.key("t", "Alt_L")
-        time.sleep(0.4)
+        x.menu_key("t", "Alt_L")
         x.key(letter)
         self.rest()
         self.check("the wizard %s opened" % letter)
@@ -822,8 +811,7 @@ class RandomRoad(Road):
     def switch(self, language):
         letter, confirm = LANGUAGES[language]
         self.give_keyboard()
-        x.key("v", "Alt_L")
-        time.sleep(0.4)
+        x.menu_key("v", "Alt_L")
         x.key(letter)
         if confirm:
             x.key("Return")
@@ -904,14 +892,19 @@ class RandomRoad(Road):
             return
         self.saved = True
         self.menu("f", "x")
-        deadline = time.time() + x.WAIT
-        while self.process.poll() is None and time.time() < deadline:
-            if self.others():
+
+        def ended():
+            if self.process.poll() is None and self.others():
                 # Save the changes: Alt+Y, or Return on the default.
                 w = self.others()[-1]
                 x.move(w[1] + w[3] // 2, w[2] + w[4] // 2)
                 x.key("Return")
-            time.sleep(0.5)
+            return self.process.poll() is not None
+
+        try:
+            x.wait_until(ended, x.WAIT, "", every=0.5)
+        except RuntimeError:
+            pass
         if self.process.poll() is None:
             self.shot("exit")
             raise RuntimeError("File > Exit after a save: the program did not end")
@@ -923,8 +916,7 @@ class RandomRoad(Road):
         self.launch(self.project)
         # The project opens: the program runs and shows no message box (a window but the main
         # one) once at rest.
-        x.settle()
-        time.sleep(1)
+        x.settle(quiet=1.0)
         if self.process.poll() is not None:
             raise Failure("the saved project did not open again: the program ended with %d" % self.process.returncode)
         if [w for w in self.others() if window_type(w[0]) == "DIALOG"]:

@@ -60,14 +60,14 @@ def files_road(program, work, shots):
     # screenshots wait for the screen at rest (nothing is checked on them: every run of the
     # program must end with 0).
     process = start(program, env, project)
-    x.menu("p", "a", pause=0.5)
+    x.menu("p", "a")
     x.settle()
     screenshot(os.path.join(shots, "plindora-compile-all.png"))
     key("s", "Control_L")
-    x.menu("f", "c", pause=0.5)
+    x.menu("f", "c")
     x.settle()
     screenshot(os.path.join(shots, "plindora-closed.png"))
-    x.menu("f", "1", pause=0.5)
+    x.menu("f", "1")
     x.settle()
     screenshot(os.path.join(shots, "plindora-reopened.png"))
     exit_program()
@@ -148,6 +148,7 @@ class OnlineRoad:
 
     STATUS_BAR = (500, 789)
     EDITOR = (270, 205, 1265, 520)        # the program editor's networks, the editor maximized
+    EDITOR_SCROLL_BAR = (1265, 205, 15, 317)  # its vertical scroll bar, as x, y, width, height
     BAR = (202, 202, 202)                 # the grey of the comment bars
     HIGHLIGHT = (48, 141, 200)            # a selected list row
     FLOW = (0, 0, 255)                    # the power-flow colour of program status
@@ -293,13 +294,11 @@ class OnlineRoad:
                           "the Debug menu did not close after its item", region=top)
 
     def wait_for(self, condition, seconds, what):
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            if condition():
-                return
-            time.sleep(0.5)
-        self.shot("timeout")
-        raise RuntimeError("waited %d s: %s" % (seconds, what))
+        try:
+            return x.wait_until(condition, seconds, what)
+        except RuntimeError:
+            self.shot("timeout")
+            raise
 
     def windows(self):
         return len(x.top_windows())
@@ -394,11 +393,15 @@ class OnlineRoad:
 
     # The steps.
 
+    def project_to_open(self):
+        """The command line's project of the road's start: none, a new project."""
+        return ()
+
     def step_start(self):
         self.start_peer()
         env = environment(self.work)
         env["ZEL_SERIAL_PORT_1"] = self.device
-        self.process = start(self.program, env)
+        self.process = start(self.program, env, *self.project_to_open())
         self.shot("started")
 
     def step_find_station(self):
@@ -422,17 +425,22 @@ class OnlineRoad:
         """Clicks a dialog's OK and waits until the dialog is gone. A click that a busy machine
         loses (the dialog still the only window over the main window, long after the click) is
         given again; never while another window (a message box) stands over the dialog."""
-        deadline = time.time() + x.WAIT
-        clicked = 0.0
-        while self.windows() > before:
-            if time.time() > deadline:
-                self.shot("timeout")
-                above = " (a message box stands over it)" if self.windows() > before + 1 else ""
-                raise RuntimeError("waited %d s: %s did not close%s" % (x.WAIT, what, above))
-            if self.windows() == before + 1 and time.time() - clicked > 30:
+        clicked = [0.0]
+
+        def closed():
+            if self.windows() <= before:
+                return True
+            if self.windows() == before + 1 and time.time() - clicked[0] > 30:
                 x.click(*ok)
-                clicked = time.time()
-            time.sleep(0.5)
+                clicked[0] = time.time()
+            return False
+
+        try:
+            x.wait_until(closed, x.WAIT, "")
+        except RuntimeError:
+            self.shot("timeout")
+            above = " (a message box stands over it)" if self.windows() > before + 1 else ""
+            raise RuntimeError("waited %d s: %s did not close%s" % (x.WAIT, what, above))
         x.settle()
 
     def step_program(self):
@@ -446,11 +454,11 @@ class OnlineRoad:
             raise RuntimeError("the STL editor shows no networks (%d comment bars)" % len(bars))
         x.click(400, bars[1][1] + 20)
         type_text("LD I0.0\nTON T37, +100\n")
-        time.sleep(0.5)
+        x.settle()
         bars = self.comment_bars()
         x.click(400, bars[2][1] + 20)
         type_text("LD T37\n= Q0.0\n")
-        time.sleep(0.5)
+        x.settle()
         self.shot("program-typed")
         # The data block: two values, typed under its heading comments.
         self.menu("v", "c", "d")
@@ -458,7 +466,7 @@ class OnlineRoad:
         x.click(600, 300)
         key("End", "Control_L")
         type_text("\nVB0 12 //Pump speed\nVW2 3456 //Pump delay\n")
-        time.sleep(0.5)
+        x.settle()
         self.shot("data-block-typed")
         self.menu("v", "c", "p")
         x.settle()
@@ -479,10 +487,8 @@ class OnlineRoad:
             # Cancel as soon as it is enabled (while the system block goes): pressed again and
             # again while the dialog is up, since a busy machine hands the program the clicks
             # late or all at once before the button is enabled.
-            deadline = time.time() + x.WAIT
-            while time.time() < deadline and self.windows() > windows:
-                x.click(787, 353)
-                time.sleep(0.05)
+            x.wait_until(lambda: self.windows() <= windows or x.click(787, 353), x.WAIT,
+                         "the Download dialog did not close at its Cancel", every=0.05)
             self.closed(windows, "the cancelled Download dialog")
             self.shot("download-cancelled")
         else:
@@ -536,13 +542,13 @@ class OnlineRoad:
         for row, address in enumerate(("I0.0", "T37", "VW2")):
             x.click(317, 131 + 20 * row)
             type_text(address + "\n")
-            time.sleep(0.3)
+            x.settle()
         # The new values, typed before status starts, in the New Value column (x 673 to 822: the
         # chart keeps its columns where they are when status starts and stops).
         for row, value in ((0, input_value), (2, "777")):
             x.click(747, 131 + 20 * row)
             type_text(value + "\n")
-            time.sleep(0.3)
+            x.settle()
         self.shot(shots[0])
         typed = x.Screen(*self.CHART_VALUES)
         self.debug_item(self.START_CHART_STATUS)
@@ -596,16 +602,21 @@ class OnlineRoad:
         self.give_keyboard()
         exit_program()
         small = lambda: [w for w in x.top_windows() if w[4] < 150]
-        deadline = time.time() + x.WAIT
-        while self.process.poll() is None and time.time() < deadline:
+
+        def ended():
             boxes = small()
-            if boxes:
+            if self.process.poll() is None and boxes:
                 x.settle()
                 self.shot("box")
                 key("n")
                 self.wait_for(lambda: self.process.poll() is not None or len(small()) < len(boxes), x.WAIT,
                               "the message box at the exit did not close")
-            time.sleep(0.25)
+            return self.process.poll() is not None
+
+        try:
+            x.wait_until(ended, x.WAIT, "")
+        except RuntimeError:
+            pass  # finish() says that the program did not end
         finish(self.process, what)
 
     def answer_boxes(self, answer="n"):
@@ -681,18 +692,14 @@ class OnlineRoad:
         controller still holds the first download's blocks."""
         # The uploaded project compiles to the controller's own bytes: one more value in its
         # data block makes a download that went through visible.
-        self.menu("v", "c")
-        time.sleep(0.4)
-        key("d")
+        self.menu("v", "c", "d")
         x.settle()
         x.click(600, 300)
         key("End", "Control_L")
         type_text("\nVB10 7 //Second project\n")
         x.settle()
         self.shot("second-data-block")
-        self.menu("v", "c")
-        time.sleep(0.4)
-        key("p")
+        self.menu("v", "c", "p")
         x.settle()
         self.save_as(self.second)
         # The controller answers slowly while this download runs: the Cancel lands before the
@@ -730,7 +737,6 @@ class OnlineRoad:
         # Data Block, System Block; Wizards is off without wizards; Cross Reference), then OK.
         for y in (329, 343, 357, 371, 399):
             x.click(354, y)
-            time.sleep(0.2)
         x.settle()
         self.shot("print-all-chosen")
         printing = x.window_ids()

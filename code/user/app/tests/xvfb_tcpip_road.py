@@ -17,7 +17,6 @@ import re
 import shutil
 import signal
 import subprocess
-import time
 
 import xvfb_driver as x
 from xvfb_driver import environment, key, run, start, type_text
@@ -75,7 +74,7 @@ class TcpIpRoad(OnlineRoad):
         env = environment(self.work)
         env["ZEL_TCPIP_PORT"] = self.port
         env.pop("ZEL_SERIAL_PORT_1", None)
-        self.process = start(self.program, env)
+        self.process = start(self.program, env, *self.project_to_open())
         self.shot("started")
 
     # The navigation bar's View group, scrolled to its end: Set Dv/PC Interface is its last
@@ -101,9 +100,13 @@ class TcpIpRoad(OnlineRoad):
         return found[-1]
 
     def scroll_navigation(self, arrow):
+        """The navigation bar scrolled to its end (or its top): its arrow clicked twenty times in
+        a row, as fast as a user clicks (a scroll arrow takes the toolkit's double click for two
+        clicks: no pause is needed between them)."""
+        x.move(*arrow)
         for _ in range(20):
-            x.click(*arrow)
-            time.sleep(0.05)
+            x.button(1, True)
+            x.button(1, False)
         x.settle()
 
     def step_interface(self):

@@ -18,7 +18,7 @@ def main():
     program, work, shots = sys.argv[1:4]
     process = start_road(program, work, shots)
     before = window_ids()
-    menu("t", "t", pause=0.6)
+    menu("t", "t")
     new_window(before, "Tools > Text Display Wizard did not open")
     screenshot(os.path.join(shots, "wizard-textdisplay-introduction.png"))
     for page in ["model", "options", "localisation", "keypad", "complete", "memory", "components"]:

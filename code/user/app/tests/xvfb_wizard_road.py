@@ -19,7 +19,7 @@ PAGES = ["loop", "setpoint", "input-output", "alarms", "loop-table", "program-un
 def road(program, work, shots):
     process = start_road(program, work, shots)
     before = window_ids()
-    menu("t", "i", pause=0.6)
+    menu("t", "i")
     new_window(before, "Tools > Instruction Wizard did not open")
     screenshot(os.path.join(shots, "wizard-chooser.png"))
     # PID is the first formula and selected: Next (the wizard compiles the project before its

@@ -4,7 +4,6 @@ and the road's own start, with a window manager or without."""
 import os
 import shutil
 import sys
-import time
 import zlib
 
 from xvfb_driver import (WAIT, WindowManager, click, environment, exit_program, finish, key, menu, save_under,
@@ -73,7 +72,7 @@ def save_and_exit(process, project, subroutine, shots, name):
     mnemonics must work at once); File > Save asks a new project for its name; the saved file
     must hold the wizard's subroutine; then File > Exit and the program ends with 0."""
     try:
-        save_under(project, lambda: menu("f", "s", pause=0.6))
+        save_under(project, lambda: menu("f", "s"))
     except RuntimeError:
         screenshot(os.path.join(shots, "wizard-%s-save-failed.png" % name))
         raise
