@@ -1187,8 +1187,8 @@ BOOL PdEditorView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
     // the local variable table's while it has the keys: a click into the table (or a key that
     // moves there) does not make it the active view, and the Edit menu or a key the frame routes
     // would otherwise work on the networks (Delete took the networks selected before the click).
-    const bool selection = nID == ID_PE_EDIT_CUT || nID == ID_PE_EDIT_COPY || nID == ID_PE_EDIT_PASTE ||
-                           nID == ID_PE_DELETE_SELECTION;
+    const bool selection =
+        nID == ID_PE_EDIT_CUT || nID == ID_PE_EDIT_COPY || nID == ID_PE_EDIT_PASTE || nID == ID_PE_DELETE_SELECTION;
     if (selection || nID == ID_PE_EDIT_UNDO || nID == ID_PE_EDIT_SELECT_ALL)
     {
         QWidget* focus = QApplication::focusWidget();
