@@ -61,6 +61,9 @@ constexpr int kElementCount = 256;
 // Where the system data hold the forces (see PublishForcesLocked).
 constexpr size_t kSdForceTables = 564;
 constexpr size_t kSdMemoryForces = 246;
+// A scan that runs longer than this ends with the watchdog's fatal error, as on the controller,
+// whose link waits for the scan: an answer is never held up longer, on however busy a machine.
+constexpr std::chrono::milliseconds kScanWatchdogTime{500};
 
 } // namespace
 
@@ -84,6 +87,7 @@ CSimController::CSimController()
     m_areas[3][483] = 0;
     // SD word 186: the protection level, full access.
     m_areas[3][187] = 1;
+    m_scan.SetWatchdogTime(kScanWatchdogTime);
 }
 
 void CSimController::SetUpAsCpuM4X()

@@ -4,6 +4,7 @@
 #include "PlcSim/CSimPidLoop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -303,6 +304,12 @@ private:
             stack.back() = false;
         return value;
     }
+    // The scan ran longer on the clock than the watchdog allows (looked at every 1024 steps).
+    bool WatchdogTimeIsUp() const
+    {
+        return s.m_watchdogTime.count() > 0 && (steps & 1023) == 0 &&
+               std::chrono::steady_clock::now() - watchdogStart > s.m_watchdogTime;
+    }
     bool Below(size_t depth) const { return stack.size() > depth ? stack[stack.size() - 1 - depth] : false; }
     bool Rising(size_t at, bool now)
     {
@@ -329,6 +336,8 @@ private:
     std::vector<bool> stack = std::vector<bool>(1, false);
     bool fault = false;
     long steps = 0;
+    // When the watchdog was last started: at the scan's start or at its last WDR.
+    std::chrono::steady_clock::time_point watchdogStart = std::chrono::steady_clock::now();
     // The FOR loops open in the routine running now: the FOR's index.
     std::vector<size_t> loops;
     // The S bit of the segment the scan is in (an LSCR's operand), while it is in one.
@@ -1443,7 +1452,7 @@ bool CSimProgramScan::Run::Routine(const Unit& unit, size_t depth)
     for (size_t at = unit.begin; at < unit.end && at < s.m_program.size(); ++at)
     {
         bool leave = false;
-        if (++steps > kWatchdogSteps)
+        if (++steps > kWatchdogSteps || WatchdogTimeIsUp())
         {
             Fail(kFaultWatchdog, at);
             return false;
@@ -1896,7 +1905,10 @@ bool CSimProgramScan::Run::Execute(size_t& at, size_t depth, bool& leave)
         break;
     case Op::Watchdog:
         if (Top())
+        {
             steps = 0;
+            watchdogStart = std::chrono::steady_clock::now();
+        }
         break;
     case Op::Call:
         if (Top())

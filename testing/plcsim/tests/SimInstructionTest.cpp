@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -1178,6 +1179,21 @@ TEST_F(SimInstructions, FaultsStopTheScan)
         EXPECT_EQ(m_scan.LastFault().instruction, c.instruction) << c.name;
         Expect(c.after, c.name);
     }
+}
+
+// A scan that does not end stops on the watchdog's time as well as on its count of
+// instructions: the jump back turns far fewer times than the count allows before the clock,
+// however fast the machine, ends it.
+TEST_F(SimInstructions, TheWatchdogTimeEndsAScanThatDoesNotEnd)
+{
+    m_scan.SetWatchdogTime(std::chrono::milliseconds(1));
+    Load({"LBL 1", "LD SM0.0", "INCD VD0", "JMP 1"});
+    EXPECT_FALSE(m_scan.Scan(m_areas, 10));
+    EXPECT_EQ(m_scan.LastFault().code, Scan::kFaultWatchdog);
+    Place turns;
+    ASSERT_TRUE(ParsePlace("VD0", turns));
+    EXPECT_GT(Get(turns), 0u);
+    EXPECT_LT(Get(turns), static_cast<DWORD>(Scan::kWatchdogSteps / 8)) << "the count ended the scan, not the clock";
 }
 
 } // namespace

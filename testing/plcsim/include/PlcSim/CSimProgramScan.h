@@ -14,6 +14,7 @@
 
 #include <win/WinTypes.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -232,6 +233,11 @@ public:
     static constexpr size_t kLocalBytes = 64;
     // Instructions one scan may execute before the watchdog ends it (WDR starts it again).
     static constexpr long kWatchdogSteps = 2000000;
+    // How long one scan may run on the clock before the watchdog ends it (WDR starts it again),
+    // besides the count of instructions; zero: the count alone. A controller answers its link
+    // between scans, so this bounds how long an answer can wait for a scan that does not end,
+    // however slowly the machine runs it.
+    void SetWatchdogTime(std::chrono::milliseconds time) { m_watchdogTime = time; }
 
     CSimProgramScan();
 
@@ -311,6 +317,7 @@ private:
     Forces m_forces;
     Fault m_fault;
     bool m_stop = false;
+    std::chrono::milliseconds m_watchdogTime{0};
     bool m_firstScan = true;
     bool m_scanClock = false;
     long long m_clockMs = 0;
