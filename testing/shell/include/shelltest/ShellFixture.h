@@ -12,6 +12,7 @@
 #include <Plindora/navigation/PdEditorTabs.h>
 
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTxt.h>
 #include <EditorFramework/PdTabManager.h>
 #include <ProgramEditor/view/PdEditorView.h>
 #include <ui/windows/CWinApp.h>
@@ -66,6 +67,22 @@ template <class F> bool Eventually(F condition)
 
 // Saves a picture of a window, for a person to look at: under <build>/screenshots/shell in a
 // program that names that folder (ZEL_SCREENSHOT_DIR), else in the running test's own folder.
+// The lines of a data block's page as the model holds them, each ended by a newline ("?" for
+// a line that cannot be read).
+inline std::string DataPageText(const Pd_ID& block, WORD page = 0)
+{
+    std::string text;
+    int count = 0;
+    TXT_GetLineCount(block, page, count);
+    for (int i = 0; i < count; ++i)
+    {
+        PdClrString line;
+        text += (TXT_GetLines(block, page, i, line) == 0 ? line.m_strBlock.GetString() : "?");
+        text += "\n";
+    }
+    return text;
+}
+
 inline void Screenshot(QWidget* window, const char* name)
 {
 #ifdef ZEL_SCREENSHOT_DIR

@@ -1209,19 +1209,7 @@ TEST_F(AppTableClipboard, SelectedRowsReachTheClipboardByEveryDoor)
                  press(blockView()->GetCaretLine() > blockAt ? Qt::Key_Up : Qt::Key_Down);
              press(Qt::Key_Home);
          },
-         [&]
-         {
-             std::string text;
-             int count = 0;
-             TXT_GetLineCount(blockView()->GetDBId(), 0, count);
-             for (int i = 0; i < count; ++i)
-             {
-                 PdClrString line;
-                 text += (TXT_GetLines(blockView()->GetDBId(), 0, i, line) == 0 ? line.m_strBlock.GetString() : "?");
-                 text += "\n";
-             }
-             return text;
-         }},
+         [&] { return shelltest::DataPageText(blockView()->GetDBId()); }},
     };
     // The local variable table inside the program editor, its cell made current two ways.
     auto openLocals = [&]

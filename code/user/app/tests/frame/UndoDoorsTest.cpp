@@ -546,19 +546,7 @@ std::vector<Editor> UndoDoors::Editors()
          },
          [blockView, flag]
          { return flag([&](int& available) { return TAB_IsUndoAvailable(blockView()->GetDBId(), available); }); },
-         [blockView]
-         {
-             std::string text;
-             int count = 0;
-             TXT_GetLineCount(blockView()->GetDBId(), 0, count);
-             for (int i = 0; i < count; ++i)
-             {
-                 PdClrString line;
-                 text += (TXT_GetLines(blockView()->GetDBId(), 0, i, line) == 0 ? line.m_strBlock.GetString() : "?");
-                 text += "\n";
-             }
-             return text;
-         }},
+         [blockView] { return shelltest::DataPageText(blockView()->GetDBId()); }},
         {"the cross reference",
          [this]
          {
