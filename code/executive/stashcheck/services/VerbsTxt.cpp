@@ -1058,11 +1058,13 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
         status = TxtInsTarget(id, net, line, old);
         if (status < 0)
             return status;
-        // Return on a line that the network does not hold yet (the one line that an empty
-        // network shows) ends that line: it stays, a blank line with its end as every stored
-        // line has one, and the caret's line behind it is the new one.
+        // Return typed on the one line that an empty network shows ends that line: it stays,
+        // a blank line with its end as every stored line has one, and the caret's line behind
+        // it is the new one. The line end that reads an emptied line back (replacing a line)
+        // comes as typing, and opens no line of its own at the network's end.
         int count = 0;
-        if (text == CString("\r\n") && g_TxtDataMgr.GetLineCnt(id, net, count) >= 0 && line >= count)
+        if (text == CString("\r\n") && !bTyping && line == 0 && g_TxtDataMgr.GetLineCnt(id, net, count) >= 0 &&
+            count == 0)
             old = "\r\n";
         oldText = PdTextVerbs::InsertIntoLine(old, line, c, oldText, endLine, endCol, insLine, insCol);
         int endLine2 = 0;
@@ -1136,20 +1138,22 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
         bInserted = true;
         networks = 0;
     }
-    // A parse of several lines that reports an error goes on behind it as its recovery allows:
-    // the lines that follow the faulty one may read as nothing (a word the recovery skipped is
-    // stored as a valid empty line and lost when the line is formatted), and a header's own
-    // error has no line to show it. Each line is read on its own instead, each header still
-    // dividing the network.
+    // Return or a join whose parse of several lines reports an error: the parse goes on behind
+    // the error as its recovery allows, so the lines that follow the faulty one may read as
+    // nothing (a word the recovery skipped is stored as a valid empty line and lost when the
+    // line is formatted), and a header's own error has no line to show it. Each line is read
+    // on its own instead, each header still dividing the network. A text set as a whole (a
+    // paste, a replacement, an import) keeps the parse of the whole: its first line as typed.
     const bool bSeveralLines = newText.Find("\r\n") >= 0 && newText.Find("\r\n") + 2 < newText.GetLength();
+    const bool bLinesEdit = !bTyping && (bNewLine || bJoined) && errors > 0;
     int made = 0;
-    if (status >= 0 && !bTyping && errors > 0 && bSeveralLines && networks == 1)
+    if (status >= 0 && bLinesEdit && bSeveralLines && networks == 1)
     {
         status = InsertLinesEachRead(id, net, line, newText);
         bInserted = true;
         networks = 0;
     }
-    if (status >= 0 && !bTyping && errors > 0 && networks > 1)
+    if (status >= 0 && bLinesEdit && networks > 1)
     {
         status = InsertHeadersEachRead(id, path, net, line, newText, made);
         bInserted = true;
