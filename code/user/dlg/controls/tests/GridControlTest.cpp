@@ -6,6 +6,7 @@
 
 #include <Ifaceset/object/EXString.h>
 #include <Ifaceset/object/StatusCode.h>
+#include <testing/GridKeys.h>
 #include <testing/MessageBoxAnswers.h>
 #include <testing/TypeKeys.h>
 #include <ui/controls/CDialog.h>
@@ -181,14 +182,7 @@ TEST_F(WizardGridFixture, ARefusedTextLeavesTheGridTakingTheNextKeyByEveryDoorAn
             }
             ASSERT_TRUE(inGrid(QApplication::focusWidget()))
                 << "the focus is on " << QApplication::focusWidget()->metaObject()->className();
-            int row = 0, col = 0;
-            ASSERT_TRUE(grid.GetCurrentCell(row, col));
-            const bool up = row > 1;
-            QTest::keyClick(QApplication::focusWidget(), up ? Qt::Key_Up : Qt::Key_Down);
-            QCoreApplication::processEvents();
-            int now = 0;
-            ASSERT_TRUE(grid.GetCurrentCell(now, col));
-            EXPECT_EQ(now, up ? row - 1 : row + 1) << "the key did not reach the grid";
+            ASSERT_NO_FATAL_FAILURE(zeltest::ExpectTheNextKeyMovesTheCurrentRow(grid));
             EXPECT_EQ(boxes.texts.size(), door.commits ? 1u : 0u) << "the next key showed a box";
         }
     ZelSetModalRunner(old);
