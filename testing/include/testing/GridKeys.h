@@ -11,8 +11,7 @@ namespace zeltest
 
 // The next Up or Down, sent where the keys are, moves the grid's current row by one: the key
 // reached the grid (after a refusal box, say).
-template <class Grid>
-void ExpectTheNextKeyMovesTheCurrentRow(Grid& grid)
+template <class Grid> void ExpectTheNextKeyMovesTheCurrentRow(Grid& grid)
 {
     int row = 0, col = 0;
     ASSERT_TRUE(grid.GetCurrentCell(row, col));
