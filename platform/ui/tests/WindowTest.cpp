@@ -10,8 +10,14 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
+#include <QtTest/qtestkeyboard.h>
 
+#include <functional>
+#include <memory>
 #include <thread>
 
 namespace
@@ -98,6 +104,108 @@ TEST(Messages, AHandlerThatThrowsIsReportedAndDeliveryGoesOn)
     QCoreApplication::processEvents();
     EXPECT_EQ(AfxGetApp()->GetReportedExceptionCount(), before + 1);
     EXPECT_EQ(r.ticks, (std::vector<int>{7}));
+}
+
+// What a window posted goes out before the next input the window system hands to a window,
+// though the loop has not run between them: a click that posts its selection and the copy key
+// behind it, taken in one pass of the loop, find the selection made. Anything else reaching
+// the window waits for the loop, and a delivery under way (a handler's modal loop) does not
+// deliver the messages behind its own before it returned.
+TEST(Messages, PostedMessagesGoOutBeforeTheNextInputOfAWindow)
+{
+    const QPointF at(3, 3);
+    const struct
+    {
+        const char* name;
+        std::function<QEvent*()> make;
+        bool delivers;
+    } cases[] = {
+        {"key press", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier); }, true},
+        {"key release", [] { return new QKeyEvent(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier); }, true},
+        {"shortcut override",
+         [] { return new QKeyEvent(QEvent::ShortcutOverride, Qt::Key_Insert, Qt::ControlModifier); }, true},
+        {"mouse press",
+         [at] { return new QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {}); }, true},
+        {"mouse release", [at] { return new QMouseEvent(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, {}, {}); },
+         true},
+        {"double click",
+         [at] { return new QMouseEvent(QEvent::MouseButtonDblClick, at, at, Qt::LeftButton, Qt::LeftButton, {}); },
+         true},
+        {"mouse move", [at] { return new QMouseEvent(QEvent::MouseMove, at, at, Qt::NoButton, {}, {}); }, true},
+        {"wheel",
+         [at] { return new QWheelEvent(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, {}, Qt::NoScrollPhase, false); },
+         true},
+        {"not an input", [] { return new QEvent(QEvent::User); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Receiver r;
+        r.GetWidget()->winId();
+        QWindow* window = r.GetWidget()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(r.PostMessage(WM_TICK, 1, 0));
+        std::unique_ptr<QEvent> event(c.make());
+        QCoreApplication::sendEvent(window, event.get());
+        EXPECT_EQ(r.ticks.size(), c.delivers ? 1u : 0u) << "the posted message was not out before the input";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(r.ticks, std::vector<int>{1});
+    }
+    {
+        // The window system's shortcut check, made before the key with a widget of the window
+        // holding the focus; the program's own events to a widget wait for the loop.
+        Receiver r;
+        QWidget* child = new QWidget(r.GetWidget());
+        ASSERT_TRUE(r.PostMessage(WM_TICK, 1, 0));
+        QKeyEvent own(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+        QCoreApplication::sendEvent(child, &own);
+        EXPECT_TRUE(r.ticks.empty()) << "a key the program sent a widget delivered the messages";
+        child->setFocus();
+        r.GetWidget()->winId();
+        ASSERT_NE(r.GetWidget()->windowHandle(), nullptr);
+        qt_sendShortcutOverrideEvent(r.GetWidget()->windowHandle(), 0, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(r.ticks, std::vector<int>{1}) << "the shortcut check came before the posted message";
+    }
+
+    {
+        // A message that closes the window the input was headed for: the input goes nowhere.
+        Receiver r;
+        r.GetWidget()->winId();
+        QPointer<QWindow> window = r.GetWidget()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        constexpr UINT WM_GONE = 0xA009;
+        r.OnMessage(WM_GONE,
+                    [&r](WPARAM, LPARAM)
+                    {
+                        r.DestroyWindow();
+                        return LRESULT(0);
+                    });
+        ASSERT_TRUE(r.PostMessage(WM_GONE));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+        QCoreApplication::sendEvent(window.data(), &press);
+        EXPECT_TRUE(window.isNull());
+    }
+
+    // A handler whose own loop takes an input: the message posted behind it waits.
+    Receiver r;
+    r.GetWidget()->winId();
+    QWindow* window = r.GetWidget()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    constexpr UINT WM_NESTED = 0xA008;
+    std::size_t seenInside = 99;
+    r.OnMessage(WM_NESTED,
+                [&](WPARAM, LPARAM)
+                {
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QCoreApplication::sendEvent(window, &press);
+                    seenInside = r.ticks.size();
+                    return LRESULT(0);
+                });
+    ASSERT_TRUE(r.PostMessage(WM_NESTED));
+    ASSERT_TRUE(r.PostMessage(WM_TICK, 2, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seenInside, 0u) << "the message behind the handler ran inside it";
+    EXPECT_EQ(r.ticks, std::vector<int>{2});
 }
 
 // A control is found by its id anywhere below the window, the first in the order the children

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QContextMenuEvent>
 #include <QResizeEvent>
+#include <QThread>
 #include <QTimer>
 
 #include <deque>
@@ -59,10 +60,15 @@ struct QueuedMessage
     LPARAM lParam;
 };
 
+// Delivers the queued messages: when the loop wakes it, and before each input the window
+// system hands to a window (a window's posted work comes before the user's next input, as
+// it does where these windows come from: a click that posts its selection and the Ctrl+C
+// read in the same pass of the loop otherwise copied before the selection was made).
 class MessageDispatcher final : public QObject
 {
 public:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 };
 
 struct WindowTable
@@ -72,13 +78,20 @@ struct WindowTable
     ULONG_PTR nextHandle = 0x10000;
     std::deque<QueuedMessage> queue;
     bool wakePending = false;
+    // A delivery under way on the user-interface thread: a modal loop that a message's
+    // handler runs does not deliver the messages behind it before its handler returned.
+    int delivering = 0;
     MessageDispatcher* dispatcher = nullptr; // lives on the user-interface thread
 
     HWND Register(CWnd* pWnd)
     {
         QMutexLocker lock(&mutex);
-        if (!dispatcher && QCoreApplication::instance())
+        if (!dispatcher && QCoreApplication::instance() &&
+            QThread::currentThread() == QCoreApplication::instance()->thread())
+        {
             dispatcher = new MessageDispatcher; // lives until the process ends
+            QCoreApplication::instance()->installEventFilter(dispatcher);
+        }
         HWND h = reinterpret_cast<HWND>(nextHandle);
         nextHandle += 4;
         windows[h] = pWnd;
@@ -113,6 +126,12 @@ struct WindowTable
     }
     void Deliver()
     {
+        ++delivering;
+        struct Done
+        {
+            int& depth;
+            ~Done() { --depth; }
+        } done{delivering};
         for (;;)
         {
             QueuedMessage m;
@@ -147,6 +166,49 @@ bool MessageDispatcher::event(QEvent* e)
         return QObject::event(e);
     Table().Deliver();
     return true;
+}
+
+bool IsInput(QEvent::Type type)
+{
+    switch (type)
+    {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MessageDispatcher::eventFilter(QObject* watched, QEvent* e)
+{
+    // Input reaches a top-level window first, which then finds the widget it is for: the
+    // messages go out before that, so that the widget and what it acts on are as they left.
+    // (A key's shortcut check, which comes before the key, reaches the window first too.)
+    if (IsInput(e->type()) && watched->isWindowType() && thread() == QThread::currentThread())
+    {
+        WindowTable& table = Table();
+        bool pending = false;
+        {
+            QMutexLocker lock(&table.mutex);
+            pending = !table.queue.empty() && table.delivering == 0;
+        }
+        if (pending)
+        {
+            // A window that a message took away gets nothing more.
+            const QPointer<QObject> alive(watched);
+            table.Deliver();
+            if (!alive)
+                return true;
+        }
+    }
+    return QObject::eventFilter(watched, e);
 }
 
 // The plain widget of a window of our own: painting goes to the window's OnPaint.
