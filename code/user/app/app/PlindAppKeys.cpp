@@ -7,6 +7,7 @@
 #include <EditorFramework/PdDocument.h>
 #include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
 #include <ProgramEditor/parts/PEBase.h>
+#include <ProgramEditor/parts/PETextBaseCtrl.h>
 #include <ProgramEditor/view/PdEditorView.h>
 
 #include <ui/windows/CCmdTarget.h>
@@ -188,6 +189,14 @@ PdEditorView* NetworkRangeViewOf(QWidget* focus)
     return nullptr;
 }
 
+// A title or comment of a program editor that holds the caret with no typing of its own: the
+// undo key is the unit's Undo there.
+bool UnitUndoOverField(QWidget* focus)
+{
+    auto* text = dynamic_cast<PETextBaseCtrl*>(CWnd::FromWidget(focus));
+    return text && text->GetWidget() == focus && PdEditorView::TypingUndoField(focus) == nullptr;
+}
+
 bool IsCopyOrCut(UINT nID)
 {
     return nID == ID_PD_EDIT_COPY || nID == ID_PD_EDIT_CUT;
@@ -265,8 +274,11 @@ UINT EditorKeyCommand(QWidget* focus, const QKeyEvent& key, bool& enabled)
     const auto it = table->find(CombinationOf(key));
     if (it == table->end())
         return 0;
+    // The field's own key, unless the command is the program editor's over the field: copy or
+    // cut of the networks selected, or Undo where the field has no typing to take back.
     const bool networks = IsCopyOrCut(it->second) && NetworkRangeViewOf(focus) != nullptr;
-    if (!networks && ControlOwnsKey(focus, key))
+    const bool unitUndo = it->second == ID_PD_EDIT_UNDO && UnitUndoOverField(focus);
+    if (!networks && !unitUndo && ControlOwnsKey(focus, key))
         return 0;
     CCmdUI state(it->second);
     if (!RouteKeyCommand(focus, frame, it->second, &state))

@@ -14,6 +14,7 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTxt.h>
 #include <EditorFramework/PdTabManager.h>
+#include <ProgramEditor/parts/PEBase.h>
 #include <ProgramEditor/view/PdEditorView.h>
 #include <ui/windows/CWinApp.h>
 #include <ui/windows/CWnd.h>
@@ -236,6 +237,59 @@ protected:
         ASSERT_NE(action, nullptr) << nID;
         ASSERT_TRUE(action->isEnabled()) << nID;
         action->trigger();
+    }
+
+    // The view's left margin (its gutter), and the point in it beside a network's title.
+    static QWidget* Margin(PdEditorView* view)
+    {
+        PEBaseCtrl* gutter = view->GetPartAt(0, PE_PART_GUTTER);
+        CWnd* wnd = gutter ? PEGetPartWnd(gutter) : nullptr;
+        EXPECT_NE(wnd, nullptr) << "the view has no margin";
+        return wnd ? wnd->GetWidget() : nullptr;
+    }
+    static QPoint MarginOf(PdEditorView* view, int network)
+    {
+        PEBaseCtrl* title = view->GetPart(network, PE_PART_TITLE);
+        QWidget* margin = Margin(view);
+        EXPECT_NE(title, nullptr) << network;
+        if (!title || !margin)
+            return {};
+        QWidget* w = PEGetPartWnd(title)->GetWidget();
+        const QPoint middle = w->mapTo(view->GetWidget(), QPoint(w->width() / 2, w->height() / 2));
+        return QPoint(margin->width() / 2, margin->mapFrom(view->GetWidget(), middle).y());
+    }
+
+    // A click in the margin beside the network as the view has laid it out on the screen
+    // (Shift with it extends the selection); the view takes it in its own time.
+    static void ClickMargin(PdEditorView* view, int network, Qt::KeyboardModifiers keys = {})
+    {
+        view->Relayout();
+        QApplication::processEvents();
+        QWidget* margin = Margin(view);
+        ASSERT_NE(margin, nullptr);
+        QTest::mouseClick(margin, Qt::LeftButton, keys, MarginOf(view, network));
+        WaitForSelection(view, network);
+    }
+
+    // A double click on the network's number.
+    static void DoubleClickNumber(PdEditorView* view, int network)
+    {
+        PEBaseCtrl* number = view->GetPart(network, PE_PART_NET_NUMBER);
+        ASSERT_NE(number, nullptr) << network;
+        QWidget* w = PEGetPartWnd(number)->GetWidget();
+        QTest::mouseDClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+        WaitForSelection(view, network);
+    }
+
+    static void WaitForSelection(PdEditorView* view, int last)
+    {
+        Eventually(
+            [&]
+            {
+                int first = -1;
+                int shown = -1;
+                return view->GetSelectedRows(first, shown) && shown >= last;
+            });
     }
 
     // A View > language command after the test built its program through the editor: edits

@@ -41,6 +41,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -769,59 +770,6 @@ protected:
         AppClipboard::TearDown();
     }
 
-    // The view's left margin (its gutter), and the point in it beside a network's title.
-    static QWidget* Margin(PdEditorView* view)
-    {
-        PEBaseCtrl* gutter = view->GetPartAt(0, PE_PART_GUTTER);
-        CWnd* wnd = gutter ? PEGetPartWnd(gutter) : nullptr;
-        EXPECT_NE(wnd, nullptr) << "the view has no margin";
-        return wnd ? wnd->GetWidget() : nullptr;
-    }
-    static QPoint MarginOf(PdEditorView* view, int network)
-    {
-        PEBaseCtrl* title = view->GetPart(network, PE_PART_TITLE);
-        QWidget* margin = Margin(view);
-        EXPECT_NE(title, nullptr) << network;
-        if (!title || !margin)
-            return {};
-        QWidget* w = PEGetPartWnd(title)->GetWidget();
-        const QPoint middle = w->mapTo(view->GetWidget(), QPoint(w->width() / 2, w->height() / 2));
-        return QPoint(margin->width() / 2, margin->mapFrom(view->GetWidget(), middle).y());
-    }
-
-    // A click in the margin beside the network as the view has laid it out on the screen
-    // (Shift with it extends the selection); the view takes it in its own time.
-    static void ClickMargin(PdEditorView* view, int network, Qt::KeyboardModifiers keys = {})
-    {
-        view->Relayout();
-        QApplication::processEvents();
-        QWidget* margin = Margin(view);
-        ASSERT_NE(margin, nullptr);
-        QTest::mouseClick(margin, Qt::LeftButton, keys, MarginOf(view, network));
-        WaitForSelection(view, network);
-    }
-
-    // A double click on the network's number.
-    static void DoubleClickNumber(PdEditorView* view, int network)
-    {
-        PEBaseCtrl* number = view->GetPart(network, PE_PART_NET_NUMBER);
-        ASSERT_NE(number, nullptr) << network;
-        QWidget* w = PEGetPartWnd(number)->GetWidget();
-        QTest::mouseDClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-        WaitForSelection(view, network);
-    }
-
-    static void WaitForSelection(PdEditorView* view, int last)
-    {
-        Eventually(
-            [&]
-            {
-                int first = -1;
-                int shown = -1;
-                return view->GetSelectedRows(first, shown) && shown >= last;
-            });
-    }
-
     // The bytes of the networks' own format on the desktop clipboard.
     static QByteArray NetworksOnClipboard()
     {
@@ -993,6 +941,136 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
                 }
     }
     EXPECT_EQ(cases, 3 * 3 * 8 * 3);
+}
+
+// The margin's click and the copy or cut key behind it reach the main window in one pass of
+// the loop, as the window system hands them over on a busy machine: the key finds the
+// selection the click made (the margin makes it by a posted message, which went out after
+// the key: Ctrl+C copied the title field's empty selection and the clipboard kept what it had).
+TEST_F(AppMarginCopy, AClickAndTheKeyBehindItTakenInOnePassReachTheSelection)
+{
+    StartActive();
+    Pd_ID subroutine;
+    ImportTwoNetworks(subroutine);
+
+    // Input given to the window as the window system does, the loop left alone in between.
+    static int time = 1000;
+    const auto press = [](QWidget* w, QPoint at, QEvent::Type type, Qt::KeyboardModifiers keys)
+    {
+        QWindow* window = w->window()->windowHandle();
+        const QPointF local = w->mapTo(w->window(), at);
+        const Qt::MouseButtons down = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        qt_handleMouseEvent(window, local, window->mapToGlobal(local), down, Qt::LeftButton, type, keys, ++time);
+    };
+    const auto click = [&](QWidget* w, QPoint at, Qt::KeyboardModifiers keys = {})
+    {
+        time += 5000; // no double click with the click before
+        press(w, at, QEvent::MouseButtonPress, keys);
+        press(w, at, QEvent::MouseButtonRelease, keys);
+    };
+    struct Selection
+    {
+        const char* name;
+        int first;
+        int count;
+        std::function<void(PdEditorView*)> select;
+    };
+    const std::vector<Selection> selections = {
+        {"network 1 by the margin", 0, 1, [&](PdEditorView* view) { click(Margin(view), MarginOf(view, 0)); }},
+        {"networks 1 and 2 by the margin and Shift", 0, 2,
+         [&](PdEditorView* view)
+         {
+             ClickMargin(view, 0);
+             click(Margin(view), MarginOf(view, 1), Qt::ShiftModifier);
+         }},
+        {"network 2 by a double click on its number", 1, 1,
+         [&](PdEditorView* view)
+         {
+             QWidget* number = PEGetPartWnd(view->GetPart(1, PE_PART_NET_NUMBER))->GetWidget();
+             const QPoint at(number->width() / 2, number->height() / 2);
+             click(number, at);
+             press(number, at, QEvent::MouseButtonPress, {});
+             press(number, at, QEvent::MouseButtonRelease, {});
+         }},
+    };
+    const struct
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool cut;
+    } keys[] = {{"Ctrl+C", Qt::Key_C, Qt::ControlModifier, false},
+                {"Ctrl+Insert", Qt::Key_Insert, Qt::ControlModifier, false},
+                {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, true},
+                {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, true}};
+
+    int cases = 0;
+    for (const UINT language : {ID_PD_VIEW_LADDER, ID_PD_VIEW_STL, ID_PD_VIEW_FBD})
+    {
+        ChooseLanguageAfterEdits(language);
+        QApplication::processEvents();
+        for (const Selection& selection : selections)
+            for (const auto& key : keys)
+            {
+                SCOPED_TRACE(std::string("view ") + std::to_string(language) + ", " + selection.name + ", " + key.name);
+                m_boxes.clear();
+                ASSERT_EQ(POU_CopyNet(m_main, 0, 2), 0);
+                const QByteArray unit = NetworksOnClipboard();
+                ASSERT_EQ(POU_CopyNet(m_main, static_cast<unsigned short>(selection.first),
+                                      static_cast<unsigned short>(selection.count)),
+                          0);
+                const QByteArray wanted = NetworksOnClipboard();
+                ASSERT_FALSE(wanted.isEmpty());
+                PutAnotherProgramsData();
+                PdEditorView* view = ShowUnit(m_main);
+                ASSERT_NE(view, nullptr);
+                view->Relayout();
+                QApplication::processEvents();
+                // The title field has the keys, as a click into the network left them.
+                PEBaseCtrl* title = view->GetPart(0, PE_PART_TITLE);
+                ASSERT_NE(title, nullptr);
+                PEGetPartWnd(title)->GetWidget()->setFocus();
+                QApplication::processEvents();
+
+                selection.select(view);
+                QWindow* window = view->GetWidget()->window()->windowHandle();
+                qt_handleKeyEvent(window, QEvent::KeyPress, key.key, key.modifiers);
+                qt_handleKeyEvent(window, QEvent::KeyRelease, key.key, key.modifiers);
+                QApplication::processEvents();
+
+                EXPECT_TRUE(m_boxes.empty()) << Boxes();
+                EXPECT_EQ(NetworksOnClipboard(), wanted) << "the clipboard does not hold the selection";
+                unsigned short networks = 0;
+                ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+                EXPECT_EQ(networks, key.cut ? std::max(2 - selection.count, 1) : 2);
+                if (key.cut)
+                {
+                    // Taken back by the key and the Edit menu, with the caret left in a title:
+                    // the unit's step (a cut of every network also undoes the empty network the
+                    // unit cannot be without, a step of its own).
+                    for (int step = 0; step < (selection.count == 2 ? 2 : 1); ++step)
+                    {
+                        if (key.key == Qt::Key_X)
+                        {
+                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+                            QApplication::processEvents();
+                        }
+                        else
+                            ASSERT_NO_FATAL_FAILURE(ChooseMenu(ID_PD_EDIT_UNDO));
+                    }
+                    QApplication::processEvents();
+                    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+                    ASSERT_EQ(networks, 2) << "Undo did not bring the cut networks back";
+                    ASSERT_EQ(POU_CopyNet(m_main, 0, 2), 0);
+                    EXPECT_EQ(NetworksOnClipboard(), unit) << "the unit is not as before the cut";
+                }
+                PdRefreshEditorTabs(1004, 0);
+                Frame().RefreshAll(7);
+                QApplication::processEvents();
+                ++cases;
+            }
+    }
+    EXPECT_EQ(cases, 3 * 3 * 4);
 }
 
 // Rows selected in the symbol table and the status chart, lines of a data block page and a

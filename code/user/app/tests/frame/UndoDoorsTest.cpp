@@ -93,6 +93,9 @@ struct Editor
     std::function<void()> flush = {};
     // Lays the editor out again from its document, as a scroll does (empty: nothing to redo).
     std::function<void()> relayout = {};
+    // Puts the caret in a text field that stays, typing nothing (a program editor's title);
+    // empty when the editor has none.
+    std::function<void()> caretInField = {};
 };
 
 // The texts of a grid's cells, row by row.
@@ -433,7 +436,8 @@ std::vector<Editor> UndoDoors::Editors()
             {
                 m_program->Relayout(1);
                 QApplication::processEvents();
-            }};
+            },
+            focusTitle};
     };
     return {
         {"the status chart",
@@ -583,14 +587,24 @@ TEST_P(UndoDoors, EachDoorIsEnabledAndActsByTheOneRule)
     ASSERT_FALSE(HasFatalFailure());
     m_boxes.clear();
     int walked = 0;
+    enum class Field
+    {
+        None,
+        Caret, // the caret in a text field that stays, nothing typed there
+        Cell,  // a cell (or text) editor with typing
+    };
     for (Door door : {Door::EditMenu, Door::Key, Door::Toolbar, Door::ContextMenu})
-        for (bool cell : {false, true})
+        for (Field state : {Field::None, Field::Caret, Field::Cell})
             for (bool step : {false, true})
             {
-                if ((cell && !editor.openCell) || (step && !editor.makeStep))
+                const bool cell = state == Field::Cell;
+                const bool caret = state == Field::Caret;
+                if ((cell && !editor.openCell) || (caret && !editor.caretInField) || (step && !editor.makeStep))
                     continue;
                 const std::string where = std::string(editor.name) + ", " + NameOf(door) +
-                                          (cell ? ", a cell being edited" : ", no cell being edited") +
+                                          (cell    ? ", a cell being edited"
+                                           : caret ? ", the caret in a title, nothing typed"
+                                                   : ", no cell being edited") +
                                           (step ? ", a step to undo" : ", nothing to undo");
                 SCOPED_TRACE(where);
                 editor.focus();
@@ -616,9 +630,16 @@ TEST_P(UndoDoors, EachDoorIsEnabledAndActsByTheOneRule)
                     ASSERT_NE(field, nullptr) << where << ": no text field has the keys";
                     typed = TextOf(field);
                 }
+                if (caret)
+                {
+                    editor.caretInField();
+                    field = TextField();
+                    ASSERT_NE(field, nullptr) << where << ": no text field has the keys";
+                }
                 const std::string before = editor.content();
                 // What the rule says, from what the user has in front of them: the open field's
-                // typing (when it has any to take back), else the document's step.
+                // typing (when it has any to take back), else the document's step (a field that
+                // holds the caret with nothing typed is no cell being edited).
                 const bool bFieldUndo = cell && FieldCanUndo(field);
                 const bool bDocument = !cell && step;
                 const bool ruled = bFieldUndo || bDocument;

@@ -83,6 +83,9 @@ public:
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
         setContextMenuPolicy(Qt::DefaultContextMenu);
         document()->setDocumentMargin(0);
+        // The margin's change is a step of the document's undo list: a field whose text was
+        // never set (an empty title) would offer Undo for it, and take the margin back.
+        document()->clearUndoRedoStacks();
         setViewportMargins(0, 0, 0, 0);
         setTabChangesFocus(false);
         connect(this, &QPlainTextEdit::textChanged, this,
@@ -473,6 +476,12 @@ BOOL PETextBaseCtrl::CanUndo()
     return edit && edit->document()->isUndoAvailable() && !IsReadOnly();
 }
 
+BOOL PETextBaseCtrl::HasOwnTyping() const
+{
+    QPlainTextEdit* edit = GetTextEdit();
+    return edit && (edit->document()->isUndoAvailable() || edit->document()->isRedoAvailable());
+}
+
 BOOL PETextBaseCtrl::CanCut()
 {
     QPlainTextEdit* edit = GetTextEdit();
@@ -705,7 +714,13 @@ int PETextBaseCtrl::UpdateStatusBar()
 void PETextBaseCtrl::OnSetFocus(CWnd*)
 {
     if (QPlainTextEdit* edit = GetTextEdit())
+    {
         edit->setReadOnly(IsReadOnly());
+        // The field takes back what was typed since the caret came in; what it stored before
+        // is the unit's to take back (the caret put here after networks were cut, pasted or
+        // deleted finds the unit's step, not an earlier visit's typing).
+        edit->document()->clearUndoRedoStacks();
+    }
     SendToHost(WM_PE_BEFORE_FOCUS);
     SetActive(TRUE);
     Default();

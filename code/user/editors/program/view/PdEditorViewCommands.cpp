@@ -101,15 +101,15 @@ void PdEditorView::BindCommands()
            });
     OnCommand(ID_PE_EDIT_SELECT_ALL, [this] { OnSelectAll(); });
     enable(ID_PE_EDIT_SELECT_ALL, [this]() -> BOOL { return !IsReadOnly(); });
-    // Undo is the typing's while a text field of the editor has the focus (a title, a comment,
-    // an operand being entered), else the unit's.
+    // Undo is the typing's while a text field of the editor with typing of its own has the
+    // focus, else the unit's.
     auto typing = [this]() -> QWidget*
     {
         QWidget* focus = QApplication::focusWidget();
         QWidget* own = GetWidget();
         if (!focus || !own || !own->isAncestorOf(focus))
             return nullptr;
-        return qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ? focus : nullptr;
+        return TypingUndoField(focus);
     };
     PdBindUndo(*this, ID_PE_EDIT_UNDO,
                {.editor = typing,
@@ -316,6 +316,15 @@ void PdEditorView::OnSelectAll()
         return;
     SelectRange(-1, GetNetworkCount() - 1);
     OnDocumentHint(0);
+}
+
+QWidget* PdEditorView::TypingUndoField(QWidget* pFocus)
+{
+    if (!qobject_cast<QLineEdit*>(pFocus) && !qobject_cast<QPlainTextEdit*>(pFocus))
+        return nullptr;
+    if (auto* text = dynamic_cast<PETextBaseCtrl*>(CWnd::FromWidget(pFocus)); text && !text->HasOwnTyping())
+        return nullptr;
+    return pFocus;
 }
 
 void PdEditorView::OnUndo()

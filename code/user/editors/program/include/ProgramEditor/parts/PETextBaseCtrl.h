@@ -52,6 +52,8 @@ public:
     POINT* GetCursorPoint(POINT* pOut) override;
     BOOL PlaceCursor(int x, int y) override;
     BOOL CanUndo() override;
+    // Whether the field has typing of its own to take back or to give again.
+    BOOL HasOwnTyping() const;
     BOOL CanCut() override;
     BOOL CanCopy() override;
     BOOL CanPaste() override;

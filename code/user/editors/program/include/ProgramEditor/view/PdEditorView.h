@@ -138,6 +138,11 @@ public:
     PEBaseCtrl* GetPartAt(int nRow, int nKind) const;
     PEBaseCtrl* GetPart(int nNetwork, int nKind) const;
     PEBaseCtrl* GetFocusedPart() const;
+    // The text field of the editor whose typing Undo takes back while it has the focus (a
+    // title, a comment, an operand being entered), or null when Undo is the unit's: a title or
+    // comment holds the caret where the view left it, and gives way to the unit's Undo while
+    // it has no typing of its own (after networks were cut, pasted or deleted, say).
+    static QWidget* TypingUndoField(QWidget* pFocus);
     // How many part controls exist (the gutter included).
     int GetPartCount() const;
 
