@@ -116,25 +116,51 @@ class PasteRoad(Road):
             owner.wait()
         return owner
 
+    # The blue of selected networks, and the column it is looked for in (right of the rungs).
+    SELECTED = (48, 140, 198)
+    SELECTED_COLUMN = 1000
+    # The comment bars of the networks as the first copy found them.
+    network_bars = None
+
+    def selected_band(self):
+        """The rows of the network area shown selected, as (top, bottom), or None."""
+        screen = x.Screen()
+        rows = [y for y in range(self.EDITOR[1], self.EDITOR[3])
+                if screen.pixel(self.SELECTED_COLUMN, y) == self.SELECTED]
+        return (rows[0], rows[-1]) if rows else None
+
     def copy_network_over(self, keys, types, what, margin):
         owner = self.other_program_holds(types)
+        way = "the margin" if margin else "its number"
         try:
+            # The networks are where the first case found them, on a screen with none selected
+            # (a selected network draws no grey comment bar: read from the screen of the case
+            # before, on a busy machine, network 2's bar was taken for network 1's, and the
+            # click selected network 2). Ctrl+Home keeps the view at its top.
             x.key("Home", "Control_L")
             x.settle()
-            bars = self.expect_soon(lambda: len(self.comment_bars()) >= 2 and self.comment_bars(),
-                                    "the first network is not shown")
+            if self.network_bars is None:
+                self.expect_soon(lambda: self.selected_band() is None, "networks are shown selected")
+                self.network_bars = self.expect_soon(lambda: len(self.comment_bars()) >= 2 and self.comment_bars(),
+                                                     "the first network is not shown")
+            bars = self.network_bars
+            at = bars[1][1] - 12
             if margin:
-                x.click(bars[1][0] - 12, bars[1][1] - 12)
+                x.click(bars[1][0] - 12, at)
             else:
-                x.double_click(bars[1][0] + 20, bars[1][1] - 12)
-            x.settle()
-            self.shot("network-selected-%s-%s" % ("margin" if margin else "number", what))
+                x.double_click(bars[1][0] + 20, at)
+            # The key follows the click at once, as a quick hand's does: the program takes the
+            # click's selection before the key, whether it has drawn it or not.
             x.key(*keys)
             self.alive("%s of the selected network over %s" % (keys[0], what))
             self.dismiss_boxes("%s of the selected network" % keys[0])
+            self.shot("network-selected-%s-%s" % ("margin" if margin else "number", what))
             self.expect_soon(lambda: clipboard_owner() != 0 and owner.poll() is not None,
-                             "%s of the network selected by its number left the clipboard to %s"
-                             % ("+".join(reversed(keys)), what))
+                             "%s of the network selected by %s left the clipboard to %s"
+                             % ("+".join(reversed(keys)), way, what))
+            band = self.expect_soon(self.selected_band, "no network is shown selected after the click on %s" % way)
+            self.expect(band[0] <= at <= band[1],
+                        "the click on %s of network 1 selected rows %d-%d of the screen" % (way, band[0], band[1]))
         finally:
             if owner.poll() is None:
                 owner.terminate()
