@@ -98,6 +98,14 @@ bool Exists(const std::filesystem::path& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
+// Whether the file may be written or is not there: a file that another process set aside
+// or replaced between a look and this check counts as not there, not as one the user may
+// not write.
+bool WritableOrAbsent(const std::filesystem::path& path)
+{
+    return MayWrite(path) || errno == ENOENT;
+}
+
 // Creates the folder and any missing parents; private to the user unless the
 // file mode says the hive is for everyone to read.
 int MakeFolders(const std::filesystem::path& folder, mode_t fileMode)
@@ -215,7 +223,7 @@ LONG RegistryHive::SaveBatch()
             return SaveBatchForThisRun();
         return ErrorFromErrno(fileLock.Error());
     }
-    if (Exists(m_file) && !MayWrite(m_file))
+    if (!WritableOrAbsent(m_file))
         return ERROR_ACCESS_DENIED;
     // What other writers saved since the batch read the file stays: the batch's changes go
     // over the file as it is now, under the lock.
@@ -589,7 +597,7 @@ LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool& changed)>
         // A change of the batch: in memory, saved when the batch ends.
         if (RunOnly())
             return ModifyForThisRun(fn);
-        if (Exists(m_file) && !MayWrite(m_file))
+        if (!WritableOrAbsent(m_file))
             return ERROR_ACCESS_DENIED;
         if (LONG error = RefreshBatch())
             return error;
@@ -613,7 +621,7 @@ LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool& changed)>
             return ModifyForThisRun(fn);
         return ErrorFromErrno(fileLock.Error());
     }
-    if (Exists(m_file) && !MayWrite(m_file))
+    if (!WritableOrAbsent(m_file))
         return EnterRunOnlyIfDamaged(EACCES) == ERROR_SUCCESS ? ModifyForThisRun(fn) : ERROR_ACCESS_DENIED;
     // Another process may have changed the file since it was cached: start
     // from what is on disk now, under the lock.
@@ -720,7 +728,13 @@ bool RegistryHive::CanWrite()
 bool RegistryHive::FileWritable() const
 {
     if (Exists(m_file))
-        return MayWrite(m_file) && MayWrite(m_file.parent_path());
+    {
+        if (MayWrite(m_file))
+            return MayWrite(m_file.parent_path());
+        if (errno != ENOENT)
+            return false;
+        // Set aside or replaced by another process since the look: as if it were not there.
+    }
     // The file (and maybe its folder) will be created: the nearest existing
     // folder on the way must be writable.
     std::filesystem::path folder = m_file.parent_path();

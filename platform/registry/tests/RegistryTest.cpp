@@ -798,31 +798,39 @@ TEST_F(RegistryTest, ADamagedHiveFileIsKeptAsideAndTheHiveStartsEmpty)
     ASSERT_EQ(ZelRegistryTakeDamagedHives().size(), 1u);
     ZelRegistryResetForTests();
     Open(HKEY_CURRENT_USER, "InBatch", KEY_READ);
-    zeltest::WriteFileBytes(user, "damaged for two\n");
-    ZelRegistryResetForTests();
-    const pid_t child = fork();
-    if (child == 0)
+    // Rounds: the two meet the file in another order each time (one that looked at the file
+    // as the other set it aside took it for a file it may not write).
+    for (int round = 0; round < 25; ++round)
     {
+        SCOPED_TRACE(round);
+        const std::string damaged = "damaged for two, round " + std::to_string(round) + "\n";
+        zeltest::WriteFileBytes(user, damaged);
+        ZelRegistryResetForTests();
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            HKEY key = nullptr;
+            const LONG opened =
+                RegCreateKeyExA(HKEY_CURRENT_USER, "Child", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+            _exit(opened == ERROR_SUCCESS ? 0 : 1);
+        }
         HKEY key = nullptr;
         const LONG opened =
-            RegCreateKeyExA(HKEY_CURRENT_USER, "Child", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-        _exit(opened == ERROR_SUCCESS ? 0 : 1);
+            RegCreateKeyExA(HKEY_CURRENT_USER, "Parent", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        int status = -1;
+        waitpid(child, &status, 0);
+        RegCloseKey(key);
+        EXPECT_EQ(opened, ERROR_SUCCESS);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        size_t keptForTwo = 0;
+        for (const auto& [name, bytes] : KeptFiles(m_registry.Path(), "user.reg"))
+            keptForTwo += bytes == damaged ? 1 : 0;
+        EXPECT_EQ(keptForTwo, 1u);
+        ZelRegistryResetForTests();
+        Open(HKEY_CURRENT_USER, "Parent", KEY_READ);
+        Open(HKEY_CURRENT_USER, "Child", KEY_READ);
+        ZelRegistryTakeDamagedHives();
     }
-    HKEY key = nullptr;
-    const LONG opened =
-        RegCreateKeyExA(HKEY_CURRENT_USER, "Parent", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    int status = -1;
-    waitpid(child, &status, 0);
-    RegCloseKey(key);
-    EXPECT_EQ(opened, ERROR_SUCCESS);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    size_t keptForTwo = 0;
-    for (const auto& [name, bytes] : KeptFiles(m_registry.Path(), "user.reg"))
-        keptForTwo += bytes == "damaged for two\n" ? 1 : 0;
-    EXPECT_EQ(keptForTwo, 1u);
-    ZelRegistryResetForTests();
-    Open(HKEY_CURRENT_USER, "Parent", KEY_READ);
-    Open(HKEY_CURRENT_USER, "Child", KEY_READ);
     ZelRegistryTakeDamagedHives();
     // An empty file is an empty hive, and a hand-written one with comments reads.
     zeltest::WriteFileBytes(user, "");
