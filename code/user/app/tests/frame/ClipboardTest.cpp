@@ -950,21 +950,27 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
 TEST_F(AppMarginCopy, AClickAndTheKeyBehindItTakenInOnePassReachTheSelection)
 {
     StartActive();
+    // Both networks in sight: the window finds the widget under the point (an earlier test's
+    // smaller window left network 2 under the Output window).
+    Window()->resize(1100, 900);
     Pd_ID subroutine;
     ImportTwoNetworks(subroutine);
 
-    // Input given to the window as the window system does, the loop left alone in between.
-    static int time = 1000;
+    // Input given to the window as the window system does, the loop left alone in between;
+    // its time stamps go on from the test library's clicks, so that none goes back in time.
     const auto press = [](QWidget* w, QPoint at, QEvent::Type type, Qt::KeyboardModifiers keys)
     {
         QWindow* window = w->window()->windowHandle();
         const QPointF local = w->mapTo(w->window(), at);
+        QWidget* under = w->window()->childAt(local.toPoint());
+        EXPECT_TRUE(under == w || w->isAncestorOf(under)) << "the point is not on the widget in sight";
         const Qt::MouseButtons down = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        qt_handleMouseEvent(window, local, window->mapToGlobal(local), down, Qt::LeftButton, type, keys, ++time);
+        qt_handleMouseEvent(window, local, window->mapToGlobal(local), down, Qt::LeftButton, type, keys,
+                            ++QTest::lastMouseTimestamp);
     };
     const auto click = [&](QWidget* w, QPoint at, Qt::KeyboardModifiers keys = {})
     {
-        time += 5000; // no double click with the click before
+        QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval; // no double click with the click before
         press(w, at, QEvent::MouseButtonPress, keys);
         press(w, at, QEvent::MouseButtonRelease, keys);
     };
