@@ -770,6 +770,15 @@ protected:
         AppClipboard::TearDown();
     }
 
+    // Networks selected as the user selects them: the first, how many, and the selecting.
+    struct Selection
+    {
+        const char* name;
+        int first;
+        int count;
+        std::function<void(PdEditorView*)> select;
+    };
+
     // The bytes of the networks' own format on the desktop clipboard.
     static QByteArray NetworksOnClipboard()
     {
@@ -834,13 +843,6 @@ TEST_F(AppMarginCopy, MarginSelectedNetworksReachTheClipboardByEveryDoor)
         {"no owner", [] { QGuiApplication::clipboard()->clear(); }},
         {"another program's data", PutAnotherProgramsData},
         {"the program's own copy of the last network", [main] { EXPECT_EQ(POU_CopyNet(main, 1, 1), 0); }},
-    };
-    struct Selection
-    {
-        const char* name;
-        int first;
-        int count;
-        std::function<void(PdEditorView*)> select;
     };
     const std::vector<Selection> selections = {
         {"network 1 by the margin", 0, 1, [](PdEditorView* view) { ClickMargin(view, 0); }},
@@ -973,13 +975,6 @@ TEST_F(AppMarginCopy, AClickAndTheKeyBehindItTakenInOnePassReachTheSelection)
         QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval; // no double click with the click before
         press(w, at, QEvent::MouseButtonPress, keys);
         press(w, at, QEvent::MouseButtonRelease, keys);
-    };
-    struct Selection
-    {
-        const char* name;
-        int first;
-        int count;
-        std::function<void(PdEditorView*)> select;
     };
     const std::vector<Selection> selections = {
         {"network 1 by the margin", 0, 1, [&](PdEditorView* view) { click(Margin(view), MarginOf(view, 0)); }},
